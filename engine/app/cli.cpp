@@ -1,0 +1,204 @@
+#include "engine/app/cli.h"
+
+#include <charconv>
+#include <cstdio>
+#include <iostream>
+#include <memory>
+
+#include "engine/app/engine_types.h"
+#include "engine/app/runtime.h"
+#include "engine/app/systems.h"
+#include "engine/core/services.h"
+#include "engine/input/script_player.h"
+#include "engine/scene/assets.h"
+#include "engine/store/sqlite_store.h"
+#include "engine/store/store_path.h"
+
+namespace sky {
+namespace {
+
+template <class T>
+bool parseNumber(const std::string& s, T& out) {
+  const char* b = s.data();
+  const char* e = b + s.size();
+  auto r = std::from_chars(b, e, out);
+  return r.ec == std::errc() && r.ptr == e;
+}
+
+}  // namespace
+
+const char* usageText() {
+  return "usage: skyhop [--headless] [--scene NAME|INDEX] [--store PATH] [--settings PATH]\n"
+         "              [--frames N] [--fps F] [--until-scene NAME] [--input FILE] [--record FILE]\n"
+         "              [--seed N] [--trace] [--print-store] [--screenshot FILE.png]\n";
+}
+
+std::optional<CliOptions> parseCommandLine(int argc, const char* const* argv, std::string* error) {
+  CliOptions o;
+  auto fail = [&](const std::string& why) -> std::optional<CliOptions> {
+    if (error) *error = why;
+    return std::nullopt;
+  };
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto value = [&](std::string& out) -> bool {
+      if (i + 1 >= argc) return false;
+      out = argv[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--headless") o.headless = true;
+    else if (a == "--trace") o.trace = true;
+    else if (a == "--print-store") o.printStore = true;
+    else if (a == "--help" || a == "-h") o.help = true;
+    else if (a == "--scene" || a == "--store" || a == "--settings" || a == "--until-scene" || a == "--input" ||
+             a == "--record" || a == "--screenshot" || a == "--frames" || a == "--fps" || a == "--seed") {
+      if (!value(v)) return fail(a + " needs a value");
+      if (a == "--scene") o.scene = v;
+      else if (a == "--store") o.store = v;
+      else if (a == "--settings") o.settings = v;
+      else if (a == "--until-scene") o.untilScene = v;
+      else if (a == "--input") o.input = v;
+      else if (a == "--record") o.record = v;
+      else if (a == "--screenshot") o.screenshot = v;
+      else if (a == "--frames") {
+        if (!parseNumber(v, o.frames) || o.frames < 0) return fail("--frames: expected a whole number >= 0, got '" + v + "'");
+      } else if (a == "--fps") {
+        if (!parseNumber(v, o.fps) || !(o.fps >= 1.0f && o.fps <= 1000.0f))
+          return fail("--fps: expected a number from 1 to 1000, got '" + v + "'");
+      } else if (a == "--seed") {
+        if (!parseNumber(v, o.seed)) return fail("--seed: expected a whole number >= 0, got '" + v + "'");
+      }
+    } else {
+      return fail("unknown argument '" + a + "'");
+    }
+  }
+  if (o.headless && !o.screenshot.empty()) return fail("--screenshot needs a window (drop --headless)");
+  if (o.headless && o.frames < 0 && o.untilScene.empty() && o.input.empty())
+    return fail("--headless needs --frames, --until-scene or --input to know when to stop");
+  return o;
+}
+
+int runMain(int argc, const char* const* argv, void (*registerGame)()) {
+  std::string err;
+  auto parsed = parseCommandLine(argc, argv, &err);
+  if (!parsed) {
+    std::fprintf(stderr, "skyhop: %s\n", err.c_str());
+    return 2;
+  }
+  const CliOptions& o = *parsed;
+  if (o.help) {
+    std::fputs(usageText(), stdout);
+    return 0;
+  }
+
+  registerEngineTypes();
+  if (registerGame) registerGame();
+
+  RuntimeOptions ro;
+  ro.headless = o.headless;
+  ro.fps = o.fps;
+  ro.seed = o.seed;
+  if (o.trace) ro.trace = [](const std::string& line) { std::printf("%s\n", line.c_str()); };
+  if (!o.settings.empty()) {
+    auto s = Settings::load(o.settings, &err);
+    if (!s) {
+      std::fprintf(stderr, "skyhop: %s\n", err.c_str());
+      return 2;
+    }
+    ro.settings = std::move(*s);
+  } else if (auto def = resolveAssetPath("settings/default.json", nullptr)) {
+    auto s = Settings::load(*def, &err);
+    if (!s) {
+      std::fprintf(stderr, "skyhop: %s\n", err.c_str());
+      return 2;
+    }
+    ro.settings = std::move(*s);
+  }
+
+  std::unique_ptr<ScriptPlayer> script;
+  if (!o.input.empty()) {
+    std::string text;
+    if (!readWholeFile(o.input, text)) {
+      std::fprintf(stderr, "skyhop: %s: cannot read the input script\n", o.input.c_str());
+      return 2;
+    }
+    auto cmds = parseInputScript(text, o.input, &err);
+    if (!cmds) {
+      std::fprintf(stderr, "skyhop: %s\n", err.c_str());
+      return 2;
+    }
+    script = std::make_unique<ScriptPlayer>(std::move(*cmds), o.input);
+  }
+
+  auto store = engine::SqliteStore::open(o.store.empty() ? engine::defaultStorePath() : o.store, &err);
+  if (!store) {
+    std::fprintf(stderr, "skyhop: %s\n", err.c_str());
+    return 2;
+  }
+  installStore(store.get());
+
+  int status = 0;
+  {
+    Runtime rt(std::move(ro));
+    if (!rt.init(&err)) {
+      std::fprintf(stderr, "skyhop: %s\n", err.c_str());
+      installStore(nullptr);
+      return 2;
+    }
+    ScriptPlayer* player = script.get();
+    if (script) rt.addSystem(std::move(script));
+    if (!installSystems(rt, o, player, &err)) {
+      std::fprintf(stderr, "skyhop: %s\n", err.c_str());
+      installStore(nullptr);
+      return 2;
+    }
+
+    std::vector<LoadError> errors;
+    bool opened;
+    int index = 0;
+    if (o.scene.empty()) opened = rt.openFirst(0, errors);
+    else if (parseNumber(o.scene, index)) opened = rt.openFirst(index, errors);
+    else opened = rt.openFirst(o.scene, errors);
+    if (!opened) {
+      std::fprintf(stderr, "skyhop: %s\n", errors.empty() ? "the first scene did not load" : errors.front().text().c_str());
+      installStore(nullptr);
+      return 2;
+    }
+
+    long long frames = 0;
+    bool untilReached = false;
+    while (!rt.quitRequested()) {
+      if (o.frames >= 0 && frames >= o.frames) break;
+      runFrame(rt);
+      ++frames;
+      if (!o.untilScene.empty() && rt.scenes().activeName() == o.untilScene) {
+        // Quit once that scene has run its first frame.
+        if (untilReached) break;
+        untilReached = true;
+      }
+      if (player && player->finished() && o.frames < 0 && o.untilScene.empty()) {
+        runFrame(rt);
+        break;
+      }
+    }
+    if (player && !player->failure().empty()) {
+      std::fprintf(stderr, "skyhop: %s\n", player->failure().c_str());
+      status = 2;
+    }
+    if (rt.exitStatus() != 0) status = rt.exitStatus();
+    rt.endRun();
+    if (o.trace) {
+      char buf[32];
+      std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(rt.stateHash()));
+      std::printf("state %s\n", buf);
+    }
+  }
+  if (o.printStore)
+    for (const auto& [k, v] : store->allValues()) std::printf("%s=%d\n", k.c_str(), v);
+  std::fflush(stdout);
+  installStore(nullptr);
+  return status;
+}
+
+}  // namespace sky

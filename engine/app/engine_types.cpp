@@ -1,0 +1,7 @@
+#include "engine/app/engine_types.h"
+
+namespace sky {
+
+void registerEngineTypes() {}
+
+}  // namespace sky

@@ -1,0 +1,29 @@
+// The settings file (--settings): one JSON object with a section per
+// subsystem, for example {"window": {...}, "ads": {...}, "bindings": {...}}.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace sky {
+
+class Settings {
+ public:
+  // Reads and parses the file; nullopt with "<file>: <reason>" in *error.
+  static std::optional<Settings> load(const std::string& path, std::string* error);
+  static Settings empty() { return Settings(); }
+
+  const std::string& file() const { return file_; }
+  // The section, or an empty object when the file has none.
+  const nlohmann::json& section(const std::string& name) const;
+  // Sections other than these are reported as "<file>: /<name>: unknown section".
+  bool checkSections(std::initializer_list<const char*> known, std::string* error) const;
+
+ private:
+  std::string file_ = "(built-in settings)";
+  nlohmann::json doc_ = nlohmann::json::object();
+};
+
+}  // namespace sky

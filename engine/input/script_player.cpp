@@ -1,0 +1,46 @@
+#include "engine/input/script_player.h"
+
+#include "engine/app/runtime.h"
+
+namespace sky {
+
+ScriptPlayer::ScriptPlayer(std::vector<ScriptCommand> commands, std::string file)
+    : commands_(std::move(commands)), file_(std::move(file)) {}
+
+void ScriptPlayer::pollInput(Runtime& rt) {
+  while (next_ < commands_.size() && failure_.empty()) {
+    const ScriptCommand& c = commands_[next_];
+    // "+N": this line acts N frames after the previous one did.
+    if (c.waitFrames > 0) {
+      if (!waitCounted_) {
+        waitCounted_ = true;
+        waited_ = 0;
+        return;  // the previous line acted in this frame
+      }
+      if (++waited_ < c.waitFrames) return;
+    }
+    if (c.op == ScriptOp::Scene) {
+      if (rt.scenes().activeName() != c.name) return;  // wait for it
+    } else {
+      auto h = handlers_.find(c.op);
+      std::string why;
+      if (h == handlers_.end()) {
+        why = "'" + std::string(scriptOpName(c.op)) + "' is not available in this run";
+      } else if (!h->second(c, &why)) {
+        if (why.empty()) why = "the command could not act";
+      } else {
+        why.clear();
+      }
+      if (!why.empty()) {
+        failure_ = file_ + ":" + std::to_string(c.line) + ": " + why;
+        rt.requestQuit(2);
+        return;
+      }
+    }
+    ++next_;
+    waitCounted_ = false;
+    waited_ = 0;
+  }
+}
+
+}  // namespace sky

@@ -1,0 +1,22 @@
+// Where the game's assets live and how asset paths are checked.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace sky {
+
+// The assets/ folder: $SKYHOP_ASSETS, else the first assets/ found next to
+// or above the executable, else the source tree's.
+const std::string& assetsRoot();
+void setAssetsRoot(std::string root);
+
+// A path relative to assets/ that names an existing file and cannot leave
+// the folder (no absolute paths, no "..", no backslashes). Returns the full
+// path, or nullopt with the reason in *why.
+std::optional<std::string> resolveAssetPath(std::string_view relative, std::string* why);
+
+bool readWholeFile(const std::string& path, std::string& out);
+
+}  // namespace sky

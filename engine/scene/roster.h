@@ -1,0 +1,36 @@
+// The scene roster: scene names in build-index order, and layer names.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sky {
+
+struct RosterEntry {
+  std::string name;
+  std::string file;  // full path
+};
+
+class Roster {
+ public:
+  // Reads assets/scenes/roster.json:
+  //   {"scenes": [{"name": "Boot", "file": "boot.json"}, ...],
+  //    "layers": {"Default": 0, "Ground": 8}}
+  static std::optional<Roster> load(const std::string& path, std::string* error);
+  static Roster fromList(std::vector<RosterEntry> scenes);
+
+  int size() const { return static_cast<int>(scenes_.size()); }
+  const RosterEntry* at(int buildIndex) const;
+  int indexOf(std::string_view name) const;  // -1 if absent
+  std::optional<int> layer(std::string_view name) const;
+  void setLayer(std::string name, int value) { layers_[std::move(name)] = value; }
+
+ private:
+  std::vector<RosterEntry> scenes_;
+  std::map<std::string, int, std::less<>> layers_{{"Default", 0}};
+};
+
+}  // namespace sky

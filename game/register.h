@@ -1,0 +1,6 @@
+#pragma once
+
+namespace skyhop {
+// Registers every game component with the scene loader.
+void registerGameTypes();
+}  // namespace skyhop
