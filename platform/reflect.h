@@ -54,6 +54,9 @@ class FieldReader {
   // A path to a file under assets/ of the given kind ("sound", "music",
   // "picture", "model", ...); checked to exist and to stay inside assets/.
   virtual std::string readAssetPath(std::string_view kind) = 0;
+  // A set of physics layers: a bit mask number, or a list of layer names
+  // (from the roster) and numbers.
+  virtual std::uint32_t readLayerMask() = 0;
   virtual std::size_t listSize() = 0;
   virtual void enterElement(std::size_t index) = 0;
   virtual void leaveElement() = 0;
@@ -98,6 +101,16 @@ template <>
 struct FieldTraits<Color> {
   static constexpr bool reference = false;
   static void read(FieldReader& r, Color& v) { v = r.readColor(); }
+};
+// A set of layers, as physics queries take it.
+struct LayerMask {
+  std::uint32_t bits = 0;
+  bool contains(int layer) const { return layer >= 0 && layer < 32 && (bits >> layer) & 1u; }
+};
+template <>
+struct FieldTraits<LayerMask> {
+  static constexpr bool reference = false;
+  static void read(FieldReader& r, LayerMask& v) { v.bits = r.readLayerMask(); }
 };
 template <>
 struct FieldTraits<Ref<SceneObject>> {

@@ -248,6 +248,24 @@ class JsonReader final : public FieldReader {
     return cur().get<std::string>();
   }
 
+  std::uint32_t readLayerMask() override {
+    const json& v = cur();
+    if (v.is_number_unsigned()) return static_cast<std::uint32_t>(v.get<std::uint64_t>() & 0xffffffffull);
+    if (!v.is_array()) fail("a layer mask (a number, or a list of layer names and numbers)");
+    std::uint32_t bits = 0;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+      enterElement(i);
+      const json& e = cur();
+      int layer = -1;
+      if (e.is_number_integer()) layer = e.get<int>();
+      else if (e.is_string() && builder_ && builder_->cache_.roster())
+        layer = builder_->cache_.roster()->layer(e.get<std::string>()).value_or(-1);
+      if (layer < 0 || layer > 31) fail("a layer number 0..31 or a layer name from the roster");
+      bits |= 1u << layer;
+      leaveElement();
+    }
+    return bits;
+  }
   std::size_t listSize() override {
     if (!cur().is_array()) fail("a list");
     return cur().size();

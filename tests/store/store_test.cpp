@@ -14,7 +14,6 @@
 #include <iterator>
 #include <limits>
 #include <random>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -83,6 +82,18 @@ std::string randomBytes(std::size_t n, unsigned seed) {
   std::string s(n, '\0');
   for (char& c : s) c = static_cast<char>(gen() & 0xff);
   return s;
+}
+
+// <path>.corrupt-YYYYMMDDTHHMMSSZ
+bool isAsideName(const std::string& aside, const std::string& path) {
+  const std::string prefix = path + ".corrupt-";
+  if (aside.size() != prefix.size() + 16 || aside.compare(0, prefix.size(), prefix) != 0) return false;
+  for (std::size_t i = 0; i < 16; ++i) {
+    const char c = aside[prefix.size() + i];
+    const bool ok = i == 8 ? c == 'T' : i == 15 ? c == 'Z' : c >= '0' && c <= '9';
+    if (!ok) return false;
+  }
+  return true;
 }
 
 // Runs body in a forked child and returns what it reported: empty when all
@@ -275,9 +286,7 @@ TEST_F(StoreTest, CorruptFileIsMovedAsideKeptAndAFreshStoreBegins) {
     std::string error;
     auto store = open(path, &error);
     const std::string aside = store->movedAsidePath();
-    EXPECT_TRUE(std::regex_match(aside, std::regex(std::regex_replace(path, std::regex("\\."), "\\.") +
-                                                   "\\.corrupt-\\d{8}T\\d{6}Z")))
-        << aside;
+    EXPECT_TRUE(isAsideName(aside, path)) << aside;
     EXPECT_EQ(readBytes(aside), original);
     if (hadWal) {
       EXPECT_EQ(readBytes(aside + "-wal"), originalWal);
