@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/core/services.h"
+#include "engine/input/virtual_input.h"
 #include "engine/scene/assets.h"
 #include "platform/clock.h"
 
@@ -15,6 +16,7 @@ Runtime::Runtime(RuntimeOptions options)
       clock_(gameClock()),
       random_(options_.seed) {
   clock_.reset();
+  VirtualInput::instance().reset();
   installRandom(&random_);
 }
 
@@ -69,6 +71,7 @@ void Runtime::frame(float dt) {
   // 1. start hooks that are due
   scene->runDueStarts();
   // 2. input and pointer routing
+  VirtualInput::instance().beginFrame();
   for (auto& s : systems_) s->pollInput(*this);
   // 3. fixed physics steps on scaled time
   GameClock& c = gameClock();
