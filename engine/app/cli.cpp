@@ -1,6 +1,7 @@
 #include "engine/app/cli.h"
 
 #include <charconv>
+#include <string_view>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -42,7 +43,7 @@ std::optional<CliOptions> parseCommandLine(int argc, const char* const* argv, st
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto value = [&](std::string& out) -> bool {
-      if (i + 1 >= argc) return false;
+      if (i + 1 >= argc || std::string_view(argv[i + 1]).starts_with("--")) return false;
       out = argv[++i];
       return true;
     };

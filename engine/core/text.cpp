@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace sky {
@@ -13,10 +14,9 @@ std::string numberText(float value) {
   if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(value));
-  std::string s = buf;
-  // %g already drops trailing zeros; normalise "-0" and exponent forms.
-  if (s == "-0") s = "0";
-  return s;
+  // %g already drops trailing zeros; "-0" reads as "0".
+  if (std::strcmp(buf, "-0") == 0) return std::string(1, '0');
+  return std::string(buf);
 }
 
 std::string timeText(float seconds) {

@@ -278,20 +278,25 @@ Attempt attemptOpen(const std::string& path, int busyTimeoutMs) {
   if (!a.readOnly) {
     // Taking the write lock here tells a file busy in another process apart
     // now, not at the first save.
+    std::string why;
     rc = execSql(raw, "BEGIN IMMEDIATE");
-    if (rc == SQLITE_OK) {
+    if (rc != SQLITE_OK) {
+      why = describe(raw, rc);
+    } else {
       rc = execSql(raw, kCreateTable);
       if (rc == SQLITE_OK) rc = execSql(raw, "COMMIT");
       if (rc != SQLITE_OK) {
-        const std::string why = describe(raw, rc);
+        why = describe(raw, rc);  // before the rollback replaces the message
         execSql(raw, "ROLLBACK");
-        a.reason = why;
       }
     }
     if (primary(rc) == SQLITE_READONLY) {
       a.readOnly = true;
+      a.reason = why;
     } else if (rc != SQLITE_OK) {
-      return failed(std::move(a), rc, "cannot write to the file");
+      a.outcome = classify(rc);
+      a.reason = "cannot write to the file: " + why;
+      return a;
     } else {
       a.tableReadable = true;
     }

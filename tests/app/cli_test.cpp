@@ -1,0 +1,95 @@
+// The game binary's command line: runs, traces, store printing, errors.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <sys/wait.h>
+#include <cstdio>
+#include <string>
+
+#include "tests/support/test_runtime.h"
+
+namespace {
+
+struct GameRun {
+  int status;
+  std::string out;
+};
+
+GameRun runGame(const std::string& args) {
+  const std::string cmd = std::string(SKYHOP_BINARY) + " " + args + " 2>&1";
+  GameRun r{0, ""};
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return {-1, ""};
+  std::array<char, 4096> buf{};
+  while (std::fgets(buf.data(), buf.size(), p)) r.out += buf.data();
+  const int st = pclose(p);
+  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return r;
+}
+
+class Cli : public ::testing::Test {
+ protected:
+  std::string store() const { return (dir.path() / "p.db").string(); }
+  skytest::SceneDir dir;
+};
+
+TEST_F(Cli, HeadlessRunTracesSceneChangesAndState) {
+  GameRun r = runGame("--headless --frames 10 --trace --store " + store());
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("scene Boot 0 frame 0\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("scene MainMenu 1 frame 1\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\nstate "), std::string::npos) << r.out;
+  GameRun again = runGame("--headless --frames 10 --trace --store " + store());
+  EXPECT_EQ(r.out, again.out);
+}
+
+TEST_F(Cli, PrintStoreListsKeysSorted) {
+  const std::string path = store();
+  const std::string seed = "sqlite3 " + path +
+                           " \"CREATE TABLE progress(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
+                           " INSERT INTO progress VALUES('prefCoin', 12), ('Levels', 3);\"";
+  ASSERT_EQ(std::system(seed.c_str()), 0);
+  GameRun r = runGame("--headless --frames 1 --print-store --store " + path);
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("Levels=3\nprefCoin=12\n"), std::string::npos) << r.out;
+}
+
+TEST_F(Cli, BadArgumentsAndFilesExitWithStatusTwoAndOneLine) {
+  const std::string badScript = dir.write("bad.txt", "scene MainMenu\n+2 jump now\n");
+  const std::string goodScript = dir.write("good.txt", "# comment\nscene MainMenu\n+3 hold Horizontal 1\n");
+  const std::string badSettings = dir.write("bad.json", "{\"window\": 3}");
+  struct Case {
+    std::string args;
+    std::string reason;
+  } cases[] = {
+      {"--bogus", "unknown argument '--bogus'"},
+      {"--frames", "--frames needs a value"},
+      {"--headless --frames -3", "--frames: expected a whole number"},
+      {"--headless --fps 0 --frames 1", "--fps: expected a number from 1 to 1000"},
+      {"--headless", "--headless needs --frames, --until-scene or --input"},
+      {"--headless --frames 1 --input /nonexistent/script.txt", "cannot read the input script"},
+      {"--headless --frames 1 --input " + badScript, "bad.txt:2: unknown command 'jump'"},
+      {"--headless --frames 1 --settings " + badSettings, "bad.json: /window: expected an object"},
+      {"--headless --frames 1 --settings /nonexistent.json", "cannot read the file"},
+      {"--headless --frames 1 --scene NoSuchScene", "no scene named 'NoSuchScene'"},
+      {"--headless --frames 1 --scene 99", "no scene at build index 99"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    GameRun r = runGame(c.args + " --store " + store());
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.out.find(c.reason), std::string::npos) << r.out;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+  }
+  (void)goodScript;
+}
+
+TEST_F(Cli, InputScriptWaitsForScenesAndEndsTheRun) {
+  const std::string script = dir.write("s.txt", "scene MainMenu\n+5 scene MainMenu\n");
+  GameRun r = runGame("--headless --trace --input " + script + " --store " + store());
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("scene MainMenu 1 frame 1"), std::string::npos) << r.out;
+}
+
+}  // namespace
