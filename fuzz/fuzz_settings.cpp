@@ -1,0 +1,24 @@
+// Settings files: any bytes load or are refused with a reason.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
+#include "engine/app/settings.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const std::string path = "/tmp/skyhop-fuzz-settings-" + std::to_string(getpid()) + ".json";
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return 0;
+  std::fwrite(data, 1, size, f);
+  std::fclose(f);
+  std::string error;
+  auto s = sky::Settings::load(path, &error);
+  if (!s && error.empty()) __builtin_trap();
+  if (s) {
+    (void)s->section("window");
+    (void)s->checkSections({"window", "ads", "bindings", "audio"}, &error);
+  }
+  return 0;
+}

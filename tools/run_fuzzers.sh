@@ -1,0 +1,26 @@
+#!/bin/sh
+# Builds the libFuzzer targets with clang and runs each for a bounded time
+# (FUZZ_SECONDS, default 60) on a seed corpus made from the real assets.
+set -eu
+cd "$(dirname "$0")/.."
+secs="${FUZZ_SECONDS:-60}"
+cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKYHOP_FUZZ=ON \
+  -DSKYHOP_TESTS=OFF -DSKYHOP_BENCH=OFF -DSKYHOP_SANITIZE=ON \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+cmake --build build/fuzz --target fuzz_scene_file fuzz_settings fuzz_input_script
+corpus=build/fuzz/corpus
+mkdir -p "$corpus/scene_file" "$corpus/settings" "$corpus/input_script"
+find assets/scenes -name '*.json' -exec cp {} "$corpus/scene_file/" \;
+find assets/settings -name '*.json' -exec cp {} "$corpus/settings/" \;
+find tests -name '*.txt' -path '*script*' -exec cp {} "$corpus/input_script/" \; 2>/dev/null || true
+find assets -name '*.txt' -path '*solutions*' -exec cp {} "$corpus/input_script/" \; 2>/dev/null || true
+printf 'scene MainMenu\n+3 hold Horizontal 1\n+1 tap Jump\n' > "$corpus/input_script/seed.txt"
+status=0
+for t in scene_file settings input_script; do
+  mkdir -p "build/fuzz/crashes/$t"
+  echo "fuzz_$t: ${secs}s"
+  SKYHOP_ASSETS="$PWD/assets" ./build/fuzz/fuzz/fuzz_$t -max_total_time="$secs" -timeout=10 -rss_limit_mb=2048 \
+    -artifact_prefix="build/fuzz/crashes/$t/" "$corpus/$t" >"build/fuzz/$t.log" 2>&1 || status=1
+  tail -n 2 "build/fuzz/$t.log"
+done
+exit $status
