@@ -1,5 +1,8 @@
 #include "game/register.h"
 
+#include "game/ads/register_ads.h"
+#include "game/economy/register_economy.h"
+#include "game/level/register_level.h"
 #include "game/menus/boot.h"
 #include "platform/reflect.h"
 
@@ -8,6 +11,9 @@ namespace skyhop {
 void registerGameTypes() {
   auto& r = sky::typeRegistry();
   r.component<Boot>("Boot");
+  registerLevelTypes(r);
+  registerEconomyTypes(r);
+  registerSoundAdsTypes(r);
 }
 
 }  // namespace skyhop

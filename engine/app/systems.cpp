@@ -1,16 +1,46 @@
 #include "engine/app/systems.h"
 
+#include "engine/ads/ads_system.h"
 #include "engine/app/runtime.h"
+#include "engine/audio/audio_system.h"
+#include "engine/input/input_system.h"
 #include "engine/input/script_player.h"
+#include "engine/ui/ui_system.h"
+#include "engine/window/window_system.h"
 
 namespace sky {
 
 bool installSystems(Runtime& rt, const CliOptions& options, ScriptPlayer* script, std::string* error) {
-  (void)options;
-  (void)script;
-  return rt.options().settings.checkSections({"window", "ads", "bindings", "audio"}, error);
+  const Settings& settings = rt.options().settings;
+  if (!settings.checkSections({"window", "ads", "bindings", "audio"}, error)) return false;
+  // Order is the order of each stage: the window pumps events first, input
+  // devices read them, then UI pointers are routed; the ads overlay draws
+  // after the scene and the UI.
+  if (!options.headless) {
+    auto window = makeWindowSystem(rt, settings, error, options.screenshot);
+    if (!window) return false;
+    rt.addSystem(std::move(window));
+  }
+  auto input = makeInputSystem(rt, settings, script, options.record, error);
+  if (!input) return false;
+  rt.addSystem(std::move(input));
+  rt.addSystem(makeUiSystem(rt, script));
+  auto audio = makeAudioSystem(rt, options.headless, settings, error);
+  if (!audio) return false;
+  rt.addSystem(std::move(audio));
+  auto ads = makeAdsSystem(rt, settings, script, error);
+  if (!ads) return false;
+  rt.addSystem(std::move(ads));
+  return true;
 }
 
-void runFrame(Runtime& rt) { rt.frame(); }
+void runFrame(Runtime& rt) {
+  if (!rt.headless())
+    if (auto* w = rt.system<WindowSystem>()) {
+      rt.frame(w->nextFrameDelta());
+      return;
+    }
+  rt.frame();
+}
 
 }  // namespace sky

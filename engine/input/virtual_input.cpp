@@ -27,6 +27,7 @@ void VirtualInput::reset() {
   buttons_.clear();
   keys_.clear();
   blocked_ = false;
+  lastDevice_ = Device::kNone;
 }
 
 VirtualInput::Axis* VirtualInput::findAxis(std::string_view name, bool create) {
@@ -114,11 +115,39 @@ bool VirtualInput::buttonUp(std::string_view name) const {
 
 void VirtualInput::keyPress(std::string_view key) { pressIn(keys_, key, kDevice); }
 void VirtualInput::keyRelease(std::string_view key) { releaseIn(keys_, key, kDevice); }
+void VirtualInput::keyPress(std::string_view key, Source source) { pressIn(keys_, key, source); }
+void VirtualInput::keyRelease(std::string_view key, Source source) { releaseIn(keys_, key, source); }
 bool VirtualInput::key(std::string_view key) const {
   if (blocked_) return false;
   const Button* b = findButton(keys_, key);
-  return b && (b->held[kDevice] || b->downEdge);
+  if (!b) return false;
+  for (bool h : b->held)
+    if (h) return true;
+  return b->downEdge;
 }
+
+void VirtualInput::forEachAxis(const std::function<void(const std::string&, float)>& fn) const {
+  for (const auto& a : axes_) {
+    float best = 0.0f;
+    for (float v : a.value)
+      if (std::fabs(v) > std::fabs(best)) best = v;
+    fn(a.name, best);
+  }
+}
+
+namespace {
+template <class List, class Fn>
+void visitEdges(const List& list, const Fn& fn) {
+  for (const auto& b : list) {
+    bool held = false;
+    for (bool h : b.held) held = held || h;
+    fn(VirtualInput::EdgeState{b.name, held, b.downEdge, b.upEdge});
+  }
+}
+}  // namespace
+
+void VirtualInput::forEachButton(const std::function<void(const EdgeState&)>& fn) const { visitEdges(buttons_, fn); }
+void VirtualInput::forEachKey(const std::function<void(const EdgeState&)>& fn) const { visitEdges(keys_, fn); }
 bool VirtualInput::keyDown(std::string_view key) const {
   if (blocked_) return false;
   const Button* b = findButton(keys_, key);

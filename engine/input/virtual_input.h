@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,8 +35,28 @@ class VirtualInput {
   // Raw keys by name, as SDL names them ("F", "Escape", "Space", "Left").
   void keyPress(std::string_view key);
   void keyRelease(std::string_view key);
+  void keyPress(std::string_view key, Source source);
+  void keyRelease(std::string_view key, Source source);
   bool key(std::string_view key) const;
   bool keyDown(std::string_view key) const;
+
+  // The kind of device the player used last, so on-screen controls can hide
+  // while a keyboard or gamepad is in use.
+  enum class Device { kNone, kKeyboard, kGamepad, kTouch };
+  void noteDevice(Device d) { lastDevice_ = d; }
+  Device lastDevice() const { return lastDevice_; }
+
+  // This frame's state as the sources left it, whether or not reads are
+  // blocked (recording wants what the player did, not what the game saw).
+  struct EdgeState {
+    const std::string& name;
+    bool held;
+    bool down;
+    bool up;
+  };
+  void forEachAxis(const std::function<void(const std::string& name, float value)>& fn) const;
+  void forEachButton(const std::function<void(const EdgeState&)>& fn) const;
+  void forEachKey(const std::function<void(const EdgeState&)>& fn) const;
 
   // Blocks every read (a full-screen ad takes all input).
   void setBlocked(bool blocked) { blocked_ = blocked; }
@@ -64,6 +85,7 @@ class VirtualInput {
   std::vector<Button> buttons_;
   std::vector<Button> keys_;
   bool blocked_ = false;
+  Device lastDevice_ = Device::kNone;
 };
 
 }  // namespace sky

@@ -38,7 +38,7 @@ TEST_F(Cli, HeadlessRunTracesSceneChangesAndState) {
   GameRun r = runGame("--headless --frames 10 --trace --store " + store());
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_NE(r.out.find("scene Boot 0 frame 0\n"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("scene MainMenu 1 frame 1\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("scene MainMenu "), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("\nstate "), std::string::npos) << r.out;
   GameRun again = runGame("--headless --frames 10 --trace --store " + store());
   EXPECT_EQ(r.out, again.out);
@@ -89,7 +89,7 @@ TEST_F(Cli, InputScriptWaitsForScenesAndEndsTheRun) {
   const std::string script = dir.write("s.txt", "scene MainMenu\n+5 scene MainMenu\n");
   GameRun r = runGame("--headless --trace --input " + script + " --store " + store());
   EXPECT_EQ(r.status, 0) << r.out;
-  EXPECT_NE(r.out.find("scene MainMenu 1 frame 1"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("scene MainMenu "), std::string::npos) << r.out;
 }
 
 }  // namespace

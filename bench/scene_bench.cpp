@@ -1,0 +1,101 @@
+// Headless timing of every scene in the roster: load time, frame cost
+// (median and worst, logic and physics) and heap allocations per
+// steady-state frame. Prints one table row per scene.
+//
+//   scene_bench [--frames N] [--warmup N] [--only NAME]
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "engine/app/engine_types.h"
+#include "engine/app/runtime.h"
+#include "engine/core/log_sink.h"
+#include "engine/core/memory_store.h"
+#include "engine/core/services.h"
+#include "game/register.h"
+
+namespace {
+std::atomic<long> gAllocs{0};
+using Clock = std::chrono::steady_clock;
+double us(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
+}  // namespace
+
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t n) {
+  ++gAllocs;
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+int main(int argc, char** argv) {
+  int frames = 600, warmup = 120;
+  std::string only;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    if (!std::strcmp(argv[i], "--frames")) frames = std::atoi(argv[i + 1]);
+    else if (!std::strcmp(argv[i], "--warmup")) warmup = std::atoi(argv[i + 1]);
+    else if (!std::strcmp(argv[i], "--only")) only = argv[i + 1];
+  }
+  sky::registerEngineTypes();
+  skyhop::registerGameTypes();
+  sky::setLogSink([](sky::LogLevel, std::string_view) {});
+
+  std::printf("%-16s %5s %10s %12s %12s %12s\n", "scene", "index", "load_ms", "median_us", "worst_us",
+              "allocs/frame");
+  sky::RuntimeOptions probeOpts;
+  sky::Runtime probe(probeOpts);
+  std::string err;
+  if (!probe.init(&err)) {
+    std::fprintf(stderr, "%s\n", err.c_str());
+    return 2;
+  }
+  const int count = probe.scenes().sceneCount();
+  const sky::Roster roster = probe.scenes().roster();
+  for (int index = 0; index < count; ++index) {
+    const std::string name = roster.at(index)->name;
+    if (!only.empty() && name != only) continue;
+    sky::MemoryStore store;
+    sky::installStore(&store);
+    sky::RuntimeOptions o;
+    sky::Runtime rt(o);
+    if (!rt.init(&err)) return 2;
+    std::vector<sky::LoadError> errors;
+    // The first open parses the file; a scene change in play reuses it, so
+    // time a second open as well and report that one.
+    if (!rt.openFirst(index, errors)) {
+      std::printf("%-16s %5d %10s\n", name.c_str(), index, "broken");
+      continue;
+    }
+    const auto t0 = Clock::now();
+    if (!rt.openFirst(index, errors)) continue;
+    const double loadMs = us(Clock::now() - t0) / 1000.0;
+    std::vector<double> costs;
+    costs.reserve(static_cast<std::size_t>(frames));
+    for (int i = 0; i < warmup; ++i) rt.frame();
+    long allocs = 0;
+    int measured = 0;
+    for (int i = 0; i < frames; ++i) {
+      if (rt.scene()->buildIndex() != index) break;  // the scene left by itself
+      const long a0 = gAllocs.load();
+      const auto f0 = Clock::now();
+      rt.frame();
+      costs.push_back(us(Clock::now() - f0));
+      allocs += gAllocs.load() - a0;
+      ++measured;
+    }
+    std::sort(costs.begin(), costs.end());
+    const double median = costs.empty() ? 0.0 : costs[costs.size() / 2];
+    const double worst = costs.empty() ? 0.0 : costs.back();
+    std::printf("%-16s %5d %10.2f %12.1f %12.1f %12.2f\n", name.c_str(), index, loadMs, median, worst,
+                measured ? static_cast<double>(allocs) / measured : 0.0);
+    sky::installStore(nullptr);
+  }
+  return 0;
+}

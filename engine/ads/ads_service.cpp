@@ -1,0 +1,95 @@
+// adsService(): the installed service, or a stand-in that serves nothing
+// (runs and tests without the ads system: nothing loads, nothing shows).
+#include <memory>
+
+#include "engine/ads/ads_config.h"
+#include "engine/ads/local_ads.h"
+
+namespace sky {
+namespace {
+
+class NoRewarded final : public RewardedAd {
+ public:
+  explicit NoRewarded(std::string unit) : unit_(std::move(unit)) {}
+  void loadAd(const AdRequest&) override {}
+  bool isLoaded() const override { return false; }
+  void show() override {}
+  const std::string& adUnitId() const override { return unit_; }
+
+ private:
+  std::string unit_;
+};
+
+class NoInterstitial final : public InterstitialAd {
+ public:
+  explicit NoInterstitial(std::string unit) : unit_(std::move(unit)) {}
+  void loadAd(const AdRequest&) override {}
+  bool isLoaded() const override { return false; }
+  void show() override {}
+  const std::string& adUnitId() const override { return unit_; }
+
+ private:
+  std::string unit_;
+};
+
+class NoBanner final : public BannerView {
+ public:
+  NoBanner(std::string unit, AdSize size, AdPosition position)
+      : unit_(std::move(unit)), size_(size), position_(position) {}
+  void loadAd(const AdRequest&) override {}
+  void show() override {}
+  void hide() override {}
+  void destroy() override { destroyed_ = true; }
+  bool isDestroyed() const override { return destroyed_; }
+  AdSize size() const override { return size_; }
+  AdPosition position() const override { return position_; }
+  const std::string& adUnitId() const override { return unit_; }
+
+ private:
+  std::string unit_;
+  AdSize size_;
+  AdPosition position_;
+  bool destroyed_ = false;
+};
+
+class NoAdsService final : public AdsService {
+ public:
+  void initialize(std::function<void(const AdInitStatus&)>) override {}
+  std::string adUnitId(AdFormat format) const override {
+    const AdsConfig defaults;
+    switch (format) {
+      case AdFormat::Rewarded: return defaults.rewardedUnit;
+      case AdFormat::Banner: return defaults.bannerUnit;
+      case AdFormat::Interstitial: return defaults.interstitialUnit;
+    }
+    return {};
+  }
+  std::shared_ptr<RewardedAd> createRewardedAd(std::string_view unit) override {
+    return std::make_shared<NoRewarded>(std::string(unit));
+  }
+  std::shared_ptr<InterstitialAd> createInterstitialAd(std::string_view unit) override {
+    return std::make_shared<NoInterstitial>(std::string(unit));
+  }
+  std::shared_ptr<BannerView> createBannerView(std::string_view unit, AdSize size, AdPosition position) override {
+    if (last_) last_->destroy();
+    last_ = std::make_shared<NoBanner>(std::string(unit), size, position);
+    return last_;
+  }
+  std::shared_ptr<BannerView> lastBanner() const override { return last_; }
+
+ private:
+  std::shared_ptr<BannerView> last_;
+};
+
+AdsService* gAds = nullptr;
+
+}  // namespace
+
+void installAdsService(AdsService* service) { gAds = service; }
+
+AdsService& adsService() {
+  static NoAdsService none;
+  return gAds ? *gAds : none;
+}
+
+}  // namespace sky

@@ -1,0 +1,83 @@
+// The input stage: keyboard and gamepads (or the input script's virtual
+// input commands) into VirtualInput, and --record.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/app/runtime_system.h"
+#include "engine/input/device_input.h"
+
+namespace sky {
+
+class Runtime;
+class Settings;
+class ScriptPlayer;
+struct ScriptCommand;
+
+// Writes what the player did, frame by frame, as an input script that
+// replays the same way (see docs/input.md).
+class InputRecorder {
+ public:
+  static std::unique_ptr<InputRecorder> open(const std::string& path, std::string* error);
+  ~InputRecorder();
+
+  // A scene became active: it is in place for the next input stage.
+  void sceneActivated(const std::string& name);
+  // After the frame's input: what VirtualInput holds now.
+  void capture(const VirtualInput& in);
+  void close();
+
+ private:
+  explicit InputRecorder(std::FILE* f, std::string path) : file_(f), path_(std::move(path)) {}
+  void line(std::int64_t poll, const std::string& text);
+
+  std::FILE* file_;
+  std::string path_;
+  std::int64_t polls_ = 0;     // input stages seen so far
+  std::int64_t lastLine_ = 1;  // the first line's wait counts from the first stage
+  std::vector<std::pair<std::string, float>> axes_;
+};
+
+class InputSystem final : public RuntimeSystem {
+ public:
+  // With a script, devices are not read: the script drives the game.
+  InputSystem(Bindings bindings, ScriptPlayer* script, bool openGamepads);
+  ~InputSystem() override;
+
+  void setRecorder(std::unique_ptr<InputRecorder> r) { recorder_ = std::move(r); }
+
+  void pollInput(Runtime& rt) override;
+  void afterLateFrame(Runtime& rt) override;
+  void sceneActivated(Runtime& rt, Scene& s) override;
+  void endRun(Runtime& rt) override;
+
+  DeviceInput& devices() { return devices_; }
+
+ private:
+  bool scriptCommand(const ScriptCommand& c);
+  void releaseDue();
+
+  DeviceInput devices_;
+  bool readDevices_;
+  int sdlHandler_ = 0;
+  bool ownsPadSubsystem_ = false;
+  std::unique_ptr<InputRecorder> recorder_;
+  struct Pending {
+    bool isKey;
+    std::string name;
+    std::int64_t frame;  // released at the first input after this frame
+  };
+  std::vector<Pending> pending_;
+};
+
+// Bindings from the settings, script handlers for hold/down/up/tap/key, and
+// the recording. nullptr with a reason for bad bindings or an unwritable
+// recording file.
+std::unique_ptr<RuntimeSystem> makeInputSystem(Runtime& rt, const Settings& settings, ScriptPlayer* script,
+                                               const std::string& recordPath, std::string* error);
+
+}  // namespace sky

@@ -1,0 +1,647 @@
+#include "engine/physics/physics_world.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/physics/bullet_math.h"
+#include "platform/scene_object.h"
+
+namespace sky::physics_detail {
+namespace {
+
+// Broadphase groups: fixed things (static, kinematic, characters) only pair
+// with dynamic bodies, so Bullet never tests two fixed things against each
+// other. Queries and sweeps filter with their own callbacks.
+constexpr int kGroupFixed = 1 << 6;
+constexpr int kGroupDynamic = 1 << 7;
+
+constexpr float kMinExtent = 1e-3f;
+constexpr float kBoxMargin = 0.04f;
+
+bool isLive(const Component& c) {
+  const SceneObject& o = c.object();
+  return c.enabled() && o.activeInHierarchy() && !o.destroyPending();
+}
+
+Vec3 scaleOf(const SceneObject& o) {
+  const Mat4& m = o.worldMatrix();
+  return {glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))};
+}
+
+bool bodySide(Role r) { return r == Role::Character || r == Role::BodyChild || r == Role::BodyTrigger; }
+
+bool aabbOverlap(const ColliderEntry& a, const ColliderEntry& b) {
+  return a.aabbMin.x() <= b.aabbMax.x() && a.aabbMax.x() >= b.aabbMin.x() && a.aabbMin.y() <= b.aabbMax.y() &&
+         a.aabbMax.y() >= b.aabbMin.y() && a.aabbMin.z() <= b.aabbMax.z() && a.aabbMax.z() >= b.aabbMin.z();
+}
+
+struct OverlapTest final : btCollisionWorld::ContactResultCallback {
+  bool hit = false;
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
+                           const btCollisionObjectWrapper*, int, int) override {
+    if (cp.getDistance() <= 0.0f) hit = true;
+    return 0.0f;
+  }
+};
+
+}  // namespace
+
+PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(scene) {}
+
+PhysicsWorld::~PhysicsWorld() {
+  for (auto& e : colliders_) {
+    if (e->comp) Access::entry(*e->comp) = nullptr;
+    if (e->inWorld) world_->removeRigidBody(e->object.get());
+  }
+  for (auto& b : bodies_) {
+    if (b->comp) Access::entry(*b->comp) = nullptr;
+    if (b->inWorld) world_->removeRigidBody(b->rigid.get());
+  }
+  bodies_.clear();
+  colliders_.clear();
+  world_.reset();
+  solver_.reset();
+  broadphase_.reset();
+  dispatcher_.reset();
+  config_.reset();
+}
+
+PhysicsWorld* PhysicsWorld::of(const SceneObject& o) { return dynamic_cast<PhysicsWorld*>(o.scene().physics()); }
+
+PhysicsWorld* PhysicsWorld::active() {
+  Scene* s = activeScene();
+  return s ? dynamic_cast<PhysicsWorld*>(s->physics()) : nullptr;
+}
+
+void PhysicsWorld::ensureBullet() {
+  if (world_) return;
+  // Pools sized for a level; Bullet falls back to the heap beyond them.
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 1024;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+  config_ = std::make_unique<btDefaultCollisionConfiguration>(info);
+  dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+  broadphase_ = std::make_unique<btDbvtBroadphase>();
+  solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+  world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
+  world_->setGravity(btVector3(0.0f, -9.81f, 0.0f));
+  // Only what moved gets a new box; placements are synced explicitly.
+  world_->setForceUpdateAllAabbs(false);
+}
+
+// ---------------------------------------------------------------------------
+// Registration
+
+ColliderEntry* PhysicsWorld::addCollider(Collider& c) {
+  auto e = std::make_unique<ColliderEntry>();
+  e->world = this;
+  e->comp = &c;
+  e->id = nextId_++;
+  e->kind = c.shape();
+  if (e->kind != ColliderShape::Box2D) ensureBullet();
+  colliders_.push_back(std::move(e));
+  linksDirty_ = true;
+  return colliders_.back().get();
+}
+
+void PhysicsWorld::removeCollider(ColliderEntry* e) {
+  leaveRole(*e);
+  e->comp = nullptr;
+  e->body = nullptr;
+  garbage_ = true;
+}
+
+BodyEntry* PhysicsWorld::addBody(PhysicsBody& b) {
+  ensureBullet();
+  auto e = std::make_unique<BodyEntry>();
+  e->world = this;
+  e->comp = &b;
+  e->id = nextId_++;
+  bodies_.push_back(std::move(e));
+  linksDirty_ = true;
+  return bodies_.back().get();
+}
+
+void PhysicsWorld::removeBody(BodyEntry* b) {
+  for (auto& e : colliders_) {
+    if (e->body != b) continue;
+    if (e->owner == b) leaveRole(*e);
+    e->body = nullptr;
+  }
+  if (b->inWorld) world_->removeRigidBody(b->rigid.get());
+  b->inWorld = false;
+  b->parts.clear();
+  b->comp = nullptr;
+  garbage_ = true;
+  linksDirty_ = true;
+}
+
+// ---------------------------------------------------------------------------
+// Mirroring the scene
+
+void PhysicsWorld::sync() {
+  if (garbage_) {
+    std::erase_if(colliders_, [](const auto& e) { return e->comp == nullptr; });
+    std::erase_if(bodies_, [](const auto& b) { return b->comp == nullptr; });
+    garbage_ = false;
+  }
+  if (linksDirty_) {
+    for (auto& e : colliders_) {
+      if (e->kind == ColliderShape::Character || e->kind == ColliderShape::Box2D) continue;
+      BodyEntry* found = nullptr;
+      for (auto& b : bodies_)
+        if (&b->comp->object() == &e->comp->object()) {
+          found = b.get();
+          break;
+        }
+      e->body = found;
+    }
+    linksDirty_ = false;
+  }
+  for (auto& b : bodies_) b->live = isLive(*b->comp);
+
+  bodySide_.clear();
+  triggers_.clear();
+  statics_.clear();
+  for (auto& e : colliders_) syncCollider(*e);
+  for (auto& b : bodies_) syncBody(*b);
+}
+
+void PhysicsWorld::syncCollider(ColliderEntry& e) {
+  Collider& c = *e.comp;
+  SceneObject& o = c.object();
+  const bool live = isLive(c);
+  if (e.kind == ColliderShape::Box2D) {
+    e.role = live ? Role::Flat : Role::None;
+    return;
+  }
+  if (e.kind != ColliderShape::Character && o.placementVersion() != e.scaleSeen) {
+    // Rotating an object wobbles the lengths of its axes in the last bits;
+    // only a real change of scale rebuilds the shape.
+    const Vec3 s = scaleOf(o);
+    if (glm::any(glm::greaterThan(glm::abs(s - e.worldScale), 1e-4f * glm::max(glm::abs(e.worldScale), Vec3(1.0f)))))
+      e.worldScale = s;
+    e.scaleSeen = o.placementVersion();
+  }
+  ShapeKey key;
+  key.kind = e.kind;
+  key.scale = e.worldScale;
+  switch (e.kind) {
+    case ColliderShape::Box: {
+      const auto& b = static_cast<const BoxCollider&>(c);
+      key.a = b.size.x;
+      key.b = b.size.y;
+      key.c = b.size.z;
+      key.center = b.center;
+      break;
+    }
+    case ColliderShape::Sphere: {
+      const auto& s = static_cast<const SphereCollider&>(c);
+      key.a = s.radius;
+      key.center = s.center;
+      break;
+    }
+    case ColliderShape::Capsule: {
+      const auto& s = static_cast<const CapsuleCollider&>(c);
+      key.a = s.radius;
+      key.b = s.height;
+      key.center = s.center;
+      break;
+    }
+    case ColliderShape::Character: {
+      const auto& s = static_cast<const CharacterBody&>(c);
+      key.a = s.radius;
+      key.b = s.height;
+      key.scale = Vec3(1.0f);
+      break;
+    }
+    case ColliderShape::Box2D: break;
+  }
+  const bool isChar = e.kind == ColliderShape::Character;
+  const bool trig = !isChar && c.isTrigger;
+  BodyEntry* owner = (!isChar && e.body && e.body->live) ? e.body : nullptr;
+  Role want = Role::None;
+  if (live) {
+    if (isChar) want = Role::Character;
+    else if (owner) want = trig ? Role::BodyTrigger : Role::BodyChild;
+    else want = trig ? Role::Trigger : Role::Static;
+  }
+  const bool reshape = !e.hasShape || !(key == e.key);
+  if ((reshape && want != Role::None) || want != e.role || owner != e.owner || trig != e.trigger) {
+    leaveRole(e);
+    if (want != Role::None) {
+      if (reshape) rebuildShape(e, key);
+      e.trigger = trig;
+      enterRole(e, want, want == Role::BodyChild || want == Role::BodyTrigger ? owner : nullptr);
+    }
+  }
+  if (e.role == Role::None) return;
+  if (!e.placed || o.placementVersion() != e.placementSeen) place(e);
+  if (bodySide(e.role)) bodySide_.push_back(&e);
+  if (e.role == Role::Trigger || e.role == Role::BodyTrigger) triggers_.push_back(&e);
+  if (e.role == Role::Static) statics_.push_back(&e);
+}
+
+void PhysicsWorld::rebuildShape(ColliderEntry& e, const ShapeKey& key) {
+  std::unique_ptr<btCollisionShape> shape;
+  const Vec3 s = glm::abs(key.scale);
+  Vec3 offset = key.center * key.scale;
+  switch (key.kind) {
+    case ColliderShape::Box: {
+      const Vec3 half = glm::max(glm::abs(Vec3(key.a, key.b, key.c)) * s * 0.5f, Vec3(kMinExtent));
+      auto box = std::make_unique<btBoxShape>(bt(half));
+      // A thin box keeps its size: the rounded margin never exceeds half of it.
+      box->setMargin(std::min(kBoxMargin, 0.5f * std::min({half.x, half.y, half.z})));
+      shape = std::move(box);
+      break;
+    }
+    case ColliderShape::Sphere:
+      shape = std::make_unique<btSphereShape>(std::max(std::abs(key.a) * std::max({s.x, s.y, s.z}), kMinExtent));
+      break;
+    case ColliderShape::Capsule:
+    case ColliderShape::Character: {
+      const float r = std::max(std::abs(key.a) * std::max(s.x, s.z), kMinExtent);
+      const float h = std::abs(key.b) * s.y;
+      shape = std::make_unique<btCapsuleShape>(r, std::max(h - 2.0f * r, 0.0f));
+      if (key.kind == ColliderShape::Character) offset = Vec3(0.0f);
+      break;
+    }
+    case ColliderShape::Box2D: return;
+  }
+  if (!e.object) {
+    btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, shape.get());
+    e.object = std::make_unique<btRigidBody>(info);
+    e.object->setUserPointer(&e);
+    e.object->setUserIndex(kColliderTag);
+  } else {
+    e.object->setCollisionShape(shape.get());
+  }
+  e.shape = std::move(shape);
+  e.localOffset.setIdentity();
+  e.localOffset.setOrigin(bt(offset));
+  e.key = key;
+  e.hasShape = true;
+}
+
+void PhysicsWorld::leaveRole(ColliderEntry& e) {
+  switch (e.role) {
+    case Role::Static:
+    case Role::Character:
+      if (e.inWorld) world_->removeRigidBody(e.object.get());
+      e.inWorld = false;
+      break;
+    case Role::BodyChild:
+      if (BodyEntry* b = e.owner) {
+        std::erase(b->parts, &e);
+        if (b->compound) b->compound->removeChildShape(e.shape.get());
+        b->dirty = true;
+      }
+      break;
+    default: break;
+  }
+  e.role = Role::None;
+  e.owner = nullptr;
+  e.placed = false;
+}
+
+void PhysicsWorld::enterRole(ColliderEntry& e, Role role, BodyEntry* owner) {
+  e.role = role;
+  e.owner = owner;
+  e.placed = false;
+  btRigidBody& rb = *e.object;
+  int flags = rb.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT |
+                                         btCollisionObject::CF_NO_CONTACT_RESPONSE);
+  switch (role) {
+    case Role::Static:
+      if (e.movedStatic) {
+        rb.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
+        rb.forceActivationState(DISABLE_DEACTIVATION);
+      } else {
+        rb.setCollisionFlags(flags | btCollisionObject::CF_STATIC_OBJECT);
+      }
+      break;
+    case Role::Character:
+      rb.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
+      rb.forceActivationState(DISABLE_DEACTIVATION);
+      break;
+    case Role::BodyChild: {
+      rb.setCollisionFlags(flags | btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+      auto& parts = owner->parts;
+      parts.insert(std::upper_bound(parts.begin(), parts.end(), &e,
+                                    [](const ColliderEntry* a, const ColliderEntry* b) { return a->id < b->id; }),
+                   &e);
+      owner->dirty = true;
+      break;
+    }
+    default:
+      rb.setCollisionFlags(flags | btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+      break;
+  }
+}
+
+void PhysicsWorld::place(ColliderEntry& e) {
+  SceneObject& o = e.comp->object();
+  btTransform t;
+  if (e.kind == ColliderShape::Character) {
+    t.setIdentity();
+    t.setOrigin(bt(o.position() + static_cast<const CharacterBody&>(*e.comp).center));
+  } else {
+    t = transformOf(o) * e.localOffset;
+  }
+  btRigidBody& rb = *e.object;
+  const bool moved = e.placed;
+  if (e.role == Role::Static || e.role == Role::Character) {
+    if (e.role == Role::Static && moved && !e.movedStatic) {
+      // A collider that moves is kinematic from now on, so that what rests
+      // on it is carried by its motion.
+      if (e.inWorld) world_->removeRigidBody(&rb);
+      e.inWorld = false;
+      e.movedStatic = true;
+      rb.setCollisionFlags((rb.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
+                           btCollisionObject::CF_KINEMATIC_OBJECT);
+      rb.forceActivationState(DISABLE_DEACTIVATION);
+    }
+    rb.setWorldTransform(t);
+    if (!moved) rb.setInterpolationWorldTransform(t);
+    if (!e.inWorld) {
+      addToWorld(rb, false);
+      e.inWorld = true;
+    } else {
+      world_->updateSingleAabb(&rb);
+    }
+  } else {
+    rb.setWorldTransform(t);
+    rb.setInterpolationWorldTransform(t);
+  }
+  e.shape->getAabb(t, e.aabbMin, e.aabbMax);
+  e.placed = true;
+  e.placementSeen = o.placementVersion();
+}
+
+void PhysicsWorld::addToWorld(btRigidBody& rb, bool dynamic) {
+  if (dynamic) world_->addRigidBody(&rb, kGroupDynamic, kGroupFixed | kGroupDynamic);
+  else world_->addRigidBody(&rb, kGroupFixed, kGroupDynamic);
+}
+
+void PhysicsWorld::syncBody(BodyEntry& b) {
+  if (!b.live) {
+    if (b.inWorld) world_->removeRigidBody(b.rigid.get());
+    b.inWorld = false;
+    return;
+  }
+  const PhysicsBody& pb = *b.comp;
+  if (b.dirty) {
+    rebuildBody(b);
+  } else if (b.inWorld && (pb.isKinematic == b.dynamic ||
+                           (b.dynamic && (pb.mass != b.massSeen || pb.useGravity != b.gravitySeen)))) {
+    world_->removeRigidBody(b.rigid.get());
+    setupBodyMode(b);
+    addToWorld(*b.rigid, b.dynamic);
+  }
+  if (!b.inWorld) return;
+  SceneObject& o = pb.object();
+  if (o.placementVersion() != b.placementSeen) {
+    // Placed from code (or carried by a parent): a dynamic body is teleported
+    // and keeps its velocity; a kinematic one moves there over the next step.
+    const btTransform t = transformOf(o);
+    b.rigid->setWorldTransform(t);
+    if (b.dynamic) {
+      b.rigid->setInterpolationWorldTransform(t);
+      b.rigid->activate(true);
+    }
+    world_->updateSingleAabb(b.rigid.get());
+    b.placementSeen = o.placementVersion();
+  }
+}
+
+void PhysicsWorld::rebuildBody(BodyEntry& b) {
+  if (b.inWorld) world_->removeRigidBody(b.rigid.get());
+  b.inWorld = false;
+  if (!b.compound) {
+    // No child tree: a flat list costs no allocation per query.
+    b.compound = std::make_unique<btCompoundShape>(false, 4);
+    btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, b.compound.get());
+    info.m_angularDamping = 0.05f;
+    b.rigid = std::make_unique<btRigidBody>(info);
+    b.rigid->setUserPointer(&b);
+    b.rigid->setUserIndex(kBodyTag);
+  }
+  while (b.compound->getNumChildShapes() > 0) b.compound->removeChildShapeByIndex(b.compound->getNumChildShapes() - 1);
+  for (ColliderEntry* p : b.parts) b.compound->addChildShape(p->localOffset, p->shape.get());
+  b.dirty = false;
+  if (b.parts.empty()) return;
+  b.rigid->setCollisionShape(b.compound.get());
+  setupBodyMode(b);
+  const btTransform t = transformOf(b.comp->object());
+  b.rigid->setWorldTransform(t);
+  b.rigid->setInterpolationWorldTransform(t);
+  b.placementSeen = b.comp->object().placementVersion();
+  addToWorld(*b.rigid, b.dynamic);
+  b.inWorld = true;
+}
+
+void PhysicsWorld::setupBodyMode(BodyEntry& b) {
+  PhysicsBody& pb = *b.comp;
+  btRigidBody& rb = *b.rigid;
+  const bool dynamic = !pb.isKinematic;
+  if (dynamic) {
+    const float mass = std::max(pb.mass, 1e-3f);
+    btVector3 inertia(0, 0, 0);
+    b.compound->calculateLocalInertia(mass, inertia);
+    rb.setMassProps(mass, inertia);
+    rb.setCollisionFlags(rb.getCollisionFlags() &
+                         ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT));
+    rb.updateInertiaTensor();
+    if (pb.useGravity) {
+      rb.setFlags(rb.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+    } else {
+      rb.setFlags(rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+      rb.setGravity(btVector3(0, 0, 0));
+    }
+    rb.forceActivationState(ACTIVE_TAG);
+    rb.setDeactivationTime(0.0f);
+    // Fast bodies are swept so that they do not pass through thin floors.
+    btVector3 lo, hi;
+    b.compound->getAabb(btTransform::getIdentity(), lo, hi);
+    const btVector3 ext = hi - lo;
+    const float minExt = std::min({ext.x(), ext.y(), ext.z()});
+    rb.setCcdMotionThreshold(0.5f * minExt);
+    rb.setCcdSweptSphereRadius(0.4f * minExt);
+    if (Access::hasPendingVelocity(pb)) {
+      rb.setLinearVelocity(bt(Access::pendingVelocity(pb)));
+      Access::hasPendingVelocity(pb) = false;
+    }
+  } else {
+    rb.setMassProps(0.0f, btVector3(0, 0, 0));
+    rb.setCollisionFlags((rb.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
+                         btCollisionObject::CF_KINEMATIC_OBJECT);
+    rb.updateInertiaTensor();
+    rb.forceActivationState(DISABLE_DEACTIVATION);
+  }
+  b.dynamic = dynamic;
+  b.massSeen = pb.mass;
+  b.gravitySeen = pb.useGravity;
+}
+
+// ---------------------------------------------------------------------------
+// Stepping
+
+void PhysicsWorld::step(float dt) {
+  if (dispatching_) return;
+  sync();
+  if (world_) {
+    world_->stepSimulation(dt, 0, dt);
+    world_->updateAabbs();
+    writeBack();
+  }
+  findOverlaps();
+  dispatchTriggers();
+}
+
+void PhysicsWorld::writeBack() {
+  for (auto& bp : bodies_) {
+    BodyEntry& b = *bp;
+    if (!b.live || !b.inWorld || !b.dynamic || !b.rigid->isActive()) continue;
+    SceneObject& o = b.comp->object();
+    const btTransform& t = b.rigid->getWorldTransform();
+    o.setPosition(vec(t.getOrigin()));
+    o.setRotation(quat(t.getRotation()));
+    b.placementSeen = o.placementVersion();
+  }
+  // Colliders that moved with the bodies (their parts, triggers on them,
+  // and anything below them in the scene graph).
+  for (auto* list : {&bodySide_, &triggers_, &statics_})
+    for (ColliderEntry* e : *list)
+      if (e->comp->object().placementVersion() != e->placementSeen) place(*e);
+}
+
+bool PhysicsWorld::overlapping(ColliderEntry& x, ColliderEntry& y) {
+  if (!aabbOverlap(x, y)) return false;
+  OverlapTest test;
+  world_->contactPairTest(x.object.get(), y.object.get(), test);
+  return test.hit;
+}
+
+void PhysicsWorld::findOverlaps() {
+  current_.clear();
+  auto consider = [this](ColliderEntry& x, ColliderEntry& y) {
+    if (&x == &y) return;
+    if (bodySide(y.role) && y.id < x.id) return;  // seen from y's side
+    if (!x.trigger && !y.trigger) return;
+    if (&x.comp->object() == &y.comp->object()) return;
+    if (x.owner && x.owner == y.owner) return;
+    if (!overlapping(x, y)) return;
+    if (x.id < y.id) current_.push_back({x.id, y.id, Ref<Collider>(x.comp), Ref<Collider>(y.comp)});
+    else current_.push_back({y.id, x.id, Ref<Collider>(y.comp), Ref<Collider>(x.comp)});
+  };
+  for (ColliderEntry* x : bodySide_) {
+    for (ColliderEntry* y : triggers_) consider(*x, *y);
+    if (!x->trigger) continue;
+    for (ColliderEntry* y : statics_) consider(*x, *y);
+    for (ColliderEntry* y : bodySide_)
+      if (!y->trigger) consider(*x, *y);
+  }
+  std::sort(current_.begin(), current_.end(),
+            [](const Overlap& l, const Overlap& r) { return l.a != r.a ? l.a < r.a : l.b < r.b; });
+}
+
+void PhysicsWorld::dispatchTriggers() {
+  events_.clear();
+  enters_.clear();
+  auto less = [](const Overlap& l, const Overlap& r) { return l.a != r.a ? l.a < r.a : l.b < r.b; };
+  auto exit = [this](const Overlap& p) {
+    const Collider* a = p.ca.get();
+    const Collider* b = p.cb.get();
+    // A destroyed side ends the overlap silently.
+    if (!a || !b || a->object().destroyPending() || b->object().destroyPending()) return;
+    events_.push_back({false, p.ca, p.cb});
+  };
+  std::size_t i = 0, j = 0;
+  while (i < overlaps_.size() || j < current_.size()) {
+    if (j == current_.size() || (i < overlaps_.size() && less(overlaps_[i], current_[j]))) {
+      exit(overlaps_[i++]);
+    } else if (i == overlaps_.size() || less(current_[j], overlaps_[i])) {
+      enters_.push_back({true, current_[j].ca, current_[j].cb});
+      ++j;
+    } else {
+      ++i;
+      ++j;
+    }
+  }
+  overlaps_.swap(current_);
+  if (events_.empty() && enters_.empty()) return;
+  events_.insert(events_.end(), enters_.begin(), enters_.end());
+  dispatching_ = true;
+  for (std::size_t k = 0; k < events_.size(); ++k) {
+    const Event ev = events_[k];
+    deliver(ev.a, ev.b, ev.enter);
+    deliver(ev.b, ev.a, ev.enter);
+  }
+  dispatching_ = false;
+}
+
+void PhysicsWorld::deliver(const Ref<Collider>& self, const Ref<Collider>& other, bool enter) {
+  Collider* s = self.get();
+  if (!s || !other.get()) return;
+  SceneObject& obj = s->object();
+  for (std::size_t i = 0; i < obj.components().size(); ++i) {
+    Component* c = obj.components()[i].get();
+    if (!(c->hooks() & kHookTrigger) || !c->started() || !c->isActiveAndEnabled()) continue;
+    Collider* o = other.get();
+    if (!o) return;
+    if (enter) c->onTriggerEnter(*o);
+    else c->onTriggerExit(*o);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Bodies
+
+Vec3 PhysicsWorld::velocityOf(const BodyEntry& b) const {
+  if (b.rigid && b.inWorld) return vec(b.rigid->getLinearVelocity());
+  return Access::pendingVelocity(*b.comp);
+}
+
+Vec3 PhysicsWorld::angularVelocityOf(const BodyEntry& b) const {
+  if (b.rigid && b.inWorld) return vec(b.rigid->getAngularVelocity());
+  return Vec3(0.0f);
+}
+
+void PhysicsWorld::setVelocityOf(BodyEntry& b, Vec3 v) {
+  if (b.rigid && b.inWorld && b.dynamic) {
+    b.rigid->setLinearVelocity(bt(v));
+    b.rigid->activate(true);
+    return;
+  }
+  if (b.rigid && b.inWorld) return;  // kinematic: its motion decides
+  Access::pendingVelocity(*b.comp) = v;
+  Access::hasPendingVelocity(*b.comp) = true;
+}
+
+// ---------------------------------------------------------------------------
+// Lookups from Bullet objects
+
+const SceneObject* PhysicsWorld::objectOf(const btCollisionObject* o) {
+  if (o->getUserIndex() == kColliderTag) {
+    const auto* e = static_cast<const ColliderEntry*>(o->getUserPointer());
+    return e->comp ? &e->comp->object() : nullptr;
+  }
+  if (o->getUserIndex() == kBodyTag) {
+    const auto* b = static_cast<const BodyEntry*>(o->getUserPointer());
+    return b->comp ? &b->comp->object() : nullptr;
+  }
+  return nullptr;
+}
+
+Collider* PhysicsWorld::colliderOf(const btCollisionObject* o, int childIndex) {
+  if (o->getUserIndex() == kColliderTag) return static_cast<const ColliderEntry*>(o->getUserPointer())->comp;
+  if (o->getUserIndex() == kBodyTag) {
+    const auto* b = static_cast<const BodyEntry*>(o->getUserPointer());
+    if (b->parts.empty()) return nullptr;
+    if (childIndex >= 0 && childIndex < static_cast<int>(b->parts.size())) return b->parts[childIndex]->comp;
+    return b->parts.front()->comp;
+  }
+  return nullptr;
+}
+
+}  // namespace sky::physics_detail

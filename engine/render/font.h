@@ -1,0 +1,51 @@
+// The UI font: DejaVu Sans found through fontconfig, baked once into a
+// glyph atlas (one byte of coverage per pixel), and text layout in a rect.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/math.h"
+#include "platform/ui.h"
+
+namespace sky::render {
+
+struct GlyphQuad {
+  Vec2 p0, p1;    // local units, y up: bottom-left and top-right
+  Vec2 uv0, uv1;  // atlas coordinates for p0 and p1
+};
+
+class Font {
+ public:
+  // The shared font, loaded on first use; nullptr (with one warning) when
+  // no font can be read.
+  static const Font* shared();
+
+  int atlasWidth() const { return atlasW_; }
+  int atlasHeight() const { return atlasH_; }
+  const std::vector<unsigned char>& atlas() const { return atlas_; }
+  const std::string& file() const { return file_; }
+
+  float lineHeight(float fontSize) const;
+  float textWidth(const std::string& utf8, float fontSize) const;
+  // Lays out the text inside the rect [rectMin, rectMax] with the given
+  // alignment, wrapping at the rect's width when asked.
+  void layout(const std::string& utf8, float fontSize, Vec2 rectMin, Vec2 rectMax, TextAlign align, bool wrap,
+              std::vector<GlyphQuad>& out) const;
+
+  struct Impl;
+  ~Font();
+
+ private:
+  Font() = default;
+  bool load(const std::string& file);
+  std::string file_;
+  int atlasW_ = 0, atlasH_ = 0;
+  std::vector<unsigned char> atlas_;
+  Impl* impl_ = nullptr;
+};
+
+// The font file: fontconfig's match for DejaVu Sans, else the usual path.
+std::string findFontFile();
+
+}  // namespace sky::render

@@ -1,0 +1,42 @@
+// Draws a scene with OpenGL 3.3 core (shaders kept to the GLES 3 subset):
+// sky, ground, shapes and models lit by one directional light, blob
+// shadows, then the UI (images, text, sliders, button looks) on top. The
+// frame goes to an offscreen target, so the last one can be saved as PNG.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/render/motion.h"
+
+namespace sky {
+class Scene;
+}
+
+namespace sky::render {
+
+class GlRenderer {
+ public:
+  GlRenderer();
+  ~GlRenderer();
+  GlRenderer(const GlRenderer&) = delete;
+  GlRenderer& operator=(const GlRenderer&) = delete;
+
+  // Needs a current GL 3.3 context. False with the reason.
+  bool init(std::string* error);
+  // Draws into the offscreen target and copies it to the window's
+  // framebuffer. `scene` may be null (a clear frame).
+  void drawFrame(const Scene* scene, float alpha, int width, int height);
+  bool hasFrame() const;
+  // Writes the last drawn frame. False with the reason.
+  bool writePng(const std::string& path, std::string* error) const;
+
+  MotionSmoother& motion() { return motion_; }
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  MotionSmoother motion_;
+};
+
+}  // namespace sky::render

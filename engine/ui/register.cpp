@@ -1,0 +1,94 @@
+#include "engine/ui/register.h"
+
+#include "platform/reflect.h"
+#include "platform/ui.h"
+
+namespace sky {
+
+template <>
+struct FieldTraits<ScrollView::Movement> {
+  static constexpr bool reference = false;
+  static void read(FieldReader& r, ScrollView::Movement& v) {
+    const std::string s = r.readString();
+    if (s == "unrestricted") v = ScrollView::Movement::Unrestricted;
+    else if (s == "elastic") v = ScrollView::Movement::Elastic;
+    else if (s == "clamped") v = ScrollView::Movement::Clamped;
+    else r.fail("a movement: unrestricted, elastic or clamped");
+  }
+};
+
+void registerUiTypes() {
+  auto& r = typeRegistry();
+  r.component<Canvas>("Canvas").field("sortOrder", &Canvas::sortOrder);
+  r.component<UiRect>("UiRect")
+      .field("anchorMin", &UiRect::anchorMin)
+      .field("anchorMax", &UiRect::anchorMax)
+      .field("pivot", &UiRect::pivot)
+      .field("sizeDelta", &UiRect::sizeDelta);
+  // The anchored position is applied once the tree is loaded; remember
+  // where the loader put the object, so that a copy placed by code keeps
+  // its place.
+  for (const auto& t : r.all())
+    if (t->name == "UiRect") {
+      FieldInfo f;
+      f.name = "anchoredPosition";
+      f.read = [](void* self, FieldReader& reader) {
+        auto* rect = static_cast<UiRect*>(self);
+        rect->authoredPosition_ = reader.readVec2();
+        rect->hasAuthoredPosition_ = true;
+      };
+      t->fields.push_back(std::move(f));
+      t->attach = [attach = t->attach](SceneObject& o) {
+        Component* c = attach(o);
+        auto* rect = static_cast<UiRect*>(c);
+        rect->loaded_ = true;
+        rect->positionAtLoad_ = o.localPosition();
+        return c;
+      };
+    }
+  r.component<TextLabel>("TextLabel")
+      .field("text", &TextLabel::text)
+      .field("color", &TextLabel::color)
+      .field("fontSize", &TextLabel::fontSize)
+      .field("alignment", &TextLabel::alignment)
+      .field("wrap", &TextLabel::wrap)
+      .field("raycastTarget", &TextLabel::raycastTarget);
+  r.component<UiImage>("UiImage")
+      .field("picture", &UiImage::picture)
+      .field("color", &UiImage::color)
+      .field("alpha", &UiImage::canvasAlpha_)
+      .field("raycastTarget", &UiImage::raycastTarget)
+      .field("preserveAspect", &UiImage::preserveAspect);
+  r.component<UiButton>("UiButton")
+      .field("interactable", &UiButton::interactable_)
+      .optionalField("onClick", &UiButton::onClick)
+      .field("normalColor", &UiButton::normalColor)
+      .field("pressedColor", &UiButton::pressedColor)
+      .field("disabledColor", &UiButton::disabledColor);
+  r.component<UiSlider>("UiSlider")
+      .field("value", &UiSlider::value_)
+      .field("interactable", &UiSlider::interactable)
+      .field("backgroundColor", &UiSlider::backgroundColor)
+      .field("fillColor", &UiSlider::fillColor);
+  r.component<ScrollView>("ScrollView")
+      .optionalField("content", &ScrollView::content)
+      .field("horizontal", &ScrollView::horizontal)
+      .field("vertical", &ScrollView::vertical)
+      .field("movement", &ScrollView::movement)
+      .field("elasticity", &ScrollView::elasticity)
+      .field("inertia", &ScrollView::inertia)
+      .field("decelerationRate", &ScrollView::decelerationRate);
+  r.component<TouchControl>("TouchControl")
+      .field("axis", &TouchControl::axis)
+      .field("axisValue", &TouchControl::axisValue)
+      .field("button", &TouchControl::button)
+      .field("touchOnly", &TouchControl::touchOnly)
+      .optionalField("onPress", &TouchControl::onPress)
+      .optionalField("onRelease", &TouchControl::onRelease);
+  r.component<RowLayout>("RowLayout")
+      .field("vertical", &RowLayout::vertical)
+      .field("spacing", &RowLayout::spacing)
+      .field("padding", &RowLayout::padding);
+}
+
+}  // namespace sky

@@ -1,0 +1,28 @@
+// The screen the UI is laid out for. Headless runs use the reference size;
+// the window sets its drawable size here (and the UI re-anchors).
+#pragma once
+
+#include "platform/math.h"
+
+namespace sky::ui {
+
+struct Screen {
+  Vec2 pixels{1280.0f, 720.0f};  // drawable size
+};
+
+const Screen& screen();
+void setScreenPixels(Vec2 pixels);
+// Bumped on every change of the screen size.
+unsigned screenVersion();
+
+// Canvas size in reference units and pixels per reference unit for a
+// drawable of `pixels` (reference 1280 x 720 scaled to fit, the other side
+// grown to fill the screen).
+float canvasScaleFor(Vec2 pixels);
+Vec2 canvasSizeFor(Vec2 pixels);
+
+// Touch controls: shown once a touch is seen, hidden when keys or a gamepad
+// are used.
+void setTouchControlsShown(bool shown);
+
+}  // namespace sky::ui

@@ -1,0 +1,211 @@
+#include "engine/window/window_system.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/app/runtime.h"
+#include "engine/app/sdl_events.h"
+#include "engine/input/virtual_input.h"
+#include "engine/render/gl_renderer.h"
+#include "engine/ui/ui_screen.h"
+#include "platform/clock.h"
+#include "platform/log.h"
+
+namespace sky {
+
+namespace {
+constexpr const char* kFocusLost = "FocusLost";
+}
+
+bool readWindowOptions(const Settings& settings, WindowOptions& out, std::string* error) {
+  const auto& w = settings.section("window");
+  if (!w.is_object()) {
+    if (error) *error = settings.file() + ": /window: expected an object";
+    return false;
+  }
+  for (auto it = w.begin(); it != w.end(); ++it) {
+    const std::string& k = it.key();
+    const auto& v = it.value();
+    auto fail = [&](const std::string& what) {
+      if (error) *error = settings.file() + ": /window/" + k + ": " + what;
+      return false;
+    };
+    if (k == "vsync" || k == "fullscreen") {
+      if (!v.is_boolean()) return fail("expected true or false");
+      (k == "vsync" ? out.vsync : out.fullscreen) = v.get<bool>();
+    } else if (k == "width" || k == "height") {
+      if (!v.is_number_integer() || v.get<long long>() < 320 || v.get<long long>() > 16384)
+        return fail("expected a whole number of pixels from 320 to 16384");
+      (k == "width" ? out.width : out.height) = static_cast<int>(v.get<long long>());
+    } else {
+      return fail("unknown field (vsync, width, height, fullscreen)");
+    }
+  }
+  return true;
+}
+
+std::unique_ptr<WindowSystem> WindowSystem::open(Runtime& rt, const WindowOptions& o, std::string* error) {
+  (void)rt;
+  SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
+  SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    if (error) *error = std::string("cannot open a window: ") + SDL_GetError();
+    return nullptr;
+  }
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  std::unique_ptr<WindowSystem> w(new WindowSystem());
+  w->window_ = SDL_CreateWindow("Skyhop", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
+  if (!w->window_) {
+    if (error) *error = std::string("cannot open a window: ") + SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    return nullptr;
+  }
+  SDL_SetWindowMinimumSize(w->window_, 320, 180);
+  w->gl_ = SDL_GL_CreateContext(w->window_);
+  if (!w->gl_) {
+    if (error) *error = std::string("cannot create an OpenGL 3.3 context: ") + SDL_GetError();
+    return nullptr;  // the destructor closes the window
+  }
+  SDL_GL_MakeCurrent(w->window_, w->gl_);
+  // Adaptive vsync where offered, plain vsync otherwise.
+  if (o.vsync) {
+    if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+  } else {
+    SDL_GL_SetSwapInterval(0);
+  }
+  w->renderer_ = std::make_unique<render::GlRenderer>();
+  std::string why;
+  if (!w->renderer_->init(&why)) {
+    if (error) *error = "cannot draw: " + why;
+    return nullptr;
+  }
+  w->updateScreenSize();
+  ui::setTouchControlsShown(SDL_GetNumTouchDevices() > 0);
+  w->lastTick_ = SDL_GetPerformanceCounter();
+  return w;
+}
+
+WindowSystem::~WindowSystem() {
+  if (gl_ && window_) SDL_GL_MakeCurrent(window_, gl_);
+  renderer_.reset();  // GL objects go while the context lives
+  if (gl_) SDL_GL_DeleteContext(gl_);
+  if (window_) SDL_DestroyWindow(window_);
+  if (window_ || gl_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void WindowSystem::updateScreenSize() {
+  SDL_GL_GetDrawableSize(window_, &drawW_, &drawH_);
+  ui::setScreenPixels({static_cast<float>(drawW_), static_cast<float>(drawH_)});
+}
+
+float WindowSystem::nextFrameDelta() {
+  const std::uint64_t now = SDL_GetPerformanceCounter();
+  const double dt = static_cast<double>(now - lastTick_) / static_cast<double>(SDL_GetPerformanceFrequency());
+  lastTick_ = now;
+  return static_cast<float>(std::clamp(dt, 0.0, 0.1));
+}
+
+bool WindowSystem::fullscreen() const {
+  return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
+void WindowSystem::setFullscreen(bool on) {
+  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+    logWarning(std::string("window: cannot switch fullscreen: ") + SDL_GetError());
+  updateScreenSize();
+}
+
+void WindowSystem::handle(Runtime& rt, const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT: rt.requestQuit(0); break;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          if (focused_) {
+            focused_ = false;
+            focusLostPending_ = true;
+            if (!gameClock().runtimePaused() || pausedByFocus_) {
+              rt.clock().setRuntimePaused(true);
+              pausedByFocus_ = true;
+            }
+          }
+          break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          focused_ = true;
+          if (pausedByFocus_) {
+            rt.clock().setRuntimePaused(false);
+            pausedByFocus_ = false;
+          }
+          break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED: updateScreenSize(); break;
+        default: break;
+      }
+      break;
+    case SDL_KEYDOWN:
+      if (e.key.repeat) break;
+      if (e.key.keysym.sym == SDLK_F11 ||
+          ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT)))
+        setFullscreen(!fullscreen());
+      break;
+    default: break;
+  }
+}
+
+void WindowSystem::beginFrame(Runtime& rt) {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    handle(rt, e);
+    dispatchSdlEvent(e);
+  }
+}
+
+void WindowSystem::pollInput(Runtime& rt) {
+  // One frame of "FocusLost" for the game's pause menu.
+  VirtualInput& in = VirtualInput::instance();
+  if (focusLostHeld_) {
+    in.release(kFocusLost, VirtualInput::kDevice);
+    focusLostHeld_ = false;
+  }
+  if (focusLostPending_) {
+    in.press(kFocusLost, VirtualInput::kDevice);
+    focusLostPending_ = false;
+    focusLostHeld_ = true;
+  }
+  if (Scene* s = rt.scene()) renderer_->motion().beforeSteps(*s);
+}
+
+void WindowSystem::sceneActivated(Runtime&, Scene&) { renderer_->motion().reset(); }
+
+void WindowSystem::draw(Runtime& rt, float interpolation) {
+  SDL_GL_MakeCurrent(window_, gl_);
+  renderer_->drawFrame(rt.scene(), interpolation, drawW_, drawH_);
+  SDL_GL_SwapWindow(window_);
+}
+
+void WindowSystem::endRun(Runtime&) {
+  if (screenshot_.empty()) return;
+  SDL_GL_MakeCurrent(window_, gl_);
+  std::string why;
+  if (!renderer_->writePng(screenshot_, &why)) std::fprintf(stderr, "skyhop: --screenshot %s: %s\n", screenshot_.c_str(), why.c_str());
+}
+
+std::unique_ptr<RuntimeSystem> makeWindowSystem(Runtime& rt, const Settings& settings, std::string* error,
+                                                const std::string& screenshotPath) {
+  WindowOptions o;
+  if (!readWindowOptions(settings, o, error)) return nullptr;
+  auto w = WindowSystem::open(rt, o, error);
+  if (!w) return nullptr;
+  w->setScreenshotPath(screenshotPath);
+  return w;
+}
+
+}  // namespace sky

@@ -1,0 +1,82 @@
+// The game window: SDL2 with an OpenGL 3.3 context, resizable, high-DPI
+// aware, landscape, vsync by default; F11 or Alt+Enter toggles fullscreen.
+// Each frame it pumps SDL's events (handing each to dispatchSdlEvent) and
+// draws the scene and its UI. Losing focus pauses the runtime (its own
+// pause, not the game's time scale) and presses the virtual button
+// "FocusLost" for one frame, so a level can open its pause menu; closing
+// the window quits.
+//
+// Settings, section "window": {"vsync": true, "width": 1280, "height": 720,
+// "fullscreen": false}.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/app/runtime_system.h"
+#include "engine/app/settings.h"
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace sky {
+
+namespace render {
+class GlRenderer;
+}
+
+struct WindowOptions {
+  int width = 1280;
+  int height = 720;
+  bool vsync = true;
+  bool fullscreen = false;
+};
+
+// Reads the "window" section; false with "<file>: /window/<field>: ...".
+bool readWindowOptions(const Settings& settings, WindowOptions& out, std::string* error);
+
+class WindowSystem final : public RuntimeSystem {
+ public:
+  ~WindowSystem() override;
+  // Opens the window. nullptr with the reason.
+  static std::unique_ptr<WindowSystem> open(Runtime& rt, const WindowOptions& options, std::string* error);
+
+  void beginFrame(Runtime& rt) override;
+  void pollInput(Runtime& rt) override;
+  void draw(Runtime& rt, float interpolation) override;
+  void sceneActivated(Runtime& rt, Scene& scene) override;
+  void endRun(Runtime& rt) override;
+
+  // Written at the end of the run from the last drawn frame.
+  void setScreenshotPath(std::string path) { screenshot_ = std::move(path); }
+  // Real seconds since the previous call, clamped to 0.1 s (the frame
+  // delta of a windowed run).
+  float nextFrameDelta();
+  bool focused() const { return focused_; }
+  bool fullscreen() const;
+  void setFullscreen(bool on);
+
+ private:
+  WindowSystem() = default;
+  void handle(Runtime& rt, const SDL_Event& e);
+  void updateScreenSize();
+
+  SDL_Window* window_ = nullptr;
+  void* gl_ = nullptr;
+  std::unique_ptr<render::GlRenderer> renderer_;
+  std::string screenshot_;
+  bool focused_ = true;
+  bool pausedByFocus_ = false;
+  bool focusLostPending_ = false;
+  bool focusLostHeld_ = false;
+  std::uint64_t lastTick_ = 0;
+  int drawW_ = 0, drawH_ = 0;
+};
+
+// The windowed run's window and drawing; nullptr with the reason (bad
+// settings, no display, no OpenGL 3.3). `screenshotPath` may be empty.
+std::unique_ptr<RuntimeSystem> makeWindowSystem(Runtime& rt, const Settings& settings, std::string* error,
+                                                const std::string& screenshotPath = "");
+
+}  // namespace sky

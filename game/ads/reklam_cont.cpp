@@ -1,0 +1,106 @@
+#include "game/ads/reklam_cont.h"
+
+#include <cstdint>
+#include <string>
+
+#include "game/economy/coin_manager.h"
+#include "game/level/player_manager.h"
+#include "game/state/keys.h"
+#include "platform/store.h"
+#include "platform/text.h"
+
+namespace skyhop {
+namespace {
+
+// Stars of the lost level still on offer; a hand-edited negative count pays
+// nothing.
+std::int32_t lostCoins() {
+  const std::int32_t n = sky::progressStore().getInt(keys::kLosedEarnedCoin);
+  return n > 0 ? n : 0;
+}
+
+void payCoins(int amount) {
+  // A scene without a wallet cannot be paid into; the reward is skipped.
+  if (auto* cm = CoinManager::instance.get()) {
+    cm->AddCoin(amount);
+    cm->SaveCoin();
+  }
+}
+
+}  // namespace
+
+void ReklamCont::describe(sky::TypeBuilder<ReklamCont>& b) {
+  b.field("inMainMenu", &ReklamCont::inMainMenu)
+      .field("inGamePlay", &ReklamCont::inGamePlay)
+      .field("inPlayerSelection", &ReklamCont::inPlayerSelection)
+      .field("inLoseWinScene", &ReklamCont::inLoseWinScene)
+      .optionalField("watchButton", &ReklamCont::watchButton)
+      .optionalField("rewardLabel", &ReklamCont::rewardLabel)
+      .op("UserChoseToWatchAd", &ReklamCont::UserChoseToWatchAd);
+}
+
+void ReklamCont::onStart() {
+  auto& ads = sky::adsService();
+  ads.initialize([](const sky::AdInitStatus&) {});
+  rewardedAd = ads.createRewardedAd(ads.adUnitId(sky::AdFormat::Rewarded));
+  rewardedAd->onAdLoaded.subscribe(sky::adHandler(this, &ReklamCont::HandleRewardedAdLoaded));
+  rewardedAd->onAdFailedToLoad.subscribe(sky::adHandler(this, &ReklamCont::HandleRewardedAdFailedToLoad));
+  rewardedAd->onAdOpening.subscribe(sky::adHandler(this, &ReklamCont::HandleRewardedAdOpening));
+  rewardedAd->onAdFailedToShow.subscribe(sky::adHandler(this, &ReklamCont::HandleRewardedAdFailedToShow));
+  rewardedAd->onUserEarnedReward.subscribe(sky::adHandler(this, &ReklamCont::HandleUserEarnedReward));
+  rewardedAd->onAdClosed.subscribe(sky::adHandler(this, &ReklamCont::HandleRewardedAdClosed));
+  rewardedAd->loadAd(sky::AdRequestBuilder().build());
+  if (auto* label = rewardLabel.get()) label->text = rewardText();
+  refreshButton();
+}
+
+void ReklamCont::UserChoseToWatchAd() {
+  if (rewardedAd && rewardedAd->isLoaded()) rewardedAd->show();
+  refreshButton();
+}
+
+// The button follows the ad: available only while a video is ready.
+void ReklamCont::HandleRewardedAdLoaded(sky::RewardedAd&, const sky::AdEventArgs&) { refreshButton(); }
+void ReklamCont::HandleRewardedAdFailedToLoad(sky::RewardedAd&, const sky::AdErrorArgs&) { refreshButton(); }
+void ReklamCont::HandleRewardedAdOpening(sky::RewardedAd&, const sky::AdEventArgs&) { refreshButton(); }
+void ReklamCont::HandleRewardedAdFailedToShow(sky::RewardedAd&, const sky::AdErrorArgs&) { refreshButton(); }
+void ReklamCont::HandleRewardedAdClosed(sky::RewardedAd&, const sky::AdEventArgs&) { refreshButton(); }
+
+void ReklamCont::HandleUserEarnedReward(sky::RewardedAd&, const sky::AdReward&) {
+  // The flags pay independently, in this order; the service's own reward
+  // amount is not ours to trust.
+  if (inMainMenu) payCoins(kMenuCoins);
+  if (inLoseWinScene) {
+    const std::int32_t lost = lostCoins();
+    if (lost > 0 && CoinManager::instance.get()) {
+      payCoins(lost);
+      // Paid once: the next video on a result scene must not pay it again.
+      sky::progressStore().setInt(keys::kLosedEarnedCoin, 0);
+    }
+  }
+  if (inPlayerSelection) payCoins(kMenuCoins);
+  if (inGamePlay) {
+    if (auto* pm = PlayerManager::instance.get()) pm->addTime();
+  }
+  if (auto* label = rewardLabel.get()) label->text = rewardText();
+}
+
+std::string ReklamCont::rewardText() const {
+  std::int64_t coins = 0;
+  if (inMainMenu) coins += kMenuCoins;
+  if (inLoseWinScene) coins += lostCoins();
+  if (inPlayerSelection) coins += kMenuCoins;
+  std::string text;
+  if (inMainMenu || inLoseWinScene || inPlayerSelection) {
+    const auto n = static_cast<std::int32_t>(coins > INT32_MAX ? INT32_MAX : coins);
+    text = "+" + sky::numberText(n) + (n == 1 ? " coin" : " coins");
+  }
+  if (inGamePlay) text += (text.empty() ? "+" : ", +") + sky::numberText(PlayerManager::kAddedTime) + " s";
+  return text;
+}
+
+void ReklamCont::refreshButton() {
+  if (auto* b = watchButton.get()) b->setInteractable(rewardedAd && rewardedAd->isLoaded());
+}
+
+}  // namespace skyhop

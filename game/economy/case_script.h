@@ -1,0 +1,95 @@
+// The case-opening mini game: a strip of 40 random items slides under a
+// fixed marker, slows to a stop, and the item under the marker is shown as
+// the drop. Nothing is paid and nothing is saved.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/data_asset.h"
+#include "platform/handle.h"
+#include "platform/reflect.h"
+#include "platform/scene_object.h"
+#include "platform/ui.h"
+
+namespace skyhop {
+
+// The pictures of one case, one list per tier (authored under
+// assets/data/cases/).
+class WSprites : public sky::DataAsset {
+ public:
+  std::vector<sky::Picture> blueW;    // tier 0
+  std::vector<sky::Picture> purpleW;  // tier 1
+  std::vector<sky::Picture> pinkW;    // tier 2
+  std::vector<sky::Picture> redW;     // tier 3
+  std::vector<sky::Picture> knife;    // tier 4
+
+  const std::vector<sky::Picture>& tier(int t) const;
+
+  static void describe(sky::TypeBuilder<WSprites>& b);
+};
+
+class CaseScript : public sky::Component {
+ public:
+  static constexpr int kTierCount = 5;
+  static constexpr int kStripLength = 40;
+  static constexpr int kDrawRange = 1000;
+  // Highest draw value of tiers 0 to 3; the rest is tier 4.
+  static constexpr int kTierTop[4] = {600, 830, 930, 990};
+  static constexpr float kCreepLimit = -5.0f;
+  static constexpr float kMinVelocity = 3.0f;
+  static constexpr float kMaxVelocity = 3.5f;
+
+  bool openCase = false;
+  std::vector<sky::TemplateRef> prefabs;
+  sky::Ref<sky::SceneObject> sp;
+  float scrollSpeed = -20.0f;
+  std::vector<sky::DataRef<WSprites>> ws;
+  // Path, inside each tier's template, of the object whose image shows the
+  // drawn picture ("." for the template's root).
+  std::vector<std::string> prefabsImages;
+  sky::Ref<sky::UiImage> finalDrop;
+  sky::Ref<sky::SceneObject> dropPan;
+
+  void onFrame() override;
+
+  void caseBttn(int caseInt);
+
+  // Tier of a draw value 0..999.
+  static int tierFor(int drawValue);
+  // Moves `current` towards `target` by at most `maxDelta`.
+  static float moveTowards(float current, float target, float maxDelta);
+
+  float velocityValue() const { return velocity; }
+  int openedCase() const { return currentCase; }
+  // Name of the item under the marker in the last frame ("" for none).
+  const std::string& itemUnderMarker() const { return Index; }
+  bool dropShown() const { return wasPlayedDrop; }
+
+  static void describe(sky::TypeBuilder<CaseScript>& b);
+
+ private:
+  // The case can be opened: its record exists, every tier has a template
+  // and at least one picture.
+  bool canOpen(int caseInt) const;
+  void simulateCases();
+
+  float velocity = 3.0f;
+  std::int32_t currentCase = 0;
+  bool wasPlayed = false;
+  std::string Index;
+  bool wasPlayedDrop = false;
+};
+
+class ScrollScript : public sky::Component {
+ public:
+  sky::Ref<CaseScript> cs;
+
+  void onFrame() override;
+
+  static void describe(sky::TypeBuilder<ScrollScript>& b);
+};
+
+}  // namespace skyhop

@@ -1,0 +1,128 @@
+#include "game/economy/selection_menu.h"
+
+#include <string>
+
+#include "game/economy/coin_manager.h"
+#include "game/state/keys.h"
+#include "game/state/scenes.h"
+#include "platform/scene_loader.h"
+#include "platform/store.h"
+#include "platform/text.h"
+
+namespace skyhop {
+namespace {
+
+void setShown(const sky::Ref<sky::SceneObject>& o, bool on) {
+  if (auto* obj = o.get()) obj->setActive(on);
+}
+
+}  // namespace
+
+void SelectionMenu::onStart() {
+  if (auto* b = Next.get()) b->addListener([self = sky::Ref<SelectionMenu>(this)] {
+      if (auto* m = self.get()) m->NextT();
+    });
+  if (auto* b = Previous.get()) b->addListener([self = sky::Ref<SelectionMenu>(this)] {
+      if (auto* m = self.get()) m->PreT();
+    });
+}
+
+void SelectionMenu::onFrame() {
+  auto& store = sky::progressStore();
+  bool free = SkinIndex == 0;
+  bool offerHoodie = false;
+  bool offerPolice = false;
+  if (SkinIndex == 1) {
+    offerHoodie = store.getInt(keys::kPlayerHodie) != 1;
+    free = !offerHoodie;
+  } else if (SkinIndex == 2) {
+    offerPolice = store.getInt(keys::kPlayerPolice) != 1;
+    free = !offerPolice;
+  }
+  setShown(Button0, free);
+  setShown(Buy1, offerHoodie);
+  setShown(Buy2, offerPolice);
+}
+
+void SelectionMenu::showOnly(int index) {
+  for (const auto& s : Skins) setShown(s, false);
+  if (index >= 0 && static_cast<std::size_t>(index) < Skins.size()) setShown(Skins[static_cast<std::size_t>(index)], true);
+}
+
+void SelectionMenu::NextT() {
+  SkinIndex = SkinIndex == kSkinCount - 1 ? 0 : SkinIndex + 1;
+  showOnly(SkinIndex);
+  sky::progressStore().setInt(keys::kPlayerSelection, SkinIndex);
+  if (auto* d = SPlayerDisplay::instance.get()) d->index = SkinIndex;
+}
+
+void SelectionMenu::PreT() {
+  SkinIndex = SkinIndex == 0 ? kSkinCount - 1 : SkinIndex - 1;
+  showOnly(SkinIndex);
+  if (auto* d = SPlayerDisplay::instance.get()) d->index = SkinIndex;
+}
+
+void SelectionMenu::LevelSelectionMenu() {
+  sky::progressStore().setInt(keys::kPlayerSelection, SkinIndex);
+  sky::sceneLoader().load(scenes::kLevelSelection);
+}
+
+void SelectionMenu::buy(std::int32_t price, const char* key) {
+  auto& store = sky::progressStore();
+  if (store.getInt(key) == 1) return;  // already owned: never charged twice
+  CoinManager* coins = CoinManager::instance.get();
+  if (!coins || coins->currentCoin < price) return;
+  coins->PayCoin(price);
+  coins->SaveCoin();
+  store.setInt(key, 1);
+}
+
+void SelectionMenu::BuyHoodie() { buy(kHoodiePrice, keys::kPlayerHodie); }
+void SelectionMenu::BuyPolice() { buy(kPolicePrice, keys::kPlayerPolice); }
+
+void SelectionMenu::describe(sky::TypeBuilder<SelectionMenu>& b) {
+  b.field("Next", &SelectionMenu::Next)
+      .field("Previous", &SelectionMenu::Previous)
+      .field("Skins", &SelectionMenu::Skins)
+      .field("Button0", &SelectionMenu::Button0)
+      .field("Buy1", &SelectionMenu::Buy1)
+      .field("Buy2", &SelectionMenu::Buy2)
+      .op("NextT", &SelectionMenu::NextT)
+      .op("PreT", &SelectionMenu::PreT)
+      .op("LevelSelectionMenu", &SelectionMenu::LevelSelectionMenu)
+      .op("BuyHoodie", &SelectionMenu::BuyHoodie)
+      .op("BuyPolice", &SelectionMenu::BuyPolice);
+}
+
+void SPlayerDisplay::onCreate() { instance = this; }
+
+void SPlayerDisplay::onFrame() {
+  if (index < 0 || static_cast<std::size_t>(index) >= PlayerInfo.size()) return;
+  const PlayerS* s = PlayerInfo[static_cast<std::size_t>(index)].target;
+  if (!s) return;
+  const std::string prefix = kPrefix;
+  if (auto* l = NameText.get()) l->text = prefix + s->name;
+  if (auto* l = job.get()) l->text = prefix + s->Job;
+  if (auto* l = Speed.get()) l->text = prefix + sky::numberText(s->speed);
+  if (auto* l = JumpForce.get()) l->text = prefix + sky::numberText(s->Jump_Force);
+}
+
+void SPlayerDisplay::describe(sky::TypeBuilder<SPlayerDisplay>& b) {
+  b.field("PlayerInfo", &SPlayerDisplay::PlayerInfo)
+      .field("index", &SPlayerDisplay::index)
+      .field("NameText", &SPlayerDisplay::NameText)
+      .field("job", &SPlayerDisplay::job)
+      .field("Speed", &SPlayerDisplay::Speed)
+      .field("JumpForce", &SPlayerDisplay::JumpForce);
+}
+
+void LoseWinScene::onStart() {
+  const std::int32_t p = sky::progressStore().getInt(keys::kPlayerSelection);
+  if (p < 0 || p >= kMaxShown || static_cast<std::size_t>(p) >= PlayerSkin.size()) return;
+  for (const auto& s : PlayerSkin) setShown(s, false);
+  setShown(PlayerSkin[static_cast<std::size_t>(p)], true);
+}
+
+void LoseWinScene::describe(sky::TypeBuilder<LoseWinScene>& b) { b.field("PlayerSkin", &LoseWinScene::PlayerSkin); }
+
+}  // namespace skyhop

@@ -1,0 +1,138 @@
+#include "game/level/player_controller.h"
+
+#include <cmath>
+
+#include "game/level/game_manager.h"
+#include "game/level/player_manager.h"
+#include "game/sound/sound_manager.h"
+#include "game/state/tags.h"
+#include "platform/animation.h"
+#include "platform/clock.h"
+#include "platform/input.h"
+#include "platform/physics.h"
+
+namespace skyhop {
+
+namespace {
+
+// Parameter names are turned into identifiers once for the whole run.
+struct AnimIds {
+  int die = sky::AnimationDriver::idOf("die");
+  int isGround = sky::AnimationDriver::idOf("isGrounded");
+  int speed = sky::AnimationDriver::idOf("speed");
+  int win = sky::AnimationDriver::idOf("win");
+  int doubleJump = sky::AnimationDriver::idOf("doubleJump");
+  int fireBall = sky::AnimationDriver::idOf("fireBallAttack");
+};
+const AnimIds& animIds() {
+  static const AnimIds ids;
+  return ids;
+}
+
+constexpr std::string_view kFireKey = "F";
+
+}  // namespace
+
+void PlayerController::describe(sky::TypeBuilder<PlayerController>& b) {
+  b.field("controller", &PlayerController::controller)
+      .field("speed", &PlayerController::speed)
+      .field("jumpForce", &PlayerController::jumpForce)
+      .field("gravity", &PlayerController::gravity)
+      .field("groundCheck", &PlayerController::groundCheck)
+      .field("groundLayer", &PlayerController::groundLayer)
+      .field("ableToMakeADoubleJump", &PlayerController::ableToMakeADoubleJump)
+      .field("animator", &PlayerController::animator)
+      .field("model", &PlayerController::model)
+      .field("jump", &PlayerController::jump)
+      .field("resetZ", &PlayerController::resetZ)
+      .op("JumpBool", &PlayerController::JumpBool)
+      .op("jumpBoolFalse", &PlayerController::jumpBoolFalse);
+}
+
+void PlayerController::onFrame() {
+  const AnimIds& ids = animIds();
+  sky::AnimationDriver* anim = animator.get();
+  const float dt = sky::gameClock().deltaTime();
+
+  if (PlayerManager::gameOver) {
+    if (anim) anim->setTrigger(ids.die);
+    setEnabled(false);  // the rest of this frame still runs
+  }
+
+  hInput = sky::input::axis(sky::input::kHorizontal);
+  direction.x = hInput * speed;
+  if (anim) anim->setFloat(ids.speed, std::fabs(hInput));
+
+  const sky::SceneObject* feet = groundCheck.get();
+  const bool grounded = feet && sky::physics::checkSphere(feet->position(), kGroundCheckRadius, groundLayer);
+  if (anim) anim->setBool(ids.isGround, grounded);
+
+  if (grounded) {
+    ableToMakeADoubleJump = true;
+    direction.y = -1.0f;
+    if (sky::input::buttonDown(sky::input::kJump) || jump) Jump();
+    if (sky::input::keyDown(kFireKey) && anim) anim->setTrigger(ids.fireBall);
+  } else {
+    direction.y += gravity * dt;
+    // The held on-screen control never starts a double jump.
+    if (ableToMakeADoubleJump && sky::input::buttonDown(sky::input::kJump)) DoubleJump();
+  }
+
+  // The attack holds the character in place and keeps its facing.
+  if (anim && anim->isCurrentState(kFireballState)) return;
+
+  if (hInput != 0.0f)
+    if (auto* m = model.get())
+      m->setRotation(glm::angleAxis(glm::radians(hInput > 0.0f ? 90.0f : -90.0f), sky::Vec3(0.0f, 1.0f, 0.0f)));
+
+  if (auto* body = controller.get()) body->move(direction * dt);
+
+  if (PlayerManager::winLevel) {
+    if (anim) anim->setTrigger(ids.win);
+    setEnabled(false);
+  }
+}
+
+void PlayerController::Jump() {
+  direction.y = jumpForce;
+  if (auto* sm = SoundManager::instance.get()) sm->jumpVoice();
+}
+
+void PlayerController::DoubleJump() {
+  if (auto* anim = animator.get()) anim->setTrigger(animIds().doubleJump);
+  ableToMakeADoubleJump = false;
+  direction.y = jumpForce;
+}
+
+// Pushes from the side can knock the character off its plane; put it back
+// now and then rather than fight every contact.
+void PlayerController::onPhysicsStep() {
+  if (resetZ) return;
+  if (sky::gameClock().frameCount() % IntervalZ != 0) return;
+  const sky::Vec3 p = object().position();
+  if (p.z == 0.0f) return;
+  sky::CharacterBody* body = controller.get();
+  if (body) body->setEnabled(false);
+  object().setPosition({p.x, p.y, 0.0f});
+  if (body) body->setEnabled(true);
+}
+
+void PlayerController::onTriggerEnter(sky::Collider& other) {
+  sky::SceneObject& o = other.object();
+  if (o.compareTag(tags::kFinish)) startRoutine(winPose());
+  if (o.compareTag(tags::kWatch)) {
+    if (auto* pm = PlayerManager::instance.get()) pm->addTime();
+    o.destroy();
+  }
+  if (o.compareTag(tags::kStar)) {
+    if (auto* gm = GameManager::instance.get()) gm->earnCoin();
+    o.destroy();
+  }
+}
+
+sky::Routine PlayerController::winPose() {
+  co_await sky::waitSeconds(kWinDelay);
+  PlayerManager::winLevel = true;
+}
+
+}  // namespace skyhop

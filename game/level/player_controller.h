@@ -1,0 +1,60 @@
+// The character of a level: runs along x, jumps and double-jumps with its own
+// gravity, collects stars and watches, and stops when the level ends.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/animation.h"
+#include "platform/component.h"
+#include "platform/handle.h"
+#include "platform/math.h"
+#include "platform/physics.h"
+#include "platform/reflect.h"
+#include "platform/routine.h"
+#include "platform/scene_object.h"
+
+namespace skyhop {
+
+class PlayerController : public sky::Component {
+ public:
+  static constexpr float kGroundCheckRadius = 0.15f;
+  static constexpr float kWinDelay = 0.6f;
+  static constexpr const char* kFireballState = "Fireball Attack";
+
+  sky::Ref<sky::CharacterBody> controller;
+  float speed = 8.0f;
+  float jumpForce = 10.0f;
+  float gravity = -20.0f;
+  sky::Ref<sky::SceneObject> groundCheck;
+  sky::LayerMask groundLayer;
+  bool ableToMakeADoubleJump = true;
+  sky::Ref<sky::AnimationDriver> animator;
+  sky::Ref<sky::SceneObject> model;
+  bool jump = false;
+  bool resetZ = false;
+
+  void onFrame() override;
+  void onPhysicsStep() override;
+  void onTriggerEnter(sky::Collider& other) override;
+
+  // Bound to the on-screen jump control: press and release.
+  void JumpBool() { jump = true; }
+  void jumpBoolFalse() { jump = false; }
+
+  // Read access for tools and tests.
+  sky::Vec3 velocity() const { return direction; }
+  float horizontalInput() const { return hInput; }
+
+  static void describe(sky::TypeBuilder<PlayerController>& b);
+
+ private:
+  void Jump();
+  void DoubleJump();
+  sky::Routine winPose();
+
+  sky::Vec3 direction{0.0f};
+  float hInput = 0.0f;
+  std::int32_t IntervalZ = 330;
+};
+
+}  // namespace skyhop

@@ -1,0 +1,107 @@
+#include "game/level/player_manager.h"
+
+#include <string>
+
+#include "game/level/player_controller.h"
+#include "game/state/keys.h"
+#include "game/state/scenes.h"
+#include "platform/clock.h"
+#include "platform/log.h"
+#include "platform/physics.h"
+#include "platform/scene_loader.h"
+#include "platform/store.h"
+#include "platform/text.h"
+
+namespace skyhop {
+
+void PlayerManager::describe(sky::TypeBuilder<PlayerManager>& b) {
+  b.field("TimeOutScreen", &PlayerManager::TimeOutScreen)
+      .field("timeoutCountDown", &PlayerManager::timeoutCountDown)
+      .field("timeoutCountDownText", &PlayerManager::timeoutCountDownText)
+      .optionalField("TimerText", &PlayerManager::TimerText)
+      .field("timer", &PlayerManager::timer)
+      .field("PlayerCont_M", &PlayerManager::PlayerCont_M)
+      .field("PlayerSkin", &PlayerManager::PlayerSkin)
+      .op("addTime", &PlayerManager::addTime)
+      .op("gameOverBtn", &PlayerManager::gameOverBtn);
+}
+
+void PlayerManager::onCreate() { instance = this; }
+
+void PlayerManager::onStart() {
+  winLevel = false;
+  gameOver = false;
+  // A result scene must only ever pay or show the stars of the level just
+  // played, so both star keys start the level at 0.
+  auto& store = sky::progressStore();
+  store.setInt(keys::kEarnedCoin, 0);
+  store.setInt(keys::kLosedEarnedCoin, 0);
+
+  const std::int32_t s = store.getInt(keys::kPlayerSelection);
+  sky::SceneObject* player = PlayerCont_M.get();
+  if (s < 0 || s > 2 || !player) return;  // unknown skin: the scene's own skin stays
+
+  const auto k = static_cast<std::size_t>(s);
+  if (k < PlayerSkin.size() && PlayerSkin[k]) {
+    for (auto& skin : PlayerSkin)
+      if (auto* o = skin.get()) o->setActive(false);
+    PlayerSkin[k]->setActive(true);
+  } else {
+    // Better the scene's model than an invisible character.
+    sky::logWarning(sky::sceneLoader().activeName() + ": PlayerManager.PlayerSkin has no entry " + std::to_string(k) +
+                    " for the chosen skin; the scene's model stays");
+  }
+  if (auto* pc = player->get<PlayerController>()) {
+    pc->speed = kSkinSpeed[k];
+    pc->jumpForce = kSkinJumpForce[k];
+  }
+}
+
+void PlayerManager::onFrame() {
+  const float dt = sky::gameClock().deltaTime();
+  if (gameOver) {
+    sky::progressStore().setInt(keys::kEarnedCoin, 0);
+    startRoutine(goLoseScene());
+    setEnabled(false);  // the lose routine keeps running
+  } else if (timer > 0.0f) {
+    timer -= dt;
+    if (auto* t = TimerText.get()) t->text = sky::timeText(timer);
+  } else {
+    if (auto* screen = TimeOutScreen.get()) screen->setActive(true);
+    timeoutCountDown -= dt;
+    setBodyEnabled(false);
+    if (auto* t = timeoutCountDownText.get()) t->text = sky::timeText(timeoutCountDown);
+    if (timeoutCountDown <= 0.0f) {
+      if (auto* screen = TimeOutScreen.get()) screen->setActive(false);
+      if (auto* t = TimerText.get()) t->text = "0";
+      gameOver = true;  // handled by the next frame
+    }
+  }
+
+  if (winLevel) {
+    auto& loader = sky::sceneLoader();
+    sky::progressStore().setInt(keys::kNextLevel, loader.activeBuildIndex());
+    loader.load(scenes::kWinScene);
+    sky::progressStore().setInt(keys::kLosedEarnedCoin, 0);
+  }
+}
+
+void PlayerManager::addTime() {
+  timer += kAddedTime;
+  if (auto* screen = TimeOutScreen.get()) screen->setActive(false);
+  setBodyEnabled(true);
+}
+
+void PlayerManager::gameOverBtn() { gameOver = true; }
+
+void PlayerManager::setBodyEnabled(bool on) {
+  if (auto* player = PlayerCont_M.get())
+    if (auto* body = player->get<sky::CharacterBody>()) body->setEnabled(on);
+}
+
+sky::Routine PlayerManager::goLoseScene() {
+  co_await sky::waitSeconds(kLoseDelay);
+  sky::sceneLoader().load(scenes::kLoseScene);
+}
+
+}  // namespace skyhop

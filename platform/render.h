@@ -1,0 +1,119 @@
+// 3D drawing: a perspective camera, shapes built in code, models made of
+// several shapes (JSON files under assets/models/), one directional light
+// with an ambient colour, blob shadows and the stage's sky and ground.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/color.h"
+#include "platform/component.h"
+#include "platform/math.h"
+#include "platform/reflect.h"
+
+namespace sky {
+
+enum class Shape : std::uint8_t { Box, Sphere, Capsule, Cylinder, Cone, Star, Torus };
+
+// "box", "sphere", "capsule", "cylinder", "cone", "star", "torus"; false
+// for anything else.
+bool parseShape(std::string_view name, Shape& out);
+
+template <>
+struct FieldTraits<Shape> {
+  static constexpr bool reference = false;
+  static void read(FieldReader& r, Shape& v) {
+    if (!parseShape(r.readString(), v)) r.fail("a shape: box, sphere, capsule, cylinder, cone, star or torus");
+  }
+};
+
+// A model file under assets/models/ ("models/hero.json"), checked when the
+// scene loads:
+//   {"parts": [{"name": "Head", "parent": "Body", "shape": "sphere",
+//               "color": "#ffcc99", "position": [x, y, z],
+//               "rotation": [x, y, z] (degrees), "size": [x, y, z]}, ...]}
+// "name" and "parent" (the name of an earlier part) are optional.
+struct ModelFile {
+  std::string path;
+  bool empty() const { return path.empty(); }
+};
+
+// Loads (once) and checks a model file; false with "<file>: <json path>:
+// <reason>" in *why.
+bool checkModelFile(const std::string& assetPath, std::string* why);
+
+template <>
+struct FieldTraits<ModelFile> {
+  static constexpr bool reference = false;
+  static void read(FieldReader& r, ModelFile& v) {
+    std::string p = r.readAssetPath("model");
+    if (p.rfind("models/", 0) != 0) r.fail("a model under assets/models/ (\"models/NAME.json\")");
+    std::string why;
+    if (!checkModelFile(p, &why)) r.fail("a valid model file (" + why + ")");
+    v.path = std::move(p);
+  }
+};
+
+// The view. The first enabled camera on an active object draws; it looks
+// along its object's -z.
+class Camera : public Component {
+ public:
+  float fov = 60.0f;  // vertical, degrees
+  float nearClip = 0.3f;
+  float farClip = 1000.0f;
+  Color background = Color::rgba(0.19f, 0.30f, 0.47f, 1.0f);
+};
+
+// A shape built in code: a unit shape, 1 unit across (a capsule 2 units
+// high; a star and a torus face the camera), scaled by `size`, then placed
+// by the object.
+class ShapeRenderer : public Component {
+ public:
+  Shape shape = Shape::Box;
+  Color color = Color::white();
+  Vec3 size{1.0f, 1.0f, 1.0f};
+  // A soft dark disc on the ground below the object.
+  bool blobShadow = false;
+};
+
+// A model made of several shapes. When the object loads, each part becomes
+// a child object (named after the part, so animation can pose it) with a
+// ShapeRenderer.
+class Model : public Component {
+ public:
+  ModelFile file;
+  bool blobShadow = false;
+  void onCreate() override;
+  // The child object made for a named part, or nullptr.
+  SceneObject* part(std::string_view name) const;
+};
+
+// The sun: light shines along its object's -z axis, the way a camera with
+// the same rotation would look (rotation [-50, 30, 0] shines down and away
+// from a camera looking along -z). Ambient light fills the shadowed sides.
+class DirectionalLight : public Component {
+ public:
+  Color color = Color::white();
+  float intensity = 1.0f;
+  Color ambient = Color::rgba(0.45f, 0.45f, 0.5f, 1.0f);
+};
+
+// The stage's look: a sky gradient behind everything and an endless ground
+// plane at groundHeight (also where blob shadows fall when nothing else is
+// below).
+class Environment : public Component {
+ public:
+  Color skyTop = Color::rgba(0.35f, 0.6f, 0.95f, 1.0f);
+  Color skyHorizon = Color::rgba(0.8f, 0.9f, 1.0f, 1.0f);
+  Color ground = Color::rgba(0.35f, 0.6f, 0.3f, 1.0f);
+  float groundHeight = -20.0f;
+  bool drawGround = true;
+};
+
+// Marks an object that moves in physics steps: it and everything under it
+// are drawn between the placements of the last two steps, so motion looks
+// smooth at any frame rate.
+class InterpolatedMotion : public Component {};
+
+}  // namespace sky

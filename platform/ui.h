@@ -1,0 +1,318 @@
+// UI widgets. A UI tree hangs under an object with a Canvas; every widget
+// object carries a UiRect.
+//
+// Layout lives in the scene objects themselves: a UiRect keeps no position
+// of its own. The object's local position IS the layout, and
+// anchoredPosition() is derived from it (the offset of the object's pivot
+// from the anchor reference point in its parent's rect). So moving a UI
+// object with SceneObject::translate or setPosition moves the widget.
+// A canvas is centred on the world origin and its units are reference
+// units (1280 x 720), so world positions of UI objects are canvas units:
+// a 2D ray along x = 0 passes through the canvas centre.
+//
+// Pointers (mouse, touch, input scripts) are routed by the runtime before
+// the physics steps of a frame: press and release on a button clicks it;
+// moving a pressed pointer drags, calling onDragBegin/Move/End on the
+// components of the object under the pointer (or of its nearest parent
+// that has drag hooks).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/color.h"
+#include "platform/component.h"
+#include "platform/handle.h"
+#include "platform/input.h"
+#include "platform/math.h"
+#include "platform/reflect.h"
+
+namespace sky {
+
+// A picture: a PNG under assets/pictures/ ("pictures/coin.png"). An empty
+// path draws a plain colour rectangle.
+struct Picture {
+  std::string path;
+  bool empty() const { return path.empty(); }
+  bool operator==(const Picture&) const = default;
+};
+
+template <>
+struct FieldTraits<Picture> {
+  static constexpr bool reference = false;
+  static void read(FieldReader& r, Picture& v) {
+    std::string p = r.readAssetPath("picture");
+    if (p.rfind("pictures/", 0) != 0) r.fail("a picture under assets/pictures/ (\"pictures/NAME.png\")");
+    v.path = std::move(p);
+  }
+};
+
+enum class TextAlign : std::uint8_t {
+  TopLeft, Top, TopRight,
+  Left, Center, Right,
+  BottomLeft, Bottom, BottomRight,
+};
+
+template <>
+struct FieldTraits<TextAlign> {
+  static constexpr bool reference = false;
+  static void read(FieldReader& r, TextAlign& v) {
+    static constexpr std::string_view names[] = {"topLeft", "top",        "topRight", "left",       "center",
+                                                 "right",   "bottomLeft", "bottom",   "bottomRight"};
+    const std::string s = r.readString();
+    for (std::size_t i = 0; i < std::size(names); ++i)
+      if (s == names[i]) {
+        v = static_cast<TextAlign>(i);
+        return;
+      }
+    r.fail("an alignment: topLeft, top, topRight, left, center, right, bottomLeft, bottom or bottomRight");
+  }
+};
+
+// The root of a UI tree. The reference size 1280 x 720 is scaled to fit the
+// screen: one side matches the screen exactly and the other grows, so the
+// canvas always fills the screen and anchors follow its edges.
+class Canvas : public Component {
+ public:
+  static constexpr float kReferenceWidth = 1280.0f;
+  static constexpr float kReferenceHeight = 720.0f;
+
+  // Canvases draw in ascending order; later ones are on top and get the
+  // pointer first.
+  int sortOrder = 0;
+
+  // Size in reference units (1280 x 720 headless).
+  Vec2 size() const;
+  // Screen pixels per reference unit.
+  float scaleFactor() const;
+};
+
+// The layout rectangle of a UI object.
+class UiRect : public Component {
+ public:
+  // Anchors in the parent's rect (0..1 of its size); equal anchors make a
+  // fixed-size rect, spread anchors stretch with the parent.
+  Vec2 anchorMin{0.5f, 0.5f};
+  Vec2 anchorMax{0.5f, 0.5f};
+  // The rect's own origin, 0..1 of its size.
+  Vec2 pivot{0.5f, 0.5f};
+  // Size beyond what the anchors span (the full size for equal anchors).
+  Vec2 sizeDelta{100.0f, 100.0f};
+
+  // The pivot's offset from the anchor reference point in the parent rect.
+  // Read from, and written to, the object's local position.
+  Vec2 anchoredPosition() const;
+  void setAnchoredPosition(Vec2 p);
+  // Width and height in local units.
+  Vec2 rectSize() const;
+  // The rect in local units, relative to the pivot: min and max corners.
+  Vec2 rectMin() const;
+  Vec2 rectMax() const;
+  // The rect's centre in world (canvas) units.
+  Vec2 worldCenter() const;
+
+  // The UiRect of the parent object (nullptr for a canvas root or a
+  // parent without one).
+  UiRect* parentRect() const;
+  // Children through the scene object: the i-th child object's UiRect
+  // (nullptr when that child has none or i is out of range).
+  std::size_t childCount() const;
+  UiRect* child(std::size_t i) const;
+
+  void onCreate() override;
+
+ private:
+  friend void registerUiTypes();
+  // Rects loaded from a scene file take their anchored position (given, or
+  // (0, 0)) once the whole tree is loaded, since it needs the parent's
+  // size. A copy that code placed elsewhere keeps its place.
+  Vec2 authoredPosition_{0.0f};
+  Vec3 positionAtLoad_{0.0f};
+  bool hasAuthoredPosition_ = false;
+  bool loaded_ = false;
+};
+
+// Text on a label, in a font found on the system (DejaVu Sans).
+class TextLabel : public Component {
+ public:
+  std::string text;
+  // Named colours: Color::red(), green(), yellow(), white(); any RGBA.
+  Color color = Color::white();
+  float fontSize = 32.0f;  // reference units
+  TextAlign alignment = TextAlign::Center;
+  bool wrap = true;  // wrap lines at the rect's width
+  // Labels let the pointer through unless they ask to catch it.
+  bool raycastTarget = false;
+};
+
+// A picture or a plain colour rectangle.
+class UiImage : public Component {
+ public:
+  Picture picture;
+  Color color = Color::white();
+  // Catches the pointer: a panel with a raycast-target image blocks clicks
+  // on what lies beneath it.
+  bool raycastTarget = true;
+  bool preserveAspect = false;
+
+  // Sizes the rect to the picture's pixel size (no change without one).
+  void setNativeSize();
+
+  // An alpha of its own, multiplied into the colour when drawn.
+  float canvasAlpha() const { return canvasAlpha_; }
+  void setCanvasAlpha(float a);
+  // Moves the canvas alpha from its current value to `target` over
+  // `duration` seconds of scaled game time (held while the time scale is
+  // 0), or of real time with ignoreTimeScale. A new fade replaces a
+  // running one; a duration of 0 or less sets the target at once.
+  void crossFadeAlpha(float target, float duration, bool ignoreTimeScale = false);
+  bool fading() const { return fadeActive_; }
+
+ private:
+  friend void registerUiTypes();
+  Routine fade(std::uint32_t generation, float from, float target, float duration, bool ignoreTimeScale);
+  float canvasAlpha_ = 1.0f;
+  std::uint32_t fadeGeneration_ = 0;
+  bool fadeActive_ = false;
+};
+
+// A clickable button. Its look tints the UiImage on the same object:
+// normal, pressed (held by a pointer) or disabled (not interactable).
+class UiButton : public Component {
+ public:
+  bool interactable() const { return interactable_; }
+  void setInteractable(bool on) { interactable_ = on; }
+  // Held down by a pointer right now.
+  bool pressed() const { return pressCount_ > 0; }
+
+  // Operations bound in the scene file, called in order on a click.
+  std::vector<OpBinding> onClick;
+  // Listeners added by code; called after the bound operations.
+  void addListener(std::function<void()> fn);
+  void removeAllListeners();
+  std::size_t listenerCount() const { return listeners_.size(); }
+  // Calls the bound operations, then the listeners (as a click does).
+  void click();
+
+  Color normalColor = Color::white();
+  Color pressedColor = Color::rgba(0.78f, 0.78f, 0.78f, 1.0f);
+  Color disabledColor = Color::rgba(0.55f, 0.55f, 0.55f, 0.5f);
+  // The tint for the current state.
+  Color tint() const;
+
+ private:
+  friend void registerUiTypes();
+  friend class UiPointerAccess;
+  bool interactable_ = true;
+  int pressCount_ = 0;
+  std::vector<std::function<void()>> listeners_;
+};
+
+// A horizontal bar showing a value 0..1 (a progress bar, or a control the
+// pointer can drag when interactable).
+class UiSlider : public Component {
+ public:
+  float value() const { return value_; }
+  void setValue(float v);  // clamped into 0..1
+  bool interactable = false;
+  Color backgroundColor = Color::rgba(0.2f, 0.2f, 0.2f, 0.8f);
+  Color fillColor = Color::rgba(0.3f, 0.8f, 0.3f, 1.0f);
+  void addListener(std::function<void(float)> fn) { listeners_.push_back(std::move(fn)); }
+
+  void onDragBegin(const PointerEvent& e) override;
+  void onDragMove(const PointerEvent& e) override;
+  void onDragEnd(const PointerEvent& e) override;
+  // A press (without a drag) on an interactable slider jumps to the point.
+  void pointAt(Vec2 canvasPoint);
+
+ private:
+  friend void registerUiTypes();
+  float value_ = 0.0f;
+  std::vector<std::function<void(float)>> listeners_;
+};
+
+// Scrolls its content with drags; after a release the content coasts on
+// with a velocity that decays (inertia). The object's own UiRect is the
+// viewport.
+class ScrollView : public Component {
+ public:
+  enum class Movement : std::uint8_t { Unrestricted, Elastic, Clamped };
+
+  Ref<UiRect> content;
+  bool horizontal = true;
+  bool vertical = true;
+  Movement movement = Movement::Elastic;
+  float elasticity = 0.1f;  // seconds to spring back inside the bounds
+  bool inertia = true;
+  // Share of the velocity kept after one second of coasting.
+  float decelerationRate = 0.135f;
+
+  // Content units per second.
+  Vec2 velocity() const { return velocity_; }
+  void setVelocity(Vec2 v) { velocity_ = v; }
+  bool dragging() const { return dragging_; }
+
+  void onDragBegin(const PointerEvent& e) override;
+  void onDragMove(const PointerEvent& e) override;
+  void onDragEnd(const PointerEvent& e) override;
+  void onLateFrame() override;
+
+ private:
+  Vec2 contentPosition() const;
+  void setContentPosition(Vec2 p);
+  // How far the content lies outside the viewport's bounds.
+  Vec2 overshoot(Vec2 contentPos) const;
+
+  Vec2 velocity_{0.0f};
+  bool dragging_ = false;
+  Vec2 dragStartContent_{0.0f};
+  Vec2 dragPointerTotal_{0.0f};
+  Vec2 prevPosition_{0.0f};
+  bool hasPrev_ = false;
+  Vec2 springVelocity_{0.0f};
+};
+
+// An on-screen control for touch play. While held it sets a virtual axis
+// (to axisValue) and/or holds a virtual button, as the keyboard would, and
+// calls its bound operations on press and release. With touchOnly it is
+// shown (and can be pressed) only once a touch has been seen, and hidden
+// again when the keyboard or a gamepad is used.
+class TouchControl : public Component {
+ public:
+  std::string axis;         // e.g. "Horizontal"; empty for none
+  float axisValue = 0.0f;   // e.g. -1 for a left control
+  std::string button;       // e.g. "Jump"; empty for none
+  bool touchOnly = true;
+  std::vector<OpBinding> onPress;
+  std::vector<OpBinding> onRelease;
+
+  bool held() const { return holders_ > 0; }
+  // Whether the control is on screen now.
+  bool shown() const;
+
+ private:
+  friend class UiPointerAccess;
+  int holders_ = 0;
+};
+
+// Lays out the active children of its object in a row (left to right) or a
+// column (top to bottom), after the late-frame hooks of each frame.
+class RowLayout : public Component {
+ public:
+  bool vertical = false;
+  float spacing = 0.0f;
+  float padding = 0.0f;  // before the first child
+  void layoutNow();
+  void onLateFrame() override { layoutNow(); }
+};
+
+namespace ui {
+// On-screen touch controls are shown (a touch has been seen since the
+// keyboard or a gamepad was last used).
+bool touchControlsShown();
+}  // namespace ui
+
+}  // namespace sky

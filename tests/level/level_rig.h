@@ -1,0 +1,151 @@
+// A headless runtime over real level scenes, with a fresh in-memory store.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/animation/animation_types.h"
+#include "engine/app/runtime.h"
+#include "engine/audio/audio_system.h"
+#include "engine/core/memory_store.h"
+#include "engine/core/services.h"
+#include "engine/input/input_script.h"
+#include "engine/input/input_system.h"
+#include "engine/input/script_player.h"
+#include "engine/input/virtual_input.h"
+#include "engine/physics/physics_types.h"
+#include "engine/render/register.h"
+#include "engine/ui/register.h"
+#include "engine/ui/ui_system.h"
+#include "game/level/player_manager.h"
+#include "game/level/register_level.h"
+#include "platform/clock.h"
+#include "platform/input.h"
+#include "platform/reflect.h"
+#include "platform/scene_loader.h"
+#include "tests/support/test_runtime.h"
+
+namespace leveltest {
+
+inline std::string fixture(const std::string& name) { return std::string(SKYHOP_TEST_DIR) + "/level/fixtures/" + name; }
+inline std::string sceneAsset(const std::string& name) { return std::string(SKYHOP_SOURCE_DIR) + "/assets/scenes/" + name; }
+
+inline void registerAll() {
+  sky::registerUiTypes();
+  sky::registerPhysicsTypes();
+  sky::registerAnimationTypes();
+  sky::registerAudioTypes();
+  sky::registerRenderTypes();
+  skyhop::registerLevelTypes(sky::typeRegistry());
+}
+
+// Runs test code at the input stage of every frame, where a device would
+// press buttons (an edge made before the frame would be cleared by it).
+class InputHook final : public sky::RuntimeSystem {
+ public:
+  std::function<void()> fn;
+  void pollInput(sky::Runtime&) override {
+    if (fn) fn();
+  }
+};
+
+inline void pressJump() { sky::VirtualInput::instance().press(sky::input::kJump, sky::VirtualInput::kScript); }
+inline void releaseJump() { sky::VirtualInput::instance().release(sky::input::kJump, sky::VirtualInput::kScript); }
+inline void holdAxis(float v) {
+  sky::VirtualInput::instance().setAxis(sky::input::kHorizontal, sky::VirtualInput::kScript, v);
+}
+
+// Scenes by build index: 0 an empty boot scene, 1 the level under test, then
+// the result scenes as empty placeholders (only their names matter here).
+class LevelRig {
+ public:
+  explicit LevelRig(std::string levelFile, std::vector<std::pair<std::string, std::string>> extra = {},
+                    float fps = 60.0f) {
+    registerAll();
+    sky::installStore(&store);
+    const std::string empty = dir.write("empty.json", R"({"objects": []})");
+    std::vector<std::pair<std::string, std::string>> scenes = {
+        {"Boot", empty}, {"Level", std::move(levelFile)}, {"WinScene", empty}, {"LoseScene", empty},
+        {"MainMenu", empty}};
+    for (auto& e : extra) scenes.push_back(std::move(e));
+    std::string roster = "{\"scenes\": [";
+    for (std::size_t i = 0; i < scenes.size(); ++i)
+      roster += (i ? ", " : "") + std::string("{\"name\": \"") + scenes[i].first + "\", \"file\": \"" +
+                scenes[i].second + "\"}";
+    roster += "], \"layers\": {\"Default\": 0, \"UI\": 5, \"Ground\": 8, \"Player\": 9, \"Pickup\": 10, \"Hazard\": 11}}";
+    sky::RuntimeOptions o;
+    o.headless = true;
+    o.fps = fps;
+    o.roster = dir.write("roster.json", roster);
+    rt = std::make_unique<sky::Runtime>(std::move(o));
+    std::string err;
+    EXPECT_TRUE(rt->init(&err)) << err;
+    PlayerManager_reset();
+  }
+  ~LevelRig() {
+    rt.reset();
+    sky::installStore(nullptr);
+  }
+
+  // Drives input from a script (call before open): the script's virtual
+  // input, clicks and on-screen touches act as a player's would.
+  void script(const std::string& text) {
+    std::string err;
+    auto commands = sky::parseInputScript(text, "test.input", &err);
+    ASSERT_TRUE(commands) << err;
+    auto player = std::make_unique<sky::ScriptPlayer>(std::move(*commands), "test.input");
+    sky::ScriptPlayer* sp = player.get();
+    rt->addSystem(std::move(player));
+    auto input = sky::makeInputSystem(*rt, sky::Settings::empty(), sp, "", &err);
+    ASSERT_TRUE(input) << err;
+    rt->addSystem(std::move(input));
+    rt->addSystem(sky::makeUiSystem(*rt, sp));
+    script_ = sp;
+  }
+  const sky::ScriptPlayer* scriptPlayer() const { return script_; }
+  // Test code at each input stage (call before open).
+  void onInput(std::function<void()> fn) {
+    auto hook = std::make_unique<InputHook>();
+    hook->fn = std::move(fn);
+    rt->addSystem(std::move(hook));
+  }
+
+  // Opens a scene by build index at once: creation hooks have run, start
+  // hooks run with the first frame.
+  void open(int buildIndex = 1) {
+    std::vector<sky::LoadError> errors;
+    ASSERT_TRUE(rt->openFirst(buildIndex, errors)) << skytest::errorsText(errors);
+  }
+  void frames(int n) { rt->runFrames(n); }
+  void frame() { rt->frame(); }
+
+  sky::SceneObject* find(const std::string& path) const { return rt->scene()->find(path); }
+  template <class T>
+  T* get(const std::string& path) const {
+    sky::SceneObject* o = find(path);
+    EXPECT_NE(o, nullptr) << path;
+    return o ? o->get<T>() : nullptr;
+  }
+  std::string sceneName() const { return rt->scene() ? rt->scene()->name() : ""; }
+  std::int64_t frameCount() const { return sky::gameClock().frameCount(); }
+  int stored(const char* key) { return store.getInt(key); }
+
+  skytest::SceneDir dir;
+  sky::MemoryStore store;
+  std::unique_ptr<sky::Runtime> rt;
+
+ private:
+  sky::ScriptPlayer* script_ = nullptr;
+  // Flags are class-wide: a previous test may have left them set.
+  static void PlayerManager_reset() {
+    skyhop::PlayerManager::gameOver = false;
+    skyhop::PlayerManager::winLevel = false;
+  }
+};
+
+}  // namespace leveltest

@@ -1,0 +1,167 @@
+// A real window under Xvfb (software GL): draws shapes, a model and UI
+// text, writes the screenshot at the end of the run, and the picture is
+// checked here. The drawing runs in a child process of this test binary.
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <stb/stb_image.h>
+#include <stb/stb_image_write.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "engine/app/runtime.h"
+#include "engine/render/register.h"
+#include "engine/scene/assets.h"
+#include "engine/ui/register.h"
+#include "engine/ui/ui_system.h"
+#include "engine/window/window_system.h"
+#include "tests/support/test_runtime.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* kScene = R"({"objects": [
+  {"name": "Cam", "position": [0, 1.5, 9], "components": [{"type": "Camera", "fov": 55}]},
+  {"name": "Sun", "rotation": [-50, 30, 0], "components": [{"type": "DirectionalLight"}]},
+  {"name": "Stage", "components": [{"type": "Environment", "groundHeight": -1.5}]},
+  {"name": "Box", "position": [-3.5, 0, 0], "components": [{"type": "ShapeRenderer", "shape": "box", "color": "#e02020",
+     "size": [1.6, 1.6, 1.6], "blobShadow": true}]},
+  {"name": "Ball", "position": [-1.2, 0, 0], "components": [{"type": "ShapeRenderer", "shape": "sphere", "color": "green"}]},
+  {"name": "Pill", "position": [0.6, 0, 0], "components": [{"type": "ShapeRenderer", "shape": "capsule", "color": "#2050e0"}]},
+  {"name": "Can", "position": [2.2, 0, 0], "components": [{"type": "ShapeRenderer", "shape": "cylinder", "color": "#a050e0"}]},
+  {"name": "Cone", "position": [3.8, 0, 0], "components": [{"type": "ShapeRenderer", "shape": "cone", "color": "#e08020"}]},
+  {"name": "Star", "position": [-2, 2.6, 0], "components": [{"type": "ShapeRenderer", "shape": "star", "color": "yellow"}]},
+  {"name": "Ring", "position": [2, 2.6, 0], "components": [{"type": "ShapeRenderer", "shape": "torus", "color": "#20c0c0"}]},
+  {"name": "Hero", "position": [0, -1.5, 2], "components": [{"type": "Model", "file": "models/hero.json", "blobShadow": true}]},
+  {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+    {"name": "Panel", "components": [{"type": "UiRect", "anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1],
+       "sizeDelta": [520, 120], "anchoredPosition": [20, -20]}, {"type": "UiImage", "color": "#101018"}],
+     "children": [{"name": "Title", "components": [{"type": "UiRect", "anchorMin": [0, 0], "anchorMax": [1, 1],
+       "sizeDelta": [0, 0]}, {"type": "TextLabel", "text": "Skyhop 42", "fontSize": 72, "color": "white"}]}]},
+    {"name": "Icon", "components": [{"type": "UiRect", "anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1],
+       "anchoredPosition": [-20, -20]}, {"type": "UiImage", "picture": "pictures/smoke_icon.png"}]},
+    {"name": "Bar", "components": [{"type": "UiRect", "sizeDelta": [400, 30], "anchoredPosition": [0, -300]},
+       {"type": "UiSlider", "value": 0.5}]}]}]})";
+
+// Runs only inside the child process that the test below starts.
+TEST(RenderSmokeChild, DrawSceneAndSaveScreenshot) {
+  const char* out = std::getenv("SKYHOP_SMOKE_OUT");
+  if (!out) GTEST_SKIP() << "runs inside RenderSmoke.ScreenshotUnderXvfb";
+  skytest::SceneDir dir;
+  // Assets of our own: the sample model and a tiny picture made here.
+  fs::create_directories(dir.path() / "assets/models");
+  fs::create_directories(dir.path() / "assets/pictures");
+  fs::copy_file(fs::path(SKYHOP_SOURCE_DIR) / "assets/models/hero.json", dir.path() / "assets/models/hero.json");
+  unsigned char px[16 * 16 * 4];
+  for (int i = 0; i < 16 * 16; ++i) {
+    px[i * 4 + 0] = 255;
+    px[i * 4 + 1] = static_cast<unsigned char>(i);
+    px[i * 4 + 2] = 255;
+    px[i * 4 + 3] = 255;
+  }
+  ASSERT_TRUE(stbi_write_png((dir.path() / "assets/pictures/smoke_icon.png").c_str(), 16, 16, 4, px, 64));
+  sky::setAssetsRoot((dir.path() / "assets").string());
+  sky::registerUiTypes();
+  sky::registerRenderTypes();
+  dir.roster({"Main"});
+  dir.write("Main.json", kScene);
+  sky::RuntimeOptions o;
+  o.headless = false;
+  o.roster = (dir.path() / "roster.json").string();
+  auto rt = std::make_unique<sky::Runtime>(std::move(o));
+  std::string err;
+  ASSERT_TRUE(rt->init(&err)) << err;
+  rt->addSystem(sky::makeUiSystem(*rt, nullptr));
+  auto win = sky::makeWindowSystem(*rt, sky::Settings::empty(), &err, out);
+  ASSERT_TRUE(win) << err;
+  auto* window = static_cast<sky::WindowSystem*>(&rt->addSystem(std::move(win)));
+  std::vector<sky::LoadError> errors;
+  ASSERT_TRUE(rt->openFirst(0, errors)) << skytest::errorsText(errors);
+  // The icon takes the picture's own size.
+  rt->scene()->find("Canvas/Icon")->get<sky::UiImage>()->setNativeSize();
+  for (int i = 0; i < 5; ++i) rt->frame(window->nextFrameDelta());
+  rt->endRun();
+  rt.reset();
+  sky::setAssetsRoot(SKYHOP_SOURCE_DIR "/assets");
+}
+
+bool onPath(const char* exe) {
+  const char* path = std::getenv("PATH");
+  if (!path) return false;
+  std::string p = path;
+  for (std::size_t start = 0; start <= p.size();) {
+    const std::size_t end = p.find(':', start);
+    const std::string d = p.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (!d.empty() && fs::exists(fs::path(d) / exe)) return true;
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return false;
+}
+
+TEST(RenderSmoke, ScreenshotUnderXvfb) {
+  if (std::getenv("SKYHOP_SMOKE_OUT")) GTEST_SKIP() << "already the child";
+  if (!onPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  skytest::SceneDir dir;
+  const std::string png = (dir.path() / "shot.png").string();
+  // Under the sanitizers the child reports leaks of the system's display
+  // and driver libraries, which are not ours to fix.
+  const std::string supp = dir.write("lsan.supp", "leak:libdbus-1.so\nleak:libubsan.so\nleak:libX11.so\nleak:libGLX_mesa.so\nleak:swrast_dri.so\nleak:libLLVM\n");
+  const std::string self = fs::read_symlink("/proc/self/exe").string();
+  std::vector<std::string> args = {"xvfb-run", "-a", "-s", "-screen 0 1280x720x24", "env", "LIBGL_ALWAYS_SOFTWARE=1",
+                                   "SKYHOP_SMOKE_OUT=" + png, "LSAN_OPTIONS=suppressions=" + supp, self, "--gtest_filter=RenderSmokeChild.*"};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawnp(&pid, "xvfb-run", nullptr, nullptr, argv.data(), environ), 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the drawing child failed (status " << status << ")";
+
+  int w = 0, h = 0, comp = 0;
+  unsigned char* img = stbi_load(png.c_str(), &w, &h, &comp, 4);
+  ASSERT_NE(img, nullptr) << "no screenshot at " << png;
+  EXPECT_EQ(w, 1280);
+  EXPECT_EQ(h, 720);
+  auto at = [&](int x, int y) { return img + (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + x) * 4; };
+  // Not blank: many colours over the picture.
+  std::set<std::uint32_t> colours;
+  for (int y = 0; y < h; y += 7)
+    for (int x = 0; x < w; x += 7) {
+      const unsigned char* p = at(x, y);
+      colours.insert((p[0] >> 3) << 10 | (p[1] >> 3) << 5 | (p[2] >> 3));
+    }
+  EXPECT_GT(colours.size(), 50u);
+  // Text: white glyph pixels on the dark panel (top-left, 20..540 x 20..140).
+  int white = 0, dark = 0;
+  for (int y = 20; y < 140; ++y)
+    for (int x = 20; x < 540; ++x) {
+      const unsigned char* p = at(x, y);
+      if (p[0] > 200 && p[1] > 200 && p[2] > 200) ++white;
+      if (p[0] < 40 && p[1] < 40 && p[2] < 40) ++dark;
+    }
+  EXPECT_GT(white, 500);
+  EXPECT_GT(dark, 10000);
+  // The red box on the left third, the picture in the top-right corner.
+  int red = 0;
+  for (int y = 200; y < 560; ++y)
+    for (int x = 0; x < 430; ++x) {
+      const unsigned char* p = at(x, y);
+      if (p[0] > 90 && p[1] < 60 && p[2] < 60) ++red;
+    }
+  EXPECT_GT(red, 2000);
+  const unsigned char* icon = at(1280 - 28, 28);
+  EXPECT_GT(icon[0], 200);
+  EXPECT_GT(icon[2], 200);
+  stbi_image_free(img);
+  if (const char* keep = std::getenv("SKYHOP_SMOKE_KEEP")) fs::copy_file(png, keep, fs::copy_options::overwrite_existing);
+}
+
+}  // namespace

@@ -1,0 +1,129 @@
+// Scroll view inertia and bounds, image alpha cross-fades over scaled time.
+#include <cmath>
+
+#include "platform/clock.h"
+#include "tests/ui/ui_fixture.h"
+
+namespace {
+
+using skytest::rect;
+using skytest::UiFixture;
+using sky::Vec2;
+
+class UiWidgets : public UiFixture {
+ protected:
+  // A 400 x 300 viewport at the canvas centre with 1200-wide content whose
+  // left edge starts at the viewport's left edge.
+  void openScroller(const std::string& movement, const std::string& script = "") {
+    open(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+      {"name": "View", "components": [)" + rect(400, 300, 0, 0) + R"(, {"type": "UiImage"},
+        {"type": "ScrollView", "content": "Canvas/View/Content", "vertical": false, "movement": ")" + movement +
+             R"("}], "children": [
+        {"name": "Content", "components": [)" + rect(1200, 300, 400, 0) + R"(]}]}]}]})",
+         script);
+  }
+  sky::UiRect* content() { return comp<sky::UiRect>("Canvas/View/Content"); }
+  sky::ScrollView* view() { return comp<sky::ScrollView>("Canvas/View"); }
+};
+
+TEST_F(UiWidgets, ScrollViewCoastsAfterReleaseAndSlowsDown) {
+  openScroller("unrestricted", "drag Canvas/View -300 0 10\n");
+  rt->frame();  // press
+  for (int i = 0; i < 10; ++i) rt->frame();
+  EXPECT_TRUE(view()->dragging());
+  EXPECT_FLOAT_EQ(content()->anchoredPosition().x, 100.0f);
+  // 30 units a frame at 60 fps: the velocity follows the drag (smoothed).
+  const float v0 = view()->velocity().x;
+  EXPECT_LT(v0, -1000.0f);
+  EXPECT_GT(v0, -1800.0f);
+  rt->frame();  // release
+  EXPECT_FALSE(view()->dragging());
+  const float x0 = content()->anchoredPosition().x;
+  const float v1 = view()->velocity().x;
+  rt->frame();
+  // Each coasting frame keeps decelerationRate^dt of the velocity.
+  EXPECT_NEAR(view()->velocity().x, v1 * std::pow(0.135f, 1.0f / 60.0f), 0.01f);
+  EXPECT_LT(content()->anchoredPosition().x, x0);
+  rt->runFrames(600);
+  EXPECT_EQ(view()->velocity(), Vec2(0.0f));
+  const float rest = content()->anchoredPosition().x;
+  rt->frame();
+  EXPECT_EQ(content()->anchoredPosition().x, rest);
+  // Vertical scrolling is off: y never moved.
+  EXPECT_EQ(content()->anchoredPosition().y, 0.0f);
+  // Velocity can be stopped from code (a pager snapping into place).
+  view()->setVelocity({-500, 0});
+  rt->frame();
+  EXPECT_LT(content()->anchoredPosition().x, rest);
+}
+
+TEST_F(UiWidgets, ElasticContentSpringsBackClampedContentStops) {
+  // Dragging right past the left edge.
+  openScroller("elastic", "drag Canvas/View 200 0 5\n");
+  rt->runFrames(6);
+  const float stretched = content()->anchoredPosition().x;
+  EXPECT_GT(stretched, 400.0f);
+  EXPECT_LT(stretched, 600.0f);  // rubber band: less than the pointer moved
+  rt->runFrames(120);
+  EXPECT_NEAR(content()->anchoredPosition().x, 400.0f, 0.5f);
+
+  openScroller("clamped", "drag Canvas/View 200 0 5\n");
+  rt->runFrames(6);
+  EXPECT_FLOAT_EQ(content()->anchoredPosition().x, 400.0f);
+  rt->runFrames(30);
+  EXPECT_FLOAT_EQ(content()->anchoredPosition().x, 400.0f);
+}
+
+TEST_F(UiWidgets, CrossFadeRunsOnScaledTimeAndHoldsAtTimeScaleZero) {
+  open(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+    {"name": "Fade", "components": [)" + rect(1280, 720, 0, 0) + R"(, {"type": "UiImage", "color": "black"}]},
+    {"name": "Real", "components": [)" + rect(10, 10, 0, 0) + R"(, {"type": "UiImage"}]}]}]})");
+  auto* fade = comp<sky::UiImage>("Canvas/Fade");
+  auto* real = comp<sky::UiImage>("Canvas/Real");
+  rt->frame();
+  fade->crossFadeAlpha(0.0f, 1.0f);
+  real->crossFadeAlpha(0.0f, 1.0f, true);
+  EXPECT_TRUE(fade->fading());
+  EXPECT_EQ(fade->canvasAlpha(), 1.0f);
+  rt->runFrames(30);
+  EXPECT_NEAR(fade->canvasAlpha(), 0.5f, 1e-3f);
+  // Paused: the scaled fade holds, the real-time one goes on.
+  sky::gameClock().setTimeScale(0.0f);
+  rt->runFrames(15);
+  EXPECT_NEAR(fade->canvasAlpha(), 0.5f, 1e-3f);
+  EXPECT_NEAR(real->canvasAlpha(), 0.25f, 1e-3f);
+  sky::gameClock().setTimeScale(1.0f);
+  rt->runFrames(30);
+  EXPECT_EQ(fade->canvasAlpha(), 0.0f);
+  EXPECT_FALSE(fade->fading());
+  // A new fade starts from the current alpha and replaces a running one.
+  fade->setCanvasAlpha(0.8f);
+  fade->crossFadeAlpha(0.0f, 2.0f);
+  rt->runFrames(30);
+  fade->crossFadeAlpha(1.0f, 0.5f);
+  const float from = fade->canvasAlpha();
+  rt->runFrames(15);
+  EXPECT_NEAR(fade->canvasAlpha(), from + (1.0f - from) * 0.5f, 1e-3f);
+  rt->runFrames(60);
+  EXPECT_EQ(fade->canvasAlpha(), 1.0f);
+  // No duration: at once.
+  fade->crossFadeAlpha(0.3f, 0.0f);
+  EXPECT_FLOAT_EQ(fade->canvasAlpha(), 0.3f);
+}
+
+TEST_F(UiWidgets, SliderValueIsClampedAndDraggable) {
+  open(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+    {"name": "Bar", "components": [)" + rect(400, 40, 0, 0) + R"(, {"type": "UiSlider", "interactable": true}]}]}]})",
+       "drag Canvas/Bar 100 0 2\n");
+  auto* s = comp<sky::UiSlider>("Canvas/Bar");
+  s->setValue(1.5f);
+  EXPECT_EQ(s->value(), 1.0f);
+  s->setValue(-1.0f);
+  EXPECT_EQ(s->value(), 0.0f);
+  rt->frame();  // the press lands mid-bar
+  EXPECT_FLOAT_EQ(s->value(), 0.5f);
+  rt->runFrames(3);
+  EXPECT_FLOAT_EQ(s->value(), 0.75f);
+}
+
+}  // namespace
