@@ -24,15 +24,8 @@ namespace {
 std::atomic<long> gNews{0};
 std::atomic<long> gBulletAllocs{0};
 
-bool gTrace = false;
-int gTraced = 0;
-}
-#include <execinfo.h>
-#include <unistd.h>
-namespace {
 void* countedAlloc(std::size_t n) {
   ++gBulletAllocs;
-  if (gTrace && gTraced < 12) { ++gTraced; void* bt[16]; int k = backtrace(bt, 16); backtrace_symbols_fd(bt, k, 2); write(2, "----\n", 5); }
   return std::malloc(n);
 }
 void countedFree(void* p) { std::free(p); }
@@ -128,7 +121,6 @@ void BM_PhysicsLevelStep(benchmark::State& state) {
   };
   for (int i = 0; i < 600; ++i) frame();  // settle; pools and arrays reach their size
   stepSeconds = 0.0;
-  gTrace = true;
   const long news = gNews.load();
   const long bullet = gBulletAllocs.load();
   long steps = 0;

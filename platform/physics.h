@@ -24,15 +24,15 @@
 // Components that are switched off, not yet started, or whose object is
 // inactive or being destroyed get no call.
 //   - One side switched off (its collider, its body, or its object made
-//     inactive): the overlap ends at the next step and the exit is delivered
-//     to the side that is still on (the switched-off side gets nothing, as
-//     its components are off or inactive). Switching off and on again
-//     between two steps is not seen.
-//   - One side destroyed: the overlap ends silently at the next step; no exit
-//     is delivered to either side, since the destroyed collider can no longer
-//     be handed to a hook.
-// Hooks may destroy objects, switch them off or reparent them; those
-// changes take effect for physics at the next step.
+//     inactive): the overlap ends at the next step, and the exit goes to the
+//     components that are still on, on both sides (on an inactive object
+//     there are none). Switching off and on again between two steps is not
+//     seen.
+//   - One side destroyed: the overlap ends silently; no exit is delivered to
+//     either side, as the destroyed collider can no longer be handed to a
+//     hook.
+// Hooks may destroy objects, switch them off or reparent them; physics sees
+// those changes at the next step.
 #pragma once
 
 #include <cstdint>
@@ -119,8 +119,10 @@ class BoxCollider2D : public Collider {
 // children). Kinematic bodies follow their object; things resting on them
 // are carried by their motion. Dynamic bodies are simulated and write their
 // placement back to the object; placing the object from code teleports the
-// body. The centre of mass is the object's origin.
-// A body switched off takes no part, with its colliders. A body without a
+// body, which keeps its velocity. A body of one collider turns about that
+// collider's centre, one of several about the object's origin.
+// Switched off, the body leaves the simulation and its colliders act as
+// colliders without a body (they stay where the object is). A body without a
 // solid collider does nothing.
 class PhysicsBody : public Component {
  public:
@@ -152,7 +154,8 @@ class PhysicsBody : public Component {
 // An upright capsule moved only by move(): it sweeps through the world and
 // slides along what it hits, and never passes through solid geometry,
 // however far it moves in one call. Static, kinematic and dynamic colliders
-// all block it; it pushes nothing. The capsule keeps `skinWidth` of space to
+// all block it; it pushes nothing, while dynamic bodies bounce off it as off
+// a moving wall. The capsule keeps `skinWidth` of space to
 // the surfaces it touches, climbs ledges up to `stepOffset` high, walks up
 // slopes up to `slopeLimit` degrees and treats steeper ones as walls.
 // The capsule ignores the object's rotation and scale; `center` is an offset

@@ -223,7 +223,7 @@ std::int64_t LocalAdsService::traceFrame() const {
 }
 
 void LocalAdsService::traceNow(const char* kind, const char* event) {
-  if (inTick_) {
+  if (inTick_ && !dispatching_) {
     queue_.push_back({kind, event, nullptr});  // keeps its place among the events
     return;
   }
@@ -317,10 +317,12 @@ void LocalAdsService::dispatch() {
   auto events = std::move(queue_);
   queue_.clear();
   const std::string frame = " frame " + std::to_string(traceFrame());
+  dispatching_ = true;
   for (auto& e : events) {
     if (host_.trace) host_.trace(std::string("ad ") + e.kind + " " + e.event + frame);
     if (e.raise) e.raise();
   }
+  dispatching_ = false;
 }
 
 bool LocalAdsService::close(std::string* why) {

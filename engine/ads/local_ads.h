@@ -141,6 +141,7 @@ class LocalAdsService final : public AdsService {
   std::shared_ptr<LocalBanner> banner_;
   int nextCreative_ = 0;
   bool inTick_ = false;
+  bool dispatching_ = false;  // handlers run: what they do is traced at once
 };
 
 class LocalBanner final : public BannerView, public std::enable_shared_from_this<LocalBanner> {

@@ -33,7 +33,12 @@
 //     arc:    offset + a * sin(pi * min(t / length, 1))   (out and back once)
 //     hold:   offset + a
 //   Motions add up per part and channel; each part's pose is its rest
-//   placement (as authored) moved by the sum.
+//   placement (as authored) moved by the sum. Parts are found by name
+//   anywhere under the driver's model; a part turns about its own origin, so
+//   a limb's object should sit at its joint with its shape offset below it.
+//   The character's rig: Body (carries the rest, so spins and bobs move the
+//   whole figure), Head, ArmL, ArmR, LegL, LegR. Parts a model lacks are
+//   skipped.
 #pragma once
 
 #include <memory>

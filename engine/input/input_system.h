@@ -29,6 +29,8 @@ class InputRecorder {
   void sceneActivated(const std::string& name);
   // After the frame's input: what VirtualInput holds now.
   void capture(const VirtualInput& in);
+  // Another system's command for this frame ("click Canvas/Play").
+  void command(const std::string& text) { line(polls_ + 1, text); }
   void close();
 
  private:
@@ -49,6 +51,9 @@ class InputSystem final : public RuntimeSystem {
   ~InputSystem() override;
 
   void setRecorder(std::unique_ptr<InputRecorder> r) { recorder_ = std::move(r); }
+  // The recording of this run, or nullptr: the UI and the ads write their
+  // own commands (click, drag, touch, ad) into it at the input stage.
+  InputRecorder* recorder() const { return recorder_.get(); }
 
   void pollInput(Runtime& rt) override;
   void afterLateFrame(Runtime& rt) override;

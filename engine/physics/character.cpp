@@ -270,7 +270,7 @@ void PhysicsWorld::moveCharacter(ColliderEntry& e, CharacterBody& body, Vec3 dis
   }
 
   obj.setPosition(vec(pos) - body.center);
-  place(e);
+  place(e, true);
   Access::grounded(body) = flags.grounded;
   const float dt = gameClock().deltaTime();
   Access::velocity(body) = dt > 0.0f ? (obj.position() - startObject) / dt : Vec3(0.0f);

@@ -212,6 +212,7 @@ void PhysicsWorld::syncCollider(ColliderEntry& e) {
       const auto& s = static_cast<const CharacterBody&>(c);
       key.a = s.radius;
       key.b = s.height;
+      key.center = s.center;
       key.scale = Vec3(1.0f);
       break;
     }
@@ -294,6 +295,9 @@ void PhysicsWorld::leaveRole(ColliderEntry& e) {
       if (BodyEntry* b = e.owner) {
         std::erase(b->parts, &e);
         if (b->compound) b->compound->removeChildShape(e.shape.get());
+        // The body may use this very shape: out of the world until rebuilt.
+        if (b->inWorld) world_->removeRigidBody(b->rigid.get());
+        b->inWorld = false;
         b->dirty = true;
       }
       break;
@@ -339,7 +343,7 @@ void PhysicsWorld::enterRole(ColliderEntry& e, Role role, BodyEntry* owner) {
   }
 }
 
-void PhysicsWorld::place(ColliderEntry& e) {
+void PhysicsWorld::place(ColliderEntry& e, bool moving) {
   SceneObject& o = e.comp->object();
   btTransform t;
   if (e.kind == ColliderShape::Character) {
@@ -362,7 +366,7 @@ void PhysicsWorld::place(ColliderEntry& e) {
       rb.forceActivationState(DISABLE_DEACTIVATION);
     }
     rb.setWorldTransform(t);
-    if (!moved) rb.setInterpolationWorldTransform(t);
+    if (!moved || (e.role == Role::Character && !moving)) rb.setInterpolationWorldTransform(t);
     if (!e.inWorld) {
       addToWorld(rb, false);
       e.inWorld = true;
@@ -403,7 +407,7 @@ void PhysicsWorld::syncBody(BodyEntry& b) {
   if (o.placementVersion() != b.placementSeen) {
     // Placed from code (or carried by a parent): a dynamic body is teleported
     // and keeps its velocity; a kinematic one moves there over the next step.
-    const btTransform t = transformOf(o);
+    const btTransform t = transformOf(o) * b.offset;
     b.rigid->setWorldTransform(t);
     if (b.dynamic) {
       b.rigid->setInterpolationWorldTransform(t);
@@ -417,22 +421,30 @@ void PhysicsWorld::syncBody(BodyEntry& b) {
 void PhysicsWorld::rebuildBody(BodyEntry& b) {
   if (b.inWorld) world_->removeRigidBody(b.rigid.get());
   b.inWorld = false;
-  if (!b.compound) {
+  b.dirty = false;
+  if (b.parts.empty()) return;
+  btCollisionShape* shape = nullptr;
+  if (b.parts.size() == 1) {
+    shape = b.parts.front()->shape.get();
+    b.offset = b.parts.front()->localOffset;
+  } else {
     // No child tree: a flat list costs no allocation per query.
-    b.compound = std::make_unique<btCompoundShape>(false, 4);
-    btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, b.compound.get());
+    if (!b.compound) b.compound = std::make_unique<btCompoundShape>(false, 4);
+    while (b.compound->getNumChildShapes() > 0) b.compound->removeChildShapeByIndex(b.compound->getNumChildShapes() - 1);
+    for (ColliderEntry* p : b.parts) b.compound->addChildShape(p->localOffset, p->shape.get());
+    shape = b.compound.get();
+    b.offset.setIdentity();
+  }
+  if (!b.rigid) {
+    btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, shape);
     info.m_angularDamping = 0.05f;
     b.rigid = std::make_unique<btRigidBody>(info);
     b.rigid->setUserPointer(&b);
     b.rigid->setUserIndex(kBodyTag);
   }
-  while (b.compound->getNumChildShapes() > 0) b.compound->removeChildShapeByIndex(b.compound->getNumChildShapes() - 1);
-  for (ColliderEntry* p : b.parts) b.compound->addChildShape(p->localOffset, p->shape.get());
-  b.dirty = false;
-  if (b.parts.empty()) return;
-  b.rigid->setCollisionShape(b.compound.get());
+  b.rigid->setCollisionShape(shape);
   setupBodyMode(b);
-  const btTransform t = transformOf(b.comp->object());
+  const btTransform t = transformOf(b.comp->object()) * b.offset;
   b.rigid->setWorldTransform(t);
   b.rigid->setInterpolationWorldTransform(t);
   b.placementSeen = b.comp->object().placementVersion();
@@ -447,7 +459,7 @@ void PhysicsWorld::setupBodyMode(BodyEntry& b) {
   if (dynamic) {
     const float mass = std::max(pb.mass, 1e-3f);
     btVector3 inertia(0, 0, 0);
-    b.compound->calculateLocalInertia(mass, inertia);
+    rb.getCollisionShape()->calculateLocalInertia(mass, inertia);
     rb.setMassProps(mass, inertia);
     rb.setCollisionFlags(rb.getCollisionFlags() &
                          ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT));
@@ -462,7 +474,7 @@ void PhysicsWorld::setupBodyMode(BodyEntry& b) {
     rb.setDeactivationTime(0.0f);
     // Fast bodies are swept so that they do not pass through thin floors.
     btVector3 lo, hi;
-    b.compound->getAabb(btTransform::getIdentity(), lo, hi);
+    rb.getCollisionShape()->getAabb(btTransform::getIdentity(), lo, hi);
     const btVector3 ext = hi - lo;
     const float minExt = std::min({ext.x(), ext.y(), ext.z()});
     rb.setCcdMotionThreshold(0.5f * minExt);
@@ -503,7 +515,7 @@ void PhysicsWorld::writeBack() {
     BodyEntry& b = *bp;
     if (!b.live || !b.inWorld || !b.dynamic || !b.rigid->isActive()) continue;
     SceneObject& o = b.comp->object();
-    const btTransform& t = b.rigid->getWorldTransform();
+    const btTransform t = b.rigid->getWorldTransform() * b.offset.inverse();
     o.setPosition(vec(t.getOrigin()));
     o.setRotation(quat(t.getRotation()));
     b.placementSeen = o.placementVersion();
@@ -638,7 +650,7 @@ Collider* PhysicsWorld::colliderOf(const btCollisionObject* o, int childIndex) {
   if (o->getUserIndex() == kBodyTag) {
     const auto* b = static_cast<const BodyEntry*>(o->getUserPointer());
     if (b->parts.empty()) return nullptr;
-    if (childIndex >= 0 && childIndex < static_cast<int>(b->parts.size())) return b->parts[childIndex]->comp;
+    if (b->parts.size() > 1 && childIndex >= 0 && childIndex < static_cast<int>(b->parts.size())) return b->parts[childIndex]->comp;
     return b->parts.front()->comp;
   }
   return nullptr;

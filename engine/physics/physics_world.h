@@ -23,7 +23,7 @@ enum class Role : std::uint8_t {
   Static,       // solid, without a body; in the Bullet world (kinematic once it has moved)
   Trigger,      // trigger without a body; never in the Bullet world
   Character,    // a CharacterBody's capsule; in the Bullet world as a kinematic body
-  BodyChild,    // solid part of a PhysicsBody's compound shape
+  BodyChild,    // solid part of a PhysicsBody's shape
   BodyTrigger,  // trigger on an object with a PhysicsBody
   Flat,         // BoxCollider2D
 };
@@ -72,8 +72,11 @@ struct BodyEntry {
   float massSeen = 0.0f;
   bool gravitySeen = true;
   std::uint64_t placementSeen = 0;
-  std::vector<ColliderEntry*> parts;  // solid colliders of the compound, in id order
+  std::vector<ColliderEntry*> parts;  // its solid colliders, in id order
+  // One part is simulated with its own shape, its centre folded into
+  // `offset` (from the object's frame to the body's); more make a compound.
   std::unique_ptr<btCompoundShape> compound;
+  btTransform offset = btTransform::getIdentity();
   std::unique_ptr<btRigidBody> rigid;
 };
 
@@ -141,7 +144,9 @@ class PhysicsWorld final : public ScenePhysics {
   void leaveRole(ColliderEntry& e);
   void enterRole(ColliderEntry& e, Role role, BodyEntry* owner);
   void rebuildShape(ColliderEntry& e, const ShapeKey& key);
-  void place(ColliderEntry& e);
+  // `moving`: a character's own move, which dynamic bodies feel as motion;
+  // any other new placement of a character is a jump without velocity.
+  void place(ColliderEntry& e, bool moving = false);
   void syncBody(BodyEntry& b);
   void rebuildBody(BodyEntry& b);
   void setupBodyMode(BodyEntry& b);

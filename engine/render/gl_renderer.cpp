@@ -12,6 +12,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "engine/ads/ad_overlay.h"
 #include "engine/core/scene.h"
 #include "engine/render/font.h"
 #include "engine/render/shapes.h"
@@ -623,6 +624,41 @@ struct GlRenderer::Impl {
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
   }
+
+  // Overlay rects and texts come in drawable pixels, origin top left.
+  void drawOverlay(const AdOverlay& ov, int w, int h) {
+    if (ov.empty()) return;
+    const Vec2 half{static_cast<float>(w) * 0.5f, static_cast<float>(h) * 0.5f};
+    auto flip = [&](Vec2 p) { return Vec2(p.x - half.x, half.y - p.y); };
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(uiProg);
+    glUniform2f(glGetUniformLocation(uiProg, "uHalf"), half.x, half.y);
+    glUniform1i(glGetUniformLocation(uiProg, "uTex"), 0);
+    uiMode = -1;
+    uiTex = 0;
+    uiScissor = false;
+    const ui::UiNode plain;  // no clip
+    const ui::Affine2 id;
+    for (const OverlayRect& r : ov.rects) {
+      setUiState(0, 0, plain);
+      const Vec2 a = flip(r.min), b = flip(r.max);
+      quad(id, glm::min(a, b), glm::max(a, b), {0, 0}, {1, 1}, r.color);
+    }
+    const Font* f = Font::shared();
+    const GLuint ft = font();
+    if (f && ft)
+      for (const OverlayText& t : ov.texts) {
+        const Vec2 c = flip(t.center);
+        f->layout(t.text, t.size, c - Vec2(half.x * 2.0f, t.size), c + Vec2(half.x * 2.0f, t.size), TextAlign::Center,
+                  false, glyphs);
+        setUiState(2, ft, plain);
+        for (const GlyphQuad& g : glyphs) quad(id, g.p0, g.p1, g.uv0, g.uv1, t.color);
+      }
+    flushUi();
+    glDisable(GL_BLEND);
+  }
 };
 
 GlRenderer::GlRenderer() : impl_(std::make_unique<Impl>()) {}
@@ -661,7 +697,7 @@ bool GlRenderer::init(std::string* error) {
   return true;
 }
 
-void GlRenderer::drawFrame(const Scene* scene, float alpha, int width, int height) {
+void GlRenderer::drawFrame(const Scene* scene, float alpha, int width, int height, const AdOverlay* overlay) {
   if (width <= 0 || height <= 0) return;
   Impl& d = *impl_;
   d.ensureTarget(width, height);
@@ -675,6 +711,7 @@ void GlRenderer::drawFrame(const Scene* scene, float alpha, int width, int heigh
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
+  if (overlay) d.drawOverlay(*overlay, width, height);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, d.fbo);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);

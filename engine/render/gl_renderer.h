@@ -11,6 +11,7 @@
 
 namespace sky {
 class Scene;
+struct AdOverlay;
 }
 
 namespace sky::render {
@@ -25,8 +26,9 @@ class GlRenderer {
   // Needs a current GL 3.3 context. False with the reason.
   bool init(std::string* error);
   // Draws into the offscreen target and copies it to the window's
-  // framebuffer. `scene` may be null (a clear frame).
-  void drawFrame(const Scene* scene, float alpha, int width, int height);
+  // framebuffer. `scene` may be null (a clear frame). The platform overlay
+  // (banner, full-screen ad), if any, goes on top of the UI.
+  void drawFrame(const Scene* scene, float alpha, int width, int height, const AdOverlay* overlay = nullptr);
   bool hasFrame() const;
   // Writes the last drawn frame. False with the reason.
   bool writePng(const std::string& path, std::string* error) const;

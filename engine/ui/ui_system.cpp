@@ -25,8 +25,12 @@ Vec2 centreOf(const SceneObject& o) {
 }  // namespace
 
 UiSystem::UiSystem(Runtime& rt, ScriptPlayer* script) : rt_(rt) {
-  if (rt.headless()) ui::setScreenPixels({Canvas::kReferenceWidth, Canvas::kReferenceHeight});
-  ui::setTouchControlsShown(false);
+  // Headless runs always lay out for the reference screen and start with
+  // the touch controls hidden; a window sets both itself.
+  if (rt.headless()) {
+    ui::setScreenPixels({Canvas::kReferenceWidth, Canvas::kReferenceHeight});
+    ui::setTouchControlsShown(false);
+  }
   screenVersion_ = ui::screenVersion();
   layoutCanvas_ = ui::currentCanvasSize();
   if (script) {

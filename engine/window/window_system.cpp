@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/ads/ads_system.h"
 #include "engine/app/runtime.h"
 #include "engine/app/sdl_events.h"
 #include "engine/input/virtual_input.h"
@@ -187,7 +188,11 @@ void WindowSystem::sceneActivated(Runtime&, Scene&) { renderer_->motion().reset(
 
 void WindowSystem::draw(Runtime& rt, float interpolation) {
   SDL_GL_MakeCurrent(window_, gl_);
-  renderer_->drawFrame(rt.scene(), interpolation, drawW_, drawH_);
+  // The ads' banner and full-screen ad go over the game.
+  AdOverlay overlay;
+  if (const auto* ads = rt.system<AdsSystem>())
+    overlay = ads->overlay({static_cast<float>(drawW_), static_cast<float>(drawH_)});
+  renderer_->drawFrame(rt.scene(), interpolation, drawW_, drawH_, &overlay);
   SDL_GL_SwapWindow(window_);
 }
 

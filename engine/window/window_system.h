@@ -54,6 +54,7 @@ class WindowSystem final : public RuntimeSystem {
   // delta of a windowed run).
   float nextFrameDelta();
   bool focused() const { return focused_; }
+  SDL_Window* sdlWindow() const { return window_; }
   bool fullscreen() const;
   void setFullscreen(bool on);
 

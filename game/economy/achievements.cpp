@@ -13,15 +13,19 @@ void BasarilarManager::describe(sky::TypeBuilder<BasarilarManager>& b) {
 void BasarilarManager::onStart() { Basarilar(); }
 
 void BasarilarManager::Basarilar() {
-  using Unlock = void (SettingsPanel::*)();
-  static constexpr Unlock unlocks[5] = {&SettingsPanel::checkRookieBasari, &SettingsPanel::checkBeginnerBasari,
-                                        &SettingsPanel::checkSemiProBasari, &SettingsPanel::checkProBasari,
-                                        &SettingsPanel::checkExtremeBasari};
   auto& store = sky::progressStore();
   for (int i = 0; i < 5; ++i) {
     if (store.getInt(keys::kLevels) <= kAchievements[i].levelsAbove) continue;
     // Without a panel there is nothing to show; unlocking pays nothing.
-    if (auto* panel = SettingsPanel::instance.get()) (panel->*unlocks[i])();
+    auto* panel = SettingsPanel::instance.get();
+    if (!panel) continue;
+    switch (i) {
+      case 0: panel->checkRookieBasari(); break;
+      case 1: panel->checkBeginnerBasari(); break;
+      case 2: panel->checkSemiProBasari(); break;
+      case 3: panel->checkProBasari(); break;
+      case 4: panel->checkExtremeBasari(); break;
+    }
   }
 }
 

@@ -252,7 +252,7 @@ void ScSnap::onDragEnd(const sky::PointerEvent&) {
   const float d = _horizontal ? _startPosition.x - at.x : at.y - _startPosition.y;
   const float elapsed = sky::gameClock().unscaledTime() - _timeStamp;
   const float distance = std::fabs(d);
-  const bool fast = elapsed <= fastSwipeThresholdTime && distance > static_cast<float>(fastSwipeThresholdDistance) &&
+  const bool fast = elapsed < fastSwipeThresholdTime && distance > static_cast<float>(fastSwipeThresholdDistance) &&
                     distance < static_cast<float>(_fastSwipeThresholdMaxLimit);
   if (fast) {
     if (d > 0.0f) NextScreen();

@@ -63,6 +63,13 @@ TEST_F(AdsRewarded, PressingBeforeTheLoadDoesNothingAndTheButtonLooksUnavailable
   rig.frame();
   EXPECT_EQ(rig.traced("ad rewarded opening"), (std::vector<std::string>{"ad rewarded opening frame 63"}));
   EXPECT_TRUE(rig.service().fullScreenOpen());
+  // On screen: the house advert with the time left until the reward.
+  const sky::AdOverlay o = rig.ads->overlay({1280.0f, 720.0f});
+  EXPECT_TRUE(o.fullScreen);
+  EXPECT_FALSE(o.closeControl);
+  bool countdown = false;
+  for (const auto& t : o.texts) countdown = countdown || t.text == "Reward in 5 s";
+  EXPECT_TRUE(countdown);
 }
 
 TEST_F(AdsRewarded, TheRewardComesOnlyAfterTheWatchLengthWhileTheGameClockAndInputAreHeld) {

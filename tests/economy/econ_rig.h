@@ -14,6 +14,7 @@
 #include "engine/ads/ads_system.h"
 #include "engine/app/runtime.h"
 #include "engine/app/settings.h"
+#include "engine/audio/audio_system.h"
 #include "engine/core/scene.h"
 #include "engine/core/services.h"
 #include "engine/input/input_script.h"
@@ -35,6 +36,7 @@ namespace econtest {
 inline void registerAll() {
   sky::registerUiTypes();
   sky::registerPhysicsTypes();
+  sky::registerAudioTypes();
   skyhop::registerEconomyTypes(sky::typeRegistry());
   skyhop::registerSoundAdsTypes(sky::typeRegistry());
 }

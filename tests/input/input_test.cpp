@@ -4,7 +4,11 @@
 
 #include <SDL2/SDL.h>
 
+#include <sys/wait.h>
+
+#include <array>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -444,6 +448,73 @@ TEST_F(Input, RecordingAScriptedRunReplaysTheSame) {
   rt->runFrames(30);
   EXPECT_EQ(seen(), original) << readFile(rec);
   EXPECT_EQ(rt->stateHash(), first);
+}
+
+TEST_F(Input, OtherSystemsWriteTheirCommandsIntoTheRecordingInFrameOrder) {
+  const std::string rec = (dir.path() / "rec3.txt").string();
+  {
+    auto rt = withDevices(sky::Settings::empty(), rec);
+    auto* input = rt->system<sky::InputSystem>();
+    ASSERT_NE(input, nullptr);
+    ASSERT_NE(input->recorder(), nullptr);
+    rt->runFrames(3);
+    input->recorder()->command("click Canvas/Play");  // routed in frame 4's input stage
+    send(keyEvent(SDLK_SPACE, true));
+    rt->frame();
+    rt->runFrames(2);
+    send(keyEvent(SDLK_SPACE, false));
+    rt->frame();
+    rt->endRun();
+  }
+  EXPECT_EQ(readFile(rec),
+            "# input recorded by skyhop --record; replay with --input\n"
+            "scene Main\n+3 click Canvas/Play\ndown Jump\nkey Space\n+3 up Jump\n");
+}
+
+struct GameRun {
+  int status;
+  std::string out;
+};
+
+GameRun runGame(const std::string& args) {
+  const std::string cmd = std::string(SKYHOP_BINARY) + " " + args + " 2>&1";
+  GameRun r{-1, ""};
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  std::array<char, 4096> buf{};
+  while (std::fgets(buf.data(), buf.size(), p)) r.out += buf.data();
+  const int st = pclose(p);
+  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return r;
+}
+
+std::string stateLine(const std::string& out) {
+  const auto at = out.rfind("state ");
+  return at == std::string::npos ? "" : out.substr(at, out.find('\n', at) - at);
+}
+
+// The game binary on the first level: a recorded session fed back gives the
+// same final state.
+TEST_F(Input, GameBinaryReplaysItsRecordingToTheSameState) {
+  const std::string script = dir.write("play.txt",
+                                       "scene Level01\nhold Horizontal 1\n+30 tap Jump\n+10 tap Jump\n"
+                                       "+20 hold Horizontal -0.5\n+15 key F\n+20 hold Horizontal 0\n"
+                                       "+5 down Jump\n+12 up Jump\n");
+  const std::string rec = (dir.path() / "rec.txt").string();
+  auto store = [&](const char* n) { return (dir.path() / n).string(); };
+  const std::string common = "--headless --scene Level01 --trace --frames 200 --store ";
+  GameRun first = runGame(common + store("a.db") + " --input " + script + " --record " + rec);
+  ASSERT_EQ(first.status, 0) << first.out;
+  GameRun replay = runGame(common + store("b.db") + " --input " + rec);
+  ASSERT_EQ(replay.status, 0) << replay.out;
+  GameRun idle = runGame(common + store("c.db"));
+  ASSERT_FALSE(stateLine(first.out).empty()) << first.out;
+  EXPECT_EQ(stateLine(replay.out), stateLine(first.out)) << readFile(rec);
+  EXPECT_NE(stateLine(idle.out), stateLine(first.out)) << "the input moved the player";
+
+  GameRun bad = runGame(common + store("d.db") + " --record " + (dir.path() / "no/such/dir/r.txt").string());
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_NE(bad.out.find("r.txt: cannot write the input recording"), std::string::npos) << bad.out;
 }
 
 }  // namespace

@@ -70,7 +70,7 @@ class LevelRig {
     sky::installStore(&store);
     const std::string empty = dir.write("empty.json", R"({"objects": []})");
     std::vector<std::pair<std::string, std::string>> scenes = {
-        {"Boot", empty}, {"Level", std::move(levelFile)}, {"WinScene", empty}, {"LoseScene", empty},
+        {"Boot", empty}, {"Level01", std::move(levelFile)}, {"WinScene", empty}, {"LoseScene", empty},
         {"MainMenu", empty}};
     for (auto& e : extra) scenes.push_back(std::move(e));
     std::string roster = "{\"scenes\": [";

@@ -80,7 +80,7 @@ TEST_F(LevelOutcome, TimeOutCountdownEndsTheLevelAndLoseSceneOpensTwoSecondsLate
   EXPECT_FALSE(pm()->enabled());
   const std::int64_t lossFrame = rig.frameCount();
   rig.frames(118);
-  EXPECT_EQ(rig.sceneName(), "Level");
+  EXPECT_EQ(rig.sceneName(), "Level01");
   const auto opened = runUntil([&] { return rig.sceneName() == "LoseScene"; }, 10);
   EXPECT_NEAR(static_cast<double>(opened - lossFrame), 120.0, 1.0);
 }
@@ -152,7 +152,7 @@ TEST_F(LevelOutcome, LossByTheBoundControlKeepsTheLostCoinsForTheLoseScene) {
   EXPECT_EQ(rig.stored(keys::kLosedEarnedCoin), 3);
   EXPECT_EQ(rig.stored(keys::kNextLevel), 0);
   rig.frames(100);
-  EXPECT_EQ(rig.sceneName(), "Level");  // the level stays on screen during the wait
+  EXPECT_EQ(rig.sceneName(), "Level01");  // the level stays on screen during the wait
   EXPECT_GT(runUntil([&] { return rig.sceneName() == "LoseScene"; }, 30), 0);
 }
 
@@ -178,7 +178,7 @@ TEST_F(LevelOutcome, WinRaisedAfterTheLossIsIgnored) {
   rig.frame();
   PlayerManager::winLevel = true;
   rig.frames(30);
-  EXPECT_EQ(rig.sceneName(), "Level");
+  EXPECT_EQ(rig.sceneName(), "Level01");
   EXPECT_EQ(rig.stored(keys::kNextLevel), 0);
   EXPECT_GT(runUntil([&] { return rig.sceneName() == "LoseScene"; }, 200), 0);
 }
@@ -194,7 +194,7 @@ TEST_F(LevelOutcome, StartClearsTheFlagsAndBothStarKeys) {
   EXPECT_FALSE(PlayerManager::winLevel);
   EXPECT_EQ(rig.stored(keys::kEarnedCoin), 0);
   EXPECT_EQ(rig.stored(keys::kLosedEarnedCoin), 0);
-  EXPECT_EQ(rig.sceneName(), "Level");
+  EXPECT_EQ(rig.sceneName(), "Level01");
   // A win without a star now pays nothing.
   PlayerManager::winLevel = true;
   rig.frame();
@@ -213,7 +213,7 @@ TEST_F(LevelOutcome, PauseHoldsTheTimerTheCountdownAndTheLoseDelay) {
   EXPECT_EQ(pm()->timeoutCountDown, 6.0f);
   pm()->gameOverBtn();
   rig.frames(300);
-  EXPECT_EQ(rig.sceneName(), "Level");
+  EXPECT_EQ(rig.sceneName(), "Level01");
   sky::gameClock().setTimeScale(1.0f);
   EXPECT_GT(runUntil([&] { return rig.sceneName() == "LoseScene"; }, 130), 0);
 }

@@ -94,7 +94,7 @@ TEST_F(ObjectsProps, FinishMarkerAndPlaceholdersDoNothing) {
   EXPECT_FALSE(PlayerManager::gameOver);
   EXPECT_FALSE(PlayerManager::winLevel);
   rig.get<skyhop::Tester>("Idle")->TestY();
-  EXPECT_EQ(rig.sceneName(), "Level");
+  EXPECT_EQ(rig.sceneName(), "Level01");
 }
 
 TEST(ObjectsSpinners, TurnAboutTheirOwnUpAxisByGameTime) {

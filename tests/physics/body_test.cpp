@@ -39,10 +39,13 @@ TEST_F(PhysicsBodies, ReleasedKinematicBlockFallsTumblesAndComesToRestOnTheGroun
   EXPECT_TRUE(body->isSleeping());
 }
 
-TEST_F(PhysicsBodies, KinematicPlatformCarriesADynamicBoxRestingOnIt) {
+class PhysicsCarry : public PhysicsBodies, public ::testing::WithParamInterface<bool> {};
+
+// With a kinematic body, or as a plain collider that code moves.
+TEST_P(PhysicsCarry, MovingPlatformCarriesADynamicBoxRestingOnIt) {
   ground();
   auto& plat = box("Platform", {0, 1, 0}, {4, 0.5f, 4});
-  plat.object().add<PhysicsBody>()->isKinematic = true;
+  if (GetParam()) plat.object().add<PhysicsBody>()->isKinematic = true;
   auto* shuttle = plat.object().add<physics_test::Shuttle>();
   shuttle->speed = 0.0f;
   auto& crate = box("Crate", {0, 1.6f, 0}, {0.5f, 0.5f, 0.5f});
@@ -60,6 +63,9 @@ TEST_F(PhysicsBodies, KinematicPlatformCarriesADynamicBoxRestingOnIt) {
   EXPECT_NEAR(crate.object().position().x - crateMid, 1.0f, 0.03f);
   EXPECT_NEAR(crate.object().position().y, 1.5f, 0.03f);
 }
+
+INSTANTIATE_TEST_SUITE_P(, PhysicsCarry, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "kinematic_body" : "plain_collider"; });
 
 TEST_F(PhysicsBodies, DynamicBodyWritesBackAndCodePlacementVelocityAndSwitchOffApply) {
   ground();

@@ -1,0 +1,54 @@
+// The built game, run headless from its own roster: a player's session in the
+// menus ends with the progress the store prints.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+
+#include "tests/support/test_runtime.h"
+
+namespace {
+
+std::string runGame(const std::string& args, int* status) {
+  const std::string cmd = std::string(SKYHOP_BINARY) + " " + args + " 2>&1";
+  std::string out;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return out;
+  std::array<char, 4096> buf{};
+  while (std::fgets(buf.data(), buf.size(), p)) out += buf.data();
+  const int st = pclose(p);
+  *status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return out;
+}
+
+TEST(MenusBinary, ShopSkinAndSkipSessionPrintsItsProgress) {
+  skytest::SceneDir dir;
+  const std::string script = dir.write("session.in",
+                                       "scene MainMenu\n"
+                                       "+2 click Canvas/Shop\n"
+                                       "+1 click Canvas/SalePanel/GetMoney\n"
+                                       "+1 click Canvas/SalePanel/Pack800\n"
+                                       "+1 click Canvas/SalePanel/Pack70\n"
+                                       "+1 click Canvas/SalePanel/Close\n"
+                                       "+1 click Canvas/Play\n"
+                                       "scene SelectionMenu\n"
+                                       "+2 click Canvas/Next\n"
+                                       "+1 click Canvas/Buy1\n"
+                                       "+2 click Canvas/Button0/Play\n"
+                                       "scene LevelSelection\n"
+                                       "+2 click Canvas/Skip\n"
+                                       "+3 scene LevelSelection\n");
+  int status = -1;
+  const std::string out = runGame("--headless --seed 3 --store " + (dir.path() / "p.db").string() + " --input " +
+                                      script + " --print-store",
+                                  &status);
+  ASSERT_EQ(status, 0) << out;
+  // 1000 money: 800 for 1500 coins, 70 for 120; the hoodie for 500, a skip for 70.
+  for (const char* line : {"prefMoney=130\n", "prefCoin=1050\n", "PlayerHodie=1\n", "PlayerSelection=1\n", "Levels=2\n"})
+    EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+}
+
+}  // namespace
