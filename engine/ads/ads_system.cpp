@@ -41,7 +41,7 @@ void AdsSystem::takeScreen(bool on) {
   // already on (focus loss) stays on.
   if (on) {
     if (!gameClock().runtimePaused()) {
-      rt_.clock().setRuntimePaused(true);
+      rt_.clock().setRuntimePaused(ClockDriver::kFullScreenAd, true);
       pausedClock_ = true;
     }
     if (!VirtualInput::instance().blocked()) {
@@ -49,7 +49,7 @@ void AdsSystem::takeScreen(bool on) {
       blockedInput_ = true;
     }
   } else {
-    if (pausedClock_) rt_.clock().setRuntimePaused(false);
+    if (pausedClock_) rt_.clock().setRuntimePaused(ClockDriver::kFullScreenAd, false);
     if (blockedInput_) VirtualInput::instance().setBlocked(false);
     pausedClock_ = blockedInput_ = false;
   }

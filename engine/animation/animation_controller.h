@@ -63,11 +63,11 @@ class AnimationController {
     float value;
   };
   struct Transition {
-    int to;
+    int to = 0;
     std::vector<Condition> when;
-    float exitTime;  // < 0: none
-    float blend;
-    bool toSelf;
+    float exitTime = -1.0f;  // < 0: none
+    float blend = 0.1f;
+    bool toSelf = false;
   };
   enum class Channel { kRotate, kMove, kScale };
   enum class Wave { kSine, kBounce, kRamp, kArc, kHold };
@@ -81,9 +81,9 @@ class AnimationController {
   };
   struct State {
     std::string name;
-    float length;
-    float speed;
-    bool final;
+    float length = 1.0f;
+    float speed = 1.0f;
+    bool final = false;
     std::vector<Motion> pose;
     std::vector<Transition> transitions;
   };

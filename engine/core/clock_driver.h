@@ -21,7 +21,13 @@ class ClockDriver {
     clock_.time_ = static_cast<float>(scaled_);
     ++clock_.frameCount_;
   }
-  void setRuntimePaused(bool paused) { clock_.runtimePaused_ = paused; }
+  // Each reason holds its own pause, so that an ad closing while the
+  // window is unfocused does not unpause the game.
+  enum PauseReason : unsigned { kFocus = 1u, kFullScreenAd = 2u };
+  void setRuntimePaused(PauseReason reason, bool paused) {
+    pauseReasons_ = paused ? (pauseReasons_ | reason) : (pauseReasons_ & ~static_cast<unsigned>(reason));
+    clock_.runtimePaused_ = pauseReasons_ != 0;
+  }
   // Inside a physics step the frame delta reads as the fixed step.
   void enterPhysicsStep() {
     savedDelta_ = clock_.deltaTime_;
@@ -30,6 +36,7 @@ class ClockDriver {
   void leavePhysicsStep() { clock_.deltaTime_ = savedDelta_; }
   void reset() {
     clock_ = GameClock{};
+    pauseReasons_ = 0;
     scaled_ = unscaled_ = 0.0;
   }
 
@@ -38,6 +45,7 @@ class ClockDriver {
   double scaled_ = 0.0;
   double unscaled_ = 0.0;
   float savedDelta_ = 0.0f;
+  unsigned pauseReasons_ = 0;
 };
 
 }  // namespace sky

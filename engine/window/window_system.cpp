@@ -134,7 +134,7 @@ void WindowSystem::handle(Runtime& rt, const SDL_Event& e) {
             focused_ = false;
             focusLostPending_ = true;
             if (!gameClock().runtimePaused() || pausedByFocus_) {
-              rt.clock().setRuntimePaused(true);
+              rt.clock().setRuntimePaused(ClockDriver::kFocus, true);
               pausedByFocus_ = true;
             }
           }
@@ -142,7 +142,7 @@ void WindowSystem::handle(Runtime& rt, const SDL_Event& e) {
         case SDL_WINDOWEVENT_FOCUS_GAINED:
           focused_ = true;
           if (pausedByFocus_) {
-            rt.clock().setRuntimePaused(false);
+            rt.clock().setRuntimePaused(ClockDriver::kFocus, false);
             pausedByFocus_ = false;
           }
           break;
