@@ -1,12 +1,15 @@
-// The first level as shipped: it loads, and it can be won and lost.
+// Whole levels: the first shipped level starts as a level must, and the
+// showcase level (every prop in one scene) is won by a recorded run and
+// lost by running blind.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "game/level/player_controller.h"
+#include "engine/scene/assets.h"
+#include "game/level/game_manager.h"
 #include "game/level/player_manager.h"
 #include "game/state/keys.h"
-#include "engine/scene/assets.h"
+#include "platform/text.h"
 #include "tests/level/level_rig.h"
 
 namespace {
@@ -14,51 +17,58 @@ namespace {
 namespace keys = skyhop::keys;
 using skyhop::PlayerManager;
 
-TEST(LevelFirst, LoadsAndStarts) {
-  leveltest::LevelRig rig(leveltest::sceneAsset("level_01.json"));
-  rig.open();
-  rig.frames(30);
-  EXPECT_EQ(rig.stored(keys::kButton), 1);
-  EXPECT_EQ(rig.stored(keys::kLevels), 1);
-  EXPECT_EQ(rig.get<sky::TextLabel>("Canvas/Timer")->text, "89");
-  EXPECT_EQ(rig.get<sky::TextLabel>("Canvas/Coins")->text, "Coins : 0");
-  EXPECT_NEAR(rig.find("Player")->position().y, 0.0f, 0.1f);  // standing on the ground
-}
-
-}  // namespace
-
-namespace {
-
 std::string readFile(const std::string& path) {
   std::string text;
   EXPECT_TRUE(sky::readWholeFile(path, text)) << path;
   return text;
 }
 
-TEST(LevelFirst, ScriptedRunCollectsEveryStarAndWins) {
+TEST(LevelFirst, StartsRecordedWithClearedStarsAndItsTimerRunning) {
   leveltest::LevelRig rig(leveltest::sceneAsset("level_01.json"));
-  rig.script(readFile(leveltest::fixture("level_01_win.input")));
+  rig.store.setInt(keys::kEarnedCoin, 9);
+  rig.store.setInt(keys::kLevels, 4);
+  rig.open();
+  rig.frames(30);
+  EXPECT_EQ(rig.stored(keys::kButton), 1);
+  EXPECT_EQ(rig.stored(keys::kLevels), 4);
+  EXPECT_EQ(rig.stored(keys::kEarnedCoin), 0);
+  auto* pm = PlayerManager::instance.get();
+  ASSERT_NE(pm, nullptr);
+  EXPECT_GT(pm->timer, 0.0f);
+  EXPECT_EQ(pm->TimerText->text, sky::timeText(pm->timer));
+  EXPECT_EQ(skyhop::GameManager::instance->CoinsText->text, "Coins : 0");
+  EXPECT_NEAR(rig.find("Player")->position().y, 0.0f, 0.1f);  // standing on the ground
+}
+
+TEST(LevelShowcase, ScriptedRunRidesThePlatformCollectsEveryStarAndWins) {
+  leveltest::LevelRig rig(leveltest::fixture("showcase_level.json"));
+  rig.script(readFile(leveltest::fixture("showcase_win.input")));
   rig.open();
   sky::Ref<sky::SceneObject> player = rig.find("Player");
-  bool carried = false, hopped = false;
+  bool carried = false, hopped = false, blockFell = false, floorGone = false;
   for (int i = 0; i < 1500 && rig.sceneName() == "Level01"; ++i) {
     rig.frame();
+    if (rig.sceneName() != "Level01") break;
     if (auto* p = player.get()) {
       carried = carried || (p->parent() && p->parent()->name() == "MovingPlatform");
       hopped = hopped || p->position().y > 1.0f;
     }
+    blockFell = blockFell || rig.find("Level/FallingBlock")->position().y < 1.0f;
+    floorGone = floorGone || !rig.find("Level/VanishingFloor");
   }
   EXPECT_EQ(rig.sceneName(), "WinScene");
   EXPECT_TRUE(carried);
   EXPECT_TRUE(hopped);
+  EXPECT_TRUE(blockFell);
+  EXPECT_TRUE(floorGone);
   EXPECT_EQ(rig.stored(keys::kEarnedCoin), 10);
   EXPECT_EQ(rig.stored(keys::kLosedEarnedCoin), 0);
   EXPECT_EQ(rig.stored(keys::kNextLevel), 1);
   EXPECT_EQ(rig.stored(keys::kButton), 1);
 }
 
-TEST(LevelFirst, RunningBlindCostsHeartsAndLosesTheLevel) {
-  leveltest::LevelRig rig(leveltest::sceneAsset("level_01.json"));
+TEST(LevelShowcase, RunningBlindCostsEveryHeartAndLosesTheLevel) {
+  leveltest::LevelRig rig(leveltest::fixture("showcase_level.json"));
   rig.script("hold Horizontal 1\n");
   rig.open();
   int heartsLeftSeen = 3;
@@ -71,10 +81,10 @@ TEST(LevelFirst, RunningBlindCostsHeartsAndLosesTheLevel) {
   }
   EXPECT_EQ(rig.sceneName(), "LoseScene");
   EXPECT_TRUE(PlayerManager::gameOver);
+  EXPECT_EQ(heartsLeftSeen, 0);  // lost by falling, not by the clock
   EXPECT_EQ(rig.stored(keys::kEarnedCoin), 0);
   EXPECT_GT(rig.stored(keys::kLosedEarnedCoin), 0);
   EXPECT_EQ(rig.stored(keys::kNextLevel), 0);
-  EXPECT_EQ(heartsLeftSeen, 0);  // lost by falling, not by the clock
 }
 
 }  // namespace

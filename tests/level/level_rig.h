@@ -9,21 +9,17 @@
 #include <utility>
 #include <vector>
 
-#include "engine/animation/animation_types.h"
+#include "engine/app/engine_types.h"
 #include "engine/app/runtime.h"
-#include "engine/audio/audio_system.h"
 #include "engine/core/memory_store.h"
 #include "engine/core/services.h"
 #include "engine/input/input_script.h"
 #include "engine/input/input_system.h"
 #include "engine/input/script_player.h"
 #include "engine/input/virtual_input.h"
-#include "engine/physics/physics_types.h"
-#include "engine/render/register.h"
-#include "engine/ui/register.h"
 #include "engine/ui/ui_system.h"
 #include "game/level/player_manager.h"
-#include "game/level/register_level.h"
+#include "game/register.h"
 #include "platform/clock.h"
 #include "platform/input.h"
 #include "platform/reflect.h"
@@ -35,13 +31,10 @@ namespace leveltest {
 inline std::string fixture(const std::string& name) { return std::string(SKYHOP_TEST_DIR) + "/level/fixtures/" + name; }
 inline std::string sceneAsset(const std::string& name) { return std::string(SKYHOP_SOURCE_DIR) + "/assets/scenes/" + name; }
 
+// Every runtime and game type, as the game binary has them.
 inline void registerAll() {
-  sky::registerUiTypes();
-  sky::registerPhysicsTypes();
-  sky::registerAnimationTypes();
-  sky::registerAudioTypes();
-  sky::registerRenderTypes();
-  skyhop::registerLevelTypes(sky::typeRegistry());
+  sky::registerEngineTypes();
+  skyhop::registerGameTypes();
 }
 
 // Runs test code at the input stage of every frame, where a device would

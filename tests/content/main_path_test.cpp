@@ -1,0 +1,43 @@
+// A fresh player's first path through the real game binary: main menu,
+// loading screen, character selection, level selection, level 1 (played by
+// its solution), the win scene's next button, level 2.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+#include "tests/support/test_runtime.h"
+
+namespace {
+
+TEST(MainPath, FreshStoreThroughMenusLevelOneAndTheNextLevel) {
+  skytest::SceneDir dir;
+  const std::string cmd = std::string(SKYHOP_BINARY) + " --headless --trace --print-store --input " +
+                          SKYHOP_TEST_DIR + "/content/main_path.txt --store " + (dir.path() / "p.db").string() +
+                          " 2>&1";
+  std::string out;
+  FILE* p = popen(cmd.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::array<char, 4096> buf{};
+  while (std::fgets(buf.data(), buf.size(), p)) out += buf.data();
+  const int st = pclose(p);
+  ASSERT_TRUE(WIFEXITED(st));
+  EXPECT_EQ(WEXITSTATUS(st), 0) << out;
+  std::size_t at = 0;
+  for (const char* scene : {"scene Boot 0 ", "scene MainMenu ", "scene SelectionMenu ", "scene LevelSelection ",
+                            "scene Level01 1 ", "scene WinScene ", "scene Level02 2 "}) {
+    const auto next = out.find(scene, at);
+    ASSERT_NE(next, std::string::npos) << "missing '" << scene << "' in order:\n" << out;
+    at = next;
+  }
+  // Level 1 was won and level 2 started; the stars of level 1 were paid.
+  EXPECT_NE(out.find("Button=2\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("Levels=2\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("NextLevel=1\n"), std::string::npos) << out;
+  EXPECT_EQ(out.find("prefCoin=0\n"), std::string::npos) << out;
+}
+
+}  // namespace
