@@ -1,6 +1,8 @@
 #include "engine/app/cli.h"
 
 #include <charconv>
+#include <cstdlib>
+#include <unistd.h>
 #include <string_view>
 #include <cstdio>
 #include <iostream>
@@ -17,6 +19,27 @@
 
 namespace sky {
 namespace {
+
+// With SKYHOP_STORE_WRITE_FD set, every write that has been committed is
+// reported as "key value" on that file descriptor, so that a crash test
+// knows which writes had returned before it killed the game.
+class ReportingStore final : public ProgressStore {
+ public:
+  ReportingStore(ProgressStore& inner, int fd) : inner_(inner), fd_(fd) {}
+  std::int32_t getInt(std::string_view key) override { return inner_.getInt(key); }
+  bool setInt(std::string_view key, std::int32_t value) override {
+    const bool ok = inner_.setInt(key, value);
+    if (ok) {
+      const std::string line = std::string(key) + " " + std::to_string(value) + "\n";
+      [[maybe_unused]] const auto n = ::write(fd_, line.data(), line.size());
+    }
+    return ok;
+  }
+
+ private:
+  ProgressStore& inner_;
+  int fd_;
+};
 
 template <class T>
 bool parseNumber(const std::string& s, T& out) {
@@ -137,7 +160,12 @@ int runMain(int argc, const char* const* argv, void (*registerGame)()) {
     std::fprintf(stderr, "skyhop: %s\n", err.c_str());
     return 2;
   }
-  installStore(store.get());
+  std::unique_ptr<ReportingStore> reporting;
+  if (const char* fd = std::getenv("SKYHOP_STORE_WRITE_FD"); fd && *fd) {
+    int n = -1;
+    if (parseNumber(std::string(fd), n) && n > 2) reporting = std::make_unique<ReportingStore>(*store, n);
+  }
+  installStore(reporting ? static_cast<ProgressStore*>(reporting.get()) : store.get());
 
   int status = 0;
   {
