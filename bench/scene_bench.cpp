@@ -20,8 +20,11 @@
 #include "engine/core/services.h"
 #include "game/register.h"
 
+#include <execinfo.h>
+
 namespace {
 std::atomic<long> gAllocs{0};
+bool gTraceAllocs = false;  // --trace-allocs: print where steady-state allocations come from
 using Clock = std::chrono::steady_clock;
 double us(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
 }  // namespace
@@ -29,6 +32,14 @@ double us(Clock::duration d) { return std::chrono::duration<double, std::micro>(
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t n) {
   ++gAllocs;
+  if (gTraceAllocs) {
+    gTraceAllocs = false;
+    void* frames[12];
+    const int depth = backtrace(frames, 12);
+    backtrace_symbols_fd(frames, depth, 2);
+    std::fputs("--\n", stderr);
+    gTraceAllocs = true;
+  }
   if (void* p = std::malloc(n ? n : 1)) return p;
   throw std::bad_alloc();
 }
@@ -38,10 +49,12 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 int main(int argc, char** argv) {
   int frames = 600, warmup = 120;
   std::string only;
+  bool traceAllocs = false;
   for (int i = 1; i + 1 < argc; i += 2) {
     if (!std::strcmp(argv[i], "--frames")) frames = std::atoi(argv[i + 1]);
     else if (!std::strcmp(argv[i], "--warmup")) warmup = std::atoi(argv[i + 1]);
     else if (!std::strcmp(argv[i], "--only")) only = argv[i + 1];
+    else if (!std::strcmp(argv[i], "--trace-allocs")) traceAllocs = std::atoi(argv[i + 1]) != 0;
   }
   sky::registerEngineTypes();
   skyhop::registerGameTypes();
@@ -85,7 +98,9 @@ int main(int argc, char** argv) {
       if (rt.scene()->buildIndex() != index) break;  // the scene left by itself
       const long a0 = gAllocs.load();
       const auto f0 = Clock::now();
+      gTraceAllocs = traceAllocs && i == 0;
       rt.frame();
+      gTraceAllocs = false;
       costs.push_back(us(Clock::now() - f0));
       allocs += gAllocs.load() - a0;
       ++measured;

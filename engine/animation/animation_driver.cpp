@@ -55,6 +55,7 @@ struct AnimationDriver::State {
   std::vector<Part> parts;
   std::int64_t nextResolve = 0;
   bool needResolve = true;
+  std::vector<Vec3> scratchRotate, scratchMove, scratchScale;
   std::set<int> warned;
   const std::string none;
 
@@ -260,7 +261,13 @@ void AnimationDriver::onLateFrame() {
 
   // Pose.
   const Ctrl::State& now = c.states()[static_cast<std::size_t>(s.current)];
-  std::vector<Vec3> rot(s.parts.size(), Vec3(0.0f)), mov(s.parts.size(), Vec3(0.0f)), scl(s.parts.size(), Vec3(0.0f));
+  // Scratch kept in the state: a steady frame allocates nothing.
+  std::vector<Vec3>& rot = s.scratchRotate;
+  std::vector<Vec3>& mov = s.scratchMove;
+  std::vector<Vec3>& scl = s.scratchScale;
+  rot.assign(s.parts.size(), Vec3(0.0f));
+  mov.assign(s.parts.size(), Vec3(0.0f));
+  scl.assign(s.parts.size(), Vec3(0.0f));
   for (const auto& m : now.pose) {
     const float v = waveValue(m, s.time, now.length, s.values);
     const auto i = static_cast<std::size_t>(m.part);

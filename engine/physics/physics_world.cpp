@@ -28,6 +28,11 @@ Vec3 scaleOf(const SceneObject& o) {
   return {glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))};
 }
 
+// A size or offset that is not a number (set from code) falls back to a
+// harmless value instead of poisoning Bullet's trees.
+float finiteOr(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
+Vec3 finiteOr(Vec3 v, float fallback) { return {finiteOr(v.x, fallback), finiteOr(v.y, fallback), finiteOr(v.z, fallback)}; }
+
 bool bodySide(Role r) { return r == Role::Character || r == Role::BodyChild || r == Role::BodyTrigger; }
 
 bool aabbOverlap(const ColliderEntry& a, const ColliderEntry& b) {
@@ -189,29 +194,30 @@ void PhysicsWorld::syncCollider(ColliderEntry& e) {
   switch (e.kind) {
     case ColliderShape::Box: {
       const auto& b = static_cast<const BoxCollider&>(c);
-      key.a = b.size.x;
-      key.b = b.size.y;
-      key.c = b.size.z;
-      key.center = b.center;
+      const Vec3 size = finiteOr(b.size, 1.0f);
+      key.a = size.x;
+      key.b = size.y;
+      key.c = size.z;
+      key.center = finiteOr(b.center, 0.0f);
       break;
     }
     case ColliderShape::Sphere: {
       const auto& s = static_cast<const SphereCollider&>(c);
-      key.a = s.radius;
-      key.center = s.center;
+      key.a = finiteOr(s.radius, 0.5f);
+      key.center = finiteOr(s.center, 0.0f);
       break;
     }
     case ColliderShape::Capsule: {
       const auto& s = static_cast<const CapsuleCollider&>(c);
-      key.a = s.radius;
-      key.b = s.height;
-      key.center = s.center;
+      key.a = finiteOr(s.radius, 0.5f);
+      key.b = finiteOr(s.height, 2.0f);
+      key.center = finiteOr(s.center, 0.0f);
       break;
     }
     case ColliderShape::Character: {
       const auto& s = static_cast<const CharacterBody&>(c);
-      key.a = s.radius;
-      key.b = s.height;
+      key.a = finiteOr(s.radius, 0.5f);
+      key.b = finiteOr(s.height, 2.0f);
       key.center = s.center;
       key.scale = Vec3(1.0f);
       break;

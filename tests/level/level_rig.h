@@ -78,7 +78,7 @@ class LevelRig {
     rt = std::make_unique<sky::Runtime>(std::move(o));
     std::string err;
     EXPECT_TRUE(rt->init(&err)) << err;
-    PlayerManager_reset();
+    resetLevelFlags();
   }
   ~LevelRig() {
     rt.reset();
@@ -135,7 +135,7 @@ class LevelRig {
  private:
   sky::ScriptPlayer* script_ = nullptr;
   // Flags are class-wide: a previous test may have left them set.
-  static void PlayerManager_reset() {
+  static void resetLevelFlags() {
     skyhop::PlayerManager::gameOver = false;
     skyhop::PlayerManager::winLevel = false;
   }
