@@ -25,8 +25,11 @@ TypeInfo& TypeRegistry::add(const char* name, std::type_index type) {
       // Registering the same type twice (for example by two test fixtures)
       // starts its description afresh.
       if (t->name == name && t->type == type) {
+        // Components made earlier keep pointing at this name's characters,
+        // so the name string itself is kept as it is.
+        std::string keep = std::move(t->name);
         *t = TypeInfo{};
-        t->name = name;
+        t->name = std::move(keep);
         t->type = type;
         return *t;
       }

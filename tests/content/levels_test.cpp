@@ -43,7 +43,7 @@ class LevelReplay : public ::testing::TestWithParam<int> {};
 
 TEST_P(LevelReplay, SolutionWinsWithinTheLevelTime) {
   const int n = GetParam();
-  char name[16];
+  char name[32];
   std::snprintf(name, sizeof name, "%02d", n);
   const int limit = timeLimitOf(n);
   ASSERT_GT(limit, 0) << "level " << name << " has no PlayerManager timer";

@@ -15,7 +15,7 @@ using econtest::RigOptions;
 namespace keys = skyhop::keys;
 
 std::string buttonPath(int level) {
-  char name[16];
+  char name[32];
   std::snprintf(name, sizeof name, "Level%02d", level);
   return "Canvas/Pager/Content/Page" + std::to_string((level - 1) / 10 + 1) + "/" + name;
 }

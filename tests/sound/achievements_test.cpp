@@ -21,10 +21,17 @@ using soundtest::kRows;
 constexpr const char* kClaimKeys[5] = {keys::kRookieEnd, keys::kBeginnerEnd, keys::kSemiPro, keys::kPro,
                                        keys::kExtreme};
 constexpr int kCoins[5] = {5, 8, 10, 15, 25};
-using Claim = void (SettingsPanel::*)();
-constexpr Claim kClaims[5] = {&SettingsPanel::finishedButtonRookie, &SettingsPanel::finishedButtonBeginner,
-                              &SettingsPanel::finishedButtonSemiPro, &SettingsPanel::finishedButtonPro,
-                              &SettingsPanel::finishedButtonExtreme};
+// A switch, not a table of member pointers: g++ 12 with the sanitizers
+// misreads such a table's index as uninitialised.
+void claim(SettingsPanel* p, int i) {
+  switch (i) {
+    case 0: p->finishedButtonRookie(); break;
+    case 1: p->finishedButtonBeginner(); break;
+    case 2: p->finishedButtonSemiPro(); break;
+    case 3: p->finishedButtonPro(); break;
+    default: p->finishedButtonExtreme(); break;
+  }
+}
 
 // The four widgets of one achievement, as shown now.
 struct Look {
@@ -83,7 +90,7 @@ TEST_F(SoundAchievements, ClaimingPaysOnceSavesAndMarksTheAchievement) {
   start(21, 100);
   int expected = 100;
   for (int i = 0; i < 5; ++i) {
-    (panel()->*kClaims[i])();
+    claim(panel(), i);
     expected += kCoins[i];
     EXPECT_EQ(coins(), expected) << kRows[i];
     EXPECT_EQ(rig.store->getInt(kClaimKeys[i]), 1) << kRows[i];
@@ -92,7 +99,7 @@ TEST_F(SoundAchievements, ClaimingPaysOnceSavesAndMarksTheAchievement) {
   // A second claim pays nothing and keeps the claimed look.
   for (int i = 0; i < 5; ++i) {
     rig.find(std::string("Canvas/") + kRows[i] + "/Claim")->setActive(true);
-    (panel()->*kClaims[i])();
+    claim(panel(), i);
     EXPECT_EQ(look(i), kClaimed) << kRows[i];
   }
   EXPECT_EQ(coins(), 100 + 5 + 8 + 10 + 15 + 25);
@@ -117,8 +124,8 @@ TEST_F(SoundAchievements, ARestartRestoresTheClaimedAndNeverPaysAgain) {
   EXPECT_EQ(look(3).earned, true);
   EXPECT_EQ(look(4).earned, true);
   // Both start hooks ran; whichever came last, a claim now pays nothing.
-  (panel()->*kClaims[3])();
-  (panel()->*kClaims[4])();
+  claim(panel(), 3);
+  claim(panel(), 4);
   EXPECT_EQ(look(3), kClaimed);
   EXPECT_EQ(look(4), kClaimed);
   EXPECT_EQ(coins(), 40);
