@@ -4,6 +4,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 secs="${FUZZ_SECONDS:-60}"
+FUZZ=1 sh scripts/install-deps.sh
 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKYHOP_FUZZ=ON \
   -DSKYHOP_TESTS=OFF -DSKYHOP_BENCH=OFF -DSKYHOP_SANITIZE=ON \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
