@@ -285,11 +285,7 @@ def canvas(L, time_limit):
         button("Continue", {"sizeDelta": [320, 80], "anchoredPosition": [0, 90]}, "Continue", "Managers", "UIManager", "CloseMenuButtonContinue"),
         button("Restart", {"sizeDelta": [320, 80], "anchoredPosition": [0, -10]}, "Restart", "Managers", "UIManager", "NewGame"),
         button("MainMenu", {"sizeDelta": [320, 80], "anchoredPosition": [0, -110]}, "Main menu", "Managers", "UIManager", "gtmm", color="#577590"),
-        button("Sound", {"sizeDelta": [320, 80], "anchoredPosition": [0, -210]}, "Sound", "Managers", "UIManager", "openSettingsPanel", color="#6d597a"),
-        ui("SoundPanel", {"sizeDelta": [340, 90], "anchoredPosition": [380, -210]}, {"type": "UiImage", "color": "#1d3557"}, active=False, children=[
-            ui("Switch", {"sizeDelta": [300, 70]}, {"type": "UiImage", "color": "#457b9d"},
-               {"type": "UiButton", "onClick": [{"target": "Music", "component": "MusicPlayer", "op": "TurnOnOffVoices"}]},
-               children=[ui("State", FILL, label("Music", 34))])]),
+        button("Settings", {"sizeDelta": [320, 80], "anchoredPosition": [0, -210]}, "Settings", "Managers", "UIManager", "openSettingsPanel", color="#6d597a"),
     ])
     return {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
         ui("Timer", {"anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "pivot": [0.5, 1], "sizeDelta": [200, 60], "anchoredPosition": [0, -16]},
@@ -322,7 +318,35 @@ def canvas(L, time_limit):
             button("GiveUp", {"sizeDelta": [260, 70], "anchoredPosition": [0, -140]}, "Give up", "Managers", "PlayerManager", "gameOverBtn", color="#d62828"),
         ]),
         pause_panel,
-    ]}
+    ] + menu_panels()}
+
+
+def main_menu_parts():
+    """The settings and achievements panels and their components, as the main
+    menu has them, so every level offers the same settings."""
+    menu = json.load(open(os.path.join(SCENES, "main_menu.json")))
+    canvas = next(o for o in menu["objects"] if o["name"] == "Canvas")
+    managers = next(o for o in menu["objects"] if o["name"] == "Managers")
+    panels = [c for c in canvas["children"] if c["name"] in ("SettingsPanel", "AchievementsPanel")]
+    comps = [c for c in managers["components"] if c["type"] in ("SettingsPanel", "BasarilarManager")]
+    return panels, comps
+
+
+_MENU = None
+
+
+def menu_panels():
+    global _MENU
+    if _MENU is None:
+        _MENU = main_menu_parts()
+    return json.loads(json.dumps(_MENU[0]))
+
+
+def menu_components():
+    global _MENU
+    if _MENU is None:
+        _MENU = main_menu_parts()
+    return json.loads(json.dumps(_MENU[1]))
 
 
 def scene(L, time_limit, segs_len):
@@ -340,8 +364,10 @@ def scene(L, time_limit, segs_len):
             {"type": "GameManager", "CoinsText": "Canvas/Coins", "hearts": ["Canvas/Hearts/H1", "Canvas/Hearts/H2", "Canvas/Hearts/H3"]},
             {"type": "SoundSource"},
             {"type": "SoundManager", "AS": "Managers", "EarnCoin": "sounds/coin.wav", "jump": "sounds/jump.wav"},
-            {"type": "UIManager", "MenuPanelBG": "Canvas/Pause", "settingsPanelBG": "Canvas/Pause/SoundPanel"},
-        ]},
+            {"type": "UIManager", "MenuPanelBG": "Canvas/Pause", "settingsPanelBG": "Canvas/SettingsPanel",
+             "basarilarPanelBG": "Canvas/AchievementsPanel"},
+            {"type": "CoinManager"},
+        ] + menu_components()},
         {"name": "Music", "components": [
             {"type": "SoundSource", "loop": True},
             {"type": "MusicPlayer", "AS": ["Music"], "musics": [t["music"]], "mainSource": "Music"}]},
