@@ -16,6 +16,14 @@ find assets/settings -name '*.json' -exec cp {} "$corpus/settings/" \;
 find tests -name '*.txt' -path '*script*' -exec cp {} "$corpus/input_script/" \; 2>/dev/null || true
 find assets -name '*.txt' -path '*solutions*' -exec cp {} "$corpus/input_script/" \; 2>/dev/null || true
 printf 'scene MainMenu\n+3 hold Horizontal 1\n+1 tap Jump\n' > "$corpus/input_script/seed.txt"
+# Inputs that once crashed a target stay in its corpus.
+for f in fuzz/regressions/*; do
+  case "$(basename "$f")" in
+    settings-*) cp "$f" "$corpus/settings/" ;;
+    scene-*) cp "$f" "$corpus/scene_file/" ;;
+    script-*) cp "$f" "$corpus/input_script/" ;;
+  esac
+done
 status=0
 for t in scene_file settings input_script; do
   mkdir -p "build/fuzz/crashes/$t"

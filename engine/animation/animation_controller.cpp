@@ -94,7 +94,7 @@ std::unique_ptr<AnimationController> AnimationController::parse(const std::strin
   json doc;
   try {
     doc = json::parse(source);
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {  // parse errors, and numbers out of range
     if (error) *error = file + ": not valid JSON: " + e.what();
     return nullptr;
   }

@@ -14,7 +14,7 @@ std::optional<Settings> Settings::load(const std::string& path, std::string* err
   s.file_ = path;
   try {
     s.doc_ = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
+  } catch (const nlohmann::json::exception& e) {  // parse errors, and numbers out of range
     if (error) *error = path + ": not valid JSON: " + e.what();
     return std::nullopt;
   }

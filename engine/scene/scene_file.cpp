@@ -514,7 +514,7 @@ std::unique_ptr<SceneFile> SceneFileCache::parse(const std::string& path, const 
   file->path = path;
   try {
     file->doc = json::parse(text);
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {  // parse errors, and numbers out of range
     errors.push_back({path, "", std::string("not valid JSON: ") + e.what()});
     return nullptr;
   }

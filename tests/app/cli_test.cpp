@@ -59,6 +59,8 @@ TEST_F(Cli, BadArgumentsAndFilesExitWithStatusTwoAndOneLine) {
   const std::string badScript = dir.write("bad.txt", "scene MainMenu\n+2 jump now\n");
   const std::string goodScript = dir.write("good.txt", "# comment\nscene MainMenu\n+3 hold Horizontal 1\n");
   const std::string badSettings = dir.write("bad.json", "{\"window\": 3}");
+  // Found by the fuzzer: a number out of range used to end the game with an uncaught exception.
+  const std::string hugeNumber = dir.write("huge.json", "{\"ads\": 8888888888888888888888888e888888}");
   struct Case {
     std::string args;
     std::string reason;
@@ -72,6 +74,7 @@ TEST_F(Cli, BadArgumentsAndFilesExitWithStatusTwoAndOneLine) {
       {"--headless --frames 1 --input " + badScript, "bad.txt:2: unknown command 'jump'"},
       {"--headless --frames 1 --settings " + badSettings, "bad.json: /window: expected an object"},
       {"--headless --frames 1 --settings /nonexistent.json", "cannot read the file"},
+      {"--headless --frames 1 --settings " + hugeNumber, "huge.json: not valid JSON"},
       {"--headless --frames 1 --scene NoSuchScene", "no scene named 'NoSuchScene'"},
       {"--headless --frames 1 --scene 99", "no scene at build index 99"},
   };

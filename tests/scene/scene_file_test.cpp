@@ -31,6 +31,8 @@ struct BrokenCase {
 
 const BrokenCase kBroken[] = {
     {"not json", R"({"objects": [)", "/", "not valid JSON"},
+    // Found by the fuzzer: a number too large for a double used to escape as an exception.
+    {"number out of range", R"({"objects": [{"name": "A", "position": [1e999, 0, 0]}]})", "/", "not valid JSON"},
     {"top level", R"([1, 2])", "/", "expected a scene object"},
     {"unknown top key", R"({"objets": []})", "/objets", "unknown key"},
     {"unknown component", R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})",
