@@ -4,6 +4,7 @@
 #include "game/economy/register_economy.h"
 #include "game/level/register_level.h"
 #include "game/menus/boot.h"
+#include "game/sound/effects.h"
 #include "platform/reflect.h"
 
 namespace skyhop {
@@ -14,6 +15,7 @@ void registerGameTypes() {
   registerLevelTypes(r);
   registerEconomyTypes(r);
   registerSoundAdsTypes(r);
+  registerEffectTypes(r);
 }
 
 }  // namespace skyhop

@@ -162,4 +162,7 @@ SceneObject& createObject(std::string name, SceneObject* parent = nullptr);
 // Object by path from the active scene's root ("Canvas/Pause/Panel"), or nullptr.
 SceneObject* findObject(std::string_view path);
 
+// The top-level objects of the scene that `object` belongs to.
+std::span<SceneObject* const> sceneRoots(const SceneObject& object);
+
 }  // namespace sky

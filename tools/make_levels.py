@@ -352,6 +352,7 @@ def menu_components():
 def scene(L, time_limit, segs_len):
     t = L.theme
     end_x = L.x
+    cps = checkpoints(L)
     objects = [
         {"name": "Sun", "rotation": [50, -30, 0], "components": [{"type": "DirectionalLight", "intensity": 1.1, "color": t["light"], "ambient": t["ambient"]}]},
         {"name": "Stage", "components": [{"type": "Environment", "skyTop": t["skyTop"], "skyHorizon": t["skyHorizon"], "ground": t["env"], "groundHeight": r(L.min_h - 14)}]},
@@ -367,6 +368,7 @@ def scene(L, time_limit, segs_len):
             {"type": "UIManager", "MenuPanelBG": "Canvas/Pause", "settingsPanelBG": "Canvas/SettingsPanel",
              "basarilarPanelBG": "Canvas/AchievementsPanel"},
             {"type": "CoinManager"},
+            {"type": "ButtonSounds", "clip": "sounds/button.wav", "source": "Managers"},
         ] + menu_components()},
         {"name": "Music", "components": [
             {"type": "SoundSource", "loop": True},
@@ -376,13 +378,21 @@ def scene(L, time_limit, segs_len):
         {"name": "Camera", "position": [0, 4, 12], "components": [{"type": "Camera", "fov": 55},
                                                                   {"type": "CameraController", "target": "Player", "max": r(end_x - 6)}]},
         {"name": "Level", "children": L.objects},
-        {"name": "CheckPoints", "children": checkpoints(L)},
+        {"name": "CheckPoints", "children": cps},
+        # A checkpoint switches itself off when reached, so its chime lives
+        # on a trigger of its own at the same place.
+        {"name": "CheckPointSounds", "children": [
+            {"name": c["name"] + "Sound", "position": c["position"],
+             "components": [{"type": "BoxCollider", "isTrigger": True, "size": [1, 4, 3], "center": [0, 2, 0]},
+                            {"type": "TriggerSound", "clip": "sounds/checkpoint.wav", "once": True, "source": "Managers"}]}
+            for c in cps]},
         {"name": "Pickups", "children": L.pickups},
         {"name": "FallZone", "position": [r(end_x / 2), r(L.min_h - 9), 0],
          "components": [{"type": "BoxCollider", "isTrigger": True, "size": [r(end_x + 40), 4, 12]},
                         {"type": "End", "hearth1": "Canvas/Hearts/H1", "hearth2": "Canvas/Hearts/H2", "hearth3": "Canvas/Hearts/H3",
                          "Player": "Player", "revive1": "CheckPoints/CP1", "revive2": "CheckPoints/CP2",
-                         "revive3": "CheckPoints/CP3", "revive4": "CheckPoints/CP4", "start": "Start", "Fade": "Canvas/Fade"}]},
+                         "revive3": "CheckPoints/CP3", "revive4": "CheckPoints/CP4", "start": "Start", "Fade": "Canvas/Fade"},
+                        {"type": "TriggerSound", "clip": "sounds/fall.wav", "source": "Managers"}]},
         canvas(L, time_limit),
     ]
     return {"uses": ["scenes/templates/level_parts.json", "scenes/templates/player.json"], "objects": objects}

@@ -196,6 +196,8 @@ SceneObject& createObject(std::string name, SceneObject* parent) {
   return s->createObject(std::move(name), parent);
 }
 
+std::span<SceneObject* const> sceneRoots(const SceneObject& object) { return object.scene().roots(); }
+
 SceneObject* findObject(std::string_view path) {
   Scene* s = activeScene();
   return s ? s->find(path) : nullptr;
