@@ -20,6 +20,7 @@
 #include "engine/store/sqlite_store.h"
 #include "engine/ui/register.h"
 #include "engine/ui/ui_system.h"
+#include "game/register.h"
 #include "game/ads/register_ads.h"
 #include "game/economy/register_economy.h"
 #include "game/level/player_manager.h"
@@ -34,9 +35,7 @@ namespace adstest {
 inline void registerAll() {
   sky::registerUiTypes();
   sky::registerAudioTypes();
-  skyhop::registerLevelTypes(sky::typeRegistry());
-  skyhop::registerEconomyTypes(sky::typeRegistry());
-  skyhop::registerSoundAdsTypes(sky::typeRegistry());
+  skyhop::registerGameTypes();
 }
 
 // The real store file, with every write remembered in order.

@@ -23,6 +23,8 @@
 #include "engine/store/sqlite_store.h"
 #include "engine/ui/register.h"
 #include "engine/ui/ui_system.h"
+#include "engine/app/engine_types.h"
+#include "game/register.h"
 #include "game/ads/register_ads.h"
 #include "game/economy/register_economy.h"
 #include "game/state/keys.h"
@@ -34,11 +36,8 @@
 namespace econtest {
 
 inline void registerAll() {
-  sky::registerUiTypes();
-  sky::registerPhysicsTypes();
-  sky::registerAudioTypes();
-  skyhop::registerEconomyTypes(sky::typeRegistry());
-  skyhop::registerSoundAdsTypes(sky::typeRegistry());
+  sky::registerEngineTypes();
+  skyhop::registerGameTypes();
 }
 
 inline std::string asset(const std::string& relative) { return std::string(SKYHOP_SOURCE_DIR) + "/assets/" + relative; }

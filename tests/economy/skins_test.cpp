@@ -15,9 +15,17 @@ using econtest::RigOptions;
 using skyhop::SelectionMenu;
 namespace keys = skyhop::keys;
 
-const char* kSkin[] = {"Canvas/Skins/Skin0", "Canvas/Skins/Skin1", "Canvas/Skins/Skin2"};
+// The selection shows 3D models; the result scenes show pictures.
+const char* kSkin[] = {"SkinModels/Skin0", "SkinModels/Skin1", "SkinModels/Skin2"};
+const char* kResultSkin[] = {"Canvas/Skins/Skin0", "Canvas/Skins/Skin1", "Canvas/Skins/Skin2"};
 
 // Which skin display objects are shown, as "010".
+std::string resultSkinsShown(const EconRig& rig) {
+  std::string s;
+  for (const char* p : kResultSkin) s += rig.shown(p) ? '1' : '0';
+  return s;
+}
+
 std::string skinsShown(const EconRig& rig) {
   std::string s;
   for (const char* p : kSkin) s += rig.shown(p) ? '1' : '0';
@@ -165,7 +173,7 @@ TEST(EconomySkins, ResultScenesShowTheChosenSkin) {
       if (c.write) rig.seed(keys::kPlayerSelection, c.choice);
       rig.open(scene);
       rig.frame();
-      EXPECT_EQ(skinsShown(rig), c.want);
+      EXPECT_EQ(resultSkinsShown(rig), c.want);
     }
   }
 }
