@@ -315,7 +315,12 @@ def canvas(L, time_limit):
         ui("TimeOut", FILL, {"type": "UiImage", "color": [0, 0, 0, 0.6]}, active=False, children=[
             ui("Title", {"sizeDelta": [700, 90], "anchoredPosition": [0, 120]}, label("Time is up!", 64, "yellow")),
             ui("Count", {"sizeDelta": [300, 160]}, label("6", 120)),
-            button("GiveUp", {"sizeDelta": [260, 70], "anchoredPosition": [0, -140]}, "Give up", "Managers", "PlayerManager", "gameOverBtn", color="#d62828"),
+            button("GiveUp", {"sizeDelta": [260, 70], "anchoredPosition": [-150, -140]}, "Give up", "Managers", "PlayerManager", "gameOverBtn", color="#d62828"),
+            # A rewarded video adds 30 s while the countdown runs.
+            ui("WatchAd", {"sizeDelta": [260, 70], "anchoredPosition": [150, -140]}, {"type": "UiImage", "color": "#2a9d8f"},
+               {"type": "UiButton", "onClick": [{"target": "Canvas/TimeOut/WatchAd", "component": "ReklamCont", "op": "UserChoseToWatchAd"}]},
+               {"type": "ReklamCont", "inGamePlay": True, "watchButton": "Canvas/TimeOut/WatchAd", "rewardLabel": "Canvas/TimeOut/WatchAd/Text"},
+               children=[ui("Text", FILL, label("+30 s", 32))]),
         ]),
         pause_panel,
     ] + menu_panels()}
