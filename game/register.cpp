@@ -4,6 +4,7 @@
 #include "game/economy/register_economy.h"
 #include "game/level/register_level.h"
 #include "game/menus/boot.h"
+#include "game/menus/pause_keys.h"
 #include "game/sound/effects.h"
 #include "platform/reflect.h"
 
@@ -16,6 +17,7 @@ void registerGameTypes() {
   registerEconomyTypes(r);
   registerSoundAdsTypes(r);
   registerEffectTypes(r);
+  registerPauseKeys(r);
 }
 
 }  // namespace skyhop

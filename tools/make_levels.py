@@ -374,6 +374,7 @@ def scene(L, time_limit, segs_len):
              "basarilarPanelBG": "Canvas/AchievementsPanel"},
             {"type": "CoinManager"},
             {"type": "ButtonSounds", "clip": "sounds/button.wav", "source": "Managers"},
+            {"type": "PauseKeys"},
         ] + menu_components()},
         {"name": "Music", "components": [
             {"type": "SoundSource", "loop": True},
