@@ -1,5 +1,5 @@
 // Cost of a physics step in a level-sized world: about 100 static boxes,
-// 10 dynamic bodies kept awake, 30 trigger volumes and one character walking
+// 10 dynamic bodies that never come to rest, 30 trigger volumes and one character walking
 // back and forth through them. Reports microseconds per step and heap
 // allocations per steady-state step (both through operator new and through
 // Bullet's own allocator).
@@ -40,7 +40,7 @@ struct Runner : sky::Component {
     const sky::Vec3 p = object().position();
     if (p.x > 50.0f) speed = -6.0f;
     if (p.x < 2.0f) speed = 6.0f;
-    const bool ground = sky::physics::checkSphere(p - sky::Vec3(0, 1, 0), 0.15f, sky::LayerMask{1u << 8});
+    const bool ground = sky::physics::overlapsSphere(p - sky::Vec3(0, 1, 0), 0.15f, sky::LayerMask{1u << 8});
     vy = ground ? -1.0f : vy - 20.0f * dt;
     body->move(sky::Vec3(speed, vy, 0) * dt);
   }

@@ -24,25 +24,25 @@ namespace sky {
 
 // An ad request. The local service takes no options; the builder is kept so
 // calls read as they would against a real network.
-class AdRequest {
+class LoadRequest {
  public:
   const std::vector<std::string>& keywords() const { return keywords_; }
 
  private:
-  friend class AdRequestBuilder;
+  friend class LoadRequestBuilder;
   std::vector<std::string> keywords_;
 };
 
-class AdRequestBuilder {
+class LoadRequestBuilder {
  public:
-  AdRequestBuilder& addKeyword(std::string word) {
+  LoadRequestBuilder& addKeyword(std::string word) {
     request_.keywords_.push_back(std::move(word));
     return *this;
   }
-  AdRequest build() const { return request_; }
+  LoadRequest build() const { return request_; }
 
  private:
-  AdRequest request_;
+  LoadRequest request_;
 };
 
 struct AdInitStatus {
@@ -86,15 +86,15 @@ auto adHandler(C* component, void (C::*fn)(Args...)) {
 
 enum class AdFormat : std::uint8_t { Rewarded, Banner, Interstitial };
 
-struct AdSize {
+struct BannerSize {
   int width = 320;
   int height = 50;
   // The standard banner, in UI units scaled like the rest of the UI.
-  static constexpr AdSize banner() { return {320, 50}; }
-  bool operator==(const AdSize&) const = default;
+  static constexpr BannerSize standard() { return {320, 50}; }
+  bool operator==(const BannerSize&) const = default;
 };
 
-enum class AdPosition : std::uint8_t { Top, Bottom };
+enum class BannerPlace : std::uint8_t { Top, Bottom };
 
 // A video that pays the player for watching it to the end.
 class RewardedAd {
@@ -106,11 +106,11 @@ class RewardedAd {
   AdEvent<RewardedAd&, const AdEventArgs&> onAdOpening;
   AdEvent<RewardedAd&, const AdErrorArgs&> onAdFailedToShow;
   // Raised once the player has watched the video long enough.
-  AdEvent<RewardedAd&, const AdReward&> onUserEarnedReward;
+  AdEvent<RewardedAd&, const AdReward&> onRewardEarned;
   AdEvent<RewardedAd&, const AdEventArgs&> onAdClosed;
 
   // Loads in the background; the outcome arrives as an event.
-  virtual void loadAd(const AdRequest& request) = 0;
+  virtual void loadAd(const LoadRequest& request) = 0;
   virtual bool isLoaded() const = 0;
   // Shows a loaded ad full screen (an ad shows once; load another for more).
   virtual void show() = 0;
@@ -118,17 +118,17 @@ class RewardedAd {
 };
 
 // A full-screen ad between scenes.
-class InterstitialAd {
+class Interstitial {
  public:
-  virtual ~InterstitialAd() = default;
+  virtual ~Interstitial() = default;
 
-  AdEvent<InterstitialAd&, const AdEventArgs&> onAdLoaded;
-  AdEvent<InterstitialAd&, const AdErrorArgs&> onAdFailedToLoad;
-  AdEvent<InterstitialAd&, const AdEventArgs&> onAdOpening;
-  AdEvent<InterstitialAd&, const AdErrorArgs&> onAdFailedToShow;
-  AdEvent<InterstitialAd&, const AdEventArgs&> onAdClosed;
+  AdEvent<Interstitial&, const AdEventArgs&> onAdLoaded;
+  AdEvent<Interstitial&, const AdErrorArgs&> onAdFailedToLoad;
+  AdEvent<Interstitial&, const AdEventArgs&> onAdOpening;
+  AdEvent<Interstitial&, const AdErrorArgs&> onAdFailedToShow;
+  AdEvent<Interstitial&, const AdEventArgs&> onAdClosed;
 
-  virtual void loadAd(const AdRequest& request) = 0;
+  virtual void loadAd(const LoadRequest& request) = 0;
   virtual bool isLoaded() const = 0;
   // Shows the ad if it has loaded; otherwise nothing is shown.
   virtual void show() = 0;
@@ -137,22 +137,22 @@ class InterstitialAd {
 
 // A banner overlay. It belongs to the service, not to a scene: it stays on
 // screen across scene changes until it is destroyed.
-class BannerView {
+class Banner {
  public:
-  virtual ~BannerView() = default;
+  virtual ~Banner() = default;
 
-  AdEvent<BannerView&, const AdEventArgs&> onAdLoaded;
-  AdEvent<BannerView&, const AdErrorArgs&> onAdFailedToLoad;
+  AdEvent<Banner&, const AdEventArgs&> onAdLoaded;
+  AdEvent<Banner&, const AdErrorArgs&> onAdFailedToLoad;
 
-  virtual void loadAd(const AdRequest& request) = 0;
+  virtual void loadAd(const LoadRequest& request) = 0;
   // Visible from now on, as soon as it has filled.
   virtual void show() = 0;
   virtual void hide() = 0;
   // Leaves the screen and is released. A second destroy does nothing.
   virtual void destroy() = 0;
   virtual bool isDestroyed() const = 0;
-  virtual AdSize size() const = 0;
-  virtual AdPosition position() const = 0;
+  virtual BannerSize size() const = 0;
+  virtual BannerPlace position() const = 0;
   virtual const std::string& adUnitId() const = 0;
 };
 
@@ -168,13 +168,13 @@ class AdsService {
   virtual std::string adUnitId(AdFormat format) const = 0;
 
   virtual std::shared_ptr<RewardedAd> createRewardedAd(std::string_view adUnitId) = 0;
-  virtual std::shared_ptr<InterstitialAd> createInterstitialAd(std::string_view adUnitId) = 0;
+  virtual std::shared_ptr<Interstitial> createInterstitial(std::string_view adUnitId) = 0;
   // A new banner replaces one still on screen: the old one is destroyed.
-  virtual std::shared_ptr<BannerView> createBannerView(std::string_view adUnitId, AdSize size,
-                                                        AdPosition position) = 0;
+  virtual std::shared_ptr<Banner> createBanner(std::string_view adUnitId, BannerSize size,
+                                                        BannerPlace position) = 0;
   // The banner created last (destroyed or not), or nullptr if none was.
   // Scenes that did not create it can take it down through this.
-  virtual std::shared_ptr<BannerView> lastBanner() const = 0;
+  virtual std::shared_ptr<Banner> lastBanner() const = 0;
 };
 
 // The runtime's service. Without one installed, a stand-in serves nothing:

@@ -10,7 +10,7 @@
 // in the hierarchy and not being destroyed. A collider's layer is its
 // object's layer.
 //
-// Trigger volumes never count for queries: checkSphere, raycast and
+// Trigger volumes never count for queries: overlapsSphere, raycast and
 // raycast2D see solid colliders only, so a pick-up never reads as ground.
 //
 // Trigger hooks. After each world step the runtime compares the overlaps of
@@ -208,7 +208,7 @@ struct RayHit2D {
 
 // Queries in the active scene's world; false when there is none.
 // Does a sphere overlap any solid collider on the given layers?
-bool checkSphere(Vec3 center, float radius, LayerMask mask = kAllLayers);
+bool overlapsSphere(Vec3 center, float radius, LayerMask mask = kAllLayers);
 // The nearest solid collider on the given layers along the ray (a ray that
 // starts inside a collider does not hit that collider). `direction` need not
 // be normalised; maxDistance may be kInfiniteDistance.

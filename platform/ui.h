@@ -156,24 +156,24 @@ class UiImage : public Component {
   // Catches the pointer: a panel with a raycast-target image blocks clicks
   // on what lies beneath it.
   bool raycastTarget = true;
-  bool preserveAspect = false;
+  bool keepAspect = false;
 
   // Sizes the rect to the picture's pixel size (no change without one).
-  void setNativeSize();
+  void sizeToPicture();
 
   // An alpha of its own, multiplied into the colour when drawn.
   float canvasAlpha() const { return canvasAlpha_; }
   void setCanvasAlpha(float a);
   // Moves the canvas alpha from its current value to `target` over
   // `duration` seconds of scaled game time (held while the time scale is
-  // 0), or of real time with ignoreTimeScale. A new fade replaces a
+  // 0), or of real time with realTime. A new fade replaces a
   // running one; a duration of 0 or less sets the target at once.
-  void crossFadeAlpha(float target, float duration, bool ignoreTimeScale = false);
+  void fadeAlpha(float target, float duration, bool realTime = false);
   bool fading() const { return fadeActive_; }
 
  private:
   friend void registerUiTypes();
-  Routine fade(std::uint32_t generation, float from, float target, float duration, bool ignoreTimeScale);
+  Routine fade(std::uint32_t generation, float from, float target, float duration, bool realTime);
   float canvasAlpha_ = 1.0f;
   std::uint32_t fadeGeneration_ = 0;
   bool fadeActive_ = false;

@@ -27,7 +27,7 @@ AdOverlay buildAdOverlay(const LocalAdsService& service, Vec2 pixels) {
     const HouseAdvert& ad = kHouseAdverts[static_cast<std::size_t>(b->creative()) % kHouseAdvertCount];
     const Vec2 size{static_cast<float>(b->size().width) * k, static_cast<float>(b->size().height) * k};
     const float left = (pixels.x - size.x) * 0.5f;
-    const float top = b->position() == AdPosition::Bottom ? pixels.y - size.y : 0.0f;
+    const float top = b->position() == BannerPlace::Bottom ? pixels.y - size.y : 0.0f;
     o.banner = true;
     o.bannerRect = {{left, top}, {left + size.x, top + size.y}, ad.background};
     o.rects.push_back(o.bannerRect);

@@ -11,7 +11,7 @@ namespace {
 class NoRewarded final : public RewardedAd {
  public:
   explicit NoRewarded(std::string unit) : unit_(std::move(unit)) {}
-  void loadAd(const AdRequest&) override {}
+  void loadAd(const LoadRequest&) override {}
   bool isLoaded() const override { return false; }
   void show() override {}
   const std::string& adUnitId() const override { return unit_; }
@@ -20,10 +20,10 @@ class NoRewarded final : public RewardedAd {
   std::string unit_;
 };
 
-class NoInterstitial final : public InterstitialAd {
+class NoInterstitial final : public Interstitial {
  public:
   explicit NoInterstitial(std::string unit) : unit_(std::move(unit)) {}
-  void loadAd(const AdRequest&) override {}
+  void loadAd(const LoadRequest&) override {}
   bool isLoaded() const override { return false; }
   void show() override {}
   const std::string& adUnitId() const override { return unit_; }
@@ -32,23 +32,23 @@ class NoInterstitial final : public InterstitialAd {
   std::string unit_;
 };
 
-class NoBanner final : public BannerView {
+class NoBanner final : public Banner {
  public:
-  NoBanner(std::string unit, AdSize size, AdPosition position)
+  NoBanner(std::string unit, BannerSize size, BannerPlace position)
       : unit_(std::move(unit)), size_(size), position_(position) {}
-  void loadAd(const AdRequest&) override {}
+  void loadAd(const LoadRequest&) override {}
   void show() override {}
   void hide() override {}
   void destroy() override { destroyed_ = true; }
   bool isDestroyed() const override { return destroyed_; }
-  AdSize size() const override { return size_; }
-  AdPosition position() const override { return position_; }
+  BannerSize size() const override { return size_; }
+  BannerPlace position() const override { return position_; }
   const std::string& adUnitId() const override { return unit_; }
 
  private:
   std::string unit_;
-  AdSize size_;
-  AdPosition position_;
+  BannerSize size_;
+  BannerPlace position_;
   bool destroyed_ = false;
 };
 
@@ -67,18 +67,18 @@ class NoAdsService final : public AdsService {
   std::shared_ptr<RewardedAd> createRewardedAd(std::string_view unit) override {
     return std::make_shared<NoRewarded>(std::string(unit));
   }
-  std::shared_ptr<InterstitialAd> createInterstitialAd(std::string_view unit) override {
+  std::shared_ptr<Interstitial> createInterstitial(std::string_view unit) override {
     return std::make_shared<NoInterstitial>(std::string(unit));
   }
-  std::shared_ptr<BannerView> createBannerView(std::string_view unit, AdSize size, AdPosition position) override {
+  std::shared_ptr<Banner> createBanner(std::string_view unit, BannerSize size, BannerPlace position) override {
     if (last_) last_->destroy();
     last_ = std::make_shared<NoBanner>(std::string(unit), size, position);
     return last_;
   }
-  std::shared_ptr<BannerView> lastBanner() const override { return last_; }
+  std::shared_ptr<Banner> lastBanner() const override { return last_; }
 
  private:
-  std::shared_ptr<BannerView> last_;
+  std::shared_ptr<Banner> last_;
 };
 
 AdsService* gAds = nullptr;

@@ -20,7 +20,7 @@ class LocalFullScreen final : public Base, public FullScreenAd, public std::enab
   LocalFullScreen(LocalAdsService* s, AdFormat f, std::string unit, const FullScreenBehaviour& b)
       : FullScreenAd(s, f, std::move(unit), b) {}
 
-  void loadAd(const AdRequest&) override { requestLoad(); }
+  void loadAd(const LoadRequest&) override { requestLoad(); }
   bool isLoaded() const override { return state_ == State::Loaded; }
   void show() override { requestShow(); }
   const std::string& adUnitId() const override { return unit_; }
@@ -31,7 +31,7 @@ class LocalFullScreen final : public Base, public FullScreenAd, public std::enab
   void raiseOpening() override { this->onAdOpening.raise(*this, AdEventArgs{}); }
   void raiseFailedToShow(const std::string& why) override { this->onAdFailedToShow.raise(*this, AdErrorArgs{why}); }
   void raiseEarnedReward(const AdReward& r) override {
-    if constexpr (std::is_same_v<Base, RewardedAd>) this->onUserEarnedReward.raise(*this, r);
+    if constexpr (std::is_same_v<Base, RewardedAd>) this->onRewardEarned.raise(*this, r);
   }
   void raiseClosed() override { this->onAdClosed.raise(*this, AdEventArgs{}); }
   std::shared_ptr<FullScreenAd> self() override {
@@ -40,7 +40,7 @@ class LocalFullScreen final : public Base, public FullScreenAd, public std::enab
 };
 
 using LocalRewarded = LocalFullScreen<RewardedAd>;
-using LocalInterstitial = LocalFullScreen<InterstitialAd>;
+using LocalInterstitial = LocalFullScreen<Interstitial>;
 
 }  // namespace
 
@@ -104,10 +104,10 @@ void FullScreenAd::requestShow() {
 
 // ---- banner ----
 
-LocalBanner::LocalBanner(LocalAdsService* service, std::string unit, AdSize size, AdPosition position, int creative)
+LocalBanner::LocalBanner(LocalAdsService* service, std::string unit, BannerSize size, BannerPlace position, int creative)
     : service_(service), unit_(std::move(unit)), size_(size), position_(position), creative_(creative) {}
 
-void LocalBanner::loadAd(const AdRequest&) {
+void LocalBanner::loadAd(const LoadRequest&) {
   if (destroyed_ || !service_) return;
   if (state_ == State::Loading || state_ == State::Filled) return;
   state_ = State::Loading;
@@ -186,14 +186,14 @@ std::shared_ptr<RewardedAd> LocalAdsService::createRewardedAd(std::string_view u
   return ad;
 }
 
-std::shared_ptr<InterstitialAd> LocalAdsService::createInterstitialAd(std::string_view unit) {
+std::shared_ptr<Interstitial> LocalAdsService::createInterstitial(std::string_view unit) {
   auto ad = std::make_shared<LocalInterstitial>(this, AdFormat::Interstitial, std::string(unit), config_.interstitial);
   ads_.push_back(std::static_pointer_cast<FullScreenAd>(ad));
   return ad;
 }
 
-std::shared_ptr<BannerView> LocalAdsService::createBannerView(std::string_view unit, AdSize size,
-                                                               AdPosition position) {
+std::shared_ptr<Banner> LocalAdsService::createBanner(std::string_view unit, BannerSize size,
+                                                               BannerPlace position) {
   // One banner at a time: a new one takes the place of the old.
   if (banner_) banner_->destroy();
   banner_ = std::make_shared<LocalBanner>(this, std::string(unit), size, position,
@@ -201,7 +201,7 @@ std::shared_ptr<BannerView> LocalAdsService::createBannerView(std::string_view u
   return banner_;
 }
 
-std::shared_ptr<BannerView> LocalAdsService::lastBanner() const { return banner_; }
+std::shared_ptr<Banner> LocalAdsService::lastBanner() const { return banner_; }
 
 LocalBanner* LocalAdsService::bannerOnScreen() const {
   return banner_ && banner_->onScreen() ? banner_.get() : nullptr;

@@ -86,9 +86,9 @@ class LocalAdsService final : public AdsService {
   void initialize(std::function<void(const AdInitStatus&)> onComplete) override;
   std::string adUnitId(AdFormat format) const override;
   std::shared_ptr<RewardedAd> createRewardedAd(std::string_view adUnitId) override;
-  std::shared_ptr<InterstitialAd> createInterstitialAd(std::string_view adUnitId) override;
-  std::shared_ptr<BannerView> createBannerView(std::string_view adUnitId, AdSize size, AdPosition position) override;
-  std::shared_ptr<BannerView> lastBanner() const override;
+  std::shared_ptr<Interstitial> createInterstitial(std::string_view adUnitId) override;
+  std::shared_ptr<Banner> createBanner(std::string_view adUnitId, BannerSize size, BannerPlace position) override;
+  std::shared_ptr<Banner> lastBanner() const override;
 
   // Between frames: completes loads, opens and closes ads, runs the watch
   // timer, then delivers every event raised since the last tick.
@@ -144,18 +144,18 @@ class LocalAdsService final : public AdsService {
   bool dispatching_ = false;  // handlers run: what they do is traced at once
 };
 
-class LocalBanner final : public BannerView, public std::enable_shared_from_this<LocalBanner> {
+class LocalBanner final : public Banner, public std::enable_shared_from_this<LocalBanner> {
  public:
   enum class State : std::uint8_t { Empty, Loading, Filled, NoFill };
-  LocalBanner(LocalAdsService* service, std::string unit, AdSize size, AdPosition position, int creative);
+  LocalBanner(LocalAdsService* service, std::string unit, BannerSize size, BannerPlace position, int creative);
 
-  void loadAd(const AdRequest& request) override;
+  void loadAd(const LoadRequest& request) override;
   void show() override;
   void hide() override;
   void destroy() override;
   bool isDestroyed() const override { return destroyed_; }
-  AdSize size() const override { return size_; }
-  AdPosition position() const override { return position_; }
+  BannerSize size() const override { return size_; }
+  BannerPlace position() const override { return position_; }
   const std::string& adUnitId() const override { return unit_; }
 
   State state() const { return state_; }
@@ -170,8 +170,8 @@ class LocalBanner final : public BannerView, public std::enable_shared_from_this
 
   LocalAdsService* service_;
   std::string unit_;
-  AdSize size_;
-  AdPosition position_;
+  BannerSize size_;
+  BannerPlace position_;
   int creative_;
   State state_ = State::Empty;
   double readyAt_ = 0.0;

@@ -53,9 +53,9 @@ void CharacterBody::move(Vec3 displacement) {
 
 namespace physics {
 
-bool checkSphere(Vec3 center, float radius, LayerMask mask) {
+bool overlapsSphere(Vec3 center, float radius, LayerMask mask) {
   PhysicsWorld* w = PhysicsWorld::active();
-  return w && w->checkSphere(center, radius, mask);
+  return w && w->overlapsSphere(center, radius, mask);
 }
 
 bool raycast(Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask, RayHit* out) {

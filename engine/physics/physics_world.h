@@ -109,7 +109,7 @@ class PhysicsWorld final : public ScenePhysics {
   // Mirrors the scene's current state into Bullet.
   void sync();
 
-  bool checkSphere(Vec3 center, float radius, LayerMask mask);
+  bool overlapsSphere(Vec3 center, float radius, LayerMask mask);
   bool raycast(Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask, physics::RayHit* out);
   bool raycast2D(Vec2 origin, Vec2 direction, float maxDistance, LayerMask mask, physics::RayHit2D* out);
   void moveCharacter(ColliderEntry& e, CharacterBody& body, Vec3 displacement);

@@ -44,7 +44,7 @@ bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::is
 
 }  // namespace
 
-bool PhysicsWorld::checkSphere(Vec3 center, float radius, LayerMask mask) {
+bool PhysicsWorld::overlapsSphere(Vec3 center, float radius, LayerMask mask) {
   sync();
   if (!world_ || !finite(center) || !(radius >= 0.0f)) return false;
   btSphereShape sphere(radius);

@@ -589,7 +589,7 @@ struct GlRenderer::Impl {
         const Texture* t = img->picture.empty() ? nullptr : texture(img->picture.path);
         if (c.a > 0.0f) {
           Vec2 p0 = mn, p1 = mx;
-          if (t && img->preserveAspect && t->w > 0 && t->h > 0) {
+          if (t && img->keepAspect && t->w > 0 && t->h > 0) {
             const Vec2 size = mx - mn;
             const float s = std::min(size.x / static_cast<float>(t->w), size.y / static_cast<float>(t->h));
             const Vec2 fit{static_cast<float>(t->w) * s, static_cast<float>(t->h) * s};

@@ -58,7 +58,7 @@ void registerUiTypes() {
       .field("color", &UiImage::color)
       .field("alpha", &UiImage::canvasAlpha_)
       .field("raycastTarget", &UiImage::raycastTarget)
-      .field("preserveAspect", &UiImage::preserveAspect);
+      .field("keepAspect", &UiImage::keepAspect);
   r.component<UiButton>("UiButton")
       .field("interactable", &UiButton::interactable_)
       .optionalField("onClick", &UiButton::onClick)

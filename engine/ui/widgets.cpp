@@ -133,7 +133,7 @@ void UiRect::onCreate() {
 
 // ---- UiImage ----
 
-void UiImage::setNativeSize() {
+void UiImage::sizeToPicture() {
   if (picture.empty()) return;
   int w = 0, h = 0;
   if (!ui::pictureSize(picture.path, w, h)) return;
@@ -145,7 +145,7 @@ void UiImage::setNativeSize() {
 
 void UiImage::setCanvasAlpha(float a) { canvasAlpha_ = clamp01(a); }
 
-void UiImage::crossFadeAlpha(float target, float duration, bool ignoreTimeScale) {
+void UiImage::fadeAlpha(float target, float duration, bool realTime) {
   ++fadeGeneration_;
   target = clamp01(target);
   if (!(duration > 0.0f)) {
@@ -154,16 +154,16 @@ void UiImage::crossFadeAlpha(float target, float duration, bool ignoreTimeScale)
     return;
   }
   fadeActive_ = true;
-  startRoutine(fade(fadeGeneration_, canvasAlpha_, target, duration, ignoreTimeScale));
+  startRoutine(fade(fadeGeneration_, canvasAlpha_, target, duration, realTime));
 }
 
-Routine UiImage::fade(std::uint32_t generation, float from, float target, float duration, bool ignoreTimeScale) {
+Routine UiImage::fade(std::uint32_t generation, float from, float target, float duration, bool realTime) {
   double elapsed = 0.0;
   for (;;) {
     co_await nextFrame();
     if (fadeGeneration_ != generation) co_return;  // replaced by a newer fade
     const GameClock& c = gameClock();
-    elapsed += ignoreTimeScale ? c.unscaledDeltaTime() : c.deltaTime();
+    elapsed += realTime ? c.unscaledDeltaTime() : c.deltaTime();
     // Frame deltas summed in floats fall a hair short of the duration.
     const float t = elapsed + 1e-5 >= duration ? 1.0f : clamp01(static_cast<float>(elapsed / duration));
     canvasAlpha_ = from + (target - from) * t;

@@ -8,8 +8,8 @@ void Inter::onStart() { ReklamCall(); }
 
 void Inter::ReklamCall() {
   auto& ads = sky::adsService();
-  myAd = ads.createInterstitialAd(ads.adUnitId(sky::AdFormat::Interstitial));
-  myAd->loadAd(sky::AdRequestBuilder().build());
+  myAd = ads.createInterstitial(ads.adUnitId(sky::AdFormat::Interstitial));
+  myAd->loadAd(sky::LoadRequestBuilder().build());
 }
 
 void Inter::ShowAd() {

@@ -16,12 +16,12 @@ class Inter : public sky::Component {
   // Bound to a button. Shows nothing if the ad has not loaded.
   void ShowAd();
 
-  sky::InterstitialAd* ad() const { return myAd.get(); }
+  sky::Interstitial* ad() const { return myAd.get(); }
   static void describe(sky::TypeBuilder<Inter>& b);
 
  private:
   void ReklamCall();
-  std::shared_ptr<sky::InterstitialAd> myAd;
+  std::shared_ptr<sky::Interstitial> myAd;
 };
 
 }  // namespace skyhop

@@ -12,9 +12,9 @@ void NativeAdss::onStart() {
   auto& ads = sky::adsService();
   // The service keeps the banner (and replaces one still up), so nothing
   // here has to outlive the scene.
-  auto banner = ads.createBannerView(ads.adUnitId(sky::AdFormat::Banner), sky::AdSize::banner(),
-                                     sky::AdPosition::Bottom);
-  banner->loadAd(sky::AdRequestBuilder().build());
+  auto banner = ads.createBanner(ads.adUnitId(sky::AdFormat::Banner), sky::BannerSize::standard(),
+                                     sky::BannerPlace::Bottom);
+  banner->loadAd(sky::LoadRequestBuilder().build());
   banner->show();
 }
 

@@ -47,9 +47,9 @@ void ReklamCont::onStart() {
   rewardedAd->onAdFailedToLoad.subscribe(sky::adHandler(this, &ReklamCont::HandleRewardedAdFailedToLoad));
   rewardedAd->onAdOpening.subscribe(sky::adHandler(this, &ReklamCont::HandleRewardedAdOpening));
   rewardedAd->onAdFailedToShow.subscribe(sky::adHandler(this, &ReklamCont::HandleRewardedAdFailedToShow));
-  rewardedAd->onUserEarnedReward.subscribe(sky::adHandler(this, &ReklamCont::HandleUserEarnedReward));
+  rewardedAd->onRewardEarned.subscribe(sky::adHandler(this, &ReklamCont::HandleUserEarnedReward));
   rewardedAd->onAdClosed.subscribe(sky::adHandler(this, &ReklamCont::HandleRewardedAdClosed));
-  rewardedAd->loadAd(sky::AdRequestBuilder().build());
+  rewardedAd->loadAd(sky::LoadRequestBuilder().build());
   if (auto* label = rewardLabel.get()) label->text = rewardText();
   refreshButton();
 }

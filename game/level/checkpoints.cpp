@@ -95,7 +95,7 @@ void End::fadeIn() {
   sky::UiImage* f = Fade ? Fade.get() : testImage.get();
   if (!f) return;
   f->object().setActive(true);
-  f->crossFadeAlpha(0.0f, kFadeDuration);
+  f->fadeAlpha(0.0f, kFadeDuration);
 }
 
 }  // namespace skyhop

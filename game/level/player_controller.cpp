@@ -64,7 +64,7 @@ void PlayerController::onFrame() {
   if (anim) anim->setFloat(ids.speed, std::fabs(hInput));
 
   const sky::SceneObject* feet = groundCheck.get();
-  const bool grounded = feet && sky::physics::checkSphere(feet->position(), kGroundCheckRadius, groundLayer);
+  const bool grounded = feet && sky::physics::overlapsSphere(feet->position(), kGroundCheckRadius, groundLayer);
   if (anim) anim->setBool(ids.isGround, grounded);
 
   if (grounded) {

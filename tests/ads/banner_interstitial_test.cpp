@@ -41,8 +41,8 @@ TEST_F(AdsBanner, AppearsAtTheBottomOnceFilledWithoutAnyFurtherCall) {
   EXPECT_EQ(at1440.bannerRect.max, (sky::Vec2{1600.0f, 1440.0f}));
   EXPECT_FALSE(at720.fullScreen);
   const auto banner = sky::adsService().lastBanner();
-  EXPECT_EQ(banner->size(), sky::AdSize::banner());
-  EXPECT_EQ(banner->position(), sky::AdPosition::Bottom);
+  EXPECT_EQ(banner->size(), sky::BannerSize::standard());
+  EXPECT_EQ(banner->position(), sky::BannerPlace::Bottom);
   EXPECT_EQ(banner->adUnitId(), "skyhop-house-banner");
 }
 

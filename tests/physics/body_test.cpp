@@ -97,7 +97,7 @@ TEST_F(PhysicsBodies, DynamicBodyWritesBackAndCodePlacementVelocityAndSwitchOffA
   const Vec3 frozen = crate.object().position();
   frames(20);
   EXPECT_EQ(crate.object().position(), frozen);
-  EXPECT_TRUE(physics::checkSphere(frozen, 0.1f));
+  EXPECT_TRUE(physics::overlapsSphere(frozen, 0.1f));
 }
 
 TEST_F(PhysicsBodies, BodyWithoutAnyColliderDoesNothing) {

@@ -59,7 +59,7 @@ class Walker : public sky::Component {
     auto* body = get<sky::CharacterBody>();
     const float dt = sky::gameClock().deltaTime();
     direction.x = speed;
-    onGround = sky::physics::checkSphere(object().position() - sky::Vec3(0, feet, 0), 0.15f, groundLayer);
+    onGround = sky::physics::overlapsSphere(object().position() - sky::Vec3(0, feet, 0), 0.15f, groundLayer);
     if (onGround) direction.y = -1.0f;
     else direction.y += gravity * dt;
     body->move(direction * dt);

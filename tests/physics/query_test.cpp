@@ -45,7 +45,7 @@ TEST_F(PhysicsQueries, CheckSphereSeesSolidCollidersOnTheMaskedLayersOnly) {
       {{70, 1.2f, 0}, 0.15f, kAllLayers, false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(physics::checkSphere(c.at, c.radius, c.mask), c.expected)
+    EXPECT_EQ(physics::overlapsSphere(c.at, c.radius, c.mask), c.expected)
         << "at " << c.at.x << "," << c.at.y << " mask " << c.mask.bits;
   }
 }

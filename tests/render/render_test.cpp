@@ -128,13 +128,13 @@ TEST_F(RenderScene, NativeSizeComesFromThePictureHeader) {
       {"name": "C", "components": [{"type": "UiRect", "anchorMin": [0, 0], "anchorMax": [1, 0]},
                                    {"type": "UiImage", "picture": "pictures/native_30x20.png"}]}]}]})");
   auto* a = rt->scene()->find("Canvas/A");
-  a->get<sky::UiImage>()->setNativeSize();
+  a->get<sky::UiImage>()->sizeToPicture();
   EXPECT_EQ(a->get<sky::UiRect>()->rectSize(), sky::Vec2(30, 20));
   auto* b = rt->scene()->find("Canvas/B");
-  b->get<sky::UiImage>()->setNativeSize();  // unreadable: unchanged, a warning
+  b->get<sky::UiImage>()->sizeToPicture();  // unreadable: unchanged, a warning
   EXPECT_EQ(b->get<sky::UiRect>()->rectSize(), sky::Vec2(100, 100));
   auto* c = rt->scene()->find("Canvas/C");
-  c->get<sky::UiImage>()->setNativeSize();  // stretched anchors: the size still matches
+  c->get<sky::UiImage>()->sizeToPicture();  // stretched anchors: the size still matches
   EXPECT_EQ(c->get<sky::UiRect>()->rectSize(), sky::Vec2(30, 20));
   // A picture outside pictures/ is refused when the scene loads.
   dir.write("assets/models/x.png", "");

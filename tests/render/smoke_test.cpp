@@ -114,7 +114,7 @@ TEST(RenderSmokeChild, DrawSceneAndSaveScreenshot) {
   std::vector<sky::LoadError> errors;
   ASSERT_TRUE(rt->openFirst(0, errors)) << skytest::errorsText(errors);
   // The icon takes the picture's own size.
-  rt->scene()->find("Canvas/Icon")->get<sky::UiImage>()->setNativeSize();
+  rt->scene()->find("Canvas/Icon")->get<sky::UiImage>()->sizeToPicture();
   for (int i = 0; i < 5; ++i) rt->frame(window->nextFrameDelta());
   rt->endRun();
 

@@ -81,8 +81,8 @@ TEST_F(UiWidgets, CrossFadeRunsOnScaledTimeAndHoldsAtTimeScaleZero) {
   auto* fade = comp<sky::UiImage>("Canvas/Fade");
   auto* real = comp<sky::UiImage>("Canvas/Real");
   rt->frame();
-  fade->crossFadeAlpha(0.0f, 1.0f);
-  real->crossFadeAlpha(0.0f, 1.0f, true);
+  fade->fadeAlpha(0.0f, 1.0f);
+  real->fadeAlpha(0.0f, 1.0f, true);
   EXPECT_TRUE(fade->fading());
   EXPECT_EQ(fade->canvasAlpha(), 1.0f);
   rt->runFrames(30);
@@ -98,16 +98,16 @@ TEST_F(UiWidgets, CrossFadeRunsOnScaledTimeAndHoldsAtTimeScaleZero) {
   EXPECT_FALSE(fade->fading());
   // A new fade starts from the current alpha and replaces a running one.
   fade->setCanvasAlpha(0.8f);
-  fade->crossFadeAlpha(0.0f, 2.0f);
+  fade->fadeAlpha(0.0f, 2.0f);
   rt->runFrames(30);
-  fade->crossFadeAlpha(1.0f, 0.5f);
+  fade->fadeAlpha(1.0f, 0.5f);
   const float from = fade->canvasAlpha();
   rt->runFrames(15);
   EXPECT_NEAR(fade->canvasAlpha(), from + (1.0f - from) * 0.5f, 1e-3f);
   rt->runFrames(60);
   EXPECT_EQ(fade->canvasAlpha(), 1.0f);
   // No duration: at once.
-  fade->crossFadeAlpha(0.3f, 0.0f);
+  fade->fadeAlpha(0.3f, 0.0f);
   EXPECT_FLOAT_EQ(fade->canvasAlpha(), 0.3f);
 }
 

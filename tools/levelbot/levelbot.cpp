@@ -69,7 +69,7 @@ class Bot final : public sky::RuntimeSystem {
     hasLast_ = true;
     sky::SceneObject* feet = player->find("GroundCheck");
     const bool grounded =
-        feet && sky::physics::checkSphere(feet->position(), 0.15f, groundMask(rt));
+        feet && sky::physics::overlapsSphere(feet->position(), 0.15f, groundMask(rt));
     float axis = 1.0f;
     if (pauseLeft_ > 0) {
       --pauseLeft_;
