@@ -8,21 +8,11 @@
 namespace sky {
 namespace {
 
-class NoRewarded final : public RewardedAd {
+// A full-screen ad that never loads (rewarded or interstitial alike).
+template <class Base>
+class NoFullScreen final : public Base {
  public:
-  explicit NoRewarded(std::string unit) : unit_(std::move(unit)) {}
-  void loadAd(const LoadRequest&) override {}
-  bool isLoaded() const override { return false; }
-  void show() override {}
-  const std::string& adUnitId() const override { return unit_; }
-
- private:
-  std::string unit_;
-};
-
-class NoInterstitial final : public Interstitial {
- public:
-  explicit NoInterstitial(std::string unit) : unit_(std::move(unit)) {}
+  explicit NoFullScreen(std::string unit) : unit_(std::move(unit)) {}
   void loadAd(const LoadRequest&) override {}
   bool isLoaded() const override { return false; }
   void show() override {}
@@ -65,10 +55,10 @@ class NoAdsService final : public AdsService {
     return {};
   }
   std::shared_ptr<RewardedAd> createRewardedAd(std::string_view unit) override {
-    return std::make_shared<NoRewarded>(std::string(unit));
+    return std::make_shared<NoFullScreen<RewardedAd>>(std::string(unit));
   }
   std::shared_ptr<Interstitial> createInterstitial(std::string_view unit) override {
-    return std::make_shared<NoInterstitial>(std::string(unit));
+    return std::make_shared<NoFullScreen<Interstitial>>(std::string(unit));
   }
   std::shared_ptr<Banner> createBanner(std::string_view unit, BannerSize size, BannerPlace position) override {
     if (last_) last_->destroy();

@@ -7,26 +7,13 @@
 #include <cstdio>
 #include <string>
 
+#include "tests/support/run_game.h"
 #include "tests/support/test_runtime.h"
 
 namespace {
 
-struct GameRun {
-  int status;
-  std::string out;
-};
-
-GameRun runGame(const std::string& args) {
-  const std::string cmd = std::string(SKYHOP_BINARY) + " " + args + " 2>&1";
-  GameRun r{0, ""};
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return {-1, ""};
-  std::array<char, 4096> buf{};
-  while (std::fgets(buf.data(), buf.size(), p)) r.out += buf.data();
-  const int st = pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return r;
-}
+using skytest::GameRun;
+using skytest::runGame;
 
 class Cli : public ::testing::Test {
  protected:

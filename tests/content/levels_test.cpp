@@ -12,21 +12,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/support/run_game.h"
 #include "tests/support/test_runtime.h"
 
 namespace {
 
-std::string run(const std::string& args, int* status) {
-  const std::string cmd = std::string(SKYHOP_BINARY) + " " + args + " 2>&1";
-  std::string out;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return out;
-  std::array<char, 4096> buf{};
-  while (std::fgets(buf.data(), buf.size(), p)) out += buf.data();
-  const int st = pclose(p);
-  *status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return out;
-}
 
 int timeLimitOf(int level) {
   std::ifstream in(std::string(SKYHOP_SOURCE_DIR) + "/assets/scenes/level_" + (level < 10 ? "0" : "") +
@@ -49,12 +39,12 @@ TEST_P(LevelReplay, SolutionWinsWithinTheLevelTime) {
   ASSERT_GT(limit, 0) << "level " << name << " has no PlayerManager timer";
   skytest::SceneDir dir;
   const std::string script = std::string(SKYHOP_SOURCE_DIR) + "/assets/levels/solutions/level_" + name + ".txt";
-  int status = -1;
-  const std::string out = run("--headless --trace --scene Level" + std::string(name) + " --input " + script +
-                                  " --until-scene WinScene --frames " + std::to_string(limit * 60 + 600) +
-                                  " --store " + (dir.path() / "p.db").string(),
-                              &status);
-  EXPECT_EQ(status, 0) << out;
+  const skytest::GameRun r =
+      skytest::runGame("--headless --trace --scene Level" + std::string(name) + " --input " + script +
+                       " --until-scene WinScene --frames " + std::to_string(limit * 60 + 600) + " --store " +
+                       (dir.path() / "p.db").string());
+  const std::string& out = r.out;
+  EXPECT_EQ(r.status, 0) << out;
   const auto at = out.find("scene WinScene ");
   ASSERT_NE(at, std::string::npos) << out;
   std::istringstream line(out.substr(at));

@@ -9,23 +9,18 @@
 #include <cstdio>
 #include <string>
 
+#include "tests/support/run_game.h"
 #include "tests/support/test_runtime.h"
 
 namespace {
 
 TEST(MainPath, FreshStoreThroughMenusLevelOneAndTheNextLevel) {
   skytest::SceneDir dir;
-  const std::string cmd = std::string(SKYHOP_BINARY) + " --headless --trace --print-store --input " +
-                          SKYHOP_TEST_DIR + "/content/main_path.txt --store " + (dir.path() / "p.db").string() +
-                          " 2>&1";
-  std::string out;
-  FILE* p = popen(cmd.c_str(), "r");
-  ASSERT_NE(p, nullptr);
-  std::array<char, 4096> buf{};
-  while (std::fgets(buf.data(), buf.size(), p)) out += buf.data();
-  const int st = pclose(p);
-  ASSERT_TRUE(WIFEXITED(st));
-  EXPECT_EQ(WEXITSTATUS(st), 0) << out;
+  const skytest::GameRun r = skytest::runGame("--headless --trace --print-store --input " +
+                                              std::string(SKYHOP_TEST_DIR) + "/content/main_path.txt --store " +
+                                              (dir.path() / "p.db").string());
+  const std::string& out = r.out;
+  EXPECT_EQ(r.status, 0) << out;
   std::size_t at = 0;
   for (const char* scene : {"scene Boot 0 ", "scene MainMenu ", "scene SelectionMenu ", "scene LevelSelection ",
                             "scene Level01 1 ", "scene WinScene ", "scene Level02 2 "}) {

@@ -22,6 +22,7 @@
 #include "platform/input.h"
 #include "platform/reflect.h"
 #include "platform/scene_loader.h"
+#include "tests/support/run_game.h"
 #include "tests/support/test_runtime.h"
 
 namespace {
@@ -471,22 +472,8 @@ TEST_F(Input, OtherSystemsWriteTheirCommandsIntoTheRecordingInFrameOrder) {
             "scene Main\n+3 click Canvas/Play\ndown Jump\nkey Space\n+3 up Jump\n");
 }
 
-struct GameRun {
-  int status;
-  std::string out;
-};
-
-GameRun runGame(const std::string& args) {
-  const std::string cmd = std::string(SKYHOP_BINARY) + " " + args + " 2>&1";
-  GameRun r{-1, ""};
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf{};
-  while (std::fgets(buf.data(), buf.size(), p)) r.out += buf.data();
-  const int st = pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return r;
-}
+using skytest::GameRun;
+using skytest::runGame;
 
 std::string stateLine(const std::string& out) {
   const auto at = out.rfind("state ");

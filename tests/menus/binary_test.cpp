@@ -8,21 +8,11 @@
 #include <string>
 #include <sys/wait.h>
 
+#include "tests/support/run_game.h"
 #include "tests/support/test_runtime.h"
 
 namespace {
 
-std::string runGame(const std::string& args, int* status) {
-  const std::string cmd = std::string(SKYHOP_BINARY) + " " + args + " 2>&1";
-  std::string out;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return out;
-  std::array<char, 4096> buf{};
-  while (std::fgets(buf.data(), buf.size(), p)) out += buf.data();
-  const int st = pclose(p);
-  *status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return out;
-}
 
 TEST(MenusBinary, ShopSkinAndSkipSessionPrintsItsProgress) {
   skytest::SceneDir dir;
@@ -41,11 +31,10 @@ TEST(MenusBinary, ShopSkinAndSkipSessionPrintsItsProgress) {
                                        "scene LevelSelection\n"
                                        "+2 click Canvas/Skip\n"
                                        "+3 scene LevelSelection\n");
-  int status = -1;
-  const std::string out = runGame("--headless --seed 3 --store " + (dir.path() / "p.db").string() + " --input " +
-                                      script + " --print-store",
-                                  &status);
-  ASSERT_EQ(status, 0) << out;
+  const skytest::GameRun r = skytest::runGame("--headless --seed 3 --store " + (dir.path() / "p.db").string() +
+                                              " --input " + script + " --print-store");
+  const std::string& out = r.out;
+  ASSERT_EQ(r.status, 0) << out;
   // 1000 money: 800 for 1500 coins, 70 for 120; the hoodie for 500, a skip for 70.
   for (const char* line : {"prefMoney=130\n", "prefCoin=1050\n", "PlayerHodie=1\n", "PlayerSelection=1\n", "Levels=2\n"})
     EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
