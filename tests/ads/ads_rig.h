@@ -28,6 +28,7 @@
 #include "platform/clock.h"
 #include "platform/reflect.h"
 #include "platform/scene_loader.h"
+#include "tests/support/rig_driver.h"
 #include "tests/support/test_runtime.h"
 
 namespace adstest {
@@ -65,7 +66,7 @@ struct Scene {
   std::string json;
 };
 
-class AdsRig {
+class AdsRig : public skytest::RigDriver {
  public:
   // `adsJson` is the "ads" section of the settings; `script` an input script.
   explicit AdsRig(std::vector<Scene> scenes, const std::string& adsJson = "{}", const std::string& script = "",
@@ -84,15 +85,7 @@ class AdsRig {
     std::string err;
     auto settings = sky::Settings::load(dir.write("settings.json", "{\"ads\": " + adsJson + "}"), &err);
     EXPECT_TRUE(settings) << err;
-    if (!script.empty()) {
-      auto cmds = sky::parseInputScript(script, "test.in", &err);
-      EXPECT_TRUE(cmds) << err;
-      if (cmds) {
-        auto p = std::make_unique<sky::ScriptPlayer>(std::move(*cmds), "test.in");
-        player = p.get();
-        rt->addSystem(std::move(p));
-      }
-    }
+    addScript(script);
     auto sys = sky::makeAdsSystem(*rt, settings ? *settings : sky::Settings::empty(), player, &err);
     EXPECT_TRUE(sys) << err;
     ads = static_cast<sky::AdsSystem*>(sys.get());
@@ -104,32 +97,7 @@ class AdsRig {
     sky::installStore(nullptr);
   }
 
-  void open(const std::string& name) {
-    std::vector<sky::LoadError> errors;
-    ASSERT_TRUE(rt->openFirst(name, errors)) << skytest::errorsText(errors);
-  }
-  void frame() { rt->frame(); }
-  void frames(int n) { rt->runFrames(n); }
-  // Runs frames until `done` holds; the number of frames run, or -1.
-  template <class F>
-  int runUntil(F done, int limit = 2000) {
-    for (int i = 1; i <= limit; ++i) {
-      rt->frame();
-      if (done()) return i;
-    }
-    return -1;
-  }
 
-  sky::SceneObject* find(const std::string& path) const {
-    sky::SceneObject* o = rt->scene() ? rt->scene()->find(path) : nullptr;
-    EXPECT_NE(o, nullptr) << path;
-    return o;
-  }
-  template <class T>
-  T* get(const std::string& path) const {
-    sky::SceneObject* o = find(path);
-    return o ? o->get<T>() : nullptr;
-  }
   sky::LocalAdsService& service() { return ads->service(); }
   std::int64_t frameCount() const { return sky::gameClock().frameCount(); }
   // Trace lines that start with `prefix` ("ad rewarded").
@@ -144,8 +112,6 @@ class AdsRig {
   skytest::SceneDir dir;
   std::unique_ptr<RecordingStore> store;
   std::vector<std::string> trace;
-  std::unique_ptr<sky::Runtime> rt;
-  sky::ScriptPlayer* player = nullptr;
   sky::AdsSystem* ads = nullptr;
   sky::UiSystem* ui = nullptr;
 };

@@ -31,6 +31,7 @@
 #include "platform/clock.h"
 #include "platform/reflect.h"
 #include "platform/scene_loader.h"
+#include "tests/support/rig_driver.h"
 #include "tests/support/test_runtime.h"
 
 namespace econtest {
@@ -58,7 +59,7 @@ struct RigOptions {
   float fps = 60.0f;
 };
 
-class EconRig {
+class EconRig : public skytest::RigDriver {
  public:
   explicit EconRig(RigOptions o = {}) {
     registerAll();
@@ -100,15 +101,7 @@ class EconRig {
     rt = std::make_unique<sky::Runtime>(std::move(ro));
     std::string err;
     EXPECT_TRUE(rt->init(&err)) << err;
-    if (!o.script.empty()) {
-      auto cmds = sky::parseInputScript(o.script, "test.in", &err);
-      EXPECT_TRUE(cmds) << err;
-      if (cmds) {
-        auto p = std::make_unique<sky::ScriptPlayer>(std::move(*cmds), "test.in");
-        player = p.get();
-        rt->addSystem(std::move(p));
-      }
-    }
+    addScript(o.script);
     auto ads = sky::makeAdsSystem(*rt, sky::Settings::empty(), player, &err);
     EXPECT_TRUE(ads) << err;
     if (ads) rt->addSystem(std::move(ads));
@@ -120,20 +113,6 @@ class EconRig {
     sky::gameClock().setTimeScale(1.0f);
   }
 
-  void open(const std::string& name) {
-    std::vector<sky::LoadError> errors;
-    ASSERT_TRUE(rt->openFirst(name, errors)) << skytest::errorsText(errors);
-  }
-  void frame() { rt->frame(); }
-  void frames(int n) { rt->runFrames(n); }
-  template <class F>
-  int runUntil(F done, int limit = 2000) {
-    for (int i = 1; i <= limit; ++i) {
-      rt->frame();
-      if (done()) return i;
-    }
-    return -1;
-  }
   // Clicks a button as a player would (press and release, through the UI).
   void click(const std::string& path) {
     std::string why;
@@ -143,16 +122,6 @@ class EconRig {
 
   std::string sceneName() const { return rt->scene() ? rt->scene()->name() : ""; }
   int buildIndex() const { return rt->scene() ? rt->scene()->buildIndex() : -1; }
-  sky::SceneObject* find(const std::string& path) const {
-    sky::SceneObject* o = rt->scene() ? rt->scene()->find(path) : nullptr;
-    EXPECT_NE(o, nullptr) << path;
-    return o;
-  }
-  template <class T>
-  T* get(const std::string& path) const {
-    sky::SceneObject* o = find(path);
-    return o ? o->get<T>() : nullptr;
-  }
   bool shown(const std::string& path) const {
     sky::SceneObject* o = find(path);
     return o && o->activeInHierarchy();
@@ -167,8 +136,6 @@ class EconRig {
   skytest::SceneDir dir;
   std::unique_ptr<sky::engine::SqliteStore> store;
   std::vector<std::string> trace;
-  std::unique_ptr<sky::Runtime> rt;
-  sky::ScriptPlayer* player = nullptr;
   sky::UiSystem* ui = nullptr;
 };
 
