@@ -24,25 +24,25 @@ namespace sky {
 
 // An ad request. The local service takes no options; the builder is kept so
 // calls read as they would against a real network.
-class LoadRequest {
+class AdQuery {
  public:
-  const std::vector<std::string>& keywords() const { return keywords_; }
+  const std::vector<std::string>& tags() const { return tags_; }
 
  private:
-  friend class LoadRequestBuilder;
-  std::vector<std::string> keywords_;
+  friend class AdQueryBuilder;
+  std::vector<std::string> tags_;
 };
 
-class LoadRequestBuilder {
+class AdQueryBuilder {
  public:
-  LoadRequestBuilder& addKeyword(std::string word) {
-    request_.keywords_.push_back(std::move(word));
+  AdQueryBuilder& withTag(std::string tag) {
+    request_.tags_.push_back(std::move(tag));
     return *this;
   }
-  LoadRequest build() const { return request_; }
+  AdQuery build() const { return request_; }
 
  private:
-  LoadRequest request_;
+  AdQuery request_;
 };
 
 struct AdInitStatus {
@@ -110,7 +110,7 @@ class RewardedAd {
   AdEvent<RewardedAd&, const AdEventArgs&> onAdClosed;
 
   // Loads in the background; the outcome arrives as an event.
-  virtual void loadAd(const LoadRequest& request) = 0;
+  virtual void loadAd(const AdQuery& request) = 0;
   virtual bool isLoaded() const = 0;
   // Shows a loaded ad full screen (an ad shows once; load another for more).
   virtual void show() = 0;
@@ -128,7 +128,7 @@ class Interstitial {
   AdEvent<Interstitial&, const AdErrorArgs&> onAdFailedToShow;
   AdEvent<Interstitial&, const AdEventArgs&> onAdClosed;
 
-  virtual void loadAd(const LoadRequest& request) = 0;
+  virtual void loadAd(const AdQuery& request) = 0;
   virtual bool isLoaded() const = 0;
   // Shows the ad if it has loaded; otherwise nothing is shown.
   virtual void show() = 0;
@@ -144,7 +144,7 @@ class Banner {
   AdEvent<Banner&, const AdEventArgs&> onAdLoaded;
   AdEvent<Banner&, const AdErrorArgs&> onAdFailedToLoad;
 
-  virtual void loadAd(const LoadRequest& request) = 0;
+  virtual void loadAd(const AdQuery& request) = 0;
   // Visible from now on, as soon as it has filled.
   virtual void show() = 0;
   virtual void hide() = 0;

@@ -13,7 +13,7 @@ template <class Base>
 class NoFullScreen final : public Base {
  public:
   explicit NoFullScreen(std::string unit) : unit_(std::move(unit)) {}
-  void loadAd(const LoadRequest&) override {}
+  void loadAd(const AdQuery&) override {}
   bool isLoaded() const override { return false; }
   void show() override {}
   const std::string& adUnitId() const override { return unit_; }
@@ -26,7 +26,7 @@ class NoBanner final : public Banner {
  public:
   NoBanner(std::string unit, BannerSize size, BannerPlace position)
       : unit_(std::move(unit)), size_(size), position_(position) {}
-  void loadAd(const LoadRequest&) override {}
+  void loadAd(const AdQuery&) override {}
   void show() override {}
   void hide() override {}
   void destroy() override { destroyed_ = true; }

@@ -20,7 +20,7 @@ class LocalFullScreen final : public Base, public FullScreenAd, public std::enab
   LocalFullScreen(LocalAdsService* s, AdFormat f, std::string unit, const FullScreenBehaviour& b)
       : FullScreenAd(s, f, std::move(unit), b) {}
 
-  void loadAd(const LoadRequest&) override { requestLoad(); }
+  void loadAd(const AdQuery&) override { requestLoad(); }
   bool isLoaded() const override { return state_ == State::Loaded; }
   void show() override { requestShow(); }
   const std::string& adUnitId() const override { return unit_; }
@@ -107,7 +107,7 @@ void FullScreenAd::requestShow() {
 LocalBanner::LocalBanner(LocalAdsService* service, std::string unit, BannerSize size, BannerPlace position, int creative)
     : service_(service), unit_(std::move(unit)), size_(size), position_(position), creative_(creative) {}
 
-void LocalBanner::loadAd(const LoadRequest&) {
+void LocalBanner::loadAd(const AdQuery&) {
   if (destroyed_ || !service_) return;
   if (state_ == State::Loading || state_ == State::Filled) return;
   state_ = State::Loading;

@@ -149,7 +149,7 @@ class LocalBanner final : public Banner, public std::enable_shared_from_this<Loc
   enum class State : std::uint8_t { Empty, Loading, Filled, NoFill };
   LocalBanner(LocalAdsService* service, std::string unit, BannerSize size, BannerPlace position, int creative);
 
-  void loadAd(const LoadRequest& request) override;
+  void loadAd(const AdQuery& request) override;
   void show() override;
   void hide() override;
   void destroy() override;

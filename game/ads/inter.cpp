@@ -9,7 +9,7 @@ void Inter::onStart() { ReklamCall(); }
 void Inter::ReklamCall() {
   auto& ads = sky::adsService();
   myAd = ads.createInterstitial(ads.adUnitId(sky::AdFormat::Interstitial));
-  myAd->loadAd(sky::LoadRequestBuilder().build());
+  myAd->loadAd(sky::AdQueryBuilder().build());
 }
 
 void Inter::ShowAd() {

@@ -14,7 +14,7 @@ void NativeAdss::onStart() {
   // here has to outlive the scene.
   auto banner = ads.createBanner(ads.adUnitId(sky::AdFormat::Banner), sky::BannerSize::standard(),
                                      sky::BannerPlace::Bottom);
-  banner->loadAd(sky::LoadRequestBuilder().build());
+  banner->loadAd(sky::AdQueryBuilder().build());
   banner->show();
 }
 

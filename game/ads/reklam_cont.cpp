@@ -49,7 +49,7 @@ void ReklamCont::onStart() {
   rewardedAd->onAdFailedToShow.subscribe(sky::adHandler(this, &ReklamCont::HandleRewardedAdFailedToShow));
   rewardedAd->onRewardEarned.subscribe(sky::adHandler(this, &ReklamCont::HandleUserEarnedReward));
   rewardedAd->onAdClosed.subscribe(sky::adHandler(this, &ReklamCont::HandleRewardedAdClosed));
-  rewardedAd->loadAd(sky::LoadRequestBuilder().build());
+  rewardedAd->loadAd(sky::AdQueryBuilder().build());
   if (auto* label = rewardLabel.get()) label->text = rewardText();
   refreshButton();
 }

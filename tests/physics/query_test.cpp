@@ -13,7 +13,7 @@ constexpr LayerMask layers(std::initializer_list<int> ls) {
 
 class PhysicsQueries : public physics_test::World {};
 
-TEST_F(PhysicsQueries, CheckSphereSeesSolidCollidersOnTheMaskedLayersOnly) {
+TEST_F(PhysicsQueries, SphereOverlapSeesSolidCollidersOnTheMaskedLayersOnly) {
   box("Ground", {0, -0.5f, 0}, {10, 1, 4}, 8);
   box("Star", {20, 1, 0}, {1, 1, 1}, 8, true);
   box("Odd", {30, 0.5f, 0}, {1, 1, 1}, kIgnoreRaycastLayer);

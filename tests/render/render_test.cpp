@@ -118,7 +118,7 @@ TEST_F(RenderScene, BrokenModelFilesStopTheSceneWithFileAndField) {
   EXPECT_NE(skytest::errorsText(errors).find("assets/models/missing.json"), std::string::npos);
 }
 
-TEST_F(RenderScene, NativeSizeComesFromThePictureHeader) {
+TEST_F(RenderScene, PictureSizeComesFromThePictureHeader) {
   unsigned char px[30 * 20 * 4] = {};
   ASSERT_TRUE(stbi_write_png((dir.path() / "assets/pictures/native_30x20.png").c_str(), 30, 20, 4, px, 120));
   dir.write("assets/pictures/not_png.png", "hello");

@@ -74,7 +74,7 @@ TEST_F(UiWidgets, ElasticContentSpringsBackClampedContentStops) {
   EXPECT_FLOAT_EQ(content()->anchoredPosition().x, 400.0f);
 }
 
-TEST_F(UiWidgets, CrossFadeRunsOnScaledTimeAndHoldsAtTimeScaleZero) {
+TEST_F(UiWidgets, AlphaFadeRunsOnScaledTimeAndHoldsAtTimeScaleZero) {
   open(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
     {"name": "Fade", "components": [)" + rect(1280, 720, 0, 0) + R"(, {"type": "UiImage", "color": "black"}]},
     {"name": "Real", "components": [)" + rect(10, 10, 0, 0) + R"(, {"type": "UiImage"}]}]}]})");
