@@ -1,0 +1,17 @@
+// Shader programs: compiled from GLES 3-subset sources (only the #version
+// line differs between desktop GL 3.3 and a phone or browser).
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <string>
+
+namespace sky::render {
+
+// A linked program, or 0 with the compiler's log in *error.
+GLuint buildProgram(const char* vertexBody, const char* fragmentBody, std::string* error);
+
+// A uniform's location, looked up once when the program is built.
+GLint uniform(GLuint program, const char* name);
+
+}  // namespace sky::render

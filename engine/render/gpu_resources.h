@@ -1,0 +1,63 @@
+// GPU-side resources shared by the passes: uploaded meshes, pictures loaded
+// from assets (once each), the font atlas and the offscreen frame target.
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <map>
+#include <string>
+
+#include "engine/render/shapes.h"
+
+namespace sky::render {
+
+struct GpuMesh {
+  GLuint vao = 0, vbo = 0, ibo = 0;
+  GLsizei count = 0;
+};
+
+GpuMesh uploadMesh(const Mesh& m);
+void destroyMesh(GpuMesh& g);
+
+struct Texture {
+  GLuint id = 0;
+  int w = 0, h = 0;
+};
+
+// Pictures by asset path; one that cannot be read is logged once and then
+// drawn as a plain rectangle.
+class TextureCache {
+ public:
+  TextureCache() = default;
+  TextureCache(const TextureCache&) = delete;
+  TextureCache& operator=(const TextureCache&) = delete;
+  ~TextureCache();
+  const Texture* get(const std::string& path);
+  // The shared font's atlas (single channel), or 0 without a font.
+  GLuint font();
+
+ private:
+  std::map<std::string, Texture> textures_;
+  GLuint fontTex_ = 0;
+  bool fontTried_ = false;
+};
+
+// The offscreen colour and depth buffers a frame is drawn into.
+class FrameTarget {
+ public:
+  FrameTarget() = default;
+  FrameTarget(const FrameTarget&) = delete;
+  FrameTarget& operator=(const FrameTarget&) = delete;
+  ~FrameTarget();
+  // True when the size changed (the old contents are gone).
+  bool ensure(int w, int h);
+  GLuint fbo() const { return fbo_; }
+  int width() const { return w_; }
+  int height() const { return h_; }
+
+ private:
+  GLuint fbo_ = 0, color_ = 0, depth_ = 0;
+  int w_ = 0, h_ = 0;
+};
+
+}  // namespace sky::render

@@ -1,0 +1,231 @@
+#include "engine/render/ui_pass.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/ads/ad_overlay.h"
+#include "engine/render/gl_program.h"
+#include "engine/render/gpu_resources.h"
+#include "engine/ui/ui_screen.h"
+#include "platform/scene_object.h"
+#include "platform/ui.h"
+
+namespace sky::render {
+namespace {
+
+constexpr const char* kUiVs = R"(
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uHalf;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = vec4(aPos / uHalf, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kUiFs = R"(
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTex;
+uniform int uMode;
+out vec4 fragColor;
+void main() {
+  if (uMode == 1) fragColor = texture(uTex, vUv) * vColor;
+  else if (uMode == 2) fragColor = vec4(vColor.rgb, vColor.a * texture(uTex, vUv).r);
+  else fragColor = vColor;
+}
+)";
+
+Color mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+}  // namespace
+
+UiPass::~UiPass() {
+  glDeleteVertexArrays(1, &vao_);
+  glDeleteBuffers(1, &vbo_);
+  glDeleteProgram(prog_);
+}
+
+bool UiPass::init(std::string* error) {
+  prog_ = buildProgram(kUiVs, kUiFs, error);
+  if (!prog_) return false;
+  uHalf_ = uniform(prog_, "uHalf");
+  uTex_ = uniform(prog_, "uTex");
+  uMode_ = uniform(prog_, "uMode");
+  glGenVertexArrays(1, &vao_);
+  glGenBuffers(1, &vbo_);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(0));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(2 * sizeof(float)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(4 * sizeof(float)));
+  glBindVertexArray(0);
+  return true;
+}
+
+void UiPass::begin(Vec2 half) {
+  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glUseProgram(prog_);
+  glUniform2f(uHalf_, half.x, half.y);
+  glUniform1i(uTex_, 0);
+  mode_ = -1;
+  tex_ = 0;
+  scissorOn_ = false;
+}
+
+void UiPass::flush() {
+  if (verts_.empty()) return;
+  if (scissorOn_) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(scissor_[0], scissor_[1], scissor_[2], scissor_[3]);
+  } else {
+    glDisable(GL_SCISSOR_TEST);
+  }
+  glUniform1i(uMode_, mode_);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, tex_);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts_.size() * sizeof(Vertex)), verts_.data(),
+               GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(verts_.size()));
+  verts_.clear();
+}
+
+void UiPass::setState(int mode, GLuint tex, const ui::UiNode& n) {
+  bool clip = n.clipMin.x > -1e29f || n.clipMax.x < 1e29f || n.clipMin.y > -1e29f || n.clipMax.y < 1e29f;
+  GLint box[4] = {0, 0, 0, 0};
+  if (clip) {
+    const Vec2 a = (glm::max(n.clipMin, -canvasHalf_) + canvasHalf_) * pixelsPerUnit_;
+    const Vec2 b = (glm::min(n.clipMax, canvasHalf_) + canvasHalf_) * pixelsPerUnit_;
+    box[0] = static_cast<GLint>(std::floor(a.x));
+    box[1] = static_cast<GLint>(std::floor(a.y));
+    box[2] = std::max(0, static_cast<GLint>(std::ceil(b.x)) - box[0]);
+    box[3] = std::max(0, static_cast<GLint>(std::ceil(b.y)) - box[1]);
+  }
+  const bool same =
+      mode == mode_ && tex == tex_ && clip == scissorOn_ && (!clip || std::equal(box, box + 4, scissor_));
+  if (same) return;
+  flush();
+  mode_ = mode;
+  tex_ = tex;
+  scissorOn_ = clip;
+  std::copy(box, box + 4, scissor_);
+}
+
+// A quad given by its local corners, mapped by `m` into canvas units.
+void UiPass::quad(const ui::Affine2& m, Vec2 p0, Vec2 p1, Vec2 uv0, Vec2 uv1, Color c) {
+  const Vec2 a = m.apply(p0), b = m.apply({p1.x, p0.y}), d = m.apply({p0.x, p1.y}), e = m.apply(p1);
+  const Vertex v0{a.x, a.y, uv0.x, uv0.y, c.r, c.g, c.b, c.a};
+  const Vertex v1{b.x, b.y, uv1.x, uv0.y, c.r, c.g, c.b, c.a};
+  const Vertex v2{e.x, e.y, uv1.x, uv1.y, c.r, c.g, c.b, c.a};
+  const Vertex v3{d.x, d.y, uv0.x, uv1.y, c.r, c.g, c.b, c.a};
+  for (const Vertex& v : {v0, v1, v2, v0, v2, v3}) verts_.push_back(v);
+}
+
+void UiPass::draw(const Scene& scene, int w, int h, TextureCache& textures) {
+  const Vec2 pixels{static_cast<float>(w), static_cast<float>(h)};
+  canvasHalf_ = ui::canvasSizeFor(pixels) * 0.5f;
+  pixelsPerUnit_ = ui::canvasScaleFor(pixels);
+  ui::collectUi(scene, nodes_);
+  if (nodes_.empty()) return;
+  begin(canvasHalf_);
+  const Canvas* lastCanvas = nullptr;
+  ui::Affine2 toCanvas;
+  for (const ui::UiNode& n : nodes_) {
+    if (!n.rect) continue;
+    if (n.canvas != lastCanvas) {
+      lastCanvas = n.canvas;
+      if (!ui::Affine2::of(n.canvas->object().worldMatrix()).inverse(toCanvas)) toCanvas = ui::Affine2{};
+    }
+    const ui::Affine2 ow = ui::Affine2::of(n.object->worldMatrix());
+    ui::Affine2 m;  // local -> canvas-centred units
+    m.a = toCanvas.a * ow.a + toCanvas.c * ow.b;
+    m.b = toCanvas.b * ow.a + toCanvas.d * ow.b;
+    m.c = toCanvas.a * ow.c + toCanvas.c * ow.d;
+    m.d = toCanvas.b * ow.c + toCanvas.d * ow.d;
+    m.tx = toCanvas.a * ow.tx + toCanvas.c * ow.ty + toCanvas.tx;
+    m.ty = toCanvas.b * ow.tx + toCanvas.d * ow.ty + toCanvas.ty;
+    const Vec2 mn = n.rect->rectMin(), mx = n.rect->rectMax();
+    const SceneObject& o = *n.object;
+    const auto* button = o.get<UiButton>();
+    const Color tint = button && button->enabled() ? button->tint() : Color::white();
+
+    if (const auto* img = o.get<UiImage>(); img && img->enabled()) {
+      Color c = mul(img->color, tint);
+      c.a *= img->canvasAlpha();
+      const Texture* t = img->picture.empty() ? nullptr : textures.get(img->picture.path);
+      if (c.a > 0.0f) {
+        Vec2 p0 = mn, p1 = mx;
+        if (t && img->keepAspect && t->w > 0 && t->h > 0) {
+          const Vec2 size = mx - mn;
+          const float s = std::min(size.x / static_cast<float>(t->w), size.y / static_cast<float>(t->h));
+          const Vec2 fit{static_cast<float>(t->w) * s, static_cast<float>(t->h) * s};
+          p0 = (mn + mx - fit) * 0.5f;
+          p1 = p0 + fit;
+        }
+        setState(t ? 1 : 0, t ? t->id : 0, n);
+        quad(m, p0, p1, {0, 1}, {1, 0}, c);
+      }
+    } else if (const auto* tc = o.get<TouchControl>(); tc && tc->enabled()) {
+      // A control with no picture of its own still shows where it is.
+      setState(0, 0, n);
+      quad(m, mn, mx, {0, 0}, {1, 1}, Color::rgba(1, 1, 1, tc->held() ? 0.45f : 0.25f));
+    }
+    if (const auto* s = o.get<UiSlider>(); s && s->enabled()) {
+      setState(0, 0, n);
+      quad(m, mn, mx, {0, 0}, {1, 1}, s->backgroundColor);
+      const float v = clamp01(s->value());
+      if (v > 0.0f) quad(m, mn, {mn.x + (mx.x - mn.x) * v, mx.y}, {0, 0}, {1, 1}, s->fillColor);
+    }
+    if (const auto* label = o.get<TextLabel>(); label && label->enabled() && !label->text.empty()) {
+      const Font* f = Font::shared();
+      const GLuint ft = textures.font();
+      if (f && ft) {
+        f->layout(label->text, label->fontSize, mn, mx, label->alignment, label->wrap, glyphs_);
+        setState(2, ft, n);
+        for (const GlyphQuad& g : glyphs_) quad(m, g.p0, g.p1, g.uv0, g.uv1, label->color);
+      }
+    }
+  }
+  flush();
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_BLEND);
+}
+
+void UiPass::drawOverlay(const AdOverlay& ov, int w, int h, TextureCache& textures) {
+  if (ov.empty()) return;
+  const Vec2 half{static_cast<float>(w) * 0.5f, static_cast<float>(h) * 0.5f};
+  auto flip = [&](Vec2 p) { return Vec2(p.x - half.x, half.y - p.y); };
+  begin(half);
+  const ui::UiNode plain;  // no clip
+  const ui::Affine2 id;
+  for (const OverlayRect& r : ov.rects) {
+    setState(0, 0, plain);
+    const Vec2 a = flip(r.min), b = flip(r.max);
+    quad(id, glm::min(a, b), glm::max(a, b), {0, 0}, {1, 1}, r.color);
+  }
+  const Font* f = Font::shared();
+  const GLuint ft = textures.font();
+  if (f && ft)
+    for (const OverlayText& t : ov.texts) {
+      const Vec2 c = flip(t.center);
+      f->layout(t.text, t.size, c - Vec2(half.x * 2.0f, t.size), c + Vec2(half.x * 2.0f, t.size), TextAlign::Center,
+                false, glyphs_);
+      setState(2, ft, plain);
+      for (const GlyphQuad& g : glyphs_) quad(id, g.p0, g.p1, g.uv0, g.uv1, t.color);
+    }
+  flush();
+  glDisable(GL_BLEND);
+}
+
+}  // namespace sky::render
