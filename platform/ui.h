@@ -254,6 +254,9 @@ class ScrollView : public Component {
   Vec2 velocity() const { return velocity_; }
   void setVelocity(Vec2 v) { velocity_ = v; }
   bool dragging() const { return dragging_; }
+  // Where the content was when the current (or last) drag began, before the
+  // drag moved it.
+  Vec2 dragStartPosition() const { return dragStartContent_; }
 
   void onDragBegin(const PointerEvent& e) override;
   void onDragMove(const PointerEvent& e) override;

@@ -55,7 +55,7 @@ void ReklamCont::onStart() {
 }
 
 void ReklamCont::UserChoseToWatchAd() {
-  if (rewardedAd && rewardedAd->isLoaded()) rewardedAd->show();
+  if (rewardedAd && rewardedAd->isLoaded() && !nothingToWin()) rewardedAd->show();
   refreshButton();
 }
 
@@ -85,7 +85,12 @@ void ReklamCont::HandleUserEarnedReward(sky::RewardedAd&, const sky::AdReward&) 
   if (auto* label = rewardLabel.get()) label->text = rewardText();
 }
 
+bool ReklamCont::nothingToWin() const {
+  return inLoseWinScene && !inMainMenu && !inPlayerSelection && !inGamePlay && lostCoins() == 0;
+}
+
 std::string ReklamCont::rewardText() const {
+  if (nothingToWin()) return kNothingToWinText;
   std::int64_t coins = 0;
   if (inMainMenu) coins += kMenuCoins;
   if (inLoseWinScene) coins += lostCoins();
@@ -100,7 +105,7 @@ std::string ReklamCont::rewardText() const {
 }
 
 void ReklamCont::refreshButton() {
-  if (auto* b = watchButton.get()) b->setInteractable(rewardedAd && rewardedAd->isLoaded());
+  if (auto* b = watchButton.get()) b->setInteractable(rewardedAd && rewardedAd->isLoaded() && !nothingToWin());
 }
 
 }  // namespace skyhop

@@ -15,6 +15,7 @@ namespace skyhop {
 class ReklamCont : public sky::Component {
  public:
   static constexpr int kMenuCoins = 7;
+  static constexpr const char* kNothingToWinText = "No coins to win back";
 
   bool inMainMenu = false;
   bool inGamePlay = false;
@@ -40,6 +41,9 @@ class ReklamCont : public sky::Component {
 
   // What a video pays here, for the label ("+7 coins", "+30 s").
   std::string rewardText() const;
+  // Only lost coins are on offer here and there are none: a video would pay
+  // nothing, so the button is unavailable and says why.
+  bool nothingToWin() const;
   sky::RewardedAd* ad() const { return rewardedAd.get(); }
 
   static void describe(sky::TypeBuilder<ReklamCont>& b);

@@ -1,5 +1,7 @@
 #include "game/menus/level_grid.h"
 
+#include <limits>
+
 #include "game/ads/native_adss.h"
 #include "game/economy/coin_manager.h"
 #include "game/economy/saturating.h"
@@ -95,10 +97,13 @@ void InterCheckerButton::describe(sky::TypeBuilder<InterCheckerButton>& b) {
 void SkipLevel::BuySkipLevelLevelSelection() {
   CoinManager* coins = CoinManager::instance.get();
   if (!coins) return;  // no wallet in this scene: nothing can be paid
+  auto& store = sky::progressStore();
+  // At the top of the counter's range a skip would open nothing, so it
+  // must not take the coins either.
+  if (store.getInt(keys::kLevels) == std::numeric_limits<std::int32_t>::max()) return;
   if (coins->currentCoin >= kSkipPrice) {
     coins->PayCoin(kSkipPrice);
     coins->SaveCoin();
-    auto& store = sky::progressStore();
     if (store.getInt(keys::kLevels) == 0) store.setInt(keys::kLevels, 1);
     store.setInt(keys::kLevels, saturatingAdd(store.getInt(keys::kLevels), 1));
     sky::sceneLoader().load(scenes::kLevelSelection);

@@ -173,37 +173,15 @@ int ScSnap::GetNearestPage() const {
 
 void ScSnap::NextScreen() {
   LerpToPage(add(_currentPage, 1));
-  const int p = _currentPage;
-  const std::int32_t levels = sky::progressStore().getInt(keys::kLevels);
-  auto title = [this](const char* t) {
-    if (auto* l = StoryText.get()) l->text = t;
-  };
-  if (p == 0) {
-    setShown(Stage2Locked, false);
-    setShown(Stage3Locked, false);
-    setShown(Stage4Locked, false);
-    title(kStage1Title);
-  } else if (p == 1) {
-    setShown(Stage2Locked, levels <= 10);
-    title(kStage2Title);
-  } else if (p == 2) {
-    setShown(Stage2Locked, levels <= 20);
-    setShown(Stage3Locked, levels <= 20);
-    title(kStage3Title);
-  } else if (p == 3) {
-    setShown(Stage2Locked, true);
-    setShown(Stage3Locked, true);
-    setShown(Stage4Locked, levels <= 30);
-  } else if (p >= 4) {
-    setShown(Stage2Locked, true);
-    setShown(Stage3Locked, true);
-    setShown(Stage4Locked, true);
-  }
+  showStage(_currentPage, true);
 }
 
 void ScSnap::PreviousScreen() {
   LerpToPage(sub(_currentPage, 1));
-  const int p = _currentPage;
+  showStage(_currentPage, false);
+}
+
+void ScSnap::showStage(int p, bool forward) {
   const std::int32_t levels = sky::progressStore().getInt(keys::kLevels);
   auto title = [this](const char* t) {
     if (auto* l = StoryText.get()) l->text = t;
@@ -213,25 +191,49 @@ void ScSnap::PreviousScreen() {
     setShown(Stage3Locked, false);
     setShown(Stage4Locked, false);
     title(kStage1Title);
-  } else if (p == 1) {
-    setShown(Stage2Locked, levels <= 10);
-    setShown(Stage3Locked, false);
-    setShown(Stage4Locked, false);
-    title(kStage2Title);
-  } else if (p == 2) {
-    setShown(Stage2Locked, false);
-    setShown(Stage3Locked, levels <= 20);
-    setShown(Stage4Locked, false);
-    title(kStage3Title);
-  } else if (p == 3) {
-    setShown(Stage2Locked, levels > 30);
-    setShown(Stage3Locked, false);
-    setShown(Stage4Locked, levels <= 30);
-  } else if (p >= 4) {
-    setShown(Stage2Locked, false);
-    setShown(Stage3Locked, false);
-    setShown(Stage4Locked, true);
+  } else if (forward) {
+    if (p == 1) {
+      setShown(Stage2Locked, levels <= 10);
+      title(kStage2Title);
+    } else if (p == 2) {
+      setShown(Stage2Locked, levels <= 20);
+      setShown(Stage3Locked, levels <= 20);
+      title(kStage3Title);
+    } else if (p == 3) {
+      setShown(Stage2Locked, true);
+      setShown(Stage3Locked, true);
+      setShown(Stage4Locked, levels <= 30);
+    } else {
+      setShown(Stage2Locked, true);
+      setShown(Stage3Locked, true);
+      setShown(Stage4Locked, true);
+    }
+  } else {
+    if (p == 1) {
+      setShown(Stage2Locked, levels <= 10);
+      setShown(Stage3Locked, false);
+      setShown(Stage4Locked, false);
+      title(kStage2Title);
+    } else if (p == 2) {
+      setShown(Stage2Locked, false);
+      setShown(Stage3Locked, levels <= 20);
+      setShown(Stage4Locked, false);
+      title(kStage3Title);
+    } else if (p == 3) {
+      setShown(Stage2Locked, levels > 30);
+      setShown(Stage3Locked, false);
+      setShown(Stage4Locked, levels <= 30);
+    } else {
+      setShown(Stage2Locked, false);
+      setShown(Stage3Locked, false);
+      setShown(Stage4Locked, true);
+    }
   }
+  // An overlay left up on another page would cover open levels as soon as
+  // that page slides into view: a stage that is open never shows its lock.
+  if (levels > 10) setShown(Stage2Locked, false);
+  if (levels > 20) setShown(Stage3Locked, false);
+  if (levels > 30) setShown(Stage4Locked, false);
 }
 
 void ScSnap::onDragBegin(const sky::PointerEvent&) {
@@ -243,7 +245,10 @@ void ScSnap::onDragMove(const sky::PointerEvent&) {
   if (_dragging) return;
   _dragging = true;
   _timeStamp = sky::gameClock().unscaledTime();
-  if (auto* content = _container.get()) _startPosition = content->anchoredPosition();
+  // The scroll view may already have moved the content by this first step;
+  // the swipe is measured from where the drag began.
+  if (auto* view = _scrollRectComponent.get(); view && view->dragging()) _startPosition = view->dragStartPosition();
+  else if (auto* content = _container.get()) _startPosition = content->anchoredPosition();
 }
 
 void ScSnap::onDragEnd(const sky::PointerEvent&) {
@@ -258,7 +263,11 @@ void ScSnap::onDragEnd(const sky::PointerEvent&) {
     if (d > 0.0f) NextScreen();
     else PreviousScreen();
   } else {
+    // A slow drag that comes to rest on another page shows that page's
+    // locks and title, as the buttons would.
+    const int from = _currentPage;
     LerpToPage(GetNearestPage());
+    if (_currentPage != from) showStage(_currentPage, _currentPage > from);
   }
   _dragging = false;
 }

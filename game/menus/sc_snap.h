@@ -60,6 +60,9 @@ class ScSnap : public sky::Component {
   void LerpToPage(int aPageIndex);
   void NextScreen();
   void PreviousScreen();
+  // The lock overlays and the title for arriving at page p, by the next
+  // (forward) or the previous table.
+  void showStage(int p, bool forward);
   int GetNearestPage() const;
   // Clamps a page into the pages that were laid out; false when there are none.
   bool clampPage(int& page) const;

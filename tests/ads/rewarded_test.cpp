@@ -231,10 +231,12 @@ Paid watchOnce(const std::string& flags, std::int32_t lost, const std::string& a
   rig.frames(2);
   auto* r = rig.get<ReklamCont>("Ads");
   EXPECT_TRUE(r->ad()->isLoaded()) << flags;
+  const bool offered = !r->nothingToWin();
   r->UserChoseToWatchAd();
   rig.ads->command("watch", nullptr);
   rig.frames(3);
-  EXPECT_TRUE(rig.tracedAny("ad rewarded earned-reward")) << flags;
+  // With nothing to win back no video is shown at all.
+  EXPECT_EQ(rig.tracedAny("ad rewarded earned-reward"), offered) << flags;
   EXPECT_FALSE(rig.service().fullScreenOpen()) << flags;
   for (std::int32_t v : rig.store->writesOf(keys::kPrefCoin))
     if (p.balances.empty() || p.balances.back() != v) p.balances.push_back(v);
@@ -254,8 +256,9 @@ TEST(AdsRewardedFlags, EachFlagPaysItsOwnRewardInOrder) {
       {R"("inMainMenu": true)", 5, {7}, 5, "+7 coins"},
       {R"("inPlayerSelection": true)", 0, {7}, 0, "+7 coins"},
       {R"("inLoseWinScene": true)", 5, {5}, 0, "+5 coins"},
-      {R"("inLoseWinScene": true)", 0, {}, 0, "+0 coins"},  // after a won level
-      {R"("inLoseWinScene": true)", -3, {}, -3, "+0 coins"},  // a hand-edited count pays nothing
+      // Nothing to win back (after a won level, or a hand-edited count): no "+0 coins".
+      {R"("inLoseWinScene": true)", 0, {}, 0, ReklamCont::kNothingToWinText},
+      {R"("inLoseWinScene": true)", -3, {}, -3, ReklamCont::kNothingToWinText},
       {R"("inMainMenu": true, "inPlayerSelection": true)", 0, {7, 14}, 0, "+14 coins"},
       {R"("inMainMenu": true, "inLoseWinScene": true)", 4, {7, 11}, 0, "+11 coins"},
       {R"("inGamePlay": false)", 5, {}, 5, ""},
@@ -291,8 +294,12 @@ TEST(AdsRewardedFlags, ALostCountIsPaidOnceOnly) {
     rig.ads->command("watch", nullptr);
     rig.frames(3);
   }
-  EXPECT_EQ(rig.traced("ad rewarded earned-reward").size(), 2u);
+  // The second visit has nothing to win back: its button is unavailable and
+  // says why, and pressing it shows no video.
+  EXPECT_EQ(rig.traced("ad rewarded earned-reward").size(), 1u);
   EXPECT_EQ(rig.store->getInt(keys::kPrefCoin), 5);
+  EXPECT_FALSE(rig.get<sky::UiButton>("Canvas/Watch")->interactable());
+  EXPECT_EQ(rig.get<sky::TextLabel>("Canvas/Watch/Label")->text, ReklamCont::kNothingToWinText);
 }
 
 // ---- extra time in a level ----

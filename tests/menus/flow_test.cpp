@@ -4,7 +4,9 @@
 #include <memory>
 
 #include "engine/core/services.h"
+#include "game/ads/reklam_cont.h"
 #include "game/menus/load_manager.h"
+#include "game/menus/main_menu_cont.h"
 #include "game/menus/ui_manager.h"
 #include "platform/ads.h"
 #include "tests/economy/econ_rig.h"
@@ -26,7 +28,7 @@ TEST(MenusFlow, ResultButtonsOpenTheLastStartedLevelOrTheNextAndTakeTheBannerDow
   } cases[] = {
       {"LoseScene", "Canvas/Retry", 0, "Boot"},  {"WinScene", "Canvas/Next", 0, "Level1"},
       {"LoseScene", "Canvas/Retry", 5, "Level5"}, {"WinScene", "Canvas/Next", 5, "Level6"},
-      {"WinScene", "Canvas/Retry", 12, "Level12"}, {"LoseScene", "Canvas/Next", 29, "Level30"},
+      {"WinScene", "Canvas/Retry", 12, "Level12"}, {"WinScene", "Canvas/Next", 29, "Level30"},
       {"WinScene", "Canvas/Next", 30, "Finale"},
       // The next index stops at the top of the range; no scene has it.
       {"WinScene", "Canvas/Next", kMax, "MainMenu"},
@@ -214,6 +216,81 @@ TEST(MenusMainMenu, ALoadDoneInTheFirstCallNeverSetsTheSlider) {
   EXPECT_FLOAT_EQ(bar->value(), 0.25f);
   EXPECT_FALSE(rig.shown("Canvas"));
   EXPECT_TRUE(rig.shown("LoadCanvas"));
+}
+
+// The lose scene offers retry, the main menu and the video for the lost
+// coins, never the next level (a skip costs coins); with no lost coins the
+// video button is unavailable and says why.
+TEST(MenusLoseScene, OffersRetryMenuAndTheVideoForLostCoinsOnly) {
+  for (int lost : {0, 4}) {
+    SCOPED_TRACE("lost coins " + std::to_string(lost));
+    EconRig rig;
+    rig.seed(keys::kButton, 5);
+    rig.seed(keys::kLevels, 5);
+    rig.seed(keys::kLosedEarnedCoin, lost);
+    rig.open("LoseScene");
+    rig.frame();
+    auto* video = rig.get<skyhop::ReklamCont>("Canvas/WatchAd");
+    ASSERT_GT(rig.runUntil([&] { return video->ad()->isLoaded(); }, 600), 0);
+    std::vector<std::string> labels;
+    for (const auto& o : rig.rt->scene()->objects())
+      if (o->get<sky::UiButton>() && o->activeInHierarchy())
+        for (sky::SceneObject* c : o->children())
+          if (auto* l = c->get<sky::TextLabel>()) labels.push_back(l->text);
+    const std::string offer = lost ? "+4 coins" : skyhop::ReklamCont::kNothingToWinText;
+    EXPECT_EQ(labels, (std::vector<std::string>{"Retry", "Main menu", offer}));
+    EXPECT_EQ(rig.get<sky::UiButton>("Canvas/WatchAd")->interactable(), lost > 0);
+    rig.click("Canvas/Retry");
+    EXPECT_EQ(rig.sceneName(), "Level5");
+    EXPECT_EQ(rig.stored(keys::kLevels), 5);
+  }
+}
+
+// The main menu puts up a banner; every way out of it either takes the
+// banner down or leaves it up until a later scene change does.
+TEST(MenusMainMenu, CarriesABannerAndEveryWayOutHandlesIt) {
+  auto banner = [] { return sky::adsService().lastBanner(); };
+  {
+    SCOPED_TRACE("play, through the loading screen");
+    EconRig rig;
+    rig.open("MainMenu");
+    rig.frame();
+    auto first = banner();
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(first->isDestroyed());
+    rig.click("Canvas/Play");
+    rig.runUntil([&] { return rig.sceneName() == "SelectionMenu"; }, 200);
+    ASSERT_EQ(rig.sceneName(), "SelectionMenu");
+    rig.frame();
+    EXPECT_EQ(banner(), first);  // it stays up, as banners do across scenes
+    EXPECT_FALSE(first->isDestroyed());
+    // The grid puts up its own in its place, and starting a level takes it down.
+    rig.click("Canvas/Button0/Play");
+    ASSERT_EQ(rig.sceneName(), "LevelSelection");
+    rig.frame();
+    EXPECT_TRUE(first->isDestroyed());
+    auto grid = banner();
+    EXPECT_FALSE(grid->isDestroyed());
+    rig.click("Canvas/Pager/Content/Page1/Level01");
+    EXPECT_EQ(rig.sceneName(), "Level1");
+    EXPECT_TRUE(grid->isDestroyed());
+  }
+  {
+    SCOPED_TRACE("back from the selection menu");
+    EconRig rig;
+    rig.open("MainMenu");
+    rig.frame();
+    auto first = banner();
+    rig.get<skyhop::MainMenuCont>("Managers")->GoToPlayerSelection();
+    rig.frames(2);
+    ASSERT_EQ(rig.sceneName(), "SelectionMenu");
+    EXPECT_FALSE(first->isDestroyed());
+    rig.click("Canvas/Back");
+    ASSERT_EQ(rig.sceneName(), "MainMenu");
+    rig.frame();
+    EXPECT_TRUE(first->isDestroyed());
+    EXPECT_FALSE(banner()->isDestroyed());  // the main menu's new one
+  }
 }
 
 }  // namespace

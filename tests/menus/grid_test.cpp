@@ -109,10 +109,13 @@ TEST(MenusGrid, SkipCostsSeventyCoinsAndRaisesTheHighestLevel) {
     int levels, coins;
     int wantLevels, wantCoins;
     bool reloaded;
+    bool message = !reloaded;
   } cases[] = {
       {0, 70, 2, 0, true},  {1, 70, 2, 0, true},   {7, 70, 8, 0, true},  {7, 500, 8, 430, true},
       {0, 69, 0, 69, false}, {7, 69, 7, 69, false}, {31, 70, 32, 0, true},
-      {std::numeric_limits<int>::max(), 100, std::numeric_limits<int>::max(), 30, true},
+      // At the top of the range a skip would open nothing: it takes nothing.
+      {std::numeric_limits<int>::max(), 100, std::numeric_limits<int>::max(), 100, false, false},
+      {std::numeric_limits<int>::max() - 1, 100, std::numeric_limits<int>::max(), 30, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("Levels " + std::to_string(c.levels) + " coins " + std::to_string(c.coins));
@@ -128,8 +131,8 @@ TEST(MenusGrid, SkipCostsSeventyCoinsAndRaisesTheHighestLevel) {
     EXPECT_EQ(rig.sceneName(), "LevelSelection");
     // A skip reloads the grid; too few coins shows the message instead.
     EXPECT_EQ(skyhop::CoinManager::instance.get() != before, c.reloaded);
-    EXPECT_EQ(rig.shown("Canvas/NotEnoughMoney"), !c.reloaded);
-    if (!c.reloaded) {
+    EXPECT_EQ(rig.shown("Canvas/NotEnoughMoney"), c.message);
+    if (c.message) {
       rig.click("Canvas/NotEnoughMoney/Close");
       EXPECT_FALSE(rig.shown("Canvas/NotEnoughMoney"));
     }

@@ -105,9 +105,10 @@ TEST(MenusPager, FastAndSlowSwipesAtTheirThresholds) {
       {"fast150", 150, 12, 0, 2, true},       {"timeAtThreshold", 150, 12, 1, 1, false},
       {"timeJustInside", 150, 12, 2, 2, true}, {"slow150", 150, 24, 0, 1, false},
       {"distance100", 100, 6, 0, 1, false},   {"distance101", 101, 6, 0, 2, true},
-      {"distance799", 799, 6, 0, 2, true},    {"distance800", 800, 6, 0, 2, false},
-      {"distance900", 900, 6, 0, 2, false},   {"back150", -150, 6, 0, 0, true},
-      {"back100", -100, 6, 0, 1, false},      {"slowFarToNearest", 450, 30, 0, 2, false},
+      // A slow drag that comes to rest on another page also sets its title.
+      {"distance799", 799, 6, 0, 2, true},    {"distance800", 800, 6, 0, 2, true},
+      {"distance900", 900, 6, 0, 2, true},    {"back150", -150, 6, 0, 0, true},
+      {"back100", -100, 6, 0, 1, false},      {"slowFarToNearest", 450, 30, 0, 2, true},
   };
   for (const auto& w : swipes) {
     SCOPED_TRACE(w.name);
@@ -135,6 +136,67 @@ TEST(MenusPager, FastAndSlowSwipesAtTheirThresholds) {
     EXPECT_EQ(s->_currentPage, w.wantPage);
     EXPECT_TRUE(s->gliding());
     EXPECT_EQ(rig.text("Canvas/StoryText") != "unchanged", w.wantTitleChange);
+  }
+}
+
+// Real drags through the UI, from page 1 towards the next page: the swipe is
+// measured from where the drag began, so the thresholds hold whatever the
+// number of drag steps and the frame rate.
+TEST(MenusPager, RealSwipesAtTheThresholdsWithAnyNumberOfSteps) {
+  struct Run {
+    int steps;
+    float fps;
+  };
+  const Run runs[] = {{1, 30}, {6, 60}, {20, 120}, {20, 240}};
+  const struct {
+    float d;
+    int wantPage;
+  } swipes[] = {
+      {100, 1},   // not farther than 100: glides back to the nearest page
+      {101, 2},   // fast: one page on
+      {-101, 0},  // fast, back
+      {799, 2},   // fast
+      {1201, 3},  // 800 or more is never fast: the nearest page
+  };
+  for (const Run& r : runs) {
+    for (const auto& w : swipes) {
+      SCOPED_TRACE(std::to_string(w.d) + " units in " + std::to_string(r.steps) + " steps at " +
+                   std::to_string(r.fps) + " fps");
+      RigOptions o;
+      o.fps = r.fps;
+      EconRig rig(o);
+      rig.seed(keys::kLevels, 30);
+      rig.open("LevelSelection");
+      rig.frame();
+      rig.click("Canvas/NextPage");
+      glideToRest(rig);
+      const Vec2 before = contentAt(rig);
+      std::string why;
+      ASSERT_TRUE(rig.ui->drag(kPager, {-w.d, 0}, r.steps, &why)) << why;
+      rig.frames(r.steps);
+      EXPECT_EQ(contentAt(rig).x, before.x - w.d);  // the content followed the finger
+      rig.frames(2);  // the release
+      EXPECT_EQ(pager(rig)->_currentPage, w.wantPage);
+    }
+  }
+  // The time limit, at two rates: 150 units in 0.25 s is fast, in 0.35 s not.
+  for (float fps : {60.0f, 240.0f}) {
+    for (const auto& [seconds, wantPage] : {std::pair{0.25f, 2}, std::pair{0.35f, 1}}) {
+      SCOPED_TRACE(std::to_string(seconds) + " s at " + std::to_string(fps) + " fps");
+      RigOptions o;
+      o.fps = fps;
+      EconRig rig(o);
+      rig.seed(keys::kLevels, 30);
+      rig.open("LevelSelection");
+      rig.frame();
+      rig.click("Canvas/NextPage");
+      glideToRest(rig);
+      const int steps = static_cast<int>(seconds * fps + 0.5f);
+      std::string why;
+      ASSERT_TRUE(rig.ui->drag(kPager, {-150, 0}, steps, &why)) << why;
+      rig.frames(steps + 2);
+      EXPECT_EQ(pager(rig)->_currentPage, wantPage);
+    }
   }
 }
 
@@ -178,9 +240,82 @@ TEST(MenusPager, RealDragsThroughTheUi) {
     EXPECT_EQ(pager(rig)->_currentPage, 1);
     glideToRest(rig);
     EXPECT_EQ(contentAt(rig), Vec2(400, 130));
-    // A snap changes neither overlays nor title.
-    EXPECT_FALSE(rig.shown(std::string(kContent) + "/Page2/Stage2Locked"));
-    EXPECT_EQ(rig.text("Canvas/StoryText"), "Beginner Story");
+    // Coming to rest on another page shows that page's lock and title.
+    EXPECT_TRUE(rig.shown(std::string(kContent) + "/Page2/Stage2Locked"));
+    EXPECT_EQ(rig.text("Canvas/StoryText"), "Fruit Story");
+  }
+}
+
+constexpr const char* kLocks[] = {"Canvas/Pager/Content/Page2/Stage2Locked", "Canvas/Pager/Content/Page3/Stage3Locked",
+                                  "Canvas/Pager/Content/Page4/Stage4Locked"};
+
+// At rest, the page shown has its own lock exactly while its stage is locked,
+// and no open stage anywhere shows a lock.
+void expectLocksOfRestingPage(const EconRig& rig, int levels) {
+  const int page = pager(rig)->_currentPage;
+  for (int k = 0; k < 3; ++k) {
+    const bool locked = levels <= 10 * (k + 1);
+    if (!locked) {
+      EXPECT_FALSE(rig.shown(kLocks[k])) << kLocks[k] << " covers open levels";
+    }
+    if (page == k + 1) {
+      EXPECT_EQ(rig.shown(kLocks[k]), locked) << kLocks[k];
+    }
+  }
+  const char* titles[] = {"Beginner Story", "Fruit Story", "Scream Story"};
+  if (page < 3) {
+    EXPECT_EQ(rig.text("Canvas/StoryText"), titles[page]);
+  }
+}
+
+TEST(MenusPager, AStaleLockNeverCoversOpenLevels) {
+  // Three times next, then a slow drag back to page 2: levels 21 to 25 are
+  // open, uncovered and can be pressed.
+  {
+    EconRig rig;
+    rig.seed(keys::kLevels, 25);
+    rig.open("LevelSelection");
+    rig.frame();
+    for (int i = 0; i < 3; ++i) {
+      rig.click("Canvas/NextPage");
+      glideToRest(rig);
+    }
+    std::string why;
+    ASSERT_TRUE(rig.ui->drag(kPager, {500, 0}, 40, &why)) << why;
+    rig.frames(42);
+    glideToRest(rig);
+    ASSERT_EQ(pager(rig)->_currentPage, 2);
+    EXPECT_FALSE(rig.shown(kLocks[1]));
+    rig.click("Canvas/Pager/Content/Page3/Level25");
+    rig.frame();
+    EXPECT_EQ(rig.sceneName(), "Level25");
+  }
+  // Page changes by button (N, P), fast swipe (f, b) and slow drag (s, t),
+  // in several orders, for locked and open stages.
+  const char* paths[] = {"NNNt", "NNNtt", "sss", "fffbbb", "sNtP", "NNNtfb", "NtsbN"};
+  for (int levels : {0, 5, 15, 25, 35}) {
+    for (const char* path : paths) {
+      SCOPED_TRACE(std::string(path) + " with Levels " + std::to_string(levels));
+      EconRig rig;
+      rig.seed(keys::kLevels, levels);
+      rig.open("LevelSelection");
+      rig.frame();
+      for (const char* a = path; *a; ++a) {
+        SCOPED_TRACE(std::string("after ") + *a);
+        std::string why;
+        switch (*a) {
+          case 'N': rig.click("Canvas/NextPage"); break;
+          case 'P': rig.click("Canvas/PrevPage"); break;
+          case 'f': ASSERT_TRUE(rig.ui->drag(kPager, {-150, 0}, 6, &why)) << why; break;
+          case 'b': ASSERT_TRUE(rig.ui->drag(kPager, {150, 0}, 6, &why)) << why; break;
+          case 's': ASSERT_TRUE(rig.ui->drag(kPager, {-500, 0}, 40, &why)) << why; break;
+          case 't': ASSERT_TRUE(rig.ui->drag(kPager, {500, 0}, 40, &why)) << why; break;
+        }
+        rig.frames(45);
+        glideToRest(rig);
+        expectLocksOfRestingPage(rig, levels);
+      }
+    }
   }
 }
 
@@ -234,16 +369,20 @@ TEST(MenusPager, OverlayAndTitleTablesOfBothDirections) {
     const char* title;
   };
   const Row rows[] = {
+      // The tables of both operations, except that a stage already open
+      // never shows its lock (it would cover open levels).
       {'N', 0, 0, "HHH", "Beginner Story"}, {'N', 0, 99, "HHH", "Beginner Story"},
       {'N', 1, 10, "SKK", "Fruit Story"},   {'N', 1, 11, "HKK", "Fruit Story"},
-      {'N', 2, 20, "SSK", "Scream Story"},  {'N', 2, 21, "HHK", "Scream Story"},
-      {'N', 3, 30, "SSS", ""},              {'N', 3, 31, "SSH", ""},
-      {'N', 4, 0, "SSS", ""},               {'N', 5, 99, "SSS", ""},
+      {'N', 1, 25, "HHK", "Fruit Story"},   {'N', 2, 20, "HSK", "Scream Story"},
+      {'N', 2, 21, "HHK", "Scream Story"},  {'N', 2, 5, "SSK", "Scream Story"},
+      {'N', 3, 30, "HHS", ""},              {'N', 3, 31, "HHH", ""},
+      {'N', 3, 15, "HSS", ""},              {'N', 4, 0, "SSS", ""},
+      {'N', 5, 99, "HHH", ""},
       {'P', 0, 0, "HHH", "Beginner Story"}, {'P', 0, 99, "HHH", "Beginner Story"},
       {'P', 1, 10, "SHH", "Fruit Story"},   {'P', 1, 11, "HHH", "Fruit Story"},
       {'P', 2, 20, "HSH", "Scream Story"},  {'P', 2, 21, "HHH", "Scream Story"},
-      {'P', 3, 30, "HHS", ""},              {'P', 3, 31, "SHH", ""},
-      {'P', 4, 0, "HHS", ""},               {'P', 4, 99, "HHS", ""},
+      {'P', 3, 30, "HHS", ""},              {'P', 3, 31, "HHH", ""},
+      {'P', 4, 0, "HHS", ""},               {'P', 4, 99, "HHH", ""},
   };
   RigOptions o;
   o.sceneText["Pages"] = sixPages();
