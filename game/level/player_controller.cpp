@@ -63,8 +63,12 @@ void PlayerController::onFrame() {
   direction.x = hInput * speed;
   if (anim) anim->setFloat(ids.speed, std::fabs(hInput));
 
+  // Ground counts only while not rising: at high frame rates one frame's
+  // rise is smaller than the test's reach, and the ground under the feet
+  // would cancel the jump that just left it.
   const sky::SceneObject* feet = groundCheck.get();
-  const bool grounded = feet && sky::physics::overlapsSphere(feet->position(), kGroundCheckRadius, groundLayer);
+  const bool grounded = direction.y <= 0.0f && feet &&
+                        sky::physics::overlapsSphere(feet->position(), kGroundCheckRadius, groundLayer);
   if (anim) anim->setBool(ids.isGround, grounded);
 
   if (grounded) {
