@@ -32,15 +32,19 @@ Flight fly(leveltest::LevelRig& rig, float seconds, float fps) {
 }
 
 TEST(LevelFrameRate, StandingJumpReachesTheSameHeightAtEveryRate) {
-  for (float fps : kRates) {
+  float top60 = 0.0f;
+  for (float fps : {60.0f, 30.0f, 120.0f, 240.0f}) {
     leveltest::LevelRig rig(leveltest::fixture("player.json"), {}, fps);
     rig.script("+0.5s tap Jump\n");
     rig.open();
     rig.frames(static_cast<int>(0.5f * fps));
     const float start = rig.find("Player")->position().y;
     const Flight f = fly(rig, 1.5f, fps);
-    // Skin 0 jumps at 7 with gravity -20: 49/40 = 1.225 units.
-    EXPECT_NEAR(f.top - start, 1.225f, 0.06f) << fps << " fps";
+    // Skin 0 jumps at 7 with gravity -20: 49/40 units in the limit; the arc
+    // of 60 fps frames, whose take-off frame has no gravity, tops at 1.283.
+    if (fps == 60.0f) top60 = f.top - start;
+    EXPECT_NEAR(f.top - start, 1.2833f, 0.01f) << fps << " fps";
+    EXPECT_NEAR(f.top - start, top60, 0.005f) << fps << " fps";
     EXPECT_NEAR(f.end, start, 0.03f) << fps << " fps";  // and lands again
     EXPECT_FLOAT_EQ(rig.get<PlayerController>("Player")->velocity().y, -1.0f) << fps << " fps";
   }
