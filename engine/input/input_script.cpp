@@ -62,8 +62,14 @@ std::optional<std::vector<ScriptCommand>> parseInputScript(const std::string& te
     c.text = raw;
     std::size_t i = 0;
     if (w[0][0] == '+') {
-      if (!toInt(w[0].substr(1), c.waitFrames) || c.waitFrames < 0)
-        return fail("expected a frame count after '+', got '" + w[0] + "'");
+      const std::string n = w[0].substr(1);
+      if (!n.empty() && n.back() == 's') {
+        // Seconds: the same script means the same at every frame rate.
+        if (!toFloat(n.substr(0, n.size() - 1), c.waitSeconds) || c.waitSeconds < 0.0f || c.waitSeconds > 1e6f)
+          return fail("expected seconds from 0 to 1000000 after '+', got '" + w[0] + "'");
+      } else if (!toInt(n, c.waitFrames) || c.waitFrames < 0) {
+        return fail("expected a frame count or seconds (+1.5s) after '+', got '" + w[0] + "'");
+      }
       i = 1;
       if (w.size() == 1) return fail("a wait needs a command after it");
     }

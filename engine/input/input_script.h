@@ -1,5 +1,7 @@
 // Input scripts: one command a line, "#" starts a comment, "+N" before a
-// command waits N rendered frames after the previous line.
+// command waits N rendered frames after the previous line, "+Ts" waits T
+// seconds of real time (as many frames as that takes at the run's rate, so
+// a pause does not stall the script).
 //
 //   scene NAME            wait until scene NAME is active
 //   hold AXIS VALUE       set a virtual axis until changed
@@ -23,6 +25,7 @@ enum class ScriptOp { Scene, Hold, Down, Up, Tap, Key, Click, Drag, Touch, Ad };
 struct ScriptCommand {
   int line = 0;        // 1-based line in the file
   int waitFrames = 0;  // the "+N" prefix
+  float waitSeconds = -1.0f;  // the "+Ts" prefix; below 0 when the wait is in frames
   ScriptOp op = ScriptOp::Scene;
   std::string name;    // scene, axis, button, key, path or ad action
   std::string word;    // touch: "down" or "up"

@@ -1,6 +1,7 @@
 #include "engine/input/script_player.h"
 
 #include "engine/app/runtime.h"
+#include "platform/clock.h"
 
 namespace sky {
 
@@ -11,13 +12,21 @@ void ScriptPlayer::pollInput(Runtime& rt) {
   while (next_ < commands_.size() && failure_.empty()) {
     const ScriptCommand& c = commands_[next_];
     // "+N": this line acts N frames after the previous one did.
-    if (c.waitFrames > 0) {
+    if (c.waitFrames > 0 || c.waitSeconds > 0.0f) {
       if (!waitCounted_) {
         waitCounted_ = true;
         waited_ = 0;
+        waitedSeconds_ = 0.0;
         return;  // the previous line acted in this frame
       }
-      if (++waited_ < c.waitFrames) return;
+      if (c.waitSeconds > 0.0f) {
+        // Acts on the frame nearest to T seconds after the previous line.
+        const double dt = gameClock().unscaledDeltaTime();
+        waitedSeconds_ += dt;
+        if (waitedSeconds_ + 0.5 * dt < static_cast<double>(c.waitSeconds)) return;
+      } else if (++waited_ < c.waitFrames) {
+        return;
+      }
     }
     if (c.op == ScriptOp::Scene) {
       if (rt.scenes().activeName() != c.name) return;  // wait for it
@@ -40,6 +49,7 @@ void ScriptPlayer::pollInput(Runtime& rt) {
     ++next_;
     waitCounted_ = false;
     waited_ = 0;
+    waitedSeconds_ = 0.0;
   }
 }
 

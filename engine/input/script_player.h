@@ -33,6 +33,7 @@ class ScriptPlayer final : public RuntimeSystem {
   std::map<ScriptOp, Handler> handlers_;
   std::size_t next_ = 0;
   int waited_ = 0;
+  double waitedSeconds_ = 0.0;
   bool waitCounted_ = false;
   std::string failure_;
 };

@@ -369,7 +369,8 @@ void ScrollView::onLateFrame() {
     setContentPosition(pos);
   } else if (inertia && hasPrev_) {
     const Vec2 now = (pos - prevPosition_) / dt;
-    velocity_ = velocity_ + (now - velocity_) * std::min(dt * 10.0f, 1.0f);
+    // Follows the drag's speed by a sixth of the change per 1/60 s.
+    velocity_ = velocity_ + (now - velocity_) * easeFraction(10.0f / 60.0f, dt);
   }
   prevPosition_ = contentPosition();
   hasPrev_ = true;

@@ -40,8 +40,12 @@ bool readWindowOptions(const Settings& settings, WindowOptions& out, std::string
       if (!v.is_number_integer() || v.get<long long>() < 320 || v.get<long long>() > 16384)
         return fail("expected a whole number of pixels from 320 to 16384");
       (k == "width" ? out.width : out.height) = static_cast<int>(v.get<long long>());
+    } else if (k == "maxFps") {
+      if (!v.is_number_integer() || (v.get<long long>() != 0 && (v.get<long long>() < 10 || v.get<long long>() > 1000)))
+        return fail("expected 0 (uncapped) or a whole number of frames per second from 10 to 1000");
+      out.maxFps = static_cast<int>(v.get<long long>());
     } else {
-      return fail("unknown field (vsync, width, height, fullscreen)");
+      return fail("unknown field (vsync, width, height, fullscreen, maxFps)");
     }
   }
   return true;
@@ -88,7 +92,9 @@ std::unique_ptr<WindowSystem> WindowSystem::open(Runtime& rt, const WindowOption
     if (error) *error = "cannot draw: " + why;
     return nullptr;
   }
+  w->maxFps_ = o.maxFps;
   w->updateScreenSize();
+  w->updateFrameCap();
   ui::setTouchControlsShown(SDL_GetNumTouchDevices() > 0);
   w->lastTick_ = SDL_GetPerformanceCounter();
   return w;
@@ -107,7 +113,19 @@ void WindowSystem::updateScreenSize() {
   ui::setScreenPixels({static_cast<float>(drawW_), static_cast<float>(drawH_)});
 }
 
+void WindowSystem::updateFrameCap() {
+  double fps = maxFps_;
+  if (maxFps_ == WindowOptions::kMaxFpsDisplay) {
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    fps = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate
+                                                                                                  : 60.0;
+  }
+  if (fps != limiter_.rate()) limiter_.setRate(fps);
+}
+
 float WindowSystem::nextFrameDelta() {
+  limiter_.wait();
   const std::uint64_t now = SDL_GetPerformanceCounter();
   const double dt = static_cast<double>(now - lastTick_) / static_cast<double>(SDL_GetPerformanceFrequency());
   lastTick_ = now;
@@ -148,6 +166,9 @@ void WindowSystem::handle(Runtime& rt, const SDL_Event& e) {
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESIZED: updateScreenSize(); break;
+        // Moved to another display, or the display changed its rate.
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+        case SDL_WINDOWEVENT_MOVED: updateFrameCap(); break;
         default: break;
       }
       break;
@@ -157,6 +178,7 @@ void WindowSystem::handle(Runtime& rt, const SDL_Event& e) {
           ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT)))
         setFullscreen(!fullscreen());
       break;
+    case SDL_DISPLAYEVENT: updateFrameCap(); break;
     default: break;
   }
 }

@@ -7,7 +7,9 @@
 // the window quits.
 //
 // Settings, section "window": {"vsync": true, "width": 1280, "height": 720,
-// "fullscreen": false}.
+// "fullscreen": false, "maxFps": 144}. maxFps caps the frame rate where
+// vsync is off or does not block: absent, it is the display's refresh rate
+// (60 when unknown) and follows the display; 0 leaves it uncapped.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +18,7 @@
 
 #include "engine/app/runtime_system.h"
 #include "engine/app/settings.h"
+#include "engine/window/frame_limiter.h"
 
 struct SDL_Window;
 union SDL_Event;
@@ -31,6 +34,8 @@ struct WindowOptions {
   int height = 720;
   bool vsync = true;
   bool fullscreen = false;
+  int maxFps = kMaxFpsDisplay;  // 0: uncapped
+  static constexpr int kMaxFpsDisplay = -1;  // the display's refresh rate
 };
 
 // Reads the "window" section; false with "<file>: /window/<field>: ...".
@@ -53,6 +58,8 @@ class WindowSystem final : public RuntimeSystem {
   // Real seconds since the previous call, clamped to 0.1 s (the frame
   // delta of a windowed run).
   float nextFrameDelta();
+  // The frame cap in use (0: uncapped).
+  double frameCap() const { return limiter_.rate(); }
   bool focused() const { return focused_; }
   SDL_Window* sdlWindow() const { return window_; }
   bool fullscreen() const;
@@ -62,6 +69,7 @@ class WindowSystem final : public RuntimeSystem {
   WindowSystem() = default;
   void handle(Runtime& rt, const SDL_Event& e);
   void updateScreenSize();
+  void updateFrameCap();
 
   SDL_Window* window_ = nullptr;
   void* gl_ = nullptr;
@@ -72,6 +80,8 @@ class WindowSystem final : public RuntimeSystem {
   bool focusLostPending_ = false;
   bool focusLostHeld_ = false;
   std::uint64_t lastTick_ = 0;
+  int maxFps_ = WindowOptions::kMaxFpsDisplay;
+  FrameLimiter limiter_;
   int drawW_ = 0, drawH_ = 0;
 };
 

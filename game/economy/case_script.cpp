@@ -1,6 +1,7 @@
 #include "game/economy/case_script.h"
 
 #include <cmath>
+#include <span>
 #include <string>
 
 #include "platform/clock.h"
@@ -120,7 +121,22 @@ void CaseScript::describe(sky::TypeBuilder<CaseScript>& b) {
 }
 
 void ScrollScript::onFrame() {
-  if (const CaseScript* c = cs.get()) object().translate({c->scrollSpeed, 0.0f, 0.0f});
+  CaseScript* c = cs.get();
+  if (!c) return;
+  float step = c->scrollSpeed * sky::gameClock().deltaTime() * kSpeedRate;
+  // The marker is the line x = 0: stop with the last item's centre on it
+  // rather than run off the end of the strip.
+  const sky::SceneObject* items = c->sp.get();
+  const auto row = items ? items->children() : std::span<sky::SceneObject* const>();
+  // (Copies are all made at one point; the row counts once it is laid out.)
+  if (step < 0.0f && row.size() > 1 && row.back()->position().x > row.front()->position().x) {
+    const float room = row.back()->position().x;
+    if (room + step < 0.0f) {
+      step = -room;
+      c->scrollSpeed = 0.0f;
+    }
+  }
+  if (step != 0.0f) object().translate({step, 0.0f, 0.0f});
 }
 
 void ScrollScript::describe(sky::TypeBuilder<ScrollScript>& b) { b.field("cs", &ScrollScript::cs); }

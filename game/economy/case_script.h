@@ -45,6 +45,7 @@ class CaseScript : public sky::Component {
   bool openCase = false;
   std::vector<sky::TemplateRef> prefabs;
   sky::Ref<sky::SceneObject> sp;
+  // Distance per 1/60 s: a frame moves the strip by scrollSpeed x dt x 60.
   float scrollSpeed = -20.0f;
   std::vector<sky::DataRef<WSprites>> ws;
   // Path, inside each tier's template, of the object whose image shows the
@@ -83,8 +84,13 @@ class CaseScript : public sky::Component {
   bool wasPlayedDrop = false;
 };
 
+// Moves the strip by its speed; it never lets the strip run past its last
+// item, which then rests under the marker.
 class ScrollScript : public sky::Component {
  public:
+  // Frame rate the strip's speed is measured in.
+  static constexpr float kSpeedRate = 60.0f;
+
   sky::Ref<CaseScript> cs;
 
   void onFrame() override;

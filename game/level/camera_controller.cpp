@@ -1,5 +1,7 @@
 #include "game/level/camera_controller.h"
 
+#include "platform/clock.h"
+
 namespace skyhop {
 
 void CameraController::describe(sky::TypeBuilder<CameraController>& b) {
@@ -18,7 +20,8 @@ void CameraController::onLateFrame() {
   if (!t) return;  // the followed object is gone: stay where we are
   const sky::Vec3 tp = t->position();
   const sky::Vec3 cp = object().position();
-  const float s = sky::clamp01(smoothSpeed);
+  // smoothSpeed is the share of the depth gap closed per 1/60 s.
+  const float s = sky::easeFraction(smoothSpeed, sky::gameClock().deltaTime());
   object().setPosition({sky::clampLoFirst(tp.x, min, max), sky::clampLoFirst(tp.y, kMinHeight, kMaxHeight),
                         cp.z + (tp.z + offset_.z - cp.z) * s});
 }

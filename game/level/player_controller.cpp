@@ -63,8 +63,12 @@ void PlayerController::onFrame() {
   direction.x = hInput * speed;
   if (anim) anim->setFloat(ids.speed, std::fabs(hInput));
 
+  // Ground counts only while not rising: at high frame rates one frame's
+  // rise is smaller than the test's reach, and the ground under the feet
+  // would cancel the jump that just left it.
   const sky::SceneObject* feet = groundCheck.get();
-  const bool grounded = feet && sky::physics::overlapsSphere(feet->position(), kGroundCheckRadius, groundLayer);
+  const bool grounded = direction.y <= 0.0f && feet &&
+                        sky::physics::overlapsSphere(feet->position(), kGroundCheckRadius, groundLayer);
   if (anim) anim->setBool(ids.isGround, grounded);
 
   if (grounded) {
@@ -85,7 +89,13 @@ void PlayerController::onFrame() {
     if (auto* m = model.get())
       m->setRotation(glm::angleAxis(glm::radians(hInput > 0.0f ? 90.0f : -90.0f), sky::Vec3(0.0f, 1.0f, 0.0f)));
 
-  if (auto* body = controller.get()) body->move(direction * dt);
+  // Off the ground (or leaving it this frame) the step follows the arc that
+  // 60 fps frames draw, so that jumps reach as high and as far at every
+  // frame rate: exactly direction x dt at 60 fps, with gravity's share of
+  // the step corrected for other frame times.
+  sky::Vec3 step = direction * dt;
+  if (!grounded || direction.y > 0.0f) step.y += 0.5f * gravity * (dt - kArcFrame) * dt;
+  if (auto* body = controller.get()) body->move(step);
 
   if (PlayerManager::winLevel) {
     if (anim) anim->setTrigger(ids.win);

@@ -18,6 +18,8 @@ namespace skyhop {
 class PlayerController : public sky::Component {
  public:
   static constexpr float kGroundCheckRadius = 0.15f;
+  // The frame time whose airborne arc every frame rate reproduces.
+  static constexpr float kArcFrame = 1.0f / 60.0f;
   static constexpr float kWinDelay = 0.6f;
   static constexpr const char* kFireballState = "Fireball Attack";
 

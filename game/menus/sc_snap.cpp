@@ -142,9 +142,12 @@ void ScSnap::onFrame() {
     _lerp = false;
     return;
   }
-  float t = std::min(decelerationRate * sky::gameClock().deltaTime(), 1.0f);
+  // decelerationRate x dt at 60 fps, the same glide in seconds at any rate.
+  const float dt = sky::gameClock().deltaTime();
+  float t = std::min(decelerationRate * dt, 1.0f);
   if (t < 0.0f) t = 0.0f;
   else if (t > 1.0f) t = 1.0f;
+  if (std::fabs(dt * 60.0f - 1.0f) >= 1e-4f) t = sky::easeFraction(decelerationRate / 60.0f, dt);
   const sky::Vec2 p = content->anchoredPosition();
   const sky::Vec2 next = p + t * (_lerpTo - p);
   content->setAnchoredPosition(next);

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <tuple>
 
 #include <nlohmann/json.hpp>
 
@@ -29,20 +30,21 @@ int timeLimitOf(int level) {
   return 0;
 }
 
-class LevelReplay : public ::testing::TestWithParam<int> {};
+// Every level's solution at every display rate it may meet.
+class LevelReplay : public ::testing::TestWithParam<std::tuple<int, int>> {};
 
 TEST_P(LevelReplay, SolutionWinsWithinTheLevelTime) {
-  const int n = GetParam();
+  const auto [n, fps] = GetParam();
   char name[32];
   std::snprintf(name, sizeof name, "%02d", n);
   const int limit = timeLimitOf(n);
   ASSERT_GT(limit, 0) << "level " << name << " has no PlayerManager timer";
   skytest::SceneDir dir;
   const std::string script = std::string(SKYHOP_SOURCE_DIR) + "/assets/levels/solutions/level_" + name + ".txt";
-  const skytest::GameRun r =
-      skytest::runGame("--headless --trace --scene Level" + std::string(name) + " --input " + script +
-                       " --until-scene WinScene --frames " + std::to_string(limit * 60 + 600) + " --store " +
-                       (dir.path() / "p.db").string());
+  const skytest::GameRun r = skytest::runGame(
+      "--headless --trace --fps " + std::to_string(fps) + " --scene Level" + std::string(name) + " --input " +
+      script + " --until-scene WinScene --frames " + std::to_string((limit + 10) * fps) + " --store " +
+      (dir.path() / "p.db").string());
   const std::string& out = r.out;
   EXPECT_EQ(r.status, 0) << out;
   const auto at = out.find("scene WinScene ");
@@ -53,9 +55,14 @@ TEST_P(LevelReplay, SolutionWinsWithinTheLevelTime) {
   long frame = 0;
   line >> word >> sceneName >> index >> word >> frame;
   // The win comes 0.6 s after the finish; the level's clock must not have run out.
-  EXPECT_LE(frame, limit * 60L) << out;
+  EXPECT_LE(frame, static_cast<long>(limit) * fps) << out;
 }
 
-INSTANTIATE_TEST_SUITE_P(AllLevels, LevelReplay, ::testing::Range(1, 31));
+INSTANTIATE_TEST_SUITE_P(AllLevels, LevelReplay,
+                         ::testing::Combine(::testing::Range(1, 31), ::testing::Values(30, 60, 90, 120, 144, 240)),
+                         [](const auto& info) {
+                           return "Level" + std::to_string(std::get<0>(info.param)) + "At" +
+                                  std::to_string(std::get<1>(info.param)) + "fps";
+                         });
 
 }  // namespace

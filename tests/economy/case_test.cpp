@@ -166,3 +166,52 @@ TEST(EconomyCase, ACaseThatCannotFillItsStripOpensNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// The strip's travel is the same in seconds whatever the display rate: the
+// drop lands on the same item (one item either way for the rounding of the
+// last frames) and the view always shows it.
+TEST(EconomyCaseFrameRate, EveryRateAndSeedEndsWithADropOnTheSameItem) {
+  for (std::uint64_t seed : {1u, 2u, 3u, 7u, 11u}) {
+    int at60 = -1;
+    for (float fps : {60.0f, 30.0f, 144.0f, 240.0f}) {
+      RigOptions o;
+      o.seed = seed;
+      o.fps = fps;
+      EconRig rig(o);
+      rig.open("MainMenu");
+      rig.frame();
+      rig.click("Canvas/Cases/FruitCase");
+      auto* cs = rig.get<CaseScript>(kView);
+      const int limit = static_cast<int>(fps * (20.0f / cs->velocityValue() + 1.0f));
+      const int frames = rig.runUntil([&] { return rig.shown("Canvas/CaseView/DropPanel"); }, limit);
+      ASSERT_GT(frames, 0) << "seed " << seed << " at " << fps << " fps: no drop";
+      const std::string& name = cs->itemUnderMarker();
+      ASSERT_FALSE(name.empty());
+      const int index = std::stoi(name.substr(name.find_last_not_of("0123456789") + 1));
+      if (fps == 60.0f) at60 = index;
+      else EXPECT_NEAR(index, at60, 1) << "seed " << seed << " at " << fps << " fps";
+      EXPECT_LT(index, 39) << "seed " << seed << ": the drop should not need the strip's end guard";
+    }
+  }
+}
+
+// A strip that would run past its end stops with its last item under the
+// marker, and the drop is shown.
+TEST(EconomyCaseFrameRate, AStripFasterThanItsLengthRestsOnItsLastItem) {
+  RigOptions o;
+  o.seed = 5;
+  EconRig rig(o);
+  rig.open("MainMenu");
+  rig.frame();
+  auto* cs = rig.get<CaseScript>(kView);
+  cs->scrollSpeed = -60.0f;  // three times the travel of its 40 items
+  rig.click("Canvas/Cases/FruitCase");
+  const int frames = rig.runUntil([&] { return rig.shown("Canvas/CaseView/DropPanel"); }, 60 * 30);
+  ASSERT_GT(frames, 60) << "it spins first";
+  const std::string& name = cs->itemUnderMarker();
+  EXPECT_EQ(name.substr(name.size() - 2), "39");
+}
+
+}  // namespace

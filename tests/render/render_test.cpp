@@ -239,6 +239,20 @@ TEST(RenderWindow, SettingsAreCheckedFieldByField) {
   auto [ok4, o4, err4] = load(R"({"window": {"vsnyc": true}})");
   EXPECT_FALSE(ok4);
   EXPECT_NE(err4.find("/window/vsnyc: unknown field"), std::string::npos) << err4;
+  // The frame cap: the display's rate by default, 0 for none, else 10..1000.
+  EXPECT_EQ(o2.maxFps, sky::WindowOptions::kMaxFpsDisplay);
+  const struct {
+    const char* value;
+    bool ok;
+    int fps;
+  } caps[] = {{"0", true, 0}, {"144", true, 144}, {"10", true, 10}, {"9", false, 0}, {"-1", false, 0},
+              {"1001", false, 0}, {"60.5", false, 0}, {"\"60\"", false, 0}};
+  for (const auto& c : caps) {
+    auto [okc, oc, errc] = load(std::string(R"({"window": {"maxFps": )") + c.value + "}}");
+    EXPECT_EQ(okc, c.ok) << c.value;
+    if (c.ok) EXPECT_EQ(oc.maxFps, c.fps) << c.value;
+    else EXPECT_NE(errc.find("/window/maxFps"), std::string::npos) << errc;
+  }
 }
 
 }  // namespace

@@ -121,8 +121,15 @@ class Bot final : public sky::RuntimeSystem {
     emit("down Jump");
     releaseJump_ = true;
   }
+  // Waits are written in seconds, so that the script means the same at
+  // every frame rate (the bot itself plays at 60 fps).
   void emit(const std::string& line) {
-    out_ << "+" << (frame_ - lastEmit_) << " " << line << "\n";
+    char wait[32];
+    std::snprintf(wait, sizeof wait, "%.5f", static_cast<double>(frame_ - lastEmit_) / 60.0);
+    std::string w = wait;
+    while (w.back() == '0') w.pop_back();
+    if (w.back() == '.') w.pop_back();
+    out_ << "+" << w << "s " << line << "\n";
     lastEmit_ = frame_;
   }
 
