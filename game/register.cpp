@@ -2,6 +2,7 @@
 
 #include "game/ads/register_ads.h"
 #include "game/economy/register_economy.h"
+#include "game/economy/wallet_feedback.h"
 #include "game/level/register_level.h"
 #include "game/level/run_timer.h"
 #include "game/menus/best_time_labels.h"
@@ -22,6 +23,7 @@ void registerGameTypes() {
   registerPauseKeys(r);
   registerRunTimer(r);
   registerBestTimeLabels(r);
+  registerWalletFeedback(r);
 }
 
 }  // namespace skyhop
