@@ -2,7 +2,10 @@
 
 #include "game/ads/register_ads.h"
 #include "game/economy/register_economy.h"
+#include "game/economy/wallet_feedback.h"
 #include "game/level/register_level.h"
+#include "game/level/run_timer.h"
+#include "game/menus/best_time_labels.h"
 #include "game/menus/boot.h"
 #include "game/menus/pause_keys.h"
 #include "game/sound/effects.h"
@@ -18,6 +21,9 @@ void registerGameTypes() {
   registerSoundAdsTypes(r);
   registerEffectTypes(r);
   registerPauseKeys(r);
+  registerRunTimer(r);
+  registerBestTimeLabels(r);
+  registerWalletFeedback(r);
 }
 
 }  // namespace skyhop

@@ -323,6 +323,8 @@ def canvas(L, time_limit):
                children=[ui("Text", FILL, label("+30 s", 32))]),
         ]),
         pause_panel,
+        # Times the run for the best times.
+        {"name": "RunTimer", "components": [{"type": "RunTimer"}]},
     ] + menu_panels()}
 
 

@@ -222,6 +222,19 @@ def effects(rng):
     t.add(0.0, tone(2200, 0.03, "square", duty=0.5, attack=0.0005, release=0.01, decay=120), 0.35)
     fx["case_tick"] = t
 
+    # Something the player cannot afford: two low buzzes, falling.
+    t = Track(0.3)
+    t.add(0.0, tone(220, 0.1, "square", duty=0.5, attack=0.003, release=0.03), 0.35)
+    t.add(0.13, tone(165, 0.14, "square", duty=0.5, attack=0.003, release=0.05), 0.35)
+    fx["denied"] = t
+
+    # A purchase went through: a quick rising coin chime.
+    t = Track(0.5)
+    for i, n in enumerate([79, 83, 88, 91]):
+        t.add(i * 0.05, tone(midi(n), 0.2, "square", duty=0.25, release=0.08, decay=8), 0.3)
+    t.add(0.2, tone(midi(100), 0.28, "bell", release=0.15, decay=6), 0.2)
+    fx["purchase"] = t
+
     for k, v in fx.items():
         v.master(0.85 if k not in ("button", "case_tick") else 0.7)
     return fx

@@ -4,6 +4,7 @@
 
 #include "game/economy/coin_manager.h"
 #include "game/economy/saturating.h"
+#include "game/economy/wallet_feedback.h"
 #include "game/state/keys.h"
 #include "platform/store.h"
 #include "platform/text.h"
@@ -45,13 +46,19 @@ void MoneyManager::spend400() { buyPack(kPacks[2]); }
 void MoneyManager::spend800() { buyPack(kPacks[3]); }
 
 void MoneyManager::buyPack(const Pack& pack) {
-  if (currentMoney < pack.price) return;
   CoinManager* coins = CoinManager::instance.get();
   if (!coins) return;  // nothing to credit the coins to: take nothing
+  if (currentMoney < pack.price) {
+    WalletFeedback::refused(notEnoughMoney);
+    return;
+  }
+  const std::int32_t coinsBefore = coins->currentCoin;
+  const std::int32_t moneyBefore = currentMoney;
   PayMoney(pack.price);
   SaveMoney();
   coins->AddCoin(pack.coins);
   coins->SaveCoin();
+  WalletFeedback::bought(coinsBefore, moneyBefore);
 }
 
 void MoneyManager::refreshLabels() {
@@ -63,6 +70,7 @@ void MoneyManager::refreshLabels() {
 void MoneyManager::describe(sky::TypeBuilder<MoneyManager>& b) {
   b.optionalField("moneyText", &MoneyManager::moneyText)
       .optionalField("moneyTextSalePanel", &MoneyManager::moneyTextSalePanel)
+      .optionalField("notEnoughMoney", &MoneyManager::notEnoughMoney)
       .op("addMoney", &MoneyManager::addMoney)
       .op("PayMoney", &MoneyManager::PayMoney)
       .op("SaveMoney", &MoneyManager::SaveMoney)

@@ -6,6 +6,7 @@
 #include "platform/component.h"
 #include "platform/handle.h"
 #include "platform/reflect.h"
+#include "platform/scene_object.h"
 #include "platform/ui.h"
 
 namespace skyhop {
@@ -24,6 +25,7 @@ class MoneyManager : public sky::Component {
 
   sky::Ref<sky::TextLabel> moneyText;            // optional
   sky::Ref<sky::TextLabel> moneyTextSalePanel;   // optional
+  sky::Ref<sky::SceneObject> notEnoughMoney;     // optional: shown for a moment when a pack is too dear
   std::int32_t currentMoney = 0;
 
   void onCreate() override;

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "game/economy/coin_manager.h"
+#include "game/economy/money_manager.h"
+#include "game/economy/wallet_feedback.h"
 #include "game/state/keys.h"
 #include "game/state/scenes.h"
 #include "platform/scene_loader.h"
@@ -71,10 +73,18 @@ void SelectionMenu::buy(std::int32_t price, const char* key) {
   auto& store = sky::progressStore();
   if (store.getInt(key) == 1) return;  // already owned: never charged twice
   CoinManager* coins = CoinManager::instance.get();
-  if (!coins || coins->currentCoin < price) return;
+  if (!coins) return;
+  if (coins->currentCoin < price) {
+    WalletFeedback::refused(notEnoughCoins);
+    return;
+  }
+  const std::int32_t before = coins->currentCoin;
+  const MoneyManager* wallet = MoneyManager::instance.get();
+  const std::int32_t money = wallet ? wallet->currentMoney : 0;
   coins->PayCoin(price);
   coins->SaveCoin();
   store.setInt(key, 1);
+  WalletFeedback::bought(before, money);
 }
 
 void SelectionMenu::BuyHoodie() { buy(kHoodiePrice, keys::kPlayerHodie); }
@@ -87,6 +97,7 @@ void SelectionMenu::describe(sky::TypeBuilder<SelectionMenu>& b) {
       .field("Button0", &SelectionMenu::Button0)
       .field("Buy1", &SelectionMenu::Buy1)
       .field("Buy2", &SelectionMenu::Buy2)
+      .optionalField("notEnoughCoins", &SelectionMenu::notEnoughCoins)
       .op("NextT", &SelectionMenu::NextT)
       .op("PreT", &SelectionMenu::PreT)
       .op("LevelSelectionMenu", &SelectionMenu::LevelSelectionMenu)

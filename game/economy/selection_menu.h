@@ -26,6 +26,7 @@ class SelectionMenu : public sky::Component {
   sky::Ref<sky::SceneObject> Button0;
   sky::Ref<sky::SceneObject> Buy1;
   sky::Ref<sky::SceneObject> Buy2;
+  sky::Ref<sky::SceneObject> notEnoughCoins;  // optional: shown for a moment when a skin is too dear
 
   void onStart() override;
   void onFrame() override;

@@ -4,6 +4,7 @@
 
 #include "game/level/game_manager.h"
 #include "game/level/player_manager.h"
+#include "game/level/run_timer.h"
 #include "game/sound/sound_manager.h"
 #include "game/state/tags.h"
 #include "platform/animation.h"
@@ -129,7 +130,10 @@ void PlayerController::onPhysicsStep() {
 
 void PlayerController::onTriggerEnter(sky::Collider& other) {
   sky::SceneObject& o = other.object();
-  if (o.compareTag(tags::kFinish)) startRoutine(winPose());
+  if (o.compareTag(tags::kFinish)) {
+    RunTimer::finishReached();
+    startRoutine(winPose());
+  }
   if (o.compareTag(tags::kWatch)) {
     if (auto* pm = PlayerManager::instance.get()) pm->addTime();
     o.destroy();

@@ -5,6 +5,7 @@
 #include "game/ads/native_adss.h"
 #include "game/economy/coin_manager.h"
 #include "game/economy/saturating.h"
+#include "game/economy/wallet_feedback.h"
 #include "game/state/keys.h"
 #include "game/state/scenes.h"
 #include "platform/clock.h"
@@ -107,8 +108,8 @@ void SkipLevel::BuySkipLevelLevelSelection() {
     if (store.getInt(keys::kLevels) == 0) store.setInt(keys::kLevels, 1);
     store.setInt(keys::kLevels, saturatingAdd(store.getInt(keys::kLevels), 1));
     sky::sceneLoader().load(scenes::kLevelSelection);
-  } else if (auto* panel = notEnoughMoney.get()) {
-    panel->setActive(true);
+  } else if (notEnoughMoney.get()) {
+    WalletFeedback::refused(notEnoughMoney);
   }
 }
 

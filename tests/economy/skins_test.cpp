@@ -110,11 +110,11 @@ TEST(EconomySkins, BuyingTakesThePriceOnceAndOffersPlayNextFrame) {
       rig.click(c.skin == 1 ? "Canvas/Buy1" : "Canvas/Buy2");
     }
     EXPECT_EQ(rig.stored(keys::kPrefCoin), c.wantCoins);
+    rig.frames(40);  // a purchase counts the balance down on screen
     EXPECT_EQ(rig.text("Canvas/CoinText"), std::to_string(c.wantCoins));
     EXPECT_EQ(rig.stored(key), c.wantKey);
     EXPECT_EQ(menu->skinIndex(), c.skin);
     EXPECT_EQ(rig.stored(keys::kPlayerSelection), c.skin);
-    rig.frame();
     EXPECT_EQ(offers(rig), c.wantKey == 1 ? "100" : (c.skin == 1 ? "010" : "001"));
   }
 }

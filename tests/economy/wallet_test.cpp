@@ -158,6 +158,7 @@ TEST(EconomyMoneyPacks, PacksAtBelowAndAbovePriceFromTheSalePanel) {
       const int wantCoins = bought ? 5 + p.coins : 5;
       EXPECT_EQ(rig.stored(keys::kPrefMoney), wantMoney);
       EXPECT_EQ(rig.stored(keys::kPrefCoin), wantCoins);
+      rig.frames(40);  // a purchase counts the balances on screen
       EXPECT_EQ(rig.text("Canvas/MoneyText"), std::to_string(wantMoney));
       EXPECT_EQ(rig.text("Canvas/SalePanel/MoneyText"), std::to_string(wantMoney));
       EXPECT_EQ(rig.text("Canvas/CoinText"), std::to_string(wantCoins));

@@ -133,7 +133,7 @@ TEST(MenusGrid, SkipCostsSeventyCoinsAndRaisesTheHighestLevel) {
     EXPECT_EQ(skyhop::CoinManager::instance.get() != before, c.reloaded);
     EXPECT_EQ(rig.shown("Canvas/NotEnoughMoney"), c.message);
     if (c.message) {
-      rig.click("Canvas/NotEnoughMoney/Close");
+      rig.frames(100);  // the message goes by itself
       EXPECT_FALSE(rig.shown("Canvas/NotEnoughMoney"));
     }
   }

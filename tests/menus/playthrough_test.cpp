@@ -71,4 +71,29 @@ TEST(MenusPlaythrough, MainMenuSettingsAndAchievementsAreWired) {
   EXPECT_FALSE(rig.shown("Canvas/SettingsPanel"));
 }
 
+// Each achievement's text names the level whose start unlocks it: reaching
+// that level opens the claim, the level before does not.
+TEST(MenusPlaythrough, AchievementTextsSayWhichLevelToReach) {
+  for (const char* name : {"Rookie", "Beginner", "SemiPro", "Pro", "Extreme"}) {
+    SCOPED_TRACE(name);
+    const std::string row = std::string("Canvas/AchievementsPanel/") + name;
+    int level = 0;
+    {
+      EconRig rig;
+      rig.open("MainMenu");
+      rig.frame();
+      const std::string text = rig.text(row + "/RewardText");
+      ASSERT_EQ(text.rfind("Reach level ", 0), 0u) << text;
+      level = std::stoi(text.substr(12));
+    }
+    for (int levels : {level - 1, level}) {
+      EconRig rig;
+      rig.seed(keys::kLevels, levels);
+      rig.open("MainMenu");
+      rig.frame();
+      EXPECT_EQ(rig.find(row + "/Claim")->activeSelf(), levels == level) << "Levels " << levels;
+    }
+  }
+}
+
 }  // namespace

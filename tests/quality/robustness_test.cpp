@@ -13,6 +13,7 @@
 #include "engine/input/virtual_input.h"
 #include "engine/store/sqlite_store.h"
 #include "game/register.h"
+#include "game/state/best_times.h"
 #include "game/state/keys.h"
 #include "platform/ui.h"
 #include "tests/support/test_runtime.h"
@@ -88,6 +89,8 @@ TEST_F(Robustness, TamperedStoresOpenEveryScene) {
     skytest::SceneDir dir;
     auto store = sky::engine::SqliteStore::open((dir.path() / "p.db").string());
     for (const char* key : skyhop::keys::kAll) ASSERT_TRUE(store->setInt(key, t.value));
+    ASSERT_TRUE(store->setInt(skyhop::best_times::kLastWinTime, t.value));
+    for (int level = 1; level <= 30; ++level) ASSERT_TRUE(store->setInt(skyhop::best_times::keyFor(level), t.value));
     playEveryScene(*store, 20, false, 1);
     // The store still opens and reads back.
     auto again = sky::engine::SqliteStore::open((dir.path() / "p.db").string());
@@ -108,6 +111,8 @@ TEST_F(Robustness, RandomPlayOfEverySceneKeepsTheStoreConsistent) {
   for (const auto& [key, value] : store->allValues()) {
     bool known = false;
     for (const char* k : skyhop::keys::kAll) known = known || key == k;
+    known = known || key == skyhop::best_times::kLastWinTime;
+    for (int level = 1; level <= 30; ++level) known = known || key == skyhop::best_times::keyFor(level);
     EXPECT_TRUE(known) << "unexpected key " << key;
     if (key == skyhop::keys::kSound || key == skyhop::keys::kPlayerHodie || key == skyhop::keys::kPlayerPolice) {
       EXPECT_TRUE(value == 0 || value == 1) << key << "=" << value;

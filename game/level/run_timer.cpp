@@ -1,0 +1,45 @@
+#include "game/level/run_timer.h"
+
+#include <cmath>
+#include <limits>
+
+#include "game/level/player_manager.h"
+#include "game/state/best_times.h"
+#include "platform/clock.h"
+#include "platform/scene_loader.h"
+
+namespace skyhop {
+
+void RunTimer::onPhysicsStep() {
+  if (finished_ || PlayerManager::gameOver || PlayerManager::winLevel) return;
+  ++steps_;
+}
+
+void RunTimer::onFrame() {
+  if (done_) return;
+  // A win is kept; a level that was lost first never records one, even if
+  // the finish was touched just before.
+  if (PlayerManager::winLevel) {
+    best_times::recordWin(sky::sceneLoader().activeBuildIndex(), milliseconds());
+    done_ = true;
+  } else if (PlayerManager::gameOver) {
+    done_ = true;
+  }
+}
+
+void RunTimer::finishReached() {
+  if (auto* t = instance.get()) t->finished_ = true;
+}
+
+std::int32_t RunTimer::milliseconds() const {
+  const double ms = std::round(static_cast<double>(steps_) * sky::GameClock::kFixedStep * 1000.0);
+  constexpr double kMax = std::numeric_limits<std::int32_t>::max();
+  return static_cast<std::int32_t>(ms > kMax ? kMax : ms);
+}
+
+void registerRunTimer(sky::TypeRegistry& r) {
+  auto b = r.component<RunTimer>("RunTimer");
+  RunTimer::describe(b);
+}
+
+}  // namespace skyhop

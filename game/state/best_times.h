@@ -1,0 +1,30 @@
+// Best times: one key per level in the progress store, whole milliseconds,
+// 0 (never written) while the level has not been won. The time of the last
+// won run sits under its own key for the win scene to show.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace skyhop::best_times {
+
+inline constexpr const char* kLastWinTime = "LastWinTime";
+inline constexpr const char* kKeyPrefix = "BestTime";
+
+// "BestTime1" .. "BestTime30"; empty for a number that is no level.
+std::string keyFor(int level);
+
+// The stored best time of a level in milliseconds; 0 when it has none (a
+// hand-edited negative value counts as none).
+std::int32_t of(int level);
+
+// A win of `level` in `ms`: stores it as the last win time and, when it
+// beats the stored best (or there is none), as the new best. Returns
+// whether it is a new best. Times of 0 or less are not kept as a best.
+bool recordWin(int level, std::int32_t ms);
+
+// "12.34 s" below a minute, "1:05.32" from a minute on (hundredths,
+// truncated).
+std::string text(std::int32_t ms);
+
+}  // namespace skyhop::best_times
