@@ -1,0 +1,74 @@
+#include "engine/bot/bot_run.h"
+
+#include <memory>
+
+#include "engine/app/cli.h"
+#include "engine/app/runtime.h"
+#include "engine/app/systems.h"
+#include "engine/core/memory_store.h"
+#include "engine/core/services.h"
+
+namespace sky {
+
+BotResult runLevelBot(const BotRun& run) {
+  BotResult r;
+  MemoryStore store;
+  installStore(&store);
+  {
+    RuntimeOptions o;
+    o.headless = true;
+    Runtime rt(std::move(o));
+    std::string err;
+    if (!rt.init(&err)) {
+      r.error = err;
+      installStore(nullptr);
+      return r;
+    }
+    auto* bot = static_cast<LevelBot*>(&rt.addSystem(std::make_unique<LevelBot>(run.cues, run.rules)));
+    CliOptions cli;
+    cli.headless = true;
+    if (!installSystems(rt, cli, nullptr, &err)) {
+      r.error = err;
+      installStore(nullptr);
+      return r;
+    }
+    std::vector<LoadError> errors;
+    const bool opened = run.sceneIsFile ? rt.scenes().openFile(run.scene, errors) : rt.openFirst(run.scene, errors);
+    if (!opened) {
+      r.error = errors.empty() ? run.scene + ": the scene did not open" : errors[0].text();
+      installStore(nullptr);
+      return r;
+    }
+    const long limit = static_cast<long>(run.seconds) * 60;
+    r.outcome = BotResult::Outcome::TimedOut;
+    long frames = 0;
+    for (; frames < limit; ++frames) {
+      if (run.progress && frames % 60 == 0 &&
+          !run.progress(static_cast<float>(frames) / static_cast<float>(limit))) {
+        r.outcome = BotResult::Outcome::Cancelled;
+        break;
+      }
+      runFrame(rt);
+      const std::string& now = rt.scenes().activeName();
+      if (now == run.winScene) {
+        r.outcome = BotResult::Outcome::Won;
+        break;
+      }
+      if (now == run.loseScene) {
+        r.outcome = BotResult::Outcome::Lost;
+        break;
+      }
+    }
+    r.frames = frames;
+    r.seconds = static_cast<float>(frames) / 60.0f;
+    r.furthestX = bot->furthestX();
+    r.lastX = bot->playerX();
+    r.cuesDone = bot->cuesDone();
+    r.cueCount = bot->cueCount();
+    r.script = bot->script();
+  }
+  installStore(nullptr);
+  return r;
+}
+
+}  // namespace sky
