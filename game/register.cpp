@@ -3,6 +3,7 @@
 #include "game/ads/register_ads.h"
 #include "game/economy/register_economy.h"
 #include "game/economy/wallet_feedback.h"
+#include "game/level/controls_hint.h"
 #include "game/level/register_level.h"
 #include "game/level/run_timer.h"
 #include "game/menus/best_time_labels.h"
@@ -24,6 +25,7 @@ void registerGameTypes() {
   registerRunTimer(r);
   registerBestTimeLabels(r);
   registerWalletFeedback(r);
+  registerControlsHint(r);
 }
 
 }  // namespace skyhop

@@ -21,6 +21,10 @@ bool buttonUp(std::string_view name);
 // A raw key ("F", "Escape", "Space", "A"...) went down in this frame / is held.
 bool keyDown(std::string_view key);
 bool key(std::string_view key);
+
+// The kind of device the player used last (none before any input).
+enum class Device : unsigned char { kNone, kKeyboard, kGamepad, kTouch };
+Device lastDevice();
 }  // namespace input
 
 // What the drag hooks receive. Positions are in UI reference units of the

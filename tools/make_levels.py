@@ -322,10 +322,22 @@ def canvas(L, time_limit):
                {"type": "ReklamCont", "inGamePlay": True, "watchButton": "Canvas/TimeOut/WatchAd", "rewardLabel": "Canvas/TimeOut/WatchAd/Text"},
                children=[ui("Text", FILL, label("+30 s", 32))]),
         ]),
+    ] + controls_hint(L) + [
         pause_panel,
         # Times the run for the best times.
         {"name": "RunTimer", "components": [{"type": "RunTimer"}]},
     ] + menu_panels()}
+
+
+def controls_hint(L):
+    """The first level shows a newcomer the controls of the device in use."""
+    if L.index != 1:
+        return []
+    return [ui("ControlsHint", {"anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "pivot": [0.5, 1], "sizeDelta": [1180, 44],
+                                "anchoredPosition": [0, -120]},
+               {"type": "UiImage", "color": [0, 0, 0, 0.55], "raycastTarget": False},
+               {"type": "ControlsHint", "hint": "Canvas/ControlsHint/Text"},
+               children=[ui("Text", FILL, label("", 22))])]
 
 
 def main_menu_parts():

@@ -161,6 +161,15 @@ bool button(std::string_view name) { return VirtualInput::instance().button(name
 bool buttonUp(std::string_view name) { return VirtualInput::instance().buttonUp(name); }
 bool keyDown(std::string_view key) { return VirtualInput::instance().keyDown(key); }
 bool key(std::string_view key) { return VirtualInput::instance().key(key); }
+Device lastDevice() {
+  switch (VirtualInput::instance().lastDevice()) {
+    case VirtualInput::Device::kKeyboard: return Device::kKeyboard;
+    case VirtualInput::Device::kGamepad: return Device::kGamepad;
+    case VirtualInput::Device::kTouch: return Device::kTouch;
+    case VirtualInput::Device::kNone: break;
+  }
+  return Device::kNone;
+}
 }  // namespace input
 
 }  // namespace sky

@@ -6,9 +6,12 @@
 #include <algorithm>
 
 #include "engine/scene/assets.h"
+#include "engine/input/virtual_input.h"
+#include "game/level/controls_hint.h"
 #include "game/level/game_manager.h"
 #include "game/level/player_manager.h"
 #include "game/state/keys.h"
+#include "platform/clock.h"
 #include "platform/text.h"
 #include "tests/level/level_rig.h"
 
@@ -85,6 +88,40 @@ TEST(LevelShowcase, RunningBlindCostsEveryHeartAndLosesTheLevel) {
   EXPECT_EQ(rig.stored(keys::kEarnedCoin), 0);
   EXPECT_GT(rig.stored(keys::kLosedEarnedCoin), 0);
   EXPECT_EQ(rig.stored(keys::kNextLevel), 0);
+}
+
+// The first level shows the controls of the device in use for its first
+// seconds of play, whatever the frame rate; a pause keeps it up.
+TEST(LevelFirst, ShowsTheControlsOfTheDeviceInUseForItsFirstSeconds) {
+  using skyhop::ControlsHint;
+  using Device = sky::VirtualInput::Device;
+  for (float fps : {30.0f, 240.0f}) {
+    SCOPED_TRACE(std::to_string(fps) + " fps");
+    leveltest::LevelRig rig(leveltest::sceneAsset("level_01.json"), {}, fps);
+    sky::VirtualInput::instance().noteDevice(Device::kNone);
+    rig.open();
+    rig.frame();
+    const char* path = "Canvas/ControlsHint/Text";
+    EXPECT_TRUE(rig.find("Canvas/ControlsHint")->activeInHierarchy());
+    EXPECT_EQ(rig.get<sky::TextLabel>(path)->text, ControlsHint::kKeyboardText);
+    const std::pair<Device, const char*> devices[] = {
+        {Device::kGamepad, ControlsHint::kGamepadText}, {Device::kTouch, ControlsHint::kTouchText},
+        {Device::kKeyboard, ControlsHint::kKeyboardText}};
+    for (const auto& [device, text] : devices) {
+      sky::VirtualInput::instance().noteDevice(device);
+      rig.frame();
+      EXPECT_EQ(rig.get<sky::TextLabel>(path)->text, text);
+    }
+    sky::gameClock().setTimeScale(0.0f);  // paused: the hint waits
+    rig.frames(static_cast<int>(20 * fps));
+    EXPECT_TRUE(rig.find("Canvas/ControlsHint")->activeInHierarchy());
+    sky::gameClock().setTimeScale(1.0f);
+    rig.frames(static_cast<int>(7.5f * fps));
+    EXPECT_TRUE(rig.find("Canvas/ControlsHint")->activeInHierarchy());
+    rig.frames(static_cast<int>(0.6f * fps));
+    EXPECT_FALSE(rig.find("Canvas/ControlsHint")->activeInHierarchy());
+    sky::VirtualInput::instance().noteDevice(Device::kNone);
+  }
 }
 
 }  // namespace
