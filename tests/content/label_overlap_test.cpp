@@ -1,0 +1,243 @@
+// Every scene of the roster, laid out on a landscape, a tall phone and a
+// wide phone screen: no two visible text labels overlap, and no label or
+// button lies under the bottom banner where a scene has one. Checked as the scene
+// loads, with each of its hidden panels shown (alone, together with each
+// other hidden panel, and with the hidden parts inside it), and on every
+// page of a pager.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/app/engine_types.h"
+#include "engine/core/memory_store.h"
+#include "engine/core/services.h"
+#include "engine/render/font.h"
+#include "engine/ui/ui_screen.h"
+#include "engine/ui/ui_tree.h"
+#include "game/ads/native_adss.h"
+#include "game/menus/sc_snap.h"
+#include "game/register.h"
+#include "game/state/best_times.h"
+#include "game/state/keys.h"
+#include "game/state/scenes.h"
+#include "platform/ui.h"
+#include "tests/support/test_runtime.h"
+
+namespace {
+
+struct Box {
+  sky::Vec2 min, max;
+  bool empty() const { return !(min.x < max.x && min.y < max.y); }
+  bool overlaps(const Box& o, float slack) const {
+    return min.x + slack < o.max.x && o.min.x + slack < max.x && min.y + slack < o.max.y && o.min.y + slack < max.y;
+  }
+  bool contains(const Box& o) const { return min.x <= o.min.x && min.y <= o.min.y && max.x >= o.max.x && max.y >= o.max.y; }
+  Box clip(const Box& o) const { return {glm::max(min, o.min), glm::min(max, o.max)}; }
+};
+
+struct Drawn {
+  Box box;
+  std::size_t order;
+  std::string path;
+};
+
+// The canvas box of local rect [p0, p1] of a UI object.
+Box canvasBox(const sky::ui::UiNode& n, sky::Vec2 p0, sky::Vec2 p1) {
+  const auto w = sky::ui::Affine2::of(n.object->worldMatrix());
+  Box b{sky::Vec2(1e30f), sky::Vec2(-1e30f)};
+  for (sky::Vec2 c : {p0, p1, sky::Vec2(p0.x, p1.y), sky::Vec2(p1.x, p0.y)}) {
+    sky::Vec2 world = w.apply(c);
+    world = glm::clamp(world, n.clipMin, n.clipMax);
+    const sky::Vec2 at = sky::ui::worldToCanvas(*n.object, world);
+    b.min = glm::min(b.min, at);
+    b.max = glm::max(b.max, at);
+  }
+  return b;
+}
+
+// Visible labels that overlap each other or the banner, in the scene as it
+// stands now.
+std::vector<std::string> overlaps(const sky::Scene& scene, bool banner) {
+  const sky::render::Font* font = sky::render::Font::shared();
+  std::vector<sky::ui::UiNode> nodes;
+  sky::ui::collectUi(scene, nodes);
+  const sky::Vec2 canvas = sky::ui::currentCanvasSize();
+  const Box screen{sky::Vec2(0.0f), canvas};
+  std::vector<Drawn> labels, covers, buttons;
+  std::vector<sky::render::GlyphQuad> glyphs;
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    const auto& n = nodes[i];
+    if (!n.rect) continue;
+    if (auto* img = n.object->get<sky::UiImage>(); img && img->enabled()) {
+      if (img->color.a * img->canvasAlpha() >= 0.9f)
+        covers.push_back({canvasBox(n, n.rect->rectMin(), n.rect->rectMax()).clip(screen), i, n.object->path()});
+    }
+    if (auto* b = n.object->get<sky::UiButton>(); b && b->enabled())
+      buttons.push_back({canvasBox(n, n.rect->rectMin(), n.rect->rectMax()).clip(screen), i, n.object->path()});
+    auto* label = n.object->get<sky::TextLabel>();
+    if (!label || !label->enabled() || label->text.empty() || label->color.a < 0.05f) continue;
+    font->layout(label->text, label->fontSize, n.rect->rectMin(), n.rect->rectMax(), label->alignment, label->wrap,
+                 glyphs);
+    if (glyphs.empty()) continue;
+    sky::Vec2 lo(1e30f), hi(-1e30f);
+    for (const auto& g : glyphs) {
+      lo = glm::min(lo, glm::min(g.p0, g.p1));
+      hi = glm::max(hi, glm::max(g.p0, g.p1));
+    }
+    const Box b = canvasBox(n, lo, hi).clip(screen);
+    if (!b.empty()) labels.push_back({b, i, n.object->path()});
+  }
+  // A label under a solid panel drawn later is hidden, not overlapped.
+  std::erase_if(labels, [&](const Drawn& l) {
+    return std::any_of(covers.begin(), covers.end(),
+                       [&](const Drawn& c) { return c.order > l.order && c.box.contains(l.box); });
+  });
+  std::vector<std::string> out;
+  for (std::size_t a = 0; a < labels.size(); ++a)
+    for (std::size_t b = a + 1; b < labels.size(); ++b)
+      if (labels[a].box.overlaps(labels[b].box, 1.0f)) out.push_back(labels[a].path + " and " + labels[b].path);
+  if (banner) {
+    // The banner: 320 x 50 reference units at the bottom centre, over everything.
+    const Box ad{{canvas.x * 0.5f - 160.0f, 0.0f}, {canvas.x * 0.5f + 160.0f, 50.0f}};
+    for (const auto& l : labels)
+      if (l.box.overlaps(ad, 1.0f)) out.push_back(l.path + " under the banner");
+    for (const auto& b : buttons)
+      if (!b.box.empty() && b.box.overlaps(ad, 1.0f)) out.push_back("button " + b.path + " under the banner");
+  }
+  return out;
+}
+
+bool underCanvas(const sky::SceneObject& o) { return sky::ui::canvasOf(o) != nullptr; }
+
+// Hidden objects whose parent is shown, in scene order.
+std::vector<sky::SceneObject*> hiddenUnder(const sky::Scene& scene, const sky::SceneObject* within) {
+  std::vector<sky::SceneObject*> out;
+  for (const auto& o : scene.objects()) {
+    if (o->activeSelf() || !underCanvas(*o) || !o->parent() || !o->parent()->activeInHierarchy()) continue;
+    bool inside = within == nullptr;
+    for (const sky::SceneObject* p = o->parent(); p && !inside; p = p->parent()) inside = p == within;
+    if (inside) out.push_back(o.get());
+  }
+  return out;
+}
+
+bool isPanel(const sky::SceneObject& o) { return o.parent() && o.parent()->get<sky::Canvas>(); }
+
+// A panel, or a part big enough to be an overlay of its own (a stage lock,
+// a result panel). Small parts (markers, claim buttons) are shown by the
+// rules of their scenes, which the store variants drive.
+bool isOverlay(const sky::SceneObject& o) {
+  if (isPanel(o)) return true;
+  const auto* r = o.get<sky::UiRect>();
+  return r && o.get<sky::UiImage>() && r->rectSize().x >= 300.0f && r->rectSize().y >= 150.0f;
+}
+
+// The scene as loaded; each hidden part shown alone; each hidden panel (a
+// child of a canvas) with each hidden part inside it, and with each other
+// hidden panel. Each fault is reported once, with the first state showing it.
+void checkStates(const sky::Scene& scene, bool banner, const std::string& where, std::vector<std::string>& faults,
+                 std::set<std::string>& seen) {
+  auto report = [&](const std::string& state) {
+    for (const auto& f : overlaps(scene, banner))
+      if (seen.insert(f).second) faults.push_back(where + state + ": " + f);
+  };
+  report("");
+  const std::vector<sky::SceneObject*> hidden = hiddenUnder(scene, nullptr);
+  for (std::size_t i = 0; i < hidden.size(); ++i) {
+    sky::SceneObject* a = hidden[i];
+    if (!isOverlay(*a)) continue;
+    a->setActive(true);
+    report(" with " + a->path());
+    if (isPanel(*a)) {
+      for (sky::SceneObject* inner : hiddenUnder(scene, a)) {
+        if (!isOverlay(*inner)) continue;
+        inner->setActive(true);
+        report(" with " + a->path() + " and " + inner->path());
+        inner->setActive(false);
+      }
+      for (std::size_t j = i + 1; j < hidden.size(); ++j) {
+        if (!isPanel(*hidden[j])) continue;
+        hidden[j]->setActive(true);
+        report(" with " + a->path() + " and " + hidden[j]->path());
+        hidden[j]->setActive(false);
+      }
+    }
+    a->setActive(false);
+  }
+}
+
+int countNativeAds(const sky::Scene& s) {
+  int n = 0;
+  for (const auto& o : s.objects()) n += o->get<skyhop::NativeAdss>() ? 1 : 0;
+  return n;
+}
+
+TEST(GameScenesLayout, NoTwoVisibleLabelsOverlapOnAnyScreen) {
+  if (!sky::render::Font::shared()) GTEST_SKIP() << "no UI font on this machine";
+  sky::registerEngineTypes();
+  skyhop::registerGameTypes();
+  const sky::Vec2 screens[] = {{1280, 720}, {720, 1280}, {2400, 1080}};
+  // A first start, a player in the first stage, and one who has won every
+  // level and may claim everything.
+  auto seed = [](sky::MemoryStore& st, int levels) {
+    st.setInt(skyhop::keys::kLevels, levels);
+    st.setInt(skyhop::keys::kButton, levels);
+    st.setInt(skyhop::keys::kNextLevel, levels);
+    st.setInt(skyhop::keys::kLosedEarnedCoin, levels);
+    st.setInt(skyhop::keys::kPrefCoin, levels * 1000);
+    for (int n = 1; n < levels; ++n) st.setInt(skyhop::best_times::keyFor(n), 60000 + n * 1234);
+    st.setInt(skyhop::best_times::kLastWinTime, levels * 4321);
+  };
+  std::vector<std::string> faults;
+  for (int levels : {0, 5, 30}) {
+  sky::MemoryStore store;
+  sky::installStore(&store);
+  for (const sky::Vec2 px : screens) {
+    sky::ui::setScreenPixels(px);
+    sky::RuntimeOptions o;
+    o.headless = true;
+    sky::Runtime rt(o);
+    std::string err;
+    ASSERT_TRUE(rt.init(&err)) << err;
+    const int count = rt.scenes().sceneCount();
+    for (int i = 0; i < count; ++i) {
+      const std::string name = rt.scenes().roster().at(i)->name;
+      seed(store, levels);  // a level start raises the counter
+      std::vector<sky::LoadError> errors;
+      ASSERT_TRUE(rt.openFirst(i, errors)) << skytest::errorsText(errors);
+      rt.frame();
+      const sky::Scene& s = *rt.scene();
+      if (s.name() != name) continue;  // the boot scene moves on at once
+      // The character selection is reached from the main menu, whose banner
+      // stays up there.
+      const bool banner = countNativeAds(s) > 0 || name == skyhop::scenes::kSelectionMenu;
+      const std::string where = name + " (Levels " + std::to_string(levels) + ") at " + std::to_string(static_cast<int>(px.x)) + "x" +
+                                std::to_string(static_cast<int>(px.y));
+      std::vector<skyhop::ScSnap*> pagers;
+      for (const auto& obj : s.objects())
+        if (auto* p = obj->get<skyhop::ScSnap>()) pagers.push_back(p);
+      std::set<std::string> seen;
+      if (pagers.empty()) {
+        checkStates(s, banner, where, faults, seen);
+        continue;
+      }
+      for (skyhop::ScSnap* p : pagers) {
+        auto* content = p->get<sky::ScrollView>()->content.get();
+        for (std::size_t page = 0; page < p->pagePositions().size(); ++page) {
+          content->setAnchoredPosition(p->pagePositions()[page]);
+          checkStates(s, banner, where + " page " + std::to_string(page + 1), faults, seen);
+        }
+      }
+    }
+  }
+  }
+  sky::installStore(nullptr);
+  sky::ui::setScreenPixels({1280, 720});
+  for (const auto& f : faults) ADD_FAILURE() << f;
+}
+
+}  // namespace
