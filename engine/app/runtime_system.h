@@ -7,6 +7,14 @@ namespace sky {
 class Runtime;
 class Scene;
 
+// Where a windowed run's frame delta comes from: real seconds since the
+// previous call.
+class FrameTimer {
+ public:
+  virtual ~FrameTimer() = default;
+  virtual float nextFrameDelta() = 0;
+};
+
 class RuntimeSystem {
  public:
   virtual ~RuntimeSystem() = default;
