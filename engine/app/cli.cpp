@@ -198,6 +198,10 @@ Runtime& AppRun::runtime() { return *parts_->runtime; }
 
 bool AppRun::runOneFrame() { return !parts_->finished && parts_->runtime->runOneFrame(); }
 
+void AppRun::waitForNextFrame() {
+  if (!parts_->finished) parts_->runtime->waitForNextFrame();
+}
+
 int AppRun::finish() {
   Parts& p = *parts_;
   if (p.finished) return p.status;
@@ -225,9 +229,7 @@ int runMain(int argc, const char* const* argv, void (*registerGame)()) {
   int status = 0;
   auto run = AppRun::start(argc, argv, registerGame, &status);
   if (!run) return status;
-  while (run->runOneFrame()) {
-    // A frame-rate cap would sleep here, between frames.
-  }
+  while (run->runOneFrame()) run->waitForNextFrame();
   return run->finish();
 }
 

@@ -38,7 +38,7 @@ class Runtime;
 //   int status = 0;
 //   auto run = AppRun::start(argc, argv, &registerGame, &status);
 //   if (!run) return status;
-//   while (run->runOneFrame()) {}
+//   while (run->runOneFrame()) run->waitForNextFrame();
 //   return run->finish();
 class AppRun {
  public:
@@ -55,6 +55,9 @@ class AppRun {
   // end (quit, --frames, --until-scene, the input script's end); then call
   // finish() and stop calling this.
   bool runOneFrame();
+  // Between two calls of a self-driven loop: sleeps to hold the window's
+  // frame cap (returns at once headless or uncapped).
+  void waitForNextFrame();
   // Ends the run once: the screenshot and recording, the --trace state
   // line, --print-store. Returns the exit status. The destructor calls it
   // if the host has not.

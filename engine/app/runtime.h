@@ -66,6 +66,10 @@ class Runtime {
   float fixedDelta() const { return fixedDelta_; }
   // Windowed runs take the real frame delta from here; nullptr: fixed delta.
   void setFrameTimer(FrameTimer* timer) { frameTimer_ = timer; }
+  // Between frames of a self-driven loop: holds the frame cap, if any.
+  void waitForNextFrame() {
+    if (frameTimer_) frameTimer_->waitForNextFrame();
+  }
   long long framesRun() const { return framesRun_; }
   // The input script has run its last line (ends a run without limits).
   void inputScriptFinished();

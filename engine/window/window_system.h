@@ -58,6 +58,7 @@ class WindowSystem final : public RuntimeSystem, public FrameTimer {
   // Real seconds since the previous call, clamped to 0.1 s (the frame
   // delta of a windowed run).
   float nextFrameDelta() override;
+  void waitForNextFrame() override { limiter_.wait(); }
   // The frame cap in use (0: uncapped).
   double frameCap() const { return limiter_.rate(); }
   bool focused() const { return focused_; }
