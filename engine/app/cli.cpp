@@ -103,17 +103,35 @@ std::optional<CliOptions> parseCommandLine(int argc, const char* const* argv, st
   return o;
 }
 
-int runMain(int argc, const char* const* argv, void (*registerGame)()) {
+struct AppRun::Parts {
+  CliOptions options;
+  std::unique_ptr<engine::SqliteStore> store;
+  std::unique_ptr<ReportingStore> reporting;
+  std::unique_ptr<Runtime> runtime;
+  ScriptPlayer* player = nullptr;
+  bool finished = false;
+  int status = 0;
+
+  ~Parts() {
+    runtime.reset();  // scenes and subsystems may still write to the store
+    installStore(nullptr);
+  }
+};
+
+std::unique_ptr<AppRun> AppRun::start(int argc, const char* const* argv, void (*registerGame)(), int* status) {
+  auto failed = [status](const std::string& why) -> std::unique_ptr<AppRun> {
+    std::fprintf(stderr, "skyhop: %s\n", why.c_str());
+    *status = 2;
+    return nullptr;
+  };
+  *status = 0;
   std::string err;
   auto parsed = parseCommandLine(argc, argv, &err);
-  if (!parsed) {
-    std::fprintf(stderr, "skyhop: %s\n", err.c_str());
-    return 2;
-  }
+  if (!parsed) return failed(err);
   const CliOptions& o = *parsed;
   if (o.help) {
     std::fputs(usageText(), stdout);
-    return 0;
+    return nullptr;
   }
 
   registerEngineTypes();
@@ -123,111 +141,96 @@ int runMain(int argc, const char* const* argv, void (*registerGame)()) {
   ro.headless = o.headless;
   ro.fps = o.fps;
   ro.seed = o.seed;
+  ro.frameLimit = o.frames;
+  ro.untilScene = o.untilScene;
   if (o.trace) ro.trace = [](const std::string& line) { std::printf("%s\n", line.c_str()); };
   if (!o.settings.empty()) {
     auto s = Settings::load(o.settings, &err);
-    if (!s) {
-      std::fprintf(stderr, "skyhop: %s\n", err.c_str());
-      return 2;
-    }
+    if (!s) return failed(err);
     ro.settings = std::move(*s);
   } else if (auto def = resolveAssetPath("settings/default.json", nullptr)) {
     auto s = Settings::load(*def, &err);
-    if (!s) {
-      std::fprintf(stderr, "skyhop: %s\n", err.c_str());
-      return 2;
-    }
+    if (!s) return failed(err);
     ro.settings = std::move(*s);
   }
 
   std::unique_ptr<ScriptPlayer> script;
   if (!o.input.empty()) {
     std::string text;
-    if (!readWholeFile(o.input, text)) {
-      std::fprintf(stderr, "skyhop: %s: cannot read the input script\n", o.input.c_str());
-      return 2;
-    }
+    if (!readWholeFile(o.input, text)) return failed(o.input + ": cannot read the input script");
     auto cmds = parseInputScript(text, o.input, &err);
-    if (!cmds) {
-      std::fprintf(stderr, "skyhop: %s\n", err.c_str());
-      return 2;
-    }
+    if (!cmds) return failed(err);
     script = std::make_unique<ScriptPlayer>(std::move(*cmds), o.input);
   }
 
-  auto store = engine::SqliteStore::open(o.store.empty() ? engine::defaultStorePath() : o.store, &err);
-  if (!store) {
-    std::fprintf(stderr, "skyhop: %s\n", err.c_str());
-    return 2;
-  }
-  std::unique_ptr<ReportingStore> reporting;
+  auto parts = std::make_unique<Parts>();
+  parts->options = o;
+  parts->store = engine::SqliteStore::open(o.store.empty() ? engine::defaultStorePath() : o.store, &err);
+  if (!parts->store) return failed(err);
   if (const char* fd = std::getenv("SKYHOP_STORE_WRITE_FD"); fd && *fd) {
     int n = -1;
-    if (parseNumber(std::string(fd), n) && n > 2) reporting = std::make_unique<ReportingStore>(*store, n);
+    if (parseNumber(std::string(fd), n) && n > 2) parts->reporting = std::make_unique<ReportingStore>(*parts->store, n);
   }
-  installStore(reporting ? static_cast<ProgressStore*>(reporting.get()) : store.get());
+  installStore(parts->reporting ? static_cast<ProgressStore*>(parts->reporting.get()) : parts->store.get());
 
-  int status = 0;
-  {
-    Runtime rt(std::move(ro));
-    if (!rt.init(&err)) {
-      std::fprintf(stderr, "skyhop: %s\n", err.c_str());
-      installStore(nullptr);
-      return 2;
-    }
-    ScriptPlayer* player = script.get();
-    if (script) rt.addSystem(std::move(script));
-    if (!installSystems(rt, o, player, &err)) {
-      std::fprintf(stderr, "skyhop: %s\n", err.c_str());
-      installStore(nullptr);
-      return 2;
-    }
+  parts->runtime = std::make_unique<Runtime>(std::move(ro));
+  Runtime& rt = *parts->runtime;
+  if (!rt.init(&err)) return failed(err);
+  parts->player = script.get();
+  if (script) rt.addSystem(std::move(script));
+  if (!installSystems(rt, o, parts->player, &err)) return failed(err);
 
-    std::vector<LoadError> errors;
-    bool opened;
-    int index = 0;
-    if (o.scene.empty()) opened = rt.openFirst(0, errors);
-    else if (parseNumber(o.scene, index)) opened = rt.openFirst(index, errors);
-    else opened = rt.openFirst(o.scene, errors);
-    if (!opened) {
-      std::fprintf(stderr, "skyhop: %s\n", errors.empty() ? "the first scene did not load" : errors.front().text().c_str());
-      installStore(nullptr);
-      return 2;
-    }
+  std::vector<LoadError> errors;
+  bool opened;
+  int index = 0;
+  if (o.scene.empty()) opened = rt.openFirst(0, errors);
+  else if (parseNumber(o.scene, index)) opened = rt.openFirst(index, errors);
+  else opened = rt.openFirst(o.scene, errors);
+  if (!opened) return failed(errors.empty() ? "the first scene did not load" : errors.front().text());
+  return std::unique_ptr<AppRun>(new AppRun(std::move(parts)));
+}
 
-    long long frames = 0;
-    bool untilReached = false;
-    while (!rt.quitRequested()) {
-      if (o.frames >= 0 && frames >= o.frames) break;
-      runFrame(rt);
-      ++frames;
-      if (!o.untilScene.empty() && rt.scenes().activeName() == o.untilScene) {
-        // Quit once that scene has run its first frame.
-        if (untilReached) break;
-        untilReached = true;
-      }
-      if (player && player->finished() && o.frames < 0 && o.untilScene.empty()) {
-        runFrame(rt);
-        break;
-      }
-    }
-    if (player && !player->failure().empty()) {
-      std::fprintf(stderr, "skyhop: %s\n", player->failure().c_str());
-      status = 2;
-    }
-    if (rt.exitStatus() != 0) status = rt.exitStatus();
-    rt.endRun();
-    if (o.trace) {
-      char buf[32];
-      std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(rt.stateHash()));
-      std::printf("state %s\n", buf);
-    }
+AppRun::AppRun(std::unique_ptr<Parts> parts) : parts_(std::move(parts)) {}
+
+AppRun::~AppRun() { finish(); }
+
+Runtime& AppRun::runtime() { return *parts_->runtime; }
+
+bool AppRun::runOneFrame() { return !parts_->finished && parts_->runtime->runOneFrame(); }
+
+void AppRun::waitForNextFrame() {
+  if (!parts_->finished) parts_->runtime->waitForNextFrame();
+}
+
+int AppRun::finish() {
+  Parts& p = *parts_;
+  if (p.finished) return p.status;
+  p.finished = true;
+  Runtime& rt = *p.runtime;
+  if (p.player && !p.player->failure().empty()) {
+    std::fprintf(stderr, "skyhop: %s\n", p.player->failure().c_str());
+    p.status = 2;
   }
-  if (o.printStore)
-    for (const auto& [k, v] : store->allValues()) std::printf("%s=%d\n", k.c_str(), v);
+  if (rt.exitStatus() != 0) p.status = rt.exitStatus();
+  rt.endRun();
+  if (p.options.trace) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(rt.stateHash()));
+    std::printf("state %s\n", buf);
+  }
+  p.runtime.reset();
+  if (p.options.printStore)
+    for (const auto& [k, v] : p.store->allValues()) std::printf("%s=%d\n", k.c_str(), v);
   std::fflush(stdout);
-  installStore(nullptr);
-  return status;
+  return p.status;
+}
+
+int runMain(int argc, const char* const* argv, void (*registerGame)()) {
+  int status = 0;
+  auto run = AppRun::start(argc, argv, registerGame, &status);
+  if (!run) return status;
+  while (run->runOneFrame()) run->waitForNextFrame();
+  return run->finish();
 }
 
 }  // namespace sky

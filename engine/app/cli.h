@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -28,7 +29,51 @@ struct CliOptions {
 std::optional<CliOptions> parseCommandLine(int argc, const char* const* argv, std::string* error);
 const char* usageText();
 
-// Runs the game. `registerGame` registers the game's component types.
+class Runtime;
+
+// One run of the game binary, set up from its command line, that a host
+// drives one frame per call: the desktop loop in runMain, a browser's
+// animation frame, a phone's render callback.
+//
+//   int status = 0;
+//   auto run = AppRun::start(argc, argv, &registerGame, &status);
+//   if (!run) return status;
+//   while (run->runOneFrame()) run->waitForNextFrame();
+//   return run->finish();
+class AppRun {
+ public:
+  // Parses the arguments, registers the component types, reads the settings
+  // and the input script, opens the store and the first scene. nullptr when
+  // the run ends before its first frame; *status is then 0 (--help, usage
+  // printed) or 2 (the reason printed on standard error).
+  static std::unique_ptr<AppRun> start(int argc, const char* const* argv, void (*registerGame)(), int* status);
+  ~AppRun();
+  AppRun(const AppRun&) = delete;
+  AppRun& operator=(const AppRun&) = delete;
+
+  // Exactly one frame: poll, step, draw, present. False once the run should
+  // end (quit, --frames, --until-scene, the input script's end); then call
+  // finish() and stop calling this.
+  bool runOneFrame();
+  // Between two calls of a self-driven loop: sleeps to hold the window's
+  // frame cap (returns at once headless or uncapped).
+  void waitForNextFrame();
+  // Ends the run once: the screenshot and recording, the --trace state
+  // line, --print-store. Returns the exit status. The destructor calls it
+  // if the host has not.
+  int finish();
+
+  // The run's runtime, until finish().
+  Runtime& runtime();
+
+ private:
+  struct Parts;
+  explicit AppRun(std::unique_ptr<Parts> parts);
+  std::unique_ptr<Parts> parts_;
+};
+
+// Runs the game to its end. `registerGame` registers the game's component
+// types.
 int runMain(int argc, const char* const* argv, void (*registerGame)());
 
 }  // namespace sky

@@ -61,6 +61,26 @@ RuntimeSystem& Runtime::addSystem(std::unique_ptr<RuntimeSystem> s) {
   return *systems_.back();
 }
 
+bool Runtime::runOneFrame() {
+  if (quitRequested_ || ended_) return false;
+  if (options_.frameLimit >= 0 && framesRun_ >= options_.frameLimit) return false;
+  frame();
+  ++framesRun_;
+  if (quitRequested_) return false;
+  if (options_.frameLimit >= 0 && framesRun_ >= options_.frameLimit) return false;
+  if (!options_.untilScene.empty() && scenes_ && scenes_->activeName() == options_.untilScene) {
+    if (untilReached_) return false;  // that scene has run its first frame
+    untilReached_ = true;
+  }
+  return !(endAtFrame_ >= 0 && framesRun_ >= endAtFrame_);
+}
+
+void Runtime::inputScriptFinished() {
+  if (options_.frameLimit >= 0 || !options_.untilScene.empty() || endAtFrame_ >= 0) return;
+  // The frame in progress, then one more so the last line's effect is seen.
+  endAtFrame_ = framesRun_ + 2;
+}
+
 void Runtime::frame(float dt) {
   if (!scenes_) return;
   for (auto& s : systems_) s->beginFrame(*this);

@@ -23,6 +23,11 @@ struct RuntimeOptions {
   std::uint64_t seed = 0;
   Settings settings = Settings::empty();
   std::function<void(const std::string&)> trace;  // receives --trace lines
+  // When runOneFrame ends the run by itself: after this many frames (-1: no
+  // limit), or once this scene has run its first frame. With neither, a run
+  // driven by an input script ends one frame after the script's last line.
+  long long frameLimit = -1;
+  std::string untilScene;
 };
 
 class Runtime {
@@ -38,9 +43,16 @@ class Runtime {
   bool openFirst(int buildIndex, std::vector<LoadError>& errors);
   bool openFirst(const std::string& name, std::vector<LoadError>& errors);
 
-  // One rendered frame of `dt` real seconds (headless: the fixed delta).
+  // One frame of the run for a host to call (the desktop loop, a browser's
+  // animation frame): poll, step, draw and present once, then return. False
+  // once the run should end (quit requested or a limit above reached); the
+  // host then stops calling and ends the run.
+  bool runOneFrame();
+
+  // One rendered frame of `dt` real seconds, ignoring the run's limits.
   void frame(float dt);
-  void frame() { frame(fixedDelta_); }
+  // One frame of the run's own delta: the frame timer's, else the fixed one.
+  void frame() { frame(frameTimer_ ? frameTimer_->nextFrameDelta() : fixedDelta_); }
   void runFrames(int n) {
     for (int i = 0; i < n && !quitRequested_; ++i) frame();
   }
@@ -52,6 +64,15 @@ class Runtime {
   const RuntimeOptions& options() const { return options_; }
   bool headless() const { return options_.headless; }
   float fixedDelta() const { return fixedDelta_; }
+  // Windowed runs take the real frame delta from here; nullptr: fixed delta.
+  void setFrameTimer(FrameTimer* timer) { frameTimer_ = timer; }
+  // Between frames of a self-driven loop: holds the frame cap, if any.
+  void waitForNextFrame() {
+    if (frameTimer_) frameTimer_->waitForNextFrame();
+  }
+  long long framesRun() const { return framesRun_; }
+  // The input script has run its last line (ends a run without limits).
+  void inputScriptFinished();
 
   RuntimeSystem& addSystem(std::unique_ptr<RuntimeSystem> s);
   template <class T>
@@ -83,6 +104,10 @@ class Runtime {
   std::unique_ptr<SceneManager> scenes_;
   std::vector<std::unique_ptr<RuntimeSystem>> systems_;
   double physicsAccumulator_ = 0.0;
+  FrameTimer* frameTimer_ = nullptr;
+  long long framesRun_ = 0;
+  long long endAtFrame_ = -1;
+  bool untilReached_ = false;
   bool quitRequested_ = false;
   int exitStatus_ = 0;
   bool ended_ = false;

@@ -7,6 +7,18 @@ namespace sky {
 class Runtime;
 class Scene;
 
+// A windowed run's frame timing.
+class FrameTimer {
+ public:
+  virtual ~FrameTimer() = default;
+  // Real seconds since the previous call: the frame delta.
+  virtual float nextFrameDelta() = 0;
+  // Sleeps until the next frame is due (the frame cap). The desktop loop
+  // calls it between frames; a host with its own schedule (a browser's
+  // animation frame) never does.
+  virtual void waitForNextFrame() {}
+};
+
 class RuntimeSystem {
  public:
   virtual ~RuntimeSystem() = default;

@@ -19,7 +19,7 @@ bool installSystems(Runtime& rt, const CliOptions& options, ScriptPlayer* script
   if (!options.headless) {
     auto window = makeWindowSystem(rt, settings, error, options.screenshot);
     if (!window) return false;
-    rt.addSystem(std::move(window));
+    rt.setFrameTimer(static_cast<WindowSystem*>(&rt.addSystem(std::move(window))));
   }
   auto input = makeInputSystem(rt, settings, script, options.record, error);
   if (!input) return false;
@@ -34,13 +34,6 @@ bool installSystems(Runtime& rt, const CliOptions& options, ScriptPlayer* script
   return true;
 }
 
-void runFrame(Runtime& rt) {
-  if (!rt.headless())
-    if (auto* w = rt.system<WindowSystem>()) {
-      rt.frame(w->nextFrameDelta());
-      return;
-    }
-  rt.frame();
-}
+void runFrame(Runtime& rt) { rt.frame(); }
 
 }  // namespace sky

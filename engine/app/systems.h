@@ -14,7 +14,8 @@ class ScriptPlayer;
 // Adds the subsystems for this run. False with a reason (bad settings).
 bool installSystems(Runtime& rt, const CliOptions& options, ScriptPlayer* script, std::string* error);
 
-// Runs one frame: with a window, of the real elapsed time; headless, fixed.
+// Runs one frame, ignoring the run's limits: with a window, of the real
+// elapsed time; headless, fixed.
 void runFrame(Runtime& rt);
 
 }  // namespace sky

@@ -51,6 +51,10 @@ void ScriptPlayer::pollInput(Runtime& rt) {
     waited_ = 0;
     waitedSeconds_ = 0.0;
   }
+  if (finished() && !reportedEnd_) {
+    reportedEnd_ = true;
+    rt.inputScriptFinished();
+  }
 }
 
 }  // namespace sky

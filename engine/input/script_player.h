@@ -35,6 +35,7 @@ class ScriptPlayer final : public RuntimeSystem {
   int waited_ = 0;
   double waitedSeconds_ = 0.0;
   bool waitCounted_ = false;
+  bool reportedEnd_ = false;
   std::string failure_;
 };
 

@@ -125,7 +125,6 @@ void WindowSystem::updateFrameCap() {
 }
 
 float WindowSystem::nextFrameDelta() {
-  limiter_.wait();
   const std::uint64_t now = SDL_GetPerformanceCounter();
   const double dt = static_cast<double>(now - lastTick_) / static_cast<double>(SDL_GetPerformanceFrequency());
   lastTick_ = now;

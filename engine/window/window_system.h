@@ -41,7 +41,7 @@ struct WindowOptions {
 // Reads the "window" section; false with "<file>: /window/<field>: ...".
 bool readWindowOptions(const Settings& settings, WindowOptions& out, std::string* error);
 
-class WindowSystem final : public RuntimeSystem {
+class WindowSystem final : public RuntimeSystem, public FrameTimer {
  public:
   ~WindowSystem() override;
   // Opens the window. nullptr with the reason.
@@ -57,7 +57,8 @@ class WindowSystem final : public RuntimeSystem {
   void setScreenshotPath(std::string path) { screenshot_ = std::move(path); }
   // Real seconds since the previous call, clamped to 0.1 s (the frame
   // delta of a windowed run).
-  float nextFrameDelta();
+  float nextFrameDelta() override;
+  void waitForNextFrame() override { limiter_.wait(); }
   // The frame cap in use (0: uncapped).
   double frameCap() const { return limiter_.rate(); }
   bool focused() const { return focused_; }
