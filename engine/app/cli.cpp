@@ -6,6 +6,7 @@
 #include <string_view>
 #include <cstdio>
 #include <iostream>
+#include <functional>
 #include <memory>
 
 #include "engine/app/engine_types.h"
@@ -23,22 +24,26 @@ namespace {
 // With SKYHOP_STORE_WRITE_FD set, every write that has been committed is
 // reported as "key value" on that file descriptor, so that a crash test
 // knows which writes had returned before it killed the game.
+// The host's storeWritten hook hears of every committed write as well.
 class ReportingStore final : public ProgressStore {
  public:
-  ReportingStore(ProgressStore& inner, int fd) : inner_(inner), fd_(fd) {}
+  ReportingStore(ProgressStore& inner, int fd, std::function<void()> written)
+      : inner_(inner), fd_(fd), written_(std::move(written)) {}
   std::int32_t getInt(std::string_view key) override { return inner_.getInt(key); }
   bool setInt(std::string_view key, std::int32_t value) override {
     const bool ok = inner_.setInt(key, value);
-    if (ok) {
+    if (ok && fd_ > 2) {
       const std::string line = std::string(key) + " " + std::to_string(value) + "\n";
       [[maybe_unused]] const auto n = ::write(fd_, line.data(), line.size());
     }
+    if (ok && written_) written_();
     return ok;
   }
 
  private:
   ProgressStore& inner_;
   int fd_;
+  std::function<void()> written_;
 };
 
 template <class T>
@@ -103,17 +108,39 @@ std::optional<CliOptions> parseCommandLine(int argc, const char* const* argv, st
   return o;
 }
 
-int runMain(int argc, const char* const* argv, void (*registerGame)()) {
+struct CliRun::State {
+  CliOptions options;
+  std::unique_ptr<engine::SqliteStore> store;
+  std::unique_ptr<ReportingStore> reporting;
+  std::unique_ptr<Runtime> runtime;
+  ScriptPlayer* player = nullptr;
+  long long frames = 0;
+  bool untilReached = false;
+  bool ended = false;
+};
+
+CliRun::CliRun() : s_(std::make_unique<State>()) {}
+
+CliRun::~CliRun() {
+  if (s_->ended) return;
+  s_->runtime.reset();
+  installStore(nullptr);
+}
+
+std::unique_ptr<CliRun> CliRun::start(int argc, const char* const* argv, void (*registerGame)(), int* status,
+                                      const CliHost& host) {
+  *status = 0;
   std::string err;
   auto parsed = parseCommandLine(argc, argv, &err);
   if (!parsed) {
     std::fprintf(stderr, "skyhop: %s\n", err.c_str());
-    return 2;
+    *status = 2;
+    return nullptr;
   }
   const CliOptions& o = *parsed;
   if (o.help) {
     std::fputs(usageText(), stdout);
-    return 0;
+    return nullptr;
   }
 
   registerEngineTypes();
@@ -128,14 +155,16 @@ int runMain(int argc, const char* const* argv, void (*registerGame)()) {
     auto s = Settings::load(o.settings, &err);
     if (!s) {
       std::fprintf(stderr, "skyhop: %s\n", err.c_str());
-      return 2;
+      *status = 2;
+      return nullptr;
     }
     ro.settings = std::move(*s);
   } else if (auto def = resolveAssetPath("settings/default.json", nullptr)) {
     auto s = Settings::load(*def, &err);
     if (!s) {
       std::fprintf(stderr, "skyhop: %s\n", err.c_str());
-      return 2;
+      *status = 2;
+      return nullptr;
     }
     ro.settings = std::move(*s);
   }
@@ -145,74 +174,91 @@ int runMain(int argc, const char* const* argv, void (*registerGame)()) {
     std::string text;
     if (!readWholeFile(o.input, text)) {
       std::fprintf(stderr, "skyhop: %s: cannot read the input script\n", o.input.c_str());
-      return 2;
+      *status = 2;
+      return nullptr;
     }
     auto cmds = parseInputScript(text, o.input, &err);
     if (!cmds) {
       std::fprintf(stderr, "skyhop: %s\n", err.c_str());
-      return 2;
+      *status = 2;
+      return nullptr;
     }
     script = std::make_unique<ScriptPlayer>(std::move(*cmds), o.input);
   }
 
-  auto store = engine::SqliteStore::open(o.store.empty() ? engine::defaultStorePath() : o.store, &err);
-  if (!store) {
+  std::unique_ptr<CliRun> run(new CliRun());
+  State& st = *run->s_;
+  st.options = o;
+  st.store = engine::SqliteStore::open(o.store.empty() ? engine::defaultStorePath() : o.store, &err);
+  if (!st.store) {
     std::fprintf(stderr, "skyhop: %s\n", err.c_str());
-    return 2;
+    *status = 2;
+    st.ended = true;
+    return nullptr;
   }
-  std::unique_ptr<ReportingStore> reporting;
-  if (const char* fd = std::getenv("SKYHOP_STORE_WRITE_FD"); fd && *fd) {
-    int n = -1;
-    if (parseNumber(std::string(fd), n) && n > 2) reporting = std::make_unique<ReportingStore>(*store, n);
-  }
-  installStore(reporting ? static_cast<ProgressStore*>(reporting.get()) : store.get());
+  if (host.storeOpened) host.storeOpened(st.store->persistent(), err);
+  int fd = -1;
+  if (const char* env = std::getenv("SKYHOP_STORE_WRITE_FD"); env && *env)
+    if (!parseNumber(std::string(env), fd) || fd <= 2) fd = -1;
+  if (fd > 2 || host.storeWritten) st.reporting = std::make_unique<ReportingStore>(*st.store, fd, host.storeWritten);
+  installStore(st.reporting ? static_cast<ProgressStore*>(st.reporting.get()) : st.store.get());
 
+  auto fail = [&](const std::string& why) -> std::unique_ptr<CliRun> {
+    std::fprintf(stderr, "skyhop: %s\n", why.c_str());
+    st.runtime.reset();
+    installStore(nullptr);
+    st.ended = true;
+    *status = 2;
+    return nullptr;
+  };
+  st.runtime = std::make_unique<Runtime>(std::move(ro));
+  Runtime& rt = *st.runtime;
+  if (!rt.init(&err)) return fail(err);
+  st.player = script.get();
+  if (script) rt.addSystem(std::move(script));
+  if (!installSystems(rt, o, st.player, &err)) return fail(err);
+
+  std::vector<LoadError> errors;
+  bool opened;
+  int index = 0;
+  if (o.scene.empty()) opened = rt.openFirst(0, errors);
+  else if (parseNumber(o.scene, index)) opened = rt.openFirst(index, errors);
+  else opened = rt.openFirst(o.scene, errors);
+  if (!opened) return fail(errors.empty() ? "the first scene did not load" : errors.front().text());
+  return run;
+}
+
+bool CliRun::step() {
+  State& st = *s_;
+  if (st.ended) return false;
+  Runtime& rt = *st.runtime;
+  const CliOptions& o = st.options;
+  if (rt.quitRequested()) return false;
+  if (o.frames >= 0 && st.frames >= o.frames) return false;
+  runFrame(rt);
+  ++st.frames;
+  if (!o.untilScene.empty() && rt.scenes().activeName() == o.untilScene) {
+    // Quit once that scene has run its first frame.
+    if (st.untilReached) return false;
+    st.untilReached = true;
+  }
+  if (st.player && st.player->finished() && o.frames < 0 && o.untilScene.empty()) {
+    runFrame(rt);
+    return false;
+  }
+  return !rt.quitRequested();
+}
+
+int CliRun::finish() {
+  State& st = *s_;
+  if (st.ended) return 0;
+  st.ended = true;
+  const CliOptions& o = st.options;
   int status = 0;
   {
-    Runtime rt(std::move(ro));
-    if (!rt.init(&err)) {
-      std::fprintf(stderr, "skyhop: %s\n", err.c_str());
-      installStore(nullptr);
-      return 2;
-    }
-    ScriptPlayer* player = script.get();
-    if (script) rt.addSystem(std::move(script));
-    if (!installSystems(rt, o, player, &err)) {
-      std::fprintf(stderr, "skyhop: %s\n", err.c_str());
-      installStore(nullptr);
-      return 2;
-    }
-
-    std::vector<LoadError> errors;
-    bool opened;
-    int index = 0;
-    if (o.scene.empty()) opened = rt.openFirst(0, errors);
-    else if (parseNumber(o.scene, index)) opened = rt.openFirst(index, errors);
-    else opened = rt.openFirst(o.scene, errors);
-    if (!opened) {
-      std::fprintf(stderr, "skyhop: %s\n", errors.empty() ? "the first scene did not load" : errors.front().text().c_str());
-      installStore(nullptr);
-      return 2;
-    }
-
-    long long frames = 0;
-    bool untilReached = false;
-    while (!rt.quitRequested()) {
-      if (o.frames >= 0 && frames >= o.frames) break;
-      runFrame(rt);
-      ++frames;
-      if (!o.untilScene.empty() && rt.scenes().activeName() == o.untilScene) {
-        // Quit once that scene has run its first frame.
-        if (untilReached) break;
-        untilReached = true;
-      }
-      if (player && player->finished() && o.frames < 0 && o.untilScene.empty()) {
-        runFrame(rt);
-        break;
-      }
-    }
-    if (player && !player->failure().empty()) {
-      std::fprintf(stderr, "skyhop: %s\n", player->failure().c_str());
+    Runtime& rt = *st.runtime;
+    if (st.player && !st.player->failure().empty()) {
+      std::fprintf(stderr, "skyhop: %s\n", st.player->failure().c_str());
       status = 2;
     }
     if (rt.exitStatus() != 0) status = rt.exitStatus();
@@ -223,11 +269,28 @@ int runMain(int argc, const char* const* argv, void (*registerGame)()) {
       std::printf("state %s\n", buf);
     }
   }
+  st.runtime.reset();
   if (o.printStore)
-    for (const auto& [k, v] : store->allValues()) std::printf("%s=%d\n", k.c_str(), v);
+    for (const auto& [k, v] : st.store->allValues()) std::printf("%s=%d\n", k.c_str(), v);
   std::fflush(stdout);
   installStore(nullptr);
   return status;
+}
+
+std::string CliRun::storeLines() const {
+  std::string out;
+  if (s_->store)
+    for (const auto& [k, v] : s_->store->allValues()) out += k + "=" + std::to_string(v) + "\n";
+  return out;
+}
+
+int runMain(int argc, const char* const* argv, void (*registerGame)()) {
+  int status = 0;
+  auto run = CliRun::start(argc, argv, registerGame, &status);
+  if (!run) return status;
+  while (run->step()) {
+  }
+  return run->finish();
 }
 
 }  // namespace sky

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -27,6 +29,43 @@ struct CliOptions {
 // Parses argv; nullopt with a one-line reason in *error.
 std::optional<CliOptions> parseCommandLine(int argc, const char* const* argv, std::string* error);
 const char* usageText();
+
+// What a host that embeds the run may want to hear.
+struct CliHost {
+  // After the store opened: false with the reason when progress will not be
+  // kept (the session runs on an in-memory store).
+  std::function<void(bool persistent, const std::string& why)> storeOpened;
+  // After every committed store write.
+  std::function<void()> storeWritten;
+};
+
+// One run of the command line, driven a frame at a time by its host (the
+// desktop's loop below, or a browser's animation frames).
+class CliRun {
+ public:
+  // Parses argv and opens the first scene. nullptr when the run is over
+  // already (bad arguments, a file that cannot be read, --help), with its
+  // exit status in *status.
+  static std::unique_ptr<CliRun> start(int argc, const char* const* argv, void (*registerGame)(), int* status,
+                                       const CliHost& host = {});
+  ~CliRun();
+  CliRun(const CliRun&) = delete;
+  CliRun& operator=(const CliRun&) = delete;
+
+  // One frame. False once the run has ended (quit, --frames, --until-scene,
+  // the end of the input script); then call finish().
+  bool step();
+  // The end of the run (the trace's state line, --print-store); returns the
+  // exit status. Later calls do nothing.
+  int finish();
+  // Every stored key as "key=value" lines, sorted by key.
+  std::string storeLines() const;
+
+ private:
+  struct State;
+  CliRun();
+  std::unique_ptr<State> s_;
+};
 
 // Runs the game. `registerGame` registers the game's component types.
 int runMain(int argc, const char* const* argv, void (*registerGame)());
