@@ -59,5 +59,22 @@ Module['preRun'].push(function () {
     if (!queued) { queued = true; setTimeout(push, 0); }
   };
   Module['skyhopStoreFlush'] = push;
-  Module['skyhopStoreLines'] = function () { return UTF8ToString(_skyhop_store_lines()); };
+  Module['skyhopStoreLines'] = function () { return runtimeInitialized ? UTF8ToString(_skyhop_store_lines()) : ''; };
+  function ask(fn, path) {
+    if (!runtimeInitialized) return null;
+    var sp = stackSave();
+    var text = UTF8ToString(fn(allocateUTF8OnStack(path)));
+    stackRestore(sp);
+    return text ? text.split(' ').map(Number) : null;
+  }
+  // Where a UI object is, as fractions of the page from its top left.
+  Module['skyhopUiPoint'] = function (path) {
+    var v = ask(_skyhop_ui_point, path);
+    return v && { x: v[0], y: v[1] };
+  };
+  Module['skyhopObjectPosition'] = function (path) {
+    var v = ask(_skyhop_object_position, path);
+    return v && { x: v[0], y: v[1], z: v[2] };
+  };
+  Module['skyhopScene'] = function () { return runtimeInitialized ? UTF8ToString(_skyhop_scene_name()) : ''; };
 })();

@@ -6,12 +6,23 @@
 #include <string>
 
 #include "engine/app/cli.h"
+#include "engine/app/runtime.h"
+#include "engine/core/scene.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/ui_screen.h"
+#include "engine/ui/ui_tree.h"
+#include "platform/ui.h"
 
 EM_JS(void, skyhopJsStoreUnavailable, (const char* why), {
   if (Module.skyhopStoreUnavailable) Module.skyhopStoreUnavailable(UTF8ToString(why));
 });
 EM_JS(void, skyhopJsStoreChanged, (), {
   if (Module.skyhopStoreChanged) Module.skyhopStoreChanged();
+});
+// Browsers report no touch device until the first touch; the page knows sooner.
+EM_JS(int, skyhopJsTouchScreen, (), {
+  return (typeof matchMedia !== 'undefined' && matchMedia('(pointer: coarse)').matches) ||
+         (typeof navigator !== 'undefined' && navigator.maxTouchPoints > 0) ? 1 : 0;
 });
 EM_JS(void, skyhopJsStoreFlush, (), {
   if (Module.skyhopStoreFlush) Module.skyhopStoreFlush();
@@ -64,6 +75,8 @@ int runInPage(int argc, const char* const* argv, void (*registerGame)()) {
     currentRun().reset();
     return s;
   }
+  // On a touch screen the on-screen controls show from the start.
+  if (skyhopJsTouchScreen()) ui::setTouchControlsShown(true);
   emscripten_set_main_loop(frame, 0, 1);
   return 0;  // not reached: the browser now owns the loop
 }
@@ -75,4 +88,45 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* skyhop_store_lines() {
   static std::string lines;
   lines = sky::web::currentRun() ? sky::web::currentRun()->storeLines() : std::string();
   return lines.c_str();
+}
+
+// For tests that click and touch like a person: where the UI object at
+// `path` of the active scene is, as "x y" fractions of the page from its top
+// left corner; empty when there is no such active object.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* skyhop_ui_point(const char* path) {
+  static std::string out;
+  out.clear();
+  sky::Runtime* rt = sky::web::currentRun() ? sky::web::currentRun()->runtime() : nullptr;
+  sky::Scene* scene = rt ? rt->scene() : nullptr;
+  sky::SceneObject* o = scene ? scene->find(path) : nullptr;
+  if (!o || !o->activeInHierarchy()) return out.c_str();
+  if (const auto* c = o->get<sky::TouchControl>(); c && !c->shown()) return out.c_str();
+  sky::Vec2 world{o->position().x, o->position().y};
+  if (const auto* r = o->get<sky::UiRect>()) world = r->worldCenter();
+  const sky::Vec2 c = sky::ui::worldToCanvas(*o, world);
+  const sky::Vec2 size = sky::ui::currentCanvasSize();
+  out = std::to_string(c.x / size.x) + " " + std::to_string(1.0f - c.y / size.y);
+  return out.c_str();
+}
+
+// For tests: "x y z" world position of the active object at `path` of the
+// active scene; empty when there is none.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* skyhop_object_position(const char* path) {
+  static std::string out;
+  out.clear();
+  sky::Runtime* rt = sky::web::currentRun() ? sky::web::currentRun()->runtime() : nullptr;
+  sky::Scene* scene = rt ? rt->scene() : nullptr;
+  sky::SceneObject* o = scene ? scene->find(path) : nullptr;
+  if (!o || !o->activeInHierarchy()) return out.c_str();
+  const sky::Vec3 p = o->position();
+  out = std::to_string(p.x) + " " + std::to_string(p.y) + " " + std::to_string(p.z);
+  return out.c_str();
+}
+
+// For tests and the page: the active scene's name (empty before the first).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* skyhop_scene_name() {
+  static std::string out;
+  sky::Runtime* rt = sky::web::currentRun() ? sky::web::currentRun()->runtime() : nullptr;
+  out = rt ? rt->scenes().activeName() : std::string();
+  return out.c_str();
 }

@@ -284,6 +284,8 @@ std::string CliRun::storeLines() const {
   return out;
 }
 
+Runtime* CliRun::runtime() const { return s_->ended ? nullptr : s_->runtime.get(); }
+
 int runMain(int argc, const char* const* argv, void (*registerGame)()) {
   int status = 0;
   auto run = CliRun::start(argc, argv, registerGame, &status);

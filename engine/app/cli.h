@@ -9,6 +9,8 @@
 
 namespace sky {
 
+class Runtime;
+
 struct CliOptions {
   bool headless = false;
   std::string scene;  // name or build index; empty = build index 0
@@ -60,6 +62,8 @@ class CliRun {
   int finish();
   // Every stored key as "key=value" lines, sorted by key.
   std::string storeLines() const;
+  // The running runtime; null once finished.
+  Runtime* runtime() const;
 
  private:
   struct State;
