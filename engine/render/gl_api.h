@@ -8,7 +8,7 @@
 #include <GLES3/gl3.h>
 #define SKYHOP_GLES 1
 #else
-#include "engine/render/gl_api.h"
+#include <epoxy/gl.h>
 #define SKYHOP_GLES 0
 #endif
 

@@ -130,6 +130,9 @@ void WindowSystem::updateFrameCap() {
     fps = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate
                                                                                                   : 60.0;
   }
+#if defined(__EMSCRIPTEN__)
+  fps = 0.0;  // the page's animation frames set the pace; sleeping would stall the page
+#endif
   if (fps != limiter_.rate()) limiter_.setRate(fps);
 }
 

@@ -119,14 +119,19 @@ test('menus by mouse, a level by touch with two fingers, progress kept across a 
   await context.close();
 });
 
-test('phone sizes: the UI fits the page in landscape and in portrait', async () => {
-  for (const [width, height] of [[844, 390], [390, 844]]) {
-    const context = await browser.newContext({ viewport: { width, height }, deviceScaleFactor: 2, isMobile: true,
-                                               hasTouch: true });
-    const page = await openPage(context);
-    await page.goto(server.url + '?args=--scene+Level01');
-    await sceneIs(page, 'Level01');
-    await page.waitForTimeout(500);
+test('phone sizes: the canvas follows turns of the phone and the UI fits both ways', async () => {
+  const context = await browser.newContext({ viewport: { width: 844, height: 390 }, deviceScaleFactor: 2, isMobile: true,
+                                             hasTouch: true });
+  const page = await openPage(context);
+  await page.goto(server.url + '?args=--scene+Level01');
+  await sceneIs(page, 'Level01');
+  for (const [width, height] of [[844, 390], [390, 844], [844, 390]]) {
+    await page.setViewportSize({ width, height });
+    await page.waitForFunction(([w, h]) => {
+      const c = document.getElementById('canvas');
+      return c.width === w * devicePixelRatio && c.height === h * devicePixelRatio;
+    }, [width, height], { timeout: 5000 });
+    await page.waitForTimeout(300);
     await assertDrawn(page, `level 1 at ${width}x${height}`);
     if (process.env.SKYHOP_SHOTS) await page.screenshot({ path: `${process.env.SKYHOP_SHOTS}/phone-${width}x${height}.png` });
     for (const path of ['Canvas/Left', 'Canvas/Right', 'Canvas/Jump', 'Canvas/PauseButton', 'Canvas/Timer']) {
@@ -138,9 +143,9 @@ test('phone sizes: the UI fits the page in landscape and in portrait', async () 
     const fits = await page.evaluate(() => document.documentElement.scrollWidth <= innerWidth &&
                                            document.documentElement.scrollHeight <= innerHeight);
     assert.ok(fits, `no scrolling at ${width}x${height}`);
-    assert.deepEqual(page.errors, [], 'console errors');
-    await context.close();
   }
+  assert.deepEqual(page.errors, [], 'console errors');
+  await context.close();
 });
 
 test('without IndexedDB the page says so and the game runs on a session store', async () => {
