@@ -83,6 +83,18 @@ int runInPage(int argc, const char* const* argv, void (*registerGame)()) {
 
 }  // namespace sky::web
 
+namespace {
+sky::Runtime* runningRuntime() { return sky::web::currentRun() ? sky::web::currentRun()->runtime() : nullptr; }
+
+// The active object at `path` of the active scene, or null.
+sky::SceneObject* activeObject(const char* path) {
+  sky::Runtime* rt = runningRuntime();
+  sky::Scene* scene = rt ? rt->scene() : nullptr;
+  sky::SceneObject* o = scene ? scene->find(path) : nullptr;
+  return o && o->activeInHierarchy() ? o : nullptr;
+}
+}  // namespace
+
 // For the page and its tests: the stored progress as "key=value" lines.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* skyhop_store_lines() {
   static std::string lines;
@@ -92,14 +104,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* skyhop_store_lines() {
 
 // For tests that click and touch like a person: where the UI object at
 // `path` of the active scene is, as "x y" fractions of the page from its top
-// left corner; empty when there is no such active object.
+// left corner; empty when it is not shown.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* skyhop_ui_point(const char* path) {
   static std::string out;
   out.clear();
-  sky::Runtime* rt = sky::web::currentRun() ? sky::web::currentRun()->runtime() : nullptr;
-  sky::Scene* scene = rt ? rt->scene() : nullptr;
-  sky::SceneObject* o = scene ? scene->find(path) : nullptr;
-  if (!o || !o->activeInHierarchy()) return out.c_str();
+  sky::SceneObject* o = activeObject(path);
+  if (!o) return out.c_str();
   if (const auto* c = o->get<sky::TouchControl>(); c && !c->shown()) return out.c_str();
   sky::Vec2 world{o->position().x, o->position().y};
   if (const auto* r = o->get<sky::UiRect>()) world = r->worldCenter();
@@ -114,19 +124,17 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* skyhop_ui_point(const char* path) {
 extern "C" EMSCRIPTEN_KEEPALIVE const char* skyhop_object_position(const char* path) {
   static std::string out;
   out.clear();
-  sky::Runtime* rt = sky::web::currentRun() ? sky::web::currentRun()->runtime() : nullptr;
-  sky::Scene* scene = rt ? rt->scene() : nullptr;
-  sky::SceneObject* o = scene ? scene->find(path) : nullptr;
-  if (!o || !o->activeInHierarchy()) return out.c_str();
-  const sky::Vec3 p = o->position();
-  out = std::to_string(p.x) + " " + std::to_string(p.y) + " " + std::to_string(p.z);
+  if (sky::SceneObject* o = activeObject(path)) {
+    const sky::Vec3 p = o->position();
+    out = std::to_string(p.x) + " " + std::to_string(p.y) + " " + std::to_string(p.z);
+  }
   return out.c_str();
 }
 
 // For tests and the page: the active scene's name (empty before the first).
 extern "C" EMSCRIPTEN_KEEPALIVE const char* skyhop_scene_name() {
   static std::string out;
-  sky::Runtime* rt = sky::web::currentRun() ? sky::web::currentRun()->runtime() : nullptr;
+  sky::Runtime* rt = runningRuntime();
   out = rt ? rt->scenes().activeName() : std::string();
   return out.c_str();
 }
