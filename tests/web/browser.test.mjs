@@ -91,12 +91,19 @@ test('menus by mouse, a level by touch with two fingers, progress kept across a 
     await page.waitForTimeout(40);
     highest = Math.max(highest, (await position(page, 'Player')).y);
   }
-  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [finger(1, right)] });
+  // The jump finger lifts; the run finger stays down and keeps the player running.
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [finger(1, right)] });
+  const lifted = await position(page, 'Player');
   await page.waitForTimeout(300);
   const end = await position(page, 'Player');
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-  assert.ok(end.x > start.x + 0.5, `the player ran right (x ${start.x} -> ${end.x})`);
+  await page.waitForTimeout(300);
+  const released = await position(page, 'Player');
+  await page.waitForTimeout(200);
+  const still = await position(page, 'Player');
   assert.ok(highest > start.y + 0.5, `the player jumped while running (y ${start.y}, highest ${highest})`);
+  assert.ok(end.x > lifted.x + 0.3, `the player kept running on one finger (x ${lifted.x} -> ${end.x})`);
+  assert.ok(Math.abs(still.x - released.x) < 0.05, `the player stopped once both fingers lifted (x ${released.x} -> ${still.x})`);
   const noScroll = await page.evaluate(() => scrollX === 0 && scrollY === 0 && visualViewport.scale === 1);
   assert.ok(noScroll, 'touches neither scroll nor zoom the page');
 

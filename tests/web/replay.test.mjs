@@ -47,3 +47,29 @@ test('every level solution replays the same in wasm as natively', { concurrency:
   }
   await Promise.all(levels);
 });
+
+test('the command line reads numbers as strictly as natively', async () => {
+  // Float parsing in the browser build rests on its own from_chars.
+  const cases = [['--fps', '60'], ['--fps', '29.5'], ['--fps', ' 60'], ['--fps', '+60'], ['--fps', '0x3C'],
+    ['--fps', '60abc'], ['--fps', '1e400'], ['--fps', 'nan'], ['--fps', '-'], ['--frames', '-1'], ['--seed', '18446744073709551616']];
+  const dir = mkdtempSync(join(tmpdir(), 'skyhop-args-'));
+  try {
+    for (const [flag, value] of cases) {
+      const args = ['--headless', flag, value, '--frames', '1', '--scene', 'Level01'];
+      const outcome = async (cmd, argv, opts) => {
+        try {
+          const r = await run(cmd, argv, opts);
+          return { status: 0, out: r.stdout, err: r.stderr };
+        } catch (e) {
+          return { status: e.code, out: e.stdout, err: e.stderr };
+        }
+      };
+      const native = await outcome(NATIVE, [...args, '--store', join(dir, 'n.db')]);
+      const wasm = await outcome('node', ['--no-experimental-fetch', WASM, ...args, '--store', '/host' + join(dir, 'w.db')],
+        { cwd: WEB_DIR });
+      assert.deepEqual(wasm, native, `${flag} '${value}'`);
+    }
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+});
