@@ -6,6 +6,7 @@
 #include <string_view>
 #include <cstdio>
 #include <iostream>
+#include <functional>
 #include <memory>
 
 #include "engine/app/engine_types.h"
@@ -23,22 +24,26 @@ namespace {
 // With SKYHOP_STORE_WRITE_FD set, every write that has been committed is
 // reported as "key value" on that file descriptor, so that a crash test
 // knows which writes had returned before it killed the game.
+// The host's storeWritten hook hears of every committed write as well.
 class ReportingStore final : public ProgressStore {
  public:
-  ReportingStore(ProgressStore& inner, int fd) : inner_(inner), fd_(fd) {}
+  ReportingStore(ProgressStore& inner, int fd, std::function<void()> written)
+      : inner_(inner), fd_(fd), written_(std::move(written)) {}
   std::int32_t getInt(std::string_view key) override { return inner_.getInt(key); }
   bool setInt(std::string_view key, std::int32_t value) override {
     const bool ok = inner_.setInt(key, value);
-    if (ok) {
+    if (ok && fd_ > 2) {
       const std::string line = std::string(key) + " " + std::to_string(value) + "\n";
       [[maybe_unused]] const auto n = ::write(fd_, line.data(), line.size());
     }
+    if (ok && written_) written_();
     return ok;
   }
 
  private:
   ProgressStore& inner_;
   int fd_;
+  std::function<void()> written_;
 };
 
 template <class T>
@@ -118,7 +123,8 @@ struct AppRun::Parts {
   }
 };
 
-std::unique_ptr<AppRun> AppRun::start(int argc, const char* const* argv, void (*registerGame)(), int* status) {
+std::unique_ptr<AppRun> AppRun::start(int argc, const char* const* argv, void (*registerGame)(), int* status,
+                                      const CliHost& host) {
   auto failed = [status](const std::string& why) -> std::unique_ptr<AppRun> {
     std::fprintf(stderr, "skyhop: %s\n", why.c_str());
     *status = 2;
@@ -167,10 +173,12 @@ std::unique_ptr<AppRun> AppRun::start(int argc, const char* const* argv, void (*
   parts->options = o;
   parts->store = engine::SqliteStore::open(o.store.empty() ? engine::defaultStorePath() : o.store, &err);
   if (!parts->store) return failed(err);
-  if (const char* fd = std::getenv("SKYHOP_STORE_WRITE_FD"); fd && *fd) {
-    int n = -1;
-    if (parseNumber(std::string(fd), n) && n > 2) parts->reporting = std::make_unique<ReportingStore>(*parts->store, n);
-  }
+  if (host.storeOpened) host.storeOpened(parts->store->persistent(), err);
+  int fd = -1;
+  if (const char* env = std::getenv("SKYHOP_STORE_WRITE_FD"); env && *env)
+    if (!parseNumber(std::string(env), fd) || fd <= 2) fd = -1;
+  if (fd > 2 || host.storeWritten)
+    parts->reporting = std::make_unique<ReportingStore>(*parts->store, fd, host.storeWritten);
   installStore(parts->reporting ? static_cast<ProgressStore*>(parts->reporting.get()) : parts->store.get());
 
   parts->runtime = std::make_unique<Runtime>(std::move(ro));
@@ -195,6 +203,15 @@ AppRun::AppRun(std::unique_ptr<Parts> parts) : parts_(std::move(parts)) {}
 AppRun::~AppRun() { finish(); }
 
 Runtime& AppRun::runtime() { return *parts_->runtime; }
+
+Runtime* AppRun::runningRuntime() const { return parts_->finished ? nullptr : parts_->runtime.get(); }
+
+std::string AppRun::storeLines() const {
+  std::string out;
+  if (parts_->store)
+    for (const auto& [k, v] : parts_->store->allValues()) out += k + "=" + std::to_string(v) + "\n";
+  return out;
+}
 
 bool AppRun::runOneFrame() { return !parts_->finished && parts_->runtime->runOneFrame(); }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,6 +32,15 @@ const char* usageText();
 
 class Runtime;
 
+// What a host that embeds the run may want to hear.
+struct CliHost {
+  // After the store opened: false with the reason when progress will not be
+  // kept (the session runs on an in-memory store).
+  std::function<void(bool persistent, const std::string& why)> storeOpened;
+  // After every committed store write.
+  std::function<void()> storeWritten;
+};
+
 // One run of the game binary, set up from its command line, that a host
 // drives one frame per call: the desktop loop in runMain, a browser's
 // animation frame, a phone's render callback.
@@ -46,7 +56,8 @@ class AppRun {
   // and the input script, opens the store and the first scene. nullptr when
   // the run ends before its first frame; *status is then 0 (--help, usage
   // printed) or 2 (the reason printed on standard error).
-  static std::unique_ptr<AppRun> start(int argc, const char* const* argv, void (*registerGame)(), int* status);
+  static std::unique_ptr<AppRun> start(int argc, const char* const* argv, void (*registerGame)(), int* status,
+                                       const CliHost& host = {});
   ~AppRun();
   AppRun(const AppRun&) = delete;
   AppRun& operator=(const AppRun&) = delete;
@@ -65,6 +76,10 @@ class AppRun {
 
   // The run's runtime, until finish().
   Runtime& runtime();
+  // The same, or null once the run has finished.
+  Runtime* runningRuntime() const;
+  // Every stored key as "key=value" lines, sorted by key.
+  std::string storeLines() const;
 
  private:
   struct Parts;

@@ -1,6 +1,8 @@
 #include "engine/render/font.h"
 
+#if !defined(__EMSCRIPTEN__)
 #include <fontconfig/fontconfig.h>
+#endif
 #include <stb_truetype.h>
 
 #include <cmath>
@@ -77,6 +79,7 @@ Font::~Font() { delete impl_; }
 
 std::string findFontFile() {
   std::string found;
+#if !defined(__EMSCRIPTEN__)  // the browser build ships the fallback file in its data
   if (FcInit()) {
     FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>("DejaVu Sans:style=Book"));
     FcConfigSubstitute(nullptr, pat, FcMatchPattern);
@@ -91,6 +94,7 @@ std::string findFontFile() {
     FcPatternDestroy(pat);
     FcFini();  // nothing else here uses fontconfig; let it free its caches
   }
+#endif
   // Only TrueType files can be baked.
   auto ttf = [](const std::string& f) { return f.size() > 4 && f.compare(f.size() - 4, 4, ".ttf") == 0; };
   if (found.empty() || !ttf(found)) found = kFallbackFont;

@@ -3,9 +3,7 @@
 namespace sky::render {
 namespace {
 
-// The shaders use only what GLES 3 also has; on a phone the first line
-// becomes "#version 300 es".
-constexpr const char* kVersion = "#version 330 core\nprecision mediump float;\n";
+constexpr const char* kVersion = kShaderPrelude;
 
 GLuint compile(GLenum type, const char* body, std::string* error) {
   const GLuint s = glCreateShader(type);

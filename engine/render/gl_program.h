@@ -2,7 +2,7 @@
 // line differs between desktop GL 3.3 and a phone or browser).
 #pragma once
 
-#include <epoxy/gl.h>
+#include "engine/render/gl_api.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #include "engine/render/gl_renderer.h"
 
-#include <epoxy/gl.h>
+#include "engine/render/gl_api.h"
 #include <stb_image_write.h>
 
 #include <algorithm>
@@ -25,11 +25,7 @@ GlRenderer::GlRenderer() : impl_(std::make_unique<Impl>()) {}
 GlRenderer::~GlRenderer() = default;
 
 bool GlRenderer::init(std::string* error) {
-  if (epoxy_gl_version() < 33) {
-    if (error) *error = "OpenGL 3.3 is needed, the driver offers " + std::to_string(epoxy_gl_version() / 10) + "." +
-                        std::to_string(epoxy_gl_version() % 10);
-    return false;
-  }
+  if (!glContextUsable(error)) return false;
   return impl_->scene.init(error) && impl_->ui.init(error);
 }
 

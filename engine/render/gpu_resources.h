@@ -2,7 +2,7 @@
 // from assets (once each), the font atlas and the offscreen frame target.
 #pragma once
 
-#include <epoxy/gl.h>
+#include "engine/render/gl_api.h"
 
 #include <map>
 #include <string>

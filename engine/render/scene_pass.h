@@ -2,7 +2,7 @@
 // light, blob shadows, then see-through shapes far to near.
 #pragma once
 
-#include <epoxy/gl.h>
+#include "engine/render/gl_api.h"
 
 #include <map>
 #include <string>

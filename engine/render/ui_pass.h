@@ -2,7 +2,7 @@
 // batched by texture and clip; and the platform overlay (ads) on top.
 #pragma once
 
-#include <epoxy/gl.h>
+#include "engine/render/gl_api.h"
 
 #include <string>
 #include <vector>

@@ -9,6 +9,16 @@
 
 namespace sky {
 
+namespace {
+// Without threads (the browser build) a parse runs when the frame that
+// finishes the load takes its result; a deferred future counts as ready.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr auto kParseLaunch = std::launch::deferred;
+#else
+constexpr auto kParseLaunch = std::launch::async;
+#endif
+}  // namespace
+
 struct SceneManager::Async final : AsyncLoad {
   int buildIndex = -1;
   float progressValue = 0.0f;
@@ -79,7 +89,7 @@ std::shared_ptr<AsyncLoad> SceneManager::loadAsync(std::string_view name) {
     a->framesLeft = 1;  // parsed before: builds at the end of this frame
   } else {
     const std::string path = roster_.at(*idx)->file;
-    a->parse = std::async(std::launch::async, [path] {
+    a->parse = std::async(kParseLaunch, [path] {
       std::vector<LoadError> errors;
       std::string text;
       std::unique_ptr<SceneFile> f;
@@ -147,7 +157,7 @@ void SceneManager::applyPending() {
       a.progressValue = std::max(a.progressValue, 0.9f * static_cast<float>(kFixedLoadFrames - a.framesLeft) /
                                                       kFixedLoadFrames);
       ready = a.framesLeft <= 0;
-    } else if (a.parse.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+    } else if (a.parse.wait_for(std::chrono::seconds(0)) != std::future_status::timeout) {
       auto [file, errors] = a.parse.get();
       for (const auto& e : errors) logError(e.text());
       if (file) {

@@ -59,9 +59,16 @@ std::unique_ptr<WindowSystem> WindowSystem::open(Runtime& rt, const WindowOption
     if (error) *error = std::string("cannot open a window: ") + SDL_GetError();
     return nullptr;
   }
+#if defined(__EMSCRIPTEN__)
+  // WebGL 2, which is GLES 3.0.
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -80,12 +87,14 @@ std::unique_ptr<WindowSystem> WindowSystem::open(Runtime& rt, const WindowOption
     return nullptr;  // the destructor closes the window
   }
   SDL_GL_MakeCurrent(w->window_, w->gl_);
+#if !defined(__EMSCRIPTEN__)  // in a browser the page's animation frames set the pace
   // Adaptive vsync where offered, plain vsync otherwise.
   if (o.vsync) {
     if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
   } else {
     SDL_GL_SetSwapInterval(0);
   }
+#endif
   w->renderer_ = std::make_unique<render::GlRenderer>();
   std::string why;
   if (!w->renderer_->init(&why)) {
@@ -121,6 +130,9 @@ void WindowSystem::updateFrameCap() {
     fps = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate
                                                                                                   : 60.0;
   }
+#if defined(__EMSCRIPTEN__)
+  fps = 0.0;  // the page's animation frames set the pace; sleeping would stall the page
+#endif
   if (fps != limiter_.rate()) limiter_.setRate(fps);
 }
 

@@ -1,0 +1,186 @@
+// The web build in a real headless Chromium, served from 127.0.0.1: the
+// page as a person meets it, with mouse and touch, across a reload, at
+// phone sizes, without IndexedDB and without the network.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { chromium } from 'playwright-core';
+import { startServer, chromiumPath, CHROMIUM_ARGS, pngColours } from './support.mjs';
+
+let server, browser;
+
+before(async () => {
+  server = await startServer();
+  browser = await chromium.launch({ executablePath: chromiumPath(), args: CHROMIUM_ARGS });
+});
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+// A page whose console errors and uncaught exceptions are kept for the end.
+async function openPage(context) {
+  const page = await context.newPage();
+  page.errors = [];
+  page.on('console', (m) => { if (m.type() === 'error') page.errors.push(m.text()); });
+  page.on('pageerror', (e) => page.errors.push(String(e)));
+  return page;
+}
+
+const sceneIs = (page, name, timeout = 15000) =>
+  page.waitForFunction((n) => window.Module?.skyhopScene?.() === n, name, { timeout, polling: 50 });
+
+// Page pixels of the UI object at `path`, or null.
+async function uiPoint(page, path) {
+  const p = await page.evaluate((q) => window.Module.skyhopUiPoint(q), path);
+  if (!p) return null;
+  const v = page.viewportSize();
+  return { x: p.x * v.width, y: p.y * v.height };
+}
+
+// The page's own elements must never cover the game's controls.
+async function assertReachable(page, path, at) {
+  const top = await page.evaluate(({ x, y }) => document.elementFromPoint(x, y)?.id, at);
+  assert.equal(top, 'canvas', `${path} is covered by #${top}`);
+}
+
+async function clickUi(page, path) {
+  const at = await uiPoint(page, path);
+  assert.ok(at, path + ' is not on screen in ' + (await page.evaluate(() => Module.skyhopScene())));
+  await assertReachable(page, path, at);
+  await page.mouse.click(at.x, at.y);
+}
+
+const position = (page, path) => page.evaluate((q) => window.Module.skyhopObjectPosition(q), path);
+
+async function assertDrawn(page, what) {
+  const colours = pngColours(await page.screenshot());
+  assert.ok(colours >= 16, what + ': the screenshot has only ' + colours + ' colours');
+}
+
+test('menus by mouse, a level by touch with two fingers, progress kept across a reload', async () => {
+  const context = await browser.newContext({ viewport: { width: 960, height: 540 }, hasTouch: true });
+  const page = await openPage(context);
+  await page.goto(server.url);
+  await sceneIs(page, 'MainMenu');
+  const menuAt = await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => r(performance.now()))));
+  console.log(`# main menu drawn ${Math.round(menuAt)} ms after navigation`);
+  await assertDrawn(page, 'main menu');
+
+  await clickUi(page, 'Canvas/Play');
+  await sceneIs(page, 'SelectionMenu');
+  await clickUi(page, 'Canvas/Button0/Play');
+  await sceneIs(page, 'LevelSelection');
+  await page.waitForTimeout(300);  // the pager settles
+  await clickUi(page, 'Canvas/Pager/Content/Page1/Level01');
+  await sceneIs(page, 'Level01');
+  await page.waitForTimeout(800);  // the level fades in and the player lands
+  await assertDrawn(page, 'level 1');
+
+  // Hold "right" with one finger, then jump with a second while the first stays down.
+  const cdp = await context.newCDPSession(page);
+  const right = await uiPoint(page, 'Canvas/Right');
+  const jump = await uiPoint(page, 'Canvas/Jump');
+  assert.ok(right && jump, 'the on-screen controls are shown on a touch screen');
+  const start = await position(page, 'Player');
+  const finger = (id, p) => ({ id, x: p.x, y: p.y, radiusX: 4, radiusY: 4, force: 1 });
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [finger(1, right)] });
+  await page.waitForTimeout(400);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [finger(1, right), finger(2, jump)] });
+  let highest = -Infinity;
+  for (let i = 0; i < 10; i++) {
+    await page.waitForTimeout(40);
+    highest = Math.max(highest, (await position(page, 'Player')).y);
+  }
+  // The jump finger lifts; the run finger stays down and keeps the player running.
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [finger(1, right)] });
+  const lifted = await position(page, 'Player');
+  await page.waitForTimeout(300);
+  const end = await position(page, 'Player');
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await page.waitForTimeout(300);
+  const released = await position(page, 'Player');
+  await page.waitForTimeout(200);
+  const still = await position(page, 'Player');
+  assert.ok(highest > start.y + 0.5, `the player jumped while running (y ${start.y}, highest ${highest})`);
+  assert.ok(end.x > lifted.x + 0.3, `the player kept running on one finger (x ${lifted.x} -> ${end.x})`);
+  assert.ok(Math.abs(still.x - released.x) < 0.05, `the player stopped once both fingers lifted (x ${released.x} -> ${still.x})`);
+  const noScroll = await page.evaluate(() => scrollX === 0 && scrollY === 0 && visualViewport.scale === 1);
+  assert.ok(noScroll, 'touches neither scroll nor zoom the page');
+
+  // A stored change: the sound switch in the pause menu's settings.
+  await clickUi(page, 'Canvas/PauseButton');
+  await page.waitForTimeout(200);
+  await clickUi(page, 'Canvas/Pause/Settings');
+  await page.waitForTimeout(200);
+  const syncsBefore = await page.evaluate(() => Module.skyhopSyncs);
+  await clickUi(page, 'Canvas/SettingsPanel/Sound');
+  await page.waitForFunction((n) => Module.skyhopSyncs > n, syncsBefore, { timeout: 5000 });
+  const stored = await page.evaluate(() => Module.skyhopStoreLines());
+  assert.notEqual(stored, '', 'something was stored');
+
+  await page.reload();
+  await sceneIs(page, 'MainMenu');
+  assert.equal(await page.evaluate(() => Module.skyhopStoreLines()), stored, 'the store read back after the reload');
+  await assertDrawn(page, 'main menu after reload');
+  assert.deepEqual(page.errors, [], 'console errors');
+  await context.close();
+});
+
+test('phone sizes: the canvas follows turns of the phone and the UI fits both ways', async () => {
+  const context = await browser.newContext({ viewport: { width: 844, height: 390 }, deviceScaleFactor: 2, isMobile: true,
+                                             hasTouch: true });
+  const page = await openPage(context);
+  await page.goto(server.url + '?args=--scene+Level01');
+  await sceneIs(page, 'Level01');
+  for (const [width, height] of [[844, 390], [390, 844], [844, 390]]) {
+    await page.setViewportSize({ width, height });
+    await page.waitForFunction(([w, h]) => {
+      const c = document.getElementById('canvas');
+      return c.width === w * devicePixelRatio && c.height === h * devicePixelRatio;
+    }, [width, height], { timeout: 5000 });
+    await page.waitForTimeout(300);
+    await assertDrawn(page, `level 1 at ${width}x${height}`);
+    if (process.env.SKYHOP_SHOTS) await page.screenshot({ path: `${process.env.SKYHOP_SHOTS}/phone-${width}x${height}.png` });
+    for (const path of ['Canvas/Left', 'Canvas/Right', 'Canvas/Jump', 'Canvas/PauseButton', 'Canvas/Timer']) {
+      const p = await uiPoint(page, path);
+      assert.ok(p, `${path} is shown at ${width}x${height}`);
+      assert.ok(p.x > 0 && p.x < width && p.y > 0 && p.y < height, `${path} is inside the page at ${width}x${height}`);
+      if (path !== 'Canvas/Timer') await assertReachable(page, path, p);
+    }
+    const fits = await page.evaluate(() => document.documentElement.scrollWidth <= innerWidth &&
+                                           document.documentElement.scrollHeight <= innerHeight);
+    assert.ok(fits, `no scrolling at ${width}x${height}`);
+  }
+  assert.deepEqual(page.errors, [], 'console errors');
+  await context.close();
+});
+
+test('without IndexedDB the page says so and the game runs on a session store', async () => {
+  const context = await browser.newContext({ viewport: { width: 800, height: 450 } });
+  await context.addInitScript(() => Object.defineProperty(window, 'indexedDB', { value: undefined }));
+  const page = await openPage(context);
+  await page.goto(server.url);
+  await sceneIs(page, 'MainMenu');
+  const notice = await page.locator('#notice-text').textContent();
+  assert.match(notice, /Progress cannot be saved in this browser/);
+  assert.ok(await page.locator('#notice').isVisible());
+  await assertDrawn(page, 'main menu without a store');
+  assert.deepEqual(page.errors, [], 'console errors');
+  await context.close();
+});
+
+test('once opened, the game starts with no network', async () => {
+  const context = await browser.newContext({ viewport: { width: 800, height: 450 } });
+  const page = await openPage(context);
+  await page.goto(server.url);
+  await sceneIs(page, 'MainMenu');
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null ||
+                                    caches.keys().then((k) => k.length > 0), null, { timeout: 10000 });
+  await context.setOffline(true);
+  await page.reload();
+  await sceneIs(page, 'MainMenu');
+  await assertDrawn(page, 'main menu offline');
+  assert.deepEqual(page.errors, [], 'console errors');
+  await context.close();
+});

@@ -1,0 +1,140 @@
+#include "web/web_host.h"
+
+#include <emscripten.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/app/cli.h"
+#include "engine/app/runtime.h"
+#include "engine/core/scene.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/ui_screen.h"
+#include "engine/ui/ui_tree.h"
+#include "platform/ui.h"
+
+EM_JS(void, skyhopJsStoreUnavailable, (const char* why), {
+  if (Module.skyhopStoreUnavailable) Module.skyhopStoreUnavailable(UTF8ToString(why));
+});
+EM_JS(void, skyhopJsStoreChanged, (), {
+  if (Module.skyhopStoreChanged) Module.skyhopStoreChanged();
+});
+// Browsers report no touch device until the first touch; the page knows sooner.
+EM_JS(int, skyhopJsTouchScreen, (), {
+  return (typeof matchMedia !== 'undefined' && matchMedia('(pointer: coarse)').matches) ||
+         (typeof navigator !== 'undefined' && navigator.maxTouchPoints > 0) ? 1 : 0;
+});
+EM_JS(void, skyhopJsStoreFlush, (), {
+  if (Module.skyhopStoreFlush) Module.skyhopStoreFlush();
+});
+
+namespace sky::web {
+namespace {
+
+// The run outlives main(): the browser calls frame() after main has returned.
+std::unique_ptr<AppRun>& currentRun() {
+  static std::unique_ptr<AppRun> run;
+  return run;
+}
+
+void endRun() {
+  auto& run = currentRun();
+  const int status = run->finish();
+  // The last writes reach IndexedDB before the runtime goes.
+  skyhopJsStoreFlush();
+  emscripten_force_exit(status);
+}
+
+void frame() {
+  if (!currentRun()->runOneFrame()) {
+    emscripten_cancel_main_loop();
+    endRun();
+  }
+}
+
+}  // namespace
+
+int runInPage(int argc, const char* const* argv, void (*registerGame)()) {
+  CliHost host;
+  host.storeOpened = [](bool persistent, const std::string& why) {
+    if (!persistent) skyhopJsStoreUnavailable(why.c_str());
+  };
+  host.storeWritten = [] { skyhopJsStoreChanged(); };
+
+  bool headless = false;
+  for (int i = 1; i < argc; ++i)
+    if (std::string(argv[i]) == "--headless") headless = true;
+  int status = 0;
+  currentRun() = AppRun::start(argc, argv, registerGame, &status, host);
+  if (!currentRun()) return status;
+  if (headless) {
+    // No page to keep responsive: run to the end at once.
+    while (currentRun()->runOneFrame()) {
+    }
+    const int s = currentRun()->finish();
+    currentRun().reset();
+    return s;
+  }
+  // On a touch screen the on-screen controls show from the start.
+  if (skyhopJsTouchScreen()) ui::setTouchControlsShown(true);
+  emscripten_set_main_loop(frame, 0, 1);
+  return 0;  // not reached: the browser now owns the loop
+}
+
+}  // namespace sky::web
+
+namespace {
+sky::Runtime* runningRuntime() { return sky::web::currentRun() ? sky::web::currentRun()->runningRuntime() : nullptr; }
+
+// The active object at `path` of the active scene, or null.
+sky::SceneObject* activeObject(const char* path) {
+  sky::Runtime* rt = runningRuntime();
+  sky::Scene* scene = rt ? rt->scene() : nullptr;
+  sky::SceneObject* o = scene ? scene->find(path) : nullptr;
+  return o && o->activeInHierarchy() ? o : nullptr;
+}
+}  // namespace
+
+// For the page and its tests: the stored progress as "key=value" lines.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* skyhop_store_lines() {
+  static std::string lines;
+  lines = sky::web::currentRun() ? sky::web::currentRun()->storeLines() : std::string();
+  return lines.c_str();
+}
+
+// For tests that click and touch like a person: where the UI object at
+// `path` of the active scene is, as "x y" fractions of the page from its top
+// left corner; empty when it is not shown.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* skyhop_ui_point(const char* path) {
+  static std::string out;
+  out.clear();
+  sky::SceneObject* o = activeObject(path);
+  if (!o) return out.c_str();
+  if (const auto* c = o->get<sky::TouchControl>(); c && !c->shown()) return out.c_str();
+  sky::Vec2 world{o->position().x, o->position().y};
+  if (const auto* r = o->get<sky::UiRect>()) world = r->worldCenter();
+  const sky::Vec2 c = sky::ui::worldToCanvas(*o, world);
+  const sky::Vec2 size = sky::ui::currentCanvasSize();
+  out = std::to_string(c.x / size.x) + " " + std::to_string(1.0f - c.y / size.y);
+  return out.c_str();
+}
+
+// For tests: "x y z" world position of the active object at `path` of the
+// active scene; empty when there is none.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* skyhop_object_position(const char* path) {
+  static std::string out;
+  out.clear();
+  if (sky::SceneObject* o = activeObject(path)) {
+    const sky::Vec3 p = o->position();
+    out = std::to_string(p.x) + " " + std::to_string(p.y) + " " + std::to_string(p.z);
+  }
+  return out.c_str();
+}
+
+// For tests and the page: the active scene's name (empty before the first).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* skyhop_scene_name() {
+  static std::string out;
+  sky::Runtime* rt = runningRuntime();
+  out = rt ? rt->scenes().activeName() : std::string();
+  return out.c_str();
+}
