@@ -75,6 +75,9 @@ class ShapeRenderer : public Component {
   Vec3 size{1.0f, 1.0f, 1.0f};
   // A soft dark disc on the ground below the object.
   bool blobShadow = false;
+  // 0: lit by the sun; 1: shows its own colour whatever the light (a moon,
+  // a lamp, a sparkle).
+  float glow = 0.0f;
 };
 
 // A model made of several shapes. When the object loads, each part becomes
@@ -97,11 +100,34 @@ class DirectionalLight : public Component {
   Color color = Color::white();
   float intensity = 1.0f;
   Color ambient = Color::rgba(0.45f, 0.45f, 0.5f, 1.0f);
+  // How much sunlight a shadow takes away (0: no shadows, 1: all of it).
+  float shadowStrength = 0.65f;
+  // Light on the edges facing away from the camera, so shapes stand out
+  // from the backdrop; alpha is its strength.
+  Color rim = Color::rgba(1.0f, 1.0f, 1.0f, 0.35f);
 };
 
-// The stage's look: a sky gradient behind everything and an endless ground
-// plane at groundHeight (also where blob shadows fall when nothing else is
-// below).
+// Far scenery painted into the sky in three layers that scroll at
+// different speeds with the camera: rolling hills, rows of round trees,
+// jagged ridges.
+enum class Backdrop : std::uint8_t { None, Hills, Trees, Ridges };
+
+// "none", "hills", "trees", "ridges"; false for anything else.
+bool parseBackdrop(std::string_view name, Backdrop& out);
+
+template <>
+struct FieldTraits<Backdrop> {
+  static constexpr bool reference = false;
+  static void read(FieldReader& r, Backdrop& v) {
+    if (!parseBackdrop(r.readString(), v)) r.fail("a backdrop: none, hills, trees or ridges");
+  }
+};
+
+// The stage's look: a sky gradient with clouds behind everything and an
+// endless ground plane at groundHeight (also where blob shadows fall when
+// nothing else is below). Play happens on the plane z = 0: what lies
+// further back fades into the horizon colour (haze), what lies below
+// depthTop fades into depthColor, so a gap reads as a drop.
 class Environment : public Component {
  public:
   Color skyTop = Color::rgba(0.35f, 0.6f, 0.95f, 1.0f);
@@ -109,6 +135,21 @@ class Environment : public Component {
   Color ground = Color::rgba(0.35f, 0.6f, 0.3f, 1.0f);
   float groundHeight = -20.0f;
   bool drawGround = true;
+  // Cloud cover of the sky, 0 (clear) to 1 (overcast), and their colour.
+  float clouds = 0.45f;
+  Color cloudColor = Color::white();
+  // Haze from fogStart to fogEnd units behind the play plane, at most fogAmount.
+  float fogStart = 6.0f;
+  float fogEnd = 70.0f;
+  float fogAmount = 0.8f;
+  // The drop: from depthTop down over depthRange units into depthColor.
+  Color depthColor = Color::rgba(0.22f, 0.28f, 0.4f, 1.0f);
+  float depthTop = -3.0f;
+  float depthRange = 9.0f;
+  // Far scenery: its kind and the colours of its nearest and furthest layers.
+  Backdrop backdrop = Backdrop::None;
+  Color backdropNear = Color::rgba(0.3f, 0.5f, 0.3f, 1.0f);
+  Color backdropFar = Color::rgba(0.6f, 0.75f, 0.7f, 1.0f);
 };
 
 // Marks an object that moves in physics steps: it and everything under it

@@ -20,15 +20,18 @@ SCENES = os.path.join(ROOT, "assets", "scenes")
 LEVELS = os.path.join(ROOT, "assets", "levels")
 
 THEMES = {
-    "meadow": dict(title="Beginner Story", skyTop="#4f9be8", skyHorizon="#cfe8ff", env="#6fa74a",
-                   ground="#6b8f3e", soil="#7a5a3a", wall="#7a6a58", platform="#e9c46a",
-                   music="music/meadow.ogg", light="#fff4dc", ambient="#8aa0b8"),
-    "orchard": dict(title="Fruit Story", skyTop="#f4a259", skyHorizon="#fde2b8", env="#a3b85a",
-                    ground="#8cb04a", soil="#8a5a32", wall="#9c6644", platform="#f28482",
-                    music="music/orchard.ogg", light="#ffe2c0", ambient="#b89a80"),
-    "haunted": dict(title="Scream Story", skyTop="#1b1430", skyHorizon="#4b3b6b", env="#2e2a3a",
-                    ground="#4a4660", soil="#2b2838", wall="#3d3550", platform="#8d5fd3",
-                    music="music/spooky.ogg", light="#b8b0ff", ambient="#3a3450"),
+    "meadow": dict(title="Beginner Story", skyTop="#3f8fe0", skyHorizon="#d6ecff", env="#6fa74a",
+                   ground="#7cba45", soil="#7a5a3a", wall="#8a7660", platform="#f2c14e", lip="#c8ee80",
+                   music="music/meadow.ogg", light="#fff1d6", ambient="#8fa6c0", rim="#fff6e0",
+                   depth="#35546e", clouds=0.5, cloud="#ffffff", backdrop="hills", near="#4f8f46", far="#9cc3b0"),
+    "orchard": dict(title="Fruit Story", skyTop="#ee8f4a", skyHorizon="#ffe3bd", env="#a3b85a",
+                    ground="#8cb04a", soil="#8a5a32", wall="#a36a44", platform="#f07f7d", lip="#c8e07a",
+                    music="music/orchard.ogg", light="#ffe0b8", ambient="#b8988a", rim="#fff0d0",
+                    depth="#6b4a52", clouds=0.4, cloud="#fff2e4", backdrop="trees", near="#6f8f3a", far="#d8b48a"),
+    "haunted": dict(title="Scream Story", skyTop="#120c26", skyHorizon="#4a3a72", env="#2e2a3a",
+                    ground="#6a6090", soil="#3a3350", wall="#7a6a9a", platform="#b48cff", lip="#c9b8ff",
+                    music="music/spooky.ogg", light="#c8c0ff", ambient="#5a5280", rim="#a890ff",
+                    depth="#160f2a", clouds=0.35, cloud="#6a5a90", backdrop="ridges", near="#221a3c", far="#3a2d5e"),
 }
 
 
@@ -80,6 +83,12 @@ class Level:
     def decorate(self, x0, x1):
         # background scenery behind the path (no colliders)
         t = self.theme_name
+        # a light lip along the front edge, so ledges read against the drop
+        self.lips = getattr(self, "lips", 0) + 1
+        self.objects.append({"name": "Lip%d" % self.lips, "position": [r((x0 + x1) / 2), r(self.h - 0.09), 2.0],
+                             "components": [{"type": "ShapeRenderer", "shape": "box", "color": self.theme["lip"],
+                                             "size": [r(x1 - x0), 0.2, 0.12],
+                                             "glow": 0.35 if t == "haunted" else 0.0}]})
         step = 7.0
         k = math.floor(x0 / step) + 1
         while k * step < x1 - 1:
@@ -369,13 +378,83 @@ def menu_components():
     return json.loads(json.dumps(_MENU[1]))
 
 
+def stage_look(L):
+    """The sun and the sky, haze and drop of the level's stage."""
+    t = L.theme
+    return [
+        # shines down and away from the camera, so shadows fall behind things
+        {"name": "Sun", "rotation": [-62, 25, 0], "components": [{"type": "DirectionalLight", "intensity": 1.1, "color": t["light"],
+                                                                 "ambient": t["ambient"], "rim": t["rim"] + "66"}]},
+        {"name": "Stage", "components": [{"type": "Environment", "skyTop": t["skyTop"], "skyHorizon": t["skyHorizon"], "ground": t["env"],
+                                          "groundHeight": r(L.min_h - 14), "clouds": t["clouds"], "cloudColor": t["cloud"],
+                                          "depthColor": t["depth"], "depthTop": r(L.min_h - 1.0), "depthRange": 8.0,
+                                          "fogStart": 6.0, "fogEnd": 90.0, "fogAmount": 0.75, "drawGround": False,
+                                          "backdrop": t["backdrop"], "backdropNear": t["near"], "backdropFar": t["far"]}]},
+        {"name": "Backdrop", "children": backdrop(L)},
+    ]
+
+
+def shape(name, kind, color, pos, size, rot=None, glow=None):
+    o = {"name": name, "position": [r(v) for v in pos],
+         "components": [{"type": "ShapeRenderer", "shape": kind, "color": color, "size": [r(v) for v in size]}]}
+    if rot:
+        o["rotation"] = rot
+    if glow:
+        o["components"][0]["glow"] = glow
+    return o
+
+
+def backdrop(L):
+    """Scenery behind the play plane, near enough to pass by faster than the
+    far layers painted into the sky (parallax)."""
+    t, out = L.theme_name, []
+    x0, x1 = -30.0, L.x + 30.0
+
+    def rand(k):
+        return ((k * 2654435761 + L.index * 97) % 1000) / 1000.0
+
+    if t == "meadow":
+        x, k = x0, 0
+        while x < x1:
+            out.append(shape("Bush%d" % k, "sphere", "#3f7a34", [x, L.min_h - 0.3, -9.0], [2.6, 1.8, 1.6]))
+            x += 7.0 + 5.0 * rand(k + 7)
+            k += 1
+    elif t == "orchard":
+        for li, (z, step, leaf) in enumerate([(-16, 6.0, "#7a9c48"), (-9, 5.0, "#5a8e2f")]):
+            x, k = x0 + li * 1.7, 0
+            while x < x1:
+                h = L.min_h + 0.1
+                out.append(shape("Trunk%d_%d" % (li, k), "cylinder", "#7b4a26", [x, h + 1.1, z], [0.4, 2.2, 0.4]))
+                out.append(shape("Crown%d_%d" % (li, k), "sphere", leaf, [x, h + 3.0, z], [2.8, 2.4, 2.2]))
+                x += step
+                k += 1
+    else:
+        out.append(shape("Moon", "sphere", "#f4ecff", [L.x * 0.6, 24, -90], [9, 9, 1], glow=1.0))
+        # a haunted house with lit windows, as a silhouette
+        hx, base = L.x * 0.35, L.min_h - 2.0
+        out.append(shape("House", "box", "#1e1636", [hx, base + 5, -30], [7, 10, 4]))
+        out.append(shape("HouseRoof", "cone", "#1e1636", [hx, base + 11.5, -30], [9, 4, 5]))
+        out.append(shape("Tower", "box", "#1e1636", [hx + 4.5, base + 7, -30], [2.5, 14, 2.5]))
+        out.append(shape("TowerRoof", "cone", "#1e1636", [hx + 4.5, base + 15.5, -30], [3.4, 3.5, 3.4]))
+        for i, (wx, wy) in enumerate([(-1.8, 6.5), (1.2, 6.5), (-1.8, 3.5), (4.5, 10.5)]):
+            out.append(shape("Window%d" % i, "box", "#ffcf6a", [hx + wx, base + wy, -27.9], [0.8, 1.0, 0.1], glow=1.0))
+        x, k = x0, 0
+        while x < x1:
+            z = -12.0 - 4.0 * rand(k)
+            h = L.min_h
+            out.append(shape("DeadTrunk%d" % k, "cylinder", "#1c1530", [x, h + 1.6, z], [0.35, 3.2, 0.35]))
+            out.append(shape("DeadBranch%d" % k, "cylinder", "#1c1530", [x + 0.5, h + 2.7, z], [0.14, 1.6, 0.14], rot=[0, 0, -45]))
+            out.append(shape("DeadTwig%d" % k, "cylinder", "#1c1530", [x - 0.4, h + 2.4, z], [0.1, 1.1, 0.1], rot=[0, 0, 50]))
+            x += 9.0 + 6.0 * rand(k + 3)
+            k += 1
+    return out
+
+
 def scene(L, time_limit, segs_len):
     t = L.theme
     end_x = L.x
     cps = checkpoints(L)
-    objects = [
-        {"name": "Sun", "rotation": [50, -30, 0], "components": [{"type": "DirectionalLight", "intensity": 1.1, "color": t["light"], "ambient": t["ambient"]}]},
-        {"name": "Stage", "components": [{"type": "Environment", "skyTop": t["skyTop"], "skyHorizon": t["skyHorizon"], "ground": t["env"], "groundHeight": r(L.min_h - 14)}]},
+    objects = stage_look(L) + [
         {"name": "Managers", "components": [
             {"type": "LevelSaver"},
             {"type": "PlayerManager", "timer": time_limit,

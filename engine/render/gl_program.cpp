@@ -5,10 +5,10 @@ namespace {
 
 constexpr const char* kVersion = kShaderPrelude;
 
-GLuint compile(GLenum type, const char* body, std::string* error) {
+GLuint compile(GLenum type, const char* body, const char* defines, std::string* error) {
   const GLuint s = glCreateShader(type);
-  const char* parts[] = {kVersion, body};
-  glShaderSource(s, 2, parts, nullptr);
+  const char* parts[] = {kVersion, defines, body};
+  glShaderSource(s, 3, parts, nullptr);
   glCompileShader(s);
   GLint ok = 0;
   glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -24,10 +24,10 @@ GLuint compile(GLenum type, const char* body, std::string* error) {
 
 }  // namespace
 
-GLuint buildProgram(const char* vertexBody, const char* fragmentBody, std::string* error) {
-  const GLuint v = compile(GL_VERTEX_SHADER, vertexBody, error);
+GLuint buildProgram(const char* vertexBody, const char* fragmentBody, std::string* error, const char* defines) {
+  const GLuint v = compile(GL_VERTEX_SHADER, vertexBody, defines, error);
   if (!v) return 0;
-  const GLuint f = compile(GL_FRAGMENT_SHADER, fragmentBody, error);
+  const GLuint f = compile(GL_FRAGMENT_SHADER, fragmentBody, defines, error);
   if (!f) {
     glDeleteShader(v);
     return 0;

@@ -8,8 +8,10 @@
 
 namespace sky::render {
 
-// A linked program, or 0 with the compiler's log in *error.
-GLuint buildProgram(const char* vertexBody, const char* fragmentBody, std::string* error);
+// A linked program, or 0 with the compiler's log in *error. `defines`
+// (lines such as "#define SHADOWS 1\n") go before both bodies, to make
+// variants of one source without branching at run time.
+GLuint buildProgram(const char* vertexBody, const char* fragmentBody, std::string* error, const char* defines = "");
 
 // A uniform's location, looked up once when the program is built.
 GLint uniform(GLuint program, const char* name);

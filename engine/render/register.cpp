@@ -1,9 +1,22 @@
 #include "engine/render/register.h"
 
+#include <utility>
+
 #include "platform/reflect.h"
 #include "platform/render.h"
 
 namespace sky {
+
+bool parseBackdrop(std::string_view name, Backdrop& out) {
+  static constexpr std::pair<std::string_view, Backdrop> names[] = {
+      {"none", Backdrop::None}, {"hills", Backdrop::Hills}, {"trees", Backdrop::Trees}, {"ridges", Backdrop::Ridges}};
+  for (const auto& [n, b] : names)
+    if (n == name) {
+      out = b;
+      return true;
+    }
+  return false;
+}
 
 void registerRenderTypes() {
   auto& r = typeRegistry();
@@ -16,18 +29,32 @@ void registerRenderTypes() {
       .field("shape", &ShapeRenderer::shape)
       .field("color", &ShapeRenderer::color)
       .field("size", &ShapeRenderer::size)
-      .field("blobShadow", &ShapeRenderer::blobShadow);
+      .field("blobShadow", &ShapeRenderer::blobShadow)
+      .field("glow", &ShapeRenderer::glow);
   r.component<Model>("Model").field("file", &Model::file).field("blobShadow", &Model::blobShadow);
   r.component<DirectionalLight>("DirectionalLight")
       .field("color", &DirectionalLight::color)
       .field("intensity", &DirectionalLight::intensity)
-      .field("ambient", &DirectionalLight::ambient);
+      .field("ambient", &DirectionalLight::ambient)
+      .field("shadowStrength", &DirectionalLight::shadowStrength)
+      .field("rim", &DirectionalLight::rim);
   r.component<Environment>("Environment")
       .field("skyTop", &Environment::skyTop)
       .field("skyHorizon", &Environment::skyHorizon)
       .field("ground", &Environment::ground)
       .field("groundHeight", &Environment::groundHeight)
-      .field("drawGround", &Environment::drawGround);
+      .field("drawGround", &Environment::drawGround)
+      .field("clouds", &Environment::clouds)
+      .field("cloudColor", &Environment::cloudColor)
+      .field("fogStart", &Environment::fogStart)
+      .field("fogEnd", &Environment::fogEnd)
+      .field("fogAmount", &Environment::fogAmount)
+      .field("depthColor", &Environment::depthColor)
+      .field("depthTop", &Environment::depthTop)
+      .field("depthRange", &Environment::depthRange)
+      .field("backdrop", &Environment::backdrop)
+      .field("backdropNear", &Environment::backdropNear)
+      .field("backdropFar", &Environment::backdropFar);
   r.component<InterpolatedMotion>("InterpolatedMotion");
 }
 

@@ -18,63 +18,294 @@ namespace {
 constexpr const char* kMeshVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
+layout(location = 2) in float aAo;
 uniform mat4 uViewProj;
 uniform mat4 uModel;
 uniform mat3 uNormalMat;
+uniform vec3 uCamPos;
+uniform vec3 uFog;
+uniform vec2 uDepth;
+#ifdef SHADOWS
+uniform highp mat4 uShadowMat;
+uniform float uShadowOffset;
+out highp vec3 vShadow;
+#endif
 out vec3 vNormal;
-out vec3 vLocal;
+out vec3 vView;
+out float vAo;
+out vec2 vFog;
 void main() {
-  vNormal = uNormalMat * aNormal;
-  vLocal = aPos;
-  gl_Position = uViewProj * uModel * vec4(aPos, 1.0);
+  vec4 world = uModel * vec4(aPos, 1.0);
+  vNormal = normalize(uNormalMat * aNormal);
+  vView = uCamPos - world.xyz;
+  vAo = aAo;
+  // Haze behind the play plane; what lies below it sinks into the drop's colour.
+  float back = clamp((-world.z - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+  back = back * back * (3.0 - 2.0 * back);
+  float drop = clamp((uDepth.x - world.y) / max(uDepth.y, 0.001), 0.0, 1.0) * (1.0 - back);
+  vFog = vec2(back * uFog.z, drop);
+#ifdef SHADOWS
+  // Looked up a little off the surface, so faces do not shadow themselves.
+  vShadow = (uShadowMat * vec4(world.xyz + vNormal * uShadowOffset, 1.0)).xyz;
+#endif
+  gl_Position = uViewProj * world;
 }
 )";
 
 constexpr const char* kMeshFs = R"(
 in vec3 vNormal;
-in vec3 vLocal;
+in vec3 vView;
+in float vAo;
+in vec2 vFog;
 uniform vec4 uColor;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
-uniform int uBlob;
+uniform vec4 uRim;
+uniform float uGlow;
+uniform vec3 uHaze;
+uniform vec3 uDepthColor;
+#ifdef SHADOWS
+in highp vec3 vShadow;
+uniform float uShadowStrength;
+uniform highp sampler2DShadow uShadowMap;
+
+float sunShadow() {
+  highp vec3 p = vShadow;
+  // One filtered lookup (a 2x2 comparison) gives a soft edge; outside the
+  // map is sunlit (the clamped edge texels compare as lit).
+  return mix(1.0 - uShadowStrength, 1.0, texture(uShadowMap, p));
+}
+#endif
 out vec4 fragColor;
+
 void main() {
-  if (uBlob == 1) {
-    float r = length(vLocal.xz) * 2.0;
-    fragColor = vec4(uColor.rgb, uColor.a * (1.0 - smoothstep(0.35, 1.0, r)));
-    return;
-  }
   vec3 n = normalize(vNormal);
-  float d = max(dot(n, -uLightDir), 0.0);
-  // A little light from the sky on top, so undersides are not flat.
-  float sky = 0.5 + 0.5 * n.y;
-  vec3 c = uColor.rgb * (uAmbient * (0.75 + 0.25 * sky) + uLightColor * d);
+  vec3 v = normalize(vView);
+  float ndl = dot(n, -uLightDir);
+  // A soft two-tone ramp rather than plain cosine falloff.
+  float diffuse = smoothstep(-0.2, 0.9, ndl) * 0.8 + 0.2 * clamp(ndl, 0.0, 1.0);
+#ifdef SHADOWS
+  float shade = sunShadow();
+#else
+  float shade = 1.0;
+#endif
+  float hemi = 0.5 + 0.5 * n.y;
+  vec3 ambient = uAmbient * (0.45 + 0.35 * hemi) * vAo;
+  vec3 light = ambient + uLightColor * (0.62 * diffuse * shade * (0.7 + 0.3 * vAo));
+  float facing = 1.0 - clamp(dot(n, v), 0.0, 1.0);
+  float rim = facing * facing * facing * (0.3 + 0.7 * hemi);
+  vec3 c = uColor.rgb * light + uRim.rgb * (uRim.a * rim * shade);
+  // A soft shoulder on brightness, so sunlit tops keep their colour
+  // instead of clipping to white.
+  float lum = max(dot(c, vec3(0.3, 0.55, 0.15)), 0.0001);
+  float over = max(lum - 0.75, 0.0);
+  c = min(c * ((lum - over + over / (1.0 + 2.5 * over)) / lum), vec3(1.0));
+  c = mix(c, uColor.rgb, uGlow);
+  c = mix(c, uDepthColor, vFog.y * (1.0 - 0.5 * uGlow));
+  c = mix(c, uHaze, vFog.x);
   fragColor = vec4(c, uColor.a);
 }
 )";
 
-constexpr const char* kSkyVs = R"(
-out float vY;
+constexpr const char* kBlobVs = R"(
+layout(location = 0) in vec3 aPos;
+uniform mat4 uViewProj;
+uniform mat4 uModel;
+out vec2 vLocal;
+void main() {
+  vLocal = aPos.xz;
+  gl_Position = uViewProj * (uModel * vec4(aPos, 1.0));
+}
+)";
+
+constexpr const char* kBlobFs = R"(
+in vec2 vLocal;
+uniform vec4 uColor;
+out vec4 fragColor;
+void main() {
+  float r = length(vLocal) * 2.0;
+  fragColor = vec4(uColor.rgb, uColor.a * (1.0 - smoothstep(0.35, 1.0, r)));
+}
+)";
+
+constexpr const char* kCompositeVs = R"(
 void main() {
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-  vY = p.y;
-  gl_Position = vec4(p, 0.999, 1.0);
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+constexpr const char* kCompositeFs = R"(
+uniform sampler2D uSky;
+uniform vec2 uInvSize;
+out vec4 fragColor;
+void main() { fragColor = texelFetch(uSky, ivec2(gl_FragCoord.xy * 0.5), 0); }
+)";
+
+constexpr const char* kDepthVs = R"(
+layout(location = 0) in vec3 aPos;
+uniform highp mat4 uLightViewProj;
+uniform mat4 uModel;
+void main() { gl_Position = uLightViewProj * (uModel * vec4(aPos, 1.0)); }
+)";
+
+constexpr const char* kDepthFs = R"(
+out vec4 fragColor;
+void main() { fragColor = vec4(1.0); }
+)";
+
+// The sky, its clouds and the far scenery are soft, so they are drawn at
+// half the frame's size and then stretched over whatever the opaque shapes
+// left open.
+constexpr const char* kSkyVs = R"(
+uniform highp mat4 uInvViewProj;
+out highp vec4 vFar;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+  vFar = uInvViewProj * vec4(p, 1.0, 1.0);
+  gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 constexpr const char* kSkyFs = R"(
-in float vY;
+in highp vec4 vFar;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
+uniform highp vec3 uCamPos;
+uniform vec3 uCloudColor;
+uniform float uCover;
+uniform sampler2D uNoise;
+uniform vec3 uDepthColor;
+#ifdef BACKDROP
+// Skyline heights of the far (r), middle (g) and near (b) layers.
+uniform sampler2D uSkyline;
+uniform vec3 uLayerNear;
+uniform vec3 uLayerFar;
+
+vec3 layer(vec3 c, vec3 colour, float top, float slope) {
+  // Lighter along the skyline, darker towards the valley floor.
+  float shade = 0.82 + 0.18 * smoothstep(top - 0.12, top, slope) + 0.1 * (1.0 - smoothstep(0.0, 0.006, top - slope));
+  return mix(c, colour * shade, step(slope, top));
+}
+#endif
 out vec4 fragColor;
+
 void main() {
-  float t = clamp(vY * 0.5 + 0.5, 0.0, 1.0);
-  fragColor = vec4(mix(uHorizon, uTop, t), 1.0);
+  // The view ray, homogeneous: its ratios need no normalising.
+  highp vec3 d = vFar.xyz - uCamPos * vFar.w;
+  highp float ahead = max(-d.z, 0.2 * abs(vFar.w));
+  highp float slope = d.y / ahead;
+  highp float across = d.x / ahead;
+  vec3 c = mix(uHorizon, uTop, sqrt(clamp(slope * 1.6 + 0.12, 0.0, 1.0)));
+  // Clouds on a far backdrop that scrolls slowly with the camera.
+  highp vec2 uv = vec2(across + uCamPos.x * 0.004, slope);
+  float band = smoothstep(0.0, 0.2, slope) * (1.0 - smoothstep(0.7, 1.3, slope));
+  float n = texture(uNoise, uv * vec2(0.22, 0.55)).r;
+  float edge = 1.0 - uCover;
+  float cloud = smoothstep(edge - 0.06, edge + 0.2, n) * band * step(0.001, uCover);
+  c = mix(c, uCloudColor * (0.8 + 0.2 * smoothstep(edge, edge + 0.3, n)), cloud * 0.92);
+#ifdef BACKDROP
+  // Nearer layers scroll faster and stand in front of further ones.
+  highp vec3 x = vec3(across) * vec3(40.0, 28.0, 18.0) + uCamPos.x * vec3(0.08, 0.25, 0.6);
+  x *= 1.0 / 64.0;
+  vec3 top = vec3(texture(uSkyline, vec2(x.x, 0.5)).r, texture(uSkyline, vec2(x.y, 0.5)).g,
+                  texture(uSkyline, vec2(x.z, 0.5)).b) * 0.4 - 0.14 + uCamPos.y * 0.004;
+  c = layer(c, uLayerFar, top.x, slope);
+  c = layer(c, mix(uLayerNear, uLayerFar, 0.5), top.y, slope);
+  c = layer(c, uLayerNear, top.z, slope);
+#endif
+  // Below the horizon the view sinks into the drop.
+  c = mix(c, uDepthColor, smoothstep(-0.02, -0.35, slope));
+  fragColor = vec4(c, 1.0);
 }
 )";
 
 Vec3 rgb(Color c) { return {c.r, c.g, c.b}; }
+
+// A tiling value-noise picture (a few octaves) the sky's clouds are read
+// from; made once, the same on every run.
+std::vector<unsigned char> cloudNoise(int size) {
+  std::vector<float> acc(static_cast<std::size_t>(size * size), 0.0f);
+  std::uint32_t seed = 0x9e3779b9u;
+  auto next = [&seed] {
+    seed ^= seed << 13;
+    seed ^= seed >> 17;
+    seed ^= seed << 5;
+    return static_cast<float>(seed & 0xffffu) / 65535.0f;
+  };
+  float weight = 0.5f, total = 0.0f;
+  for (int cells = 4; cells <= 32; cells *= 2) {
+    std::vector<float> lattice(static_cast<std::size_t>(cells * cells));
+    for (float& v : lattice) v = next();
+    auto at = [&](int x, int y) {
+      return lattice[static_cast<std::size_t>(((y % cells + cells) % cells) * cells + (x % cells + cells) % cells)];
+    };
+    for (int y = 0; y < size; ++y)
+      for (int x = 0; x < size; ++x) {
+        const float fx = static_cast<float>(x) * static_cast<float>(cells) / static_cast<float>(size);
+        const float fy = static_cast<float>(y) * static_cast<float>(cells) / static_cast<float>(size);
+        const int ix = static_cast<int>(fx), iy = static_cast<int>(fy);
+        float tx = fx - static_cast<float>(ix), ty = fy - static_cast<float>(iy);
+        tx = tx * tx * (3.0f - 2.0f * tx);
+        ty = ty * ty * (3.0f - 2.0f * ty);
+        const float a = at(ix, iy) + (at(ix + 1, iy) - at(ix, iy)) * tx;
+        const float b = at(ix, iy + 1) + (at(ix + 1, iy + 1) - at(ix, iy + 1)) * tx;
+        acc[static_cast<std::size_t>(y * size + x)] += weight * (a + (b - a) * ty);
+      }
+    total += weight;
+    weight *= 0.5f;
+  }
+  std::vector<unsigned char> out(acc.size());
+  for (std::size_t i = 0; i < acc.size(); ++i)
+    out[i] = static_cast<unsigned char>(std::clamp(acc[i] / total, 0.0f, 1.0f) * 255.0f + 0.5f);
+  return out;
+}
+
+// Smooth 1D noise in [0, 1] that repeats every `period` units.
+float noise1(float x, int period, std::uint32_t seed) {
+  auto lattice = [&](int i) {
+    std::uint32_t h = static_cast<std::uint32_t>((i % period + period) % period) * 747796405u + seed * 2891336453u;
+    h ^= h >> 16;
+    h *= 0x7feb352du;
+    h ^= h >> 15;
+    return static_cast<float>(h & 0xffffu) / 65535.0f;
+  };
+  const float f = std::floor(x);
+  const int i = static_cast<int>(f);
+  float t = x - f;
+  t = t * t * (3.0f - 2.0f * t);
+  return lattice(i) + (lattice(i + 1) - lattice(i)) * t;
+}
+
+// The skylines of a backdrop's three layers over 64 units of x, which the
+// sky shader repeats: far layer in red, middle in green, near in blue.
+std::vector<unsigned char> skylines(Backdrop kind, int width) {
+  std::vector<unsigned char> out(static_cast<std::size_t>(width) * 4, 0);
+  constexpr float kSpan = 64.0f;
+  for (int u = 0; u < width; ++u) {
+    const float x = kSpan * static_cast<float>(u) / static_cast<float>(width);
+    for (int l = 0; l < 3; ++l) {
+      const float depth = static_cast<float>(2 - l);  // 2 far .. 0 near
+      const auto seed = static_cast<std::uint32_t>(l + 1);
+      float h = 0.0f;
+      if (kind == Backdrop::Hills) {
+        h = 0.02f + 0.07f * depth + (0.1f + 0.06f * depth) * noise1(x * 0.25f, 16, seed);
+      } else if (kind == Backdrop::Trees) {
+        const float p = x * 0.3125f + 0.37f * depth;
+        const float f = (p - std::floor(p)) * 2.0f - 1.0f;
+        const float crown = std::sqrt(std::max(0.0f, 1.0f - f * f));
+        h = 0.02f + 0.05f * depth + (0.035f + 0.02f * depth) * crown + 0.03f * noise1(x * 0.5f, 32, seed);
+      } else if (kind == Backdrop::Ridges) {
+        const float sharp = 1.0f - std::fabs(noise1(x * 0.75f, 48, seed + 7) * 2.0f - 1.0f);
+        h = 0.01f + 0.06f * depth + (0.06f + 0.05f * depth) * noise1(x * 0.25f, 16, seed) + 0.045f * sharp * sharp * sharp;
+      }
+      out[static_cast<std::size_t>(u) * 4 + static_cast<std::size_t>(l)] =
+          static_cast<unsigned char>(std::clamp(h / 0.4f, 0.0f, 1.0f) * 255.0f + 0.5f);
+    }
+  }
+  return out;
+}
 
 }  // namespace
 
@@ -82,25 +313,82 @@ ScenePass::~ScenePass() {
   for (auto& [s, m] : meshes_) destroyMesh(m);
   destroyMesh(blobQuad_);
   glDeleteVertexArrays(1, &emptyVao_);
-  glDeleteProgram(meshProg_);
-  glDeleteProgram(skyProg_);
+  glDeleteFramebuffers(1, &shadowFbo_);
+  glDeleteTextures(1, &shadowTex_);
+  glDeleteTextures(1, &noiseTex_);
+  glDeleteProgram(plain_.id);
+  glDeleteProgram(shadowed_.id);
+  glDeleteProgram(blobProg_);
+  glDeleteProgram(compositeProg_);
+  glDeleteFramebuffers(1, &skyFbo_);
+  glDeleteTextures(1, &skyTex_);
+  glDeleteProgram(skyPlain_.id);
+  glDeleteProgram(skyBackdrop_.id);
+  glDeleteTextures(1, &skylineTex_);
+  glDeleteProgram(depthProg_);
+}
+
+bool ScenePass::initMeshProgram(MeshProgram& p, const char* defines, std::string* error) {
+  p.id = buildProgram(kMeshVs, kMeshFs, error, defines);
+  if (!p.id) return false;
+  MeshUniforms& u = p.u;
+  u.viewProj = uniform(p.id, "uViewProj");
+  u.model = uniform(p.id, "uModel");
+  u.normalMat = uniform(p.id, "uNormalMat");
+  u.color = uniform(p.id, "uColor");
+  u.lightDir = uniform(p.id, "uLightDir");
+  u.lightColor = uniform(p.id, "uLightColor");
+  u.ambient = uniform(p.id, "uAmbient");
+  u.rim = uniform(p.id, "uRim");
+  u.camPos = uniform(p.id, "uCamPos");
+  u.glow = uniform(p.id, "uGlow");
+  u.haze = uniform(p.id, "uHaze");
+  u.fog = uniform(p.id, "uFog");
+  u.depthColor = uniform(p.id, "uDepthColor");
+  u.depth = uniform(p.id, "uDepth");
+  u.shadowMat = uniform(p.id, "uShadowMat");
+  u.shadowOffset = uniform(p.id, "uShadowOffset");
+  u.shadowStrength = uniform(p.id, "uShadowStrength");
+  u.shadowMap = uniform(p.id, "uShadowMap");
+  u.shadowTexel = uniform(p.id, "uShadowTexel");
+  return true;
+}
+
+bool ScenePass::initSkyProgram(SkyProgram& p, const char* defines, std::string* error) {
+  p.id = buildProgram(kSkyVs, kSkyFs, error, defines);
+  if (!p.id) return false;
+  SkyUniforms& u = p.u;
+  u.top = uniform(p.id, "uTop");
+  u.horizon = uniform(p.id, "uHorizon");
+  u.invViewProj = uniform(p.id, "uInvViewProj");
+  u.camPos = uniform(p.id, "uCamPos");
+  u.cloudColor = uniform(p.id, "uCloudColor");
+  u.cover = uniform(p.id, "uCover");
+  u.noise = uniform(p.id, "uNoise");
+  u.skyline = uniform(p.id, "uSkyline");
+  u.layerNear = uniform(p.id, "uLayerNear");
+  u.layerFar = uniform(p.id, "uLayerFar");
+  u.depthColor = uniform(p.id, "uDepthColor");
+  return true;
 }
 
 bool ScenePass::init(std::string* error) {
-  meshProg_ = buildProgram(kMeshVs, kMeshFs, error);
-  if (!meshProg_) return false;
-  skyProg_ = buildProgram(kSkyVs, kSkyFs, error);
-  if (!skyProg_) return false;
-  mu_.viewProj = uniform(meshProg_, "uViewProj");
-  mu_.model = uniform(meshProg_, "uModel");
-  mu_.normalMat = uniform(meshProg_, "uNormalMat");
-  mu_.color = uniform(meshProg_, "uColor");
-  mu_.lightDir = uniform(meshProg_, "uLightDir");
-  mu_.lightColor = uniform(meshProg_, "uLightColor");
-  mu_.ambient = uniform(meshProg_, "uAmbient");
-  mu_.blob = uniform(meshProg_, "uBlob");
-  su_.top = uniform(skyProg_, "uTop");
-  su_.horizon = uniform(skyProg_, "uHorizon");
+  if (!initMeshProgram(plain_, "", error) || !initMeshProgram(shadowed_, "#define SHADOWS 1\n", error)) return false;
+  blobProg_ = buildProgram(kBlobVs, kBlobFs, error);
+  if (!blobProg_) return false;
+  if (!initSkyProgram(skyPlain_, "", error) || !initSkyProgram(skyBackdrop_, "#define BACKDROP 1\n", error))
+    return false;
+  depthProg_ = buildProgram(kDepthVs, kDepthFs, error);
+  if (!depthProg_) return false;
+  compositeProg_ = buildProgram(kCompositeVs, kCompositeFs, error);
+  if (!compositeProg_) return false;
+  cu_.sky = uniform(compositeProg_, "uSky");
+  cu_.invSize = uniform(compositeProg_, "uInvSize");
+  bu_.viewProj = uniform(blobProg_, "uViewProj");
+  bu_.model = uniform(blobProg_, "uModel");
+  bu_.color = uniform(blobProg_, "uColor");
+  du_.lightViewProj = uniform(depthProg_, "uLightViewProj");
+  du_.model = uniform(depthProg_, "uModel");
   for (Shape s : {Shape::Box, Shape::Sphere, Shape::Capsule, Shape::Cylinder, Shape::Cone, Shape::Star, Shape::Torus})
     meshes_[s] = uploadMesh(buildShape(s));
   Mesh q;
@@ -109,6 +397,40 @@ bool ScenePass::init(std::string* error) {
   q.indices = {0, 1, 2, 0, 2, 3};
   blobQuad_ = uploadMesh(q);
   glGenVertexArrays(1, &emptyVao_);
+
+  glGenTextures(1, &shadowTex_);
+  glBindTexture(GL_TEXTURE_2D, shadowTex_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT,
+               GL_UNSIGNED_INT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glGenFramebuffers(1, &shadowFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+  const GLenum none = GL_NONE;
+  glDrawBuffers(1, &none);
+  glReadBuffer(GL_NONE);
+  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (!complete) {
+    if (error) *error = "the shadow map's frame buffer is not complete";
+    return false;
+  }
+
+  constexpr int kNoise = 128;
+  const std::vector<unsigned char> noise = cloudNoise(kNoise);
+  glGenTextures(1, &noiseTex_);
+  glBindTexture(GL_TEXTURE_2D, noiseTex_);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kNoise, kNoise, 0, GL_RED, GL_UNSIGNED_BYTE, noise.data());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
   return true;
 }
 
@@ -155,19 +477,131 @@ float ScenePass::groundBelow(Vec3 p, float fallback) const {
   return best;
 }
 
-void ScenePass::drawMesh(Shape shape, const Mat4& model, Color color) {
+void ScenePass::drawMesh(const MeshUniforms& u, Shape shape, const Mat4& model, Color color, float glow) {
   const float det = glm::determinant(glm::mat3(model));
   if (!(std::fabs(det) > 1e-12f)) return;  // flattened to nothing
   const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(model)));
-  glUniformMatrix4fv(mu_.model, 1, GL_FALSE, glm::value_ptr(model));
-  glUniformMatrix3fv(mu_.normalMat, 1, GL_FALSE, glm::value_ptr(nm));
-  glUniform4f(mu_.color, color.r, color.g, color.b, color.a);
+  glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(model));
+  glUniformMatrix3fv(u.normalMat, 1, GL_FALSE, glm::value_ptr(nm));
+  glUniform4f(u.color, color.r, color.g, color.b, color.a);
+  glUniform1f(u.glow, std::clamp(glow, 0.0f, 1.0f));
   const GpuMesh& g = meshes_[shape];
   glBindVertexArray(g.vao);
   glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
 }
 
-void ScenePass::draw(const Scene& scene, const MotionSmoother& motion, int w, int h) {
+bool ScenePass::receivesShadow(const DrawItem& d) const {
+  return shadowsOn_ && d.shape->glow < 0.5f && std::fabs(d.model[3].z) < kShadowReach;
+}
+
+Mat4 ScenePass::drawShadowMap(Vec3 lightDir, const Camera& cam, Vec3 camPos, Vec3 camForward, float aspect,
+                              float* texel) {
+  // Cover what the camera sees around the play plane (z = 0), or a spot in
+  // front of it when it does not look at the plane.
+  float reach = 12.0f;
+  if (camForward.z < -0.1f) reach = std::clamp(-camPos.z / camForward.z, 3.0f, 40.0f);
+  const Vec3 centre = camPos + camForward * reach;
+  const float halfH = reach * std::tan(glm::radians(std::clamp(cam.fov, 1.0f, 179.0f)) * 0.5f);
+  // In whole steps of 2 units, so the map does not change size (and its
+  // edges shimmer) as the camera eases in and out.
+  const float half = std::min(40.0f, 2.0f * std::ceil((std::max(halfH * aspect, halfH) + 3.0f) * 0.5f));
+  const Vec3 up = std::fabs(lightDir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+  const Mat4 lightView = glm::lookAt(Vec3(0.0f), lightDir, up);
+  // Snapped to whole texels, so shadow edges stay still while the camera moves.
+  const float step = 2.0f * half / static_cast<float>(kShadowSize);
+  Vec3 c = Vec3(lightView * Vec4(centre, 1.0f));
+  c.x = std::floor(c.x / step) * step;
+  c.y = std::floor(c.y / step) * step;
+  const float depth = 80.0f;
+  const Mat4 proj = glm::ortho(c.x - half, c.x + half, c.y - half, c.y + half, -c.z - depth, -c.z + depth);
+  const Mat4 lightViewProj = proj * lightView;
+
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glViewport(0, 0, kShadowSize, kShadowSize);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 2.0f);
+  glUseProgram(depthProg_);
+  glUniformMatrix4fv(du_.lightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
+  for (const DrawItem& d : opaque_) {
+    // Lights cast no shadow; scenery far from the play plane casts none on it.
+    if (d.shape->glow >= 0.5f || std::fabs(d.model[3].z) > kShadowReach) continue;
+    glUniformMatrix4fv(du_.model, 1, GL_FALSE, glm::value_ptr(d.model));
+    const GpuMesh& g = meshes_[d.shape->shape];
+    glBindVertexArray(g.vao);
+    glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  *texel = 1.0f / static_cast<float>(kShadowSize);
+  const Mat4 toTexture = glm::translate(Mat4(1.0f), Vec3(0.5f)) * glm::scale(Mat4(1.0f), Vec3(0.5f));
+  return toTexture * lightViewProj;
+}
+
+void ScenePass::drawSky(const Environment& env, const Mat4& viewProj, Vec3 camPos, int w, int h) {
+  const int sw = std::max(1, (w + 1) / 2), sh = std::max(1, (h + 1) / 2);
+  if (!skyFbo_) {
+    glGenFramebuffers(1, &skyFbo_);
+    glGenTextures(1, &skyTex_);
+  }
+  glBindTexture(GL_TEXTURE_2D, skyTex_);
+  if (sw != skyW_ || sh != skyH_) {
+    skyW_ = sw;
+    skyH_ = sh;
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, sw, sh, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindFramebuffer(GL_FRAMEBUFFER, skyFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, skyTex_, 0);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, skyFbo_);
+  glViewport(0, 0, sw, sh);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  const bool backdrop = env.backdrop != Backdrop::None;
+  const SkyProgram& p = backdrop ? skyBackdrop_ : skyPlain_;
+  const SkyUniforms& u = p.u;
+  glUseProgram(p.id);
+  const Mat4 inv = glm::inverse(viewProj);
+  glUniformMatrix4fv(u.invViewProj, 1, GL_FALSE, glm::value_ptr(inv));
+  glUniform3fv(u.top, 1, glm::value_ptr(rgb(env.skyTop)));
+  glUniform3fv(u.horizon, 1, glm::value_ptr(rgb(env.skyHorizon)));
+  glUniform3fv(u.camPos, 1, glm::value_ptr(camPos));
+  glUniform3fv(u.cloudColor, 1, glm::value_ptr(rgb(env.cloudColor)));
+  glUniform1f(u.cover, std::clamp(env.clouds, 0.0f, 1.0f));
+  glUniform3fv(u.depthColor, 1, glm::value_ptr(rgb(env.depthColor)));
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, noiseTex_);
+  glUniform1i(u.noise, 0);
+  if (backdrop) {
+    glUniform3fv(u.layerNear, 1, glm::value_ptr(rgb(env.backdropNear)));
+    glUniform3fv(u.layerFar, 1, glm::value_ptr(rgb(env.backdropFar)));
+    glActiveTexture(GL_TEXTURE2);
+    if (!skylineTex_) glGenTextures(1, &skylineTex_);
+    glBindTexture(GL_TEXTURE_2D, skylineTex_);
+    if (env.backdrop != skylineKind_) {
+      // Made again only when a scene with another kind of backdrop shows.
+      constexpr int kWidth = 1024;
+      const std::vector<unsigned char> px = skylines(env.backdrop, kWidth);
+      glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kWidth, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+      skylineKind_ = env.backdrop;
+    }
+    glUniform1i(u.skyline, 2);
+    glActiveTexture(GL_TEXTURE0);
+  }
+  glBindVertexArray(emptyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+}
+
+void ScenePass::draw(const Scene& scene, const MotionSmoother& motion, int w, int h, GLuint target) {
   // The first enabled camera, light and environment on active objects.
   const Camera* cam = nullptr;
   const DirectionalLight* light = nullptr;
@@ -186,15 +620,6 @@ void ScenePass::draw(const Scene& scene, const MotionSmoother& motion, int w, in
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (!cam) return;
 
-  if (env) {
-    glDisable(GL_DEPTH_TEST);
-    glUseProgram(skyProg_);
-    glUniform3fv(su_.top, 1, glm::value_ptr(rgb(env->skyTop)));
-    glUniform3fv(su_.horizon, 1, glm::value_ptr(rgb(env->skyHorizon)));
-    glBindVertexArray(emptyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-  }
-
   const SceneObject& co = cam->object();
   Mat4 camWorld = glm::translate(Mat4(1.0f), co.position()) * glm::mat4_cast(co.rotation());
   for (const SceneObject* p = &co; p; p = p->parent())
@@ -203,6 +628,8 @@ void ScenePass::draw(const Scene& scene, const MotionSmoother& motion, int w, in
       break;
     }
   const Mat4 view = glm::inverse(camWorld);
+  const Vec3 camPos = Vec3(camWorld[3]);
+  const Vec3 camForward = -glm::normalize(Vec3(camWorld[2]));
   const float aspect = h > 0 ? static_cast<float>(w) / static_cast<float>(h) : 1.0f;
   const Mat4 proj = glm::perspective(glm::radians(std::clamp(cam->fov, 1.0f, 179.0f)), aspect,
                                      std::max(cam->nearClip, 0.001f), std::max(cam->farClip, cam->nearClip + 0.01f));
@@ -218,36 +645,96 @@ void ScenePass::draw(const Scene& scene, const MotionSmoother& motion, int w, in
   const Color lc = light ? light->color : Color::white();
   const float li = light ? light->intensity : 0.8f;
   const Color amb = light ? light->ambient : Color::rgba(0.45f, 0.45f, 0.5f);
+  const Color rim = light ? light->rim : Color::rgba(1, 1, 1, 0.3f);
+  const float shadowStrength = light ? std::clamp(light->shadowStrength, 0.0f, 1.0f) : 0.0f;
+
+  float texel = 0.0f;
+  Mat4 shadowMat(0.0f);  // everything outside the map: unshadowed
+  shadowsOn_ = shadowStrength > 0.0f;
+  if (shadowsOn_) shadowMat = drawShadowMap(lightDir, *cam, camPos, camForward, aspect, &texel);
+  if (env) drawSky(*env, viewProj, camPos, w, h);
+  glBindFramebuffer(GL_FRAMEBUFFER, target);
+  glViewport(0, 0, w, h);
 
   glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_TRUE);
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
-  glUseProgram(meshProg_);
-  glUniformMatrix4fv(mu_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-  glUniform3fv(mu_.lightDir, 1, glm::value_ptr(lightDir));
-  glUniform3f(mu_.lightColor, lc.r * li, lc.g * li, lc.b * li);
-  glUniform3fv(mu_.ambient, 1, glm::value_ptr(rgb(amb)));
-  glUniform1i(mu_.blob, 0);
+  for (MeshProgram* p : {&plain_, &shadowed_}) {
+    const MeshUniforms& u = p->u;
+    glUseProgram(p->id);
+    glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform3fv(u.lightDir, 1, glm::value_ptr(lightDir));
+    glUniform3f(u.lightColor, lc.r * li, lc.g * li, lc.b * li);
+    glUniform3fv(u.ambient, 1, glm::value_ptr(rgb(amb)));
+    glUniform4f(u.rim, rim.r, rim.g, rim.b, rim.a);
+    glUniform3fv(u.camPos, 1, glm::value_ptr(camPos));
+    glUniform1f(u.shadowStrength, shadowStrength);
+    glUniformMatrix4fv(u.shadowMat, 1, GL_FALSE, glm::value_ptr(shadowMat));
+    glUniform1f(u.shadowOffset, 0.09f);
+    glUniform1f(u.shadowTexel, texel);
+    glUniform1i(u.shadowMap, 1);
+    if (env) {
+      glUniform3fv(u.haze, 1, glm::value_ptr(rgb(env->skyHorizon)));
+      glUniform3f(u.fog, env->fogStart, env->fogEnd, std::clamp(env->fogAmount, 0.0f, 1.0f));
+      glUniform3fv(u.depthColor, 1, glm::value_ptr(rgb(env->depthColor)));
+      glUniform2f(u.depth, env->depthTop, env->depthRange);
+    } else {
+      glUniform3f(u.fog, 0.0f, 1.0f, 0.0f);
+      glUniform2f(u.depth, -1e30f, 1.0f);
+    }
+  }
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, shadowTex_);
+  glActiveTexture(GL_TEXTURE0);
 
+  // What takes shadows first (near the play plane, so near the camera),
+  // then the scenery; each near to far, so hidden pixels are rejected by
+  // the depth test before they are shaded.
+  std::sort(opaque_.begin(), opaque_.end(), [this](const DrawItem& a, const DrawItem& b) {
+    const bool ra = receivesShadow(a), rb = receivesShadow(b);
+    return ra != rb ? ra : a.depth < b.depth;
+  });
+  glUseProgram(shadowed_.id);
+  bool shadowedBound = true;
+  for (const DrawItem& d : opaque_) {
+    if (shadowedBound && !receivesShadow(d)) {
+      glUseProgram(plain_.id);
+      shadowedBound = false;
+    }
+    drawMesh(shadowedBound ? shadowed_.u : plain_.u, d.shape->shape, d.model, d.shape->color, d.shape->glow);
+  }
+  if (shadowedBound) glUseProgram(plain_.id);
   if (env && env->drawGround) {
     // A wide slab whose top is the ground, centred under the camera.
-    const Vec3 c = co.position();
-    const Mat4 g = glm::translate(Mat4(1.0f), {c.x, env->groundHeight - 0.5f, c.z}) *
+    const Mat4 g = glm::translate(Mat4(1.0f), {camPos.x, env->groundHeight - 0.5f, camPos.z}) *
                    glm::scale(Mat4(1.0f), {4000.0f, 1.0f, 4000.0f});
-    drawMesh(Shape::Box, g, env->ground);
+    drawMesh(plain_.u, Shape::Box, g, env->ground, 0.0f);
   }
-  for (const DrawItem& d : opaque_) drawMesh(d.shape->shape, d.model, d.shape->color);
+
+  if (env) {
+    // Only where nothing opaque was drawn (depth still at the far plane).
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glUseProgram(compositeProg_);
+    glBindTexture(GL_TEXTURE_2D, skyTex_);
+    glUniform1i(cu_.sky, 0);
+    glUniform2f(cu_.invSize, 1.0f / static_cast<float>(w), 1.0f / static_cast<float>(h));
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthFunc(GL_LESS);
+  }
 
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  // Blob shadows on what lies below, fading with height.
+  // Blob shadows on what lies below, fading with height: they mark where a
+  // jump will land.
   const float groundY = env && env->drawGround ? env->groundHeight : -1e30f;
-  glUniform1i(mu_.blob, 1);
+  glUseProgram(blobProg_);
+  glUniformMatrix4fv(bu_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(-1.0f, -1.0f);
-  const glm::mat3 identity(1.0f);
   for (const Blob& b : blobs_) {
     const float y = groundBelow(b.at, groundY);
     const float height = b.at.y - y;
@@ -255,17 +742,16 @@ void ScenePass::draw(const Scene& scene, const MotionSmoother& motion, int w, in
     const float fade = std::clamp(1.0f - height / 8.0f, 0.0f, 1.0f);
     const Mat4 m = glm::translate(Mat4(1.0f), {b.at.x, y + 0.01f, b.at.z}) *
                    glm::scale(Mat4(1.0f), {b.radius * 2.0f, 1.0f, b.radius * 2.0f});
-    glUniformMatrix4fv(mu_.model, 1, GL_FALSE, glm::value_ptr(m));
-    glUniformMatrix3fv(mu_.normalMat, 1, GL_FALSE, glm::value_ptr(identity));
-    glUniform4f(mu_.color, 0.0f, 0.0f, 0.0f, 0.45f * fade * b.strength);
+    glUniformMatrix4fv(bu_.model, 1, GL_FALSE, glm::value_ptr(m));
+    glUniform4f(bu_.color, 0.0f, 0.0f, 0.0f, 0.35f * fade * b.strength);
     glBindVertexArray(blobQuad_.vao);
     glDrawElements(GL_TRIANGLES, blobQuad_.count, GL_UNSIGNED_INT, nullptr);
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
-  glUniform1i(mu_.blob, 0);
+  glUseProgram(plain_.id);
   // See-through shapes last, far to near.
   std::sort(clear_.begin(), clear_.end(), [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
-  for (const DrawItem& d : clear_) drawMesh(d.shape->shape, d.model, d.shape->color);
+  for (const DrawItem& d : clear_) drawMesh(plain_.u, d.shape->shape, d.model, d.shape->color, d.shape->glow);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
 }

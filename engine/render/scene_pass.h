@@ -1,5 +1,7 @@
-// The 3D pass: sky, ground, shapes and models lit by one directional
-// light, blob shadows, then see-through shapes far to near.
+// The 3D pass: the sun's shadow map, then ground, shapes and models lit by
+// one directional light (soft shadows, rim light, baked occlusion, haze
+// behind the play plane and the drop below it), the sky with its clouds,
+// blob shadows, then see-through shapes far to near.
 #pragma once
 
 #include "engine/render/gl_api.h"
@@ -28,8 +30,8 @@ class ScenePass {
   ScenePass& operator=(const ScenePass&) = delete;
   ~ScenePass();
   bool init(std::string* error);
-  // Clears the target (to the camera's background) and draws the scene.
-  void draw(const Scene& scene, const MotionSmoother& motion, int w, int h);
+  // Clears `target` (to the camera's background) and draws the scene.
+  void draw(const Scene& scene, const MotionSmoother& motion, int w, int h, GLuint target);
 
  private:
   struct DrawItem {
@@ -44,25 +46,65 @@ class ScenePass {
   };
   struct MeshUniforms {
     GLint viewProj = -1, model = -1, normalMat = -1, color = -1, lightDir = -1, lightColor = -1, ambient = -1,
-          blob = -1;
+          rim = -1, camPos = -1, glow = -1, haze = -1, fog = -1, depthColor = -1, depth = -1, shadowMat = -1,
+          shadowOffset = -1, shadowStrength = -1, shadowMap = -1, shadowTexel = -1;
+  };
+  // The lit program, built with and without the shadow lookups.
+  struct MeshProgram {
+    GLuint id = 0;
+    MeshUniforms u;
+  };
+  struct BlobUniforms {
+    GLint viewProj = -1, model = -1, color = -1;
   };
   struct SkyUniforms {
-    GLint top = -1, horizon = -1;
+    GLint top = -1, horizon = -1, invViewProj = -1, camPos = -1, cloudColor = -1, cover = -1, noise = -1,
+          skyline = -1, layerNear = -1, layerFar = -1, depthColor = -1;
   };
+  // The sky, built with and without the far scenery layers.
+  struct SkyProgram {
+    GLuint id = 0;
+    SkyUniforms u;
+  };
+  struct CompositeUniforms {
+    GLint sky = -1, invSize = -1;
+  };
+  struct DepthUniforms {
+    GLint lightViewProj = -1, model = -1;
+  };
+  static constexpr int kShadowSize = 512;
+  static constexpr float kShadowReach = 8.0f;  // |z| of the objects that receive shadows
 
   void collect(const SceneObject& o, const Mat4& correction, const MotionSmoother& motion, const Mat4& view);
   float groundBelow(Vec3 p, float fallback) const;
-  void drawMesh(Shape shape, const Mat4& model, Color color);
+  bool initMeshProgram(MeshProgram& p, const char* defines, std::string* error);
+  bool initSkyProgram(SkyProgram& p, const char* defines, std::string* error);
+  void drawMesh(const MeshUniforms& u, Shape shape, const Mat4& model, Color color, float glow);
+  bool receivesShadow(const DrawItem& d) const;
+  // Draws the sky into its half-size target.
+  void drawSky(const Environment& env, const Mat4& viewProj, Vec3 camPos, int w, int h);
+  // Fills the shadow map for a sun shining along `lightDir` over what the
+  // camera sees; returns the map's world-to-texture matrix.
+  Mat4 drawShadowMap(Vec3 lightDir, const Camera& cam, Vec3 camPos, Vec3 camForward, float aspect, float* texel);
 
-  GLuint meshProg_ = 0, skyProg_ = 0, emptyVao_ = 0;
-  MeshUniforms mu_;
-  SkyUniforms su_;
+  MeshProgram plain_, shadowed_;
+  SkyProgram skyPlain_, skyBackdrop_;
+  GLuint blobProg_ = 0, depthProg_ = 0, compositeProg_ = 0, emptyVao_ = 0;
+  GLuint skylineTex_ = 0;
+  Backdrop skylineKind_ = Backdrop::None;
+  GLuint skyFbo_ = 0, skyTex_ = 0;
+  int skyW_ = 0, skyH_ = 0;
+  CompositeUniforms cu_;
+  GLuint shadowFbo_ = 0, shadowTex_ = 0, noiseTex_ = 0;
+  BlobUniforms bu_;
+  DepthUniforms du_;
   std::map<Shape, GpuMesh> meshes_;
   GpuMesh blobQuad_;
   // Scratch lists reused from frame to frame.
   std::vector<DrawItem> opaque_, clear_;
   std::vector<Blob> blobs_;
   std::vector<Mat4> boxMats_;
+  bool shadowsOn_ = false;
 };
 
 }  // namespace sky::render

@@ -1,5 +1,6 @@
 #include "engine/render/shapes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -167,19 +168,43 @@ Mesh torus() {
   return m;
 }
 
+float smooth01(float e0, float e1, float x) {
+  const float t = std::clamp((x - e0) / (e1 - e0), 0.0f, 1.0f);
+  return t * t * (3.0f - 2.0f * t);
+}
+
+// Undersides sit in the shade of what stands on the ground, so they get
+// less of the sky; a star's inner corners and a torus' hole are creases.
+void bakeOcclusion(Shape shape, Mesh& m) {
+  const float halfHeight = shape == Shape::Capsule ? 1.0f : 0.5f;
+  for (Vertex& v : m.vertices) {
+    const Vec3 p = v.position;
+    if (shape == Shape::Star) {
+      const float r = glm::length(Vec2(p.x, p.y));
+      v.ao = r < 0.01f ? 1.0f : 0.72f + 0.28f * smooth01(0.2f, 0.5f, r);
+    } else if (shape == Shape::Torus) {
+      v.ao = 0.7f + 0.3f * smooth01(0.2f, 0.4f, glm::length(Vec2(p.x, p.y)));
+    } else {
+      v.ao = 0.68f + 0.32f * smooth01(-halfHeight, 0.6f * halfHeight, p.y);
+    }
+  }
+}
+
 }  // namespace
 
 Mesh buildShape(Shape shape) {
+  Mesh m;
   switch (shape) {
-    case Shape::Box: return box();
-    case Shape::Sphere: return roundShape(0.5f, 0.0f, 16, 24);
-    case Shape::Capsule: return roundShape(0.5f, 0.5f, 16, 24);
-    case Shape::Cylinder: return cylinder();
-    case Shape::Cone: return cone();
-    case Shape::Star: return star();
-    case Shape::Torus: return torus();
+    case Shape::Box: m = box(); break;
+    case Shape::Sphere: m = roundShape(0.5f, 0.0f, 16, 24); break;
+    case Shape::Capsule: m = roundShape(0.5f, 0.5f, 16, 24); break;
+    case Shape::Cylinder: m = cylinder(); break;
+    case Shape::Cone: m = cone(); break;
+    case Shape::Star: m = star(); break;
+    case Shape::Torus: m = torus(); break;
   }
-  return box();
+  bakeOcclusion(shape, m);
+  return m;
 }
 
 }  // namespace sky::render

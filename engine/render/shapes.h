@@ -14,6 +14,8 @@ namespace sky::render {
 struct Vertex {
   Vec3 position;
   Vec3 normal;
+  // Baked ambient occlusion: 1 open, lower in creases and on undersides.
+  float ao = 1.0f;
 };
 
 struct Mesh {
