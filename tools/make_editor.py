@@ -42,7 +42,7 @@ def button(name, rect, text, op, arg=None, color="#2a9d8f", size=20, target="Edi
               children=[ui("Label", FILL, label(text, size))])
 
 
-def row(y, items, width, gap=8, height=44):
+def row(y, items, width, gap=8, height=48):
     """Buttons centred in a row: items are (name, text, op, arg, color)."""
     total = len(items) * width + (len(items) - 1) * gap
     x = -total / 2 + width / 2
@@ -67,12 +67,12 @@ def editor():
                     ("Import", "Import", "importLevels", None, "#6d597a")], 104)
     info = [
         ui("Name", at(-330, 262, 560, 40), label("", 26, "white", "left")),
-        button("Theme", at(90, 262, 200, 40), "Theme", "cycleTheme", color="#6d597a"),
-        button("TimeDown", at(235, 262, 50, 40), "-", "changeTime", -5, "#264653", 26),
+        button("Theme", at(90, 262, 200, 48), "Theme", "cycleTheme", color="#6d597a"),
+        button("TimeDown", at(235, 262, 50, 48), "-", "changeTime", -5, "#264653", 26),
         ui("Time", at(340, 262, 150, 40), label("", 24)),
-        button("TimeUp", at(445, 262, 50, 40), "+", "changeTime", 5, "#264653", 26),
-        button("Suggested", at(560, 262, 160, 40), "Fair time", "useSuggestedTime", color="#2a9d8f"),
-        ui("Piece", at(0, 222, 1240, 34), label("", 22, "yellow", "left")),
+        button("TimeUp", at(445, 262, 50, 48), "+", "changeTime", 5, "#264653", 26),
+        button("Suggested", at(560, 262, 160, 48), "Fair time", "useSuggestedTime", color="#2a9d8f"),
+        ui("Piece", at(0, 217, 1240, 30), label("", 22, "yellow", "left")),
     ]
     view = ui("View", at(0, 40, 1240, 320), {"type": "UiImage", "color": "#1d3557"}, {"type": "EditorView"}, children=[
         ui("Grid", FILL),
@@ -95,7 +95,7 @@ def editor():
         ui("Message", at(0, -315, 1240, 56), label("", 20, "white", "left")),
         ui("CheckPanel", at(0, -150, 720, 60), {"type": "UiImage", "color": [0, 0, 0, 0.85]}, active=False, children=[
             ui("Progress", at(-90, 0, 480, 24), {"type": "UiSlider"}),
-            button("Cancel", at(260, 0, 140, 44), "Cancel", "cancelCheck", color="#d62828"),
+            button("Cancel", at(260, 0, 140, 48), "Cancel", "cancelCheck", color="#d62828"),
         ]),
     ]
     canvas = {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
@@ -103,7 +103,7 @@ def editor():
         ui("Bar", FILL, children=top),
     ] + info + [view] + under + [palette, edits] + status}
     templates = {
-        "Block": ui("Block", {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [40, 40]},
+        "Block": ui("Block", {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [48, 48]},
                     {"type": "UiImage", "color": "white"}, {"type": "UiButton"}, {"type": "EditorPiece"},
                     children=[ui("Label", FILL, label("", 16, "white"))]),
         "Line": ui("Line", {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [1, 320]},
@@ -123,11 +123,11 @@ def my_levels():
         return button(name, rect, text, op, arg, color, size, target="Screen", comp="MyLevels")
     row_t = ui("Row", {"sizeDelta": [1000, 70]}, {"type": "UiImage", "color": [1, 1, 1, 0.08]}, children=[
         ui("Name", at(-300, 0, 380, 60), label("", 28, "white", "left")),
-        ui("Best", at(90, 0, 380, 60), label("", 22, "yellow", "left")),
-        ui("Play", at(360, 0, 110, 54), {"type": "UiImage", "color": "#e76f51"}, {"type": "UiButton"},
+        ui("Best", at(60, 0, 380, 60), label("", 22, "yellow", "left")),
+        ui("Play", at(330, 0, 110, 54), {"type": "UiImage", "color": "#e76f51"}, {"type": "UiButton"},
            children=[ui("Label", FILL, label("Play", 26))]),
-        ui("Edit", at(440, 0, 40, 54), {"type": "UiImage", "color": "#577590"}, {"type": "UiButton"},
-           children=[ui("Label", FILL, label("E", 24))]),
+        ui("Edit", at(440, 0, 90, 54), {"type": "UiImage", "color": "#577590"}, {"type": "UiButton"},
+           children=[ui("Label", FILL, label("Edit", 24))]),
     ])
     canvas = {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
         ui("Background", FILL, {"type": "UiImage", "color": "#1d3557"}),

@@ -182,6 +182,7 @@ std::unique_ptr<AppRun> AppRun::start(int argc, const char* const* argv, void (*
   parts->userFiles = std::make_unique<DiskUserFiles>(userFilesRootFor(o.store.empty() ? engine::defaultStorePath() : o.store));
   installUserFiles(parts->userFiles.get());
   parts->checker = std::make_unique<ProcessLevelChecker>();
+  parts->checker->setBlocking(o.headless);
   installLevelChecker(parts->checker.get());
 
   parts->runtime = std::make_unique<Runtime>(std::move(ro));

@@ -118,7 +118,14 @@ LevelChecker::Status ProcessLevelChecker::poll() {
     if (std::sscanf(pending_.substr(0, nl).c_str(), "progress %f", &p) == 1) status_.progress = p;
   }
   int ws = 0;
-  if (waitpid(pid_, &ws, WNOHANG) == pid_) finish(ws);
+  if (blocking_) {
+    fcntl(pipe_, F_SETFL, fcntl(pipe_, F_GETFL) & ~O_NONBLOCK);
+    while (read(pipe_, buf, sizeof buf) > 0) {
+    }
+    if (waitpid(pid_, &ws, 0) == pid_) finish(ws);
+  } else if (waitpid(pid_, &ws, WNOHANG) == pid_) {
+    finish(ws);
+  }
 #endif
   return status_;
 }

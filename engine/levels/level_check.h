@@ -13,6 +13,9 @@ class ProcessLevelChecker final : public LevelChecker {
  public:
   // `program`: the game binary; empty for this process's own binary.
   explicit ProcessLevelChecker(std::string program = {}) : program_(std::move(program)) {}
+  // Headless runs wait for the child in poll(), so that the frame a result
+  // arrives on does not depend on the machine's speed.
+  void setBlocking(bool on) { blocking_ = on; }
   ~ProcessLevelChecker() override;
   bool start(const Request& request, std::string* error) override;
   Status poll() override;
@@ -26,6 +29,7 @@ class ProcessLevelChecker final : public LevelChecker {
   int pid_ = -1;
   int pipe_ = -1;
   std::string pending_;
+  bool blocking_ = false;
 };
 
 // nullptr: a checker that refuses (no child processes in this build).

@@ -379,6 +379,9 @@ int blockingPiece(const LevelDesign& d, float furthestX) {
 }
 
 int fairTimeLimit(float botSeconds) {
+  if (!(botSeconds > 0.0f)) botSeconds = 0.0f;
+  // Beyond the largest limit there is nothing to round.
+  if (botSeconds > static_cast<float>(kMaxTimeLimit)) return kMaxTimeLimit;
   const int frames = static_cast<int>(std::ceil(botSeconds * 60.0f));
   const int limit = (frames * 3 / 2 / 60 + 10 + 4) / 5 * 5;
   return std::clamp(limit, kMinTimeLimit, kMaxTimeLimit);

@@ -57,6 +57,7 @@ struct Proof {
   float seconds = 0.0f;         // the bot's winning time
   std::uint64_t designHash = 0;  // of the design it won
   std::string script;            // its input, to watch the run again
+  bool operator==(const Proof&) const = default;
 };
 
 struct LevelDesign {

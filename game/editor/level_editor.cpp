@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "game/editor/level_build.h"
+#include "game/editor/scene_button.h"
 #include "game/editor/session.h"
 #include "game/editor/user_levels.h"
 #include "game/state/scenes.h"
@@ -142,6 +143,11 @@ void LevelEditor::describe(sky::TypeBuilder<LevelEditor>& b) {
 }
 
 void LevelEditor::onCreate() { instance = this; }
+
+// A check outlives no editor: its result would have nowhere to go.
+LevelEditor::~LevelEditor() {
+  if (checking_) sky::levelChecker().cancel();
+}
 
 void LevelEditor::onStart() {
   Session& s = session();
@@ -373,6 +379,7 @@ void LevelEditor::save() {
 }
 
 void LevelEditor::play() {
+  cancelCheck();
   std::string err;
   if (!playDesign(history().design(), sky::sceneLoader().activeName(), false, &err)) say("Cannot play: " + err);
 }
@@ -472,7 +479,7 @@ sky::SceneObject* LevelEditor::blockAt(std::size_t i) {
     sky::SceneObject* o = sky::instantiate(blockTemplate, sky::Vec3(0.0f), sky::Quat(1.0f, 0.0f, 0.0f, 0.0f), blocks.get());
     if (!o) return nullptr;
     const int index = static_cast<int>(blockPool_.size());
-    o->setName("Piece" + std::to_string(index + 1));
+    o->setName("Block" + std::to_string(index + 1));
     if (auto* b = o->get<sky::UiButton>()) {
       sky::Ref<sky::SceneObject> self(o);
       b->addListener([self] {
@@ -612,6 +619,10 @@ void registerEditorTypes(sky::TypeRegistry& r) {
     b.field("index", &EditorPiece::index);
   }
   r.component<EditorView>("EditorView");
+  {
+    auto b = r.component<SceneButton>("SceneButton");
+    SceneButton::describe(b);
+  }
 }
 
 }  // namespace skyhop::editor

@@ -33,6 +33,7 @@ class LevelEditor : public sky::Component {
   sky::Ref<sky::SceneObject> checkPanel;  // shown while the bot runs
   sky::Ref<sky::UiSlider> checkProgress;
 
+  ~LevelEditor() override;
   void onCreate() override;
   void onStart() override;
   void onFrame() override;

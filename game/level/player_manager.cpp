@@ -4,6 +4,7 @@
 
 #include "game/editor/session.h"
 #include "game/level/player_controller.h"
+#include "game/level/run_timer.h"
 #include "game/state/keys.h"
 #include "game/state/scenes.h"
 #include "platform/clock.h"
@@ -83,7 +84,8 @@ void PlayerManager::onFrame() {
   if (winLevel && editor::playingUserLevel()) {
     // A user level is no step of the game's progress and pays nothing.
     setEnabled(false);
-    editor::endUserPlay(true, playTime_);
+    const RunTimer* run = RunTimer::instance.get();
+    editor::endUserPlay(true, run ? static_cast<float>(run->milliseconds()) / 1000.0f : playTime_);
   } else if (winLevel) {
     auto& loader = sky::sceneLoader();
     sky::progressStore().setInt(keys::kNextLevel, loader.activeBuildIndex());
