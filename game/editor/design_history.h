@@ -15,7 +15,8 @@ class DesignHistory {
  public:
   static constexpr std::size_t kMaxUndo = 200;
 
-  explicit DesignHistory(LevelDesign d = {}) : design_(std::move(d)) {}
+  DesignHistory() = default;
+  explicit DesignHistory(LevelDesign d) : design_(std::move(d)) {}
 
   const LevelDesign& design() const { return design_; }
   // Starts over with another design (nothing to undo).
