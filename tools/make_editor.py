@@ -6,21 +6,10 @@
 import json
 import os
 
-ROOT = os.path.join(os.path.dirname(__file__), "..")
-SCENES = os.path.join(ROOT, "assets", "scenes")
+from make_levels import FILL, SCENES, ui
 
-FILL = {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}
 KINDS = ["Ground", "Gap", "Step", "Moving platform", "Vanishing floor", "Spikes", "Spinner", "Falling block"]
 KIND_NAMES = ["Ground", "Gap", "Step", "Mover", "Vanish", "Spikes", "Spinner", "Falling"]
-
-
-def ui(name, rect, *components, children=None, active=True):
-    o = {"name": name, "components": [dict({"type": "UiRect"}, **rect)] + list(components)}
-    if children:
-        o["children"] = children
-    if not active:
-        o["active"] = False
-    return o
 
 
 def at(x, y, w, h):

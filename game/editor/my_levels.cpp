@@ -17,6 +17,16 @@ std::string seconds(float s) {
   return b;
 }
 
+// The level becomes the editor's edit (a play from here is one too, so that
+// its best time is kept with it).
+void editInSession(const LevelDesign& d) {
+  Session& s = session();
+  s.history.reset(d);
+  s.started = true;
+  s.selected = -1;
+  s.blocker = -1;
+}
+
 }  // namespace
 
 void MyLevels::describe(sky::TypeBuilder<MyLevels>& b) {
@@ -101,11 +111,7 @@ void MyLevels::playLevel(int index) {
     if (auto* m = messageText.get()) m->text = err;
     return;
   }
-  Session& s = session();
-  s.history.reset(d);
-  s.started = true;
-  s.selected = -1;
-  s.blocker = -1;
+  editInSession(d);
   if (!playDesign(d, sky::sceneLoader().activeName(), true, &err))
     if (auto* m = messageText.get()) m->text = "Cannot play: " + err;
 }
@@ -118,12 +124,8 @@ void MyLevels::editLevel(int index) {
     if (auto* m = messageText.get()) m->text = err;
     return;
   }
-  Session& s = session();
-  s.history.reset(std::move(d));
-  s.started = true;
-  s.selected = -1;
-  s.blocker = -1;
-  s.message = "Opened \"" + s.history.design().name + "\".";
+  editInSession(d);
+  session().message = "Opened \"" + d.name + "\".";
   sky::sceneLoader().load("LevelEditor");
 }
 
