@@ -14,8 +14,11 @@ class UserLevelHost {
   // frame. While it plays the progress store is a scratch store holding
   // only the `carried` keys' values, so nothing a user level does reaches
   // the player's progress or wallet; the real store is back once a scene of
-  // the game's own opens. False with the file's first error.
-  virtual bool play(const std::string& sceneFile, const std::vector<std::string>& carried, std::string* error) = 0;
+  // the game's own opens. A `replay` input script (hold, down, up lines, as
+  // the level bot writes them) plays along, to watch a recorded run. False
+  // with the file's first error.
+  virtual bool play(const std::string& sceneFile, const std::vector<std::string>& carried,
+                    const std::string& replay, std::string* error) = 0;
   // A user scene is the active scene.
   virtual bool playing() const = 0;
   virtual const std::string& playingFile() const = 0;

@@ -51,9 +51,10 @@ def editor():
                     ("Redo", "Redo", "redo", None, "#264653"),
                     ("Play", "Play", "play", None, "#e76f51"),
                     ("Check", "Check", "check", None, "#e9c46a"),
+                    ("Watch", "Watch bot", "watch", None, "#e9c46a"),
                     ("MyLevels", "My levels", "openMyLevels", None, "#577590"),
                     ("Export", "Export", "exportLevel", None, "#6d597a"),
-                    ("Import", "Import", "importLevels", None, "#6d597a")], 104)
+                    ("Import", "Import", "importLevels", None, "#6d597a")], 96, gap=8)
     info = [
         ui("Name", at(-330, 262, 560, 40), label("", 26, "white", "left")),
         button("Theme", at(90, 262, 200, 48), "Theme", "cycleTheme", color="#6d597a"),

@@ -134,6 +134,7 @@ void LevelEditor::describe(sky::TypeBuilder<LevelEditor>& b) {
       .op("openNext", &LevelEditor::openNext)
       .op("save", &LevelEditor::save)
       .op("play", &LevelEditor::play)
+      .op("watch", &LevelEditor::watch)
       .op("check", &LevelEditor::check)
       .op("cancelCheck", &LevelEditor::cancelCheck)
       .op("exportLevel", &LevelEditor::exportLevel)
@@ -160,7 +161,8 @@ void LevelEditor::onStart() {
     s.message = "A new level. Add pieces from the palette; drag them to move them.";
   }
   if (s.outcome.ended) {
-    s.message = s.outcome.won ? "You reached the finish in " + num(s.outcome.seconds) + " s."
+    const std::string who = s.outcome.watched ? "The bot" : "You";
+    s.message = s.outcome.won ? who + " reached the finish in " + num(s.outcome.seconds) + " s."
                               : "The level was lost. Edit it and try again.";
     s.outcome = {};
   }
@@ -382,6 +384,17 @@ void LevelEditor::play() {
   cancelCheck();
   std::string err;
   if (!playDesign(history().design(), sky::sceneLoader().activeName(), false, &err)) say("Cannot play: " + err);
+}
+
+void LevelEditor::watch() {
+  const LevelDesign& d = history().design();
+  if (!d.proven()) {
+    say("Check the level first: the bot's run can be watched once it has beaten the level.");
+    return;
+  }
+  cancelCheck();
+  std::string err;
+  if (!playDesign(d, sky::sceneLoader().activeName(), false, &err, d.proof.script)) say("Cannot play: " + err);
 }
 
 void LevelEditor::check() {

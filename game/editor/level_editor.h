@@ -55,6 +55,7 @@ class LevelEditor : public sky::Component {
   void openNext();
   void save();
   void play();
+  void watch();
   void check();
   void cancelCheck();
   void exportLevel();

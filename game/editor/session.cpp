@@ -16,14 +16,16 @@ Session& session() {
 
 bool playingUserLevel() { return sky::userLevelHost().playing(); }
 
-bool playDesign(const LevelDesign& d, const std::string& returnScene, bool fromMyLevels, std::string* error) {
+bool playDesign(const LevelDesign& d, const std::string& returnScene, bool fromMyLevels, std::string* error,
+                const std::string& replay) {
   BuiltLevel built;
   if (!saveLevel(d, &built, error)) return false;
   // Settings the player chose still apply; nothing else crosses over.
   const std::vector<std::string> carried = {keys::kSound, keys::kPlayerSelection, keys::kPlayerHodie,
                                             keys::kPlayerPolice};
-  if (!sky::userLevelHost().play(scenePath(d), carried, error)) return false;
+  if (!sky::userLevelHost().play(scenePath(d), carried, replay, error)) return false;
   Session& s = session();
+  s.watching = !replay.empty();
   s.returnScene = returnScene;
   s.fromMyLevels = fromMyLevels;
   s.outcome = {};
@@ -33,8 +35,9 @@ bool playDesign(const LevelDesign& d, const std::string& returnScene, bool fromM
 void endUserPlay(bool won, float seconds) {
   Session& s = session();
   s.outcome = {true, won, seconds};
+  s.outcome.watched = s.watching;
   const LevelDesign& d = s.history.design();
-  if (won && d.proven() && (d.bestTime <= 0.0f || seconds < d.bestTime)) {
+  if (won && !s.watching && d.proven() && (d.bestTime <= 0.0f || seconds < d.bestTime)) {
     s.history.setBestTime(seconds);
     std::string err;
     if (!saveLevel(s.history.design(), nullptr, &err)) sky::logWarning(err);

@@ -13,6 +13,7 @@ struct PlayOutcome {
   bool ended = false;
   bool won = false;
   float seconds = 0.0f;
+  bool watched = false;
 };
 
 struct Session {
@@ -25,14 +26,17 @@ struct Session {
   std::string message;
   std::string returnScene; // where a play goes back to
   bool fromMyLevels = false;
+  bool watching = false;   // the bot's run is playing, not the player's
   PlayOutcome outcome;
 };
 
 Session& session();
 
 // Saves the design and plays it; a win or a loss comes back to
-// `returnScene`. False with the reason (the level stays in the editor).
-bool playDesign(const LevelDesign& d, const std::string& returnScene, bool fromMyLevels, std::string* error);
+// `returnScene`. With `replay` (an input script), that input plays it, to
+// watch the bot's run. False with the reason (the level stays in the editor).
+bool playDesign(const LevelDesign& d, const std::string& returnScene, bool fromMyLevels, std::string* error,
+                const std::string& replay = {});
 
 // Told by the level when a user level ends: records the outcome (and a best
 // time of a finished level) and opens the scene the play came from.

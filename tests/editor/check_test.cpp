@@ -30,7 +30,7 @@ struct EditorRig {
   sky::ProcessLevelChecker checker{SKYHOP_BINARY};
   std::unique_ptr<sky::Runtime> rt;
 
-  explicit EditorRig(ed::LevelDesign d) {
+  explicit EditorRig(ed::LevelDesign d, float fps = 60.0f) {
     sky::registerEngineTypes();
     skyhop::registerGameTypes();
     sky::installUserFiles(&files);
@@ -40,6 +40,7 @@ struct EditorRig {
     ed::session().history.reset(std::move(d));
     ed::session().started = true;
     sky::RuntimeOptions o;
+    o.fps = fps;
     rt = std::make_unique<sky::Runtime>(std::move(o));
     std::string err;
     EXPECT_TRUE(rt->init(&err)) << err;
@@ -87,6 +88,30 @@ TEST(EditorCheck, TheBotProvesALevelAndSuggestsAFairTimeLimit) {
   EXPECT_TRUE(saved.proven());
   ed::LevelEditor::instance->useSuggestedTime();
   EXPECT_EQ(ed::session().history.design().timeLimit, ed::fairTimeLimit(d.proof.seconds));
+  EXPECT_TRUE(ed::session().history.design().proven());
+}
+
+TEST(EditorCheck, TheBotsRunWinsAgainWhenWatchedAtEveryFrameRate) {
+  for (float fps : {30.0f, 60.0f, 144.0f, 240.0f}) {
+    SCOPED_TRACE(fps);
+    ed::LevelDesign d = withGap(3.6f);
+    d.pieces.push_back(ed::defaultPiece(ed::PieceKind::Mover));
+    d.pieces.push_back(ed::defaultPiece(ed::PieceKind::Ground));
+    EditorRig rig(d, fps);
+    rig.check();
+    ASSERT_TRUE(ed::session().history.design().proven()) << ed::session().message;
+    // The replay of its input wins again, comes back to the editor and is
+    // no best time of the player's.
+    ed::LevelEditor::instance->watch();
+    rig.rt->runFrames(2);
+    ASSERT_EQ(rig.rt->scenes().activeBuildIndex(), -1);
+    for (int i = 0; i < 200 * static_cast<int>(fps) && rig.rt->scenes().activeName() != "LevelEditor"; ++i)
+      rig.rt->frame();
+    ASSERT_EQ(rig.rt->scenes().activeName(), "LevelEditor");
+    rig.rt->runFrames(1);
+    EXPECT_EQ(ed::session().message.rfind("The bot reached the finish", 0), 0u) << ed::session().message;
+    EXPECT_EQ(ed::session().history.design().bestTime, 0.0f);
+  }
 }
 
 TEST(EditorCheck, AGapWiderThanADoubleJumpIsReportedAsTheBlockingPiece) {
