@@ -50,8 +50,8 @@ def editor():
                     ("Undo", "Undo", "undo", None, "#264653"),
                     ("Redo", "Redo", "redo", None, "#264653"),
                     ("Play", "Play", "play", None, "#e76f51"),
-                    ("Check", "Check", "check", None, "#e9c46a"),
-                    ("Watch", "Watch bot", "watch", None, "#e9c46a"),
+                    ("Check", "Check", "check", None, "#b5892b"),
+                    ("Watch", "Watch bot", "watch", None, "#b5892b"),
                     ("MyLevels", "My levels", "openMyLevels", None, "#577590"),
                     ("Export", "Export", "exportLevel", None, "#6d597a"),
                     ("Import", "Import", "importLevels", None, "#6d597a")], 96, gap=8)

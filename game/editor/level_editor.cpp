@@ -46,7 +46,7 @@ sky::Color kindColor(PieceKind k) {
     case PieceKind::Step: return sky::Color::rgba(0.36f, 0.5f, 0.22f);
     case PieceKind::Mover: return sky::Color::rgba(0.91f, 0.77f, 0.42f);
     case PieceKind::Vanish: return sky::Color::rgba(0.55f, 0.75f, 0.9f);
-    case PieceKind::Spikes: return sky::Color::rgba(0.75f, 0.3f, 0.3f);
+    case PieceKind::Spikes: return sky::Color::rgba(0.6f, 0.4f, 0.62f);
     case PieceKind::Spinner: return sky::Color::rgba(0.8f, 0.45f, 0.2f);
     case PieceKind::Falling: return sky::Color::rgba(0.48f, 0.42f, 0.35f);
   }
