@@ -4,6 +4,8 @@
 #include "game/economy/register_economy.h"
 #include "game/economy/wallet_feedback.h"
 #include "game/level/controls_hint.h"
+#include "game/editor/level_editor.h"
+#include "game/editor/my_levels.h"
 #include "game/level/register_level.h"
 #include "game/level/run_timer.h"
 #include "game/menus/best_time_labels.h"
@@ -26,6 +28,8 @@ void registerGameTypes() {
   registerBestTimeLabels(r);
   registerWalletFeedback(r);
   registerControlsHint(r);
+  editor::registerEditorTypes(r);
+  editor::registerMyLevelsTypes(r);
 }
 
 }  // namespace skyhop

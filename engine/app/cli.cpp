@@ -14,9 +14,11 @@
 #include "engine/app/systems.h"
 #include "engine/core/services.h"
 #include "engine/input/script_player.h"
+#include "engine/levels/level_check.h"
 #include "engine/scene/assets.h"
 #include "engine/store/sqlite_store.h"
 #include "engine/store/store_path.h"
+#include "engine/store/user_files.h"
 
 namespace sky {
 namespace {
@@ -113,6 +115,8 @@ struct AppRun::Parts {
   std::unique_ptr<engine::SqliteStore> store;
   std::unique_ptr<ReportingStore> reporting;
   std::unique_ptr<Runtime> runtime;
+  std::unique_ptr<DiskUserFiles> userFiles;
+  std::unique_ptr<ProcessLevelChecker> checker;
   ScriptPlayer* player = nullptr;
   bool finished = false;
   int status = 0;
@@ -120,6 +124,8 @@ struct AppRun::Parts {
   ~Parts() {
     runtime.reset();  // scenes and subsystems may still write to the store
     installStore(nullptr);
+    installLevelChecker(nullptr);
+    installUserFiles(nullptr);
   }
 };
 
@@ -180,6 +186,12 @@ std::unique_ptr<AppRun> AppRun::start(int argc, const char* const* argv, void (*
   if (fd > 2 || host.storeWritten)
     parts->reporting = std::make_unique<ReportingStore>(*parts->store, fd, host.storeWritten);
   installStore(parts->reporting ? static_cast<ProgressStore*>(parts->reporting.get()) : parts->store.get());
+  // User levels live next to the progress store.
+  parts->userFiles = std::make_unique<DiskUserFiles>(userFilesRootFor(o.store.empty() ? engine::defaultStorePath() : o.store));
+  installUserFiles(parts->userFiles.get());
+  parts->checker = std::make_unique<ProcessLevelChecker>();
+  parts->checker->setBlocking(o.headless);
+  installLevelChecker(parts->checker.get());
 
   parts->runtime = std::make_unique<Runtime>(std::move(ro));
   Runtime& rt = *parts->runtime;
@@ -243,6 +255,11 @@ int AppRun::finish() {
 }
 
 int runMain(int argc, const char* const* argv, void (*registerGame)()) {
+  if (argc > 1 && std::string_view(argv[1]) == "--check-level") {
+    registerEngineTypes();
+    if (registerGame) registerGame();
+    return runCheckLevel(argc, argv);
+  }
   int status = 0;
   auto run = AppRun::start(argc, argv, registerGame, &status);
   if (!run) return status;

@@ -1,3 +1,4 @@
+#include "engine/levels/user_level_host.h"
 #include "engine/app/systems.h"
 
 #include "engine/ads/ads_system.h"
@@ -31,6 +32,7 @@ bool installSystems(Runtime& rt, const CliOptions& options, ScriptPlayer* script
   auto ads = makeAdsSystem(rt, settings, script, error);
   if (!ads) return false;
   rt.addSystem(std::move(ads));
+  rt.addSystem(std::make_unique<UserLevelSystem>(rt.scenes()));
   return true;
 }
 

@@ -607,6 +607,13 @@ void SceneFileCache::adopt(std::unique_ptr<SceneFile> file) {
   files_.emplace(std::move(key), std::move(file));
 }
 
+void SceneFileCache::reread(const std::string& path) {
+  auto it = files_.find(path);
+  if (it == files_.end()) return;
+  retired_.push_back(std::move(it->second));
+  files_.erase(it);
+}
+
 const SceneFile* SceneFileCache::get(const std::string& path, std::vector<LoadError>& errors) {
   auto it = files_.find(path);
   SceneFile* f = nullptr;

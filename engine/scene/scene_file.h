@@ -70,11 +70,15 @@ class SceneFileCache {
   void adopt(std::unique_ptr<SceneFile> file);
   bool has(const std::string& path) const { return files_.count(path) != 0; }
   const Roster* roster() const { return roster_; }
+  // The next get() of `path` reads the file again (it was edited). The old
+  // parse is kept: live TemplateRefs may point into it.
+  void reread(const std::string& path);
 
  private:
   bool link(SceneFile& file, std::vector<LoadError>& errors, int depth);
   const Roster* roster_;
   std::map<std::string, std::unique_ptr<SceneFile>, std::less<>> files_;
+  std::vector<std::unique_ptr<SceneFile>> retired_;
 };
 
 // Builds a whole scene from its file into `scene`. On failure the scene may

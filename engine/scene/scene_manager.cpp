@@ -65,6 +65,7 @@ std::optional<int> SceneManager::resolveRequest(std::string_view name, int index
 void SceneManager::load(std::string_view name) {
   if (auto i = resolveRequest(name, -1, true)) {
     pending_ = *i;
+    pendingFile_.reset();
     async_.reset();
   }
 }
@@ -72,6 +73,7 @@ void SceneManager::load(std::string_view name) {
 void SceneManager::load(int buildIndex) {
   if (auto i = resolveRequest({}, buildIndex, false)) {
     pending_ = *i;
+    pendingFile_.reset();
     async_.reset();
   }
 }
@@ -99,6 +101,7 @@ std::shared_ptr<AsyncLoad> SceneManager::loadAsync(std::string_view name) {
     });
   }
   pending_.reset();
+  pendingFile_.reset();
   async_ = a;
   return a;
 }
@@ -132,6 +135,12 @@ bool SceneManager::openNow(int buildIndex, std::vector<LoadError>& errors) {
 bool SceneManager::openFile(const std::string& path, std::vector<LoadError>& errors) {
   const SceneFile* f = cache_.get(path, errors);
   return f && activate(-1, *f, errors);
+}
+
+void SceneManager::loadFile(const std::string& path) {
+  pendingFile_ = path;
+  pending_.reset();
+  async_.reset();
 }
 
 void SceneManager::switchTo(int buildIndex) {
@@ -175,6 +184,17 @@ void SceneManager::applyPending() {
       switchTo(keep->buildIndex);
       keep->progressValue = 1.0f;
       keep->done = true;
+    }
+    return;
+  }
+  if (pendingFile_) {
+    const std::string path = std::move(*pendingFile_);
+    pendingFile_.reset();
+    cache_.reread(path);
+    std::vector<LoadError> errors;
+    if (!openFile(path, errors)) {
+      for (const auto& e : errors) logError(e.text());
+      logWarning("staying in the current scene");
     }
     return;
   }

@@ -35,10 +35,12 @@ class SceneManager final : public SceneLoader {
   bool openNow(int buildIndex, std::vector<LoadError>& errors);
   // Builds a scene file outside the roster (tests); buildIndex -1.
   bool openFile(const std::string& path, std::vector<LoadError>& errors);
+  // Opens a scene file outside the roster at the end of the frame.
+  void loadFile(const std::string& path);
 
   // Called by the main loop at the end of each frame.
   void applyPending();
-  bool changePending() const { return pending_.has_value() || asyncPending(); }
+  bool changePending() const { return pending_.has_value() || pendingFile_.has_value() || asyncPending(); }
 
   Scene* active() const { return active_.get(); }
   const Roster& roster() const { return roster_; }
@@ -62,6 +64,7 @@ class SceneManager final : public SceneLoader {
   SceneFileCache cache_;
   std::unique_ptr<Scene> active_;
   std::optional<int> pending_;
+  std::optional<std::string> pendingFile_;
   std::shared_ptr<Async> async_;
   std::string emptyName_;
 };

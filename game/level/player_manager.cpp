@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "game/editor/session.h"
 #include "game/level/player_controller.h"
+#include "game/level/run_timer.h"
 #include "game/state/keys.h"
 #include "game/state/scenes.h"
 #include "platform/clock.h"
@@ -59,6 +61,7 @@ void PlayerManager::onStart() {
 
 void PlayerManager::onFrame() {
   const float dt = sky::gameClock().deltaTime();
+  if (!gameOver && !winLevel) playTime_ += dt;
   if (gameOver) {
     sky::progressStore().setInt(keys::kEarnedCoin, 0);
     startRoutine(goLoseScene());
@@ -78,7 +81,12 @@ void PlayerManager::onFrame() {
     }
   }
 
-  if (winLevel) {
+  if (winLevel && editor::playingUserLevel()) {
+    // A user level is no step of the game's progress and pays nothing.
+    setEnabled(false);
+    const RunTimer* run = RunTimer::instance.get();
+    editor::endUserPlay(true, run ? static_cast<float>(run->milliseconds()) / 1000.0f : playTime_);
+  } else if (winLevel) {
     auto& loader = sky::sceneLoader();
     sky::progressStore().setInt(keys::kNextLevel, loader.activeBuildIndex());
     loader.load(scenes::kWinScene);
@@ -101,7 +109,8 @@ void PlayerManager::setBodyEnabled(bool on) {
 
 sky::Routine PlayerManager::goLoseScene() {
   co_await sky::waitSeconds(kLoseDelay);
-  sky::sceneLoader().load(scenes::kLoseScene);
+  if (editor::playingUserLevel()) editor::endUserPlay(false, playTime_);
+  else sky::sceneLoader().load(scenes::kLoseScene);
 }
 
 }  // namespace skyhop

@@ -49,6 +49,7 @@ class PlayerManager : public sky::Component {
  private:
   sky::Routine goLoseScene();
   void setBodyEnabled(bool on);
+  float playTime_ = 0.0f;  // level time played, for a user level's best time
 };
 
 }  // namespace skyhop

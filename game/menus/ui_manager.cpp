@@ -4,9 +4,11 @@
 
 #include "game/ads/native_adss.h"
 #include "game/economy/saturating.h"
+#include "game/editor/session.h"
 #include "game/state/keys.h"
 #include "game/state/scenes.h"
 #include "platform/clock.h"
+#include "platform/log.h"
 #include "platform/scene_loader.h"
 #include "platform/store.h"
 
@@ -40,6 +42,13 @@ void UIManager::CloseMenuButtonContinue() {
 
 void UIManager::NewGame() {
   setTimeScale(1.0f);
+  if (editor::playingUserLevel()) {
+    // A user level has no build index: play its file again.
+    auto& s = editor::session();
+    std::string err;
+    if (!editor::playDesign(s.history.design(), s.returnScene, s.fromMyLevels, &err)) sky::logWarning(err);
+    return;
+  }
   auto& loader = sky::sceneLoader();
   loader.load(loader.activeBuildIndex());
 }

@@ -1,0 +1,212 @@
+#include "engine/levels/level_check.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#if defined(__unix__) && !defined(__EMSCRIPTEN__)
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#define SKYHOP_CHILD_PROCESSES 1
+extern char** environ;
+#endif
+
+#include "engine/bot/bot_run.h"
+#include "engine/core/log_sink.h"
+#include "engine/scene/assets.h"
+
+namespace sky {
+namespace {
+
+LevelChecker* gChecker = nullptr;
+
+class NoChecker final : public LevelChecker {
+ public:
+  bool start(const Request&, std::string* error) override {
+    *error = "checking a level needs the desktop game";
+    return false;
+  }
+  Status poll() override { return {}; }
+  void cancel() override {}
+};
+
+bool writeText(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+  return static_cast<bool>(out);
+}
+
+}  // namespace
+
+void installLevelChecker(LevelChecker* checker) { gChecker = checker; }
+
+LevelChecker& levelChecker() {
+  static NoChecker none;
+  return gChecker ? *gChecker : none;
+}
+
+ProcessLevelChecker::~ProcessLevelChecker() { cancel(); }
+
+bool ProcessLevelChecker::start(const Request& req, std::string* error) {
+  cancel();
+#ifdef SKYHOP_CHILD_PROCESSES
+  planPath_ = req.sceneFile + ".plan";
+  resultPath_ = req.sceneFile + ".check";
+  std::remove(resultPath_.c_str());
+  if (!writeText(planPath_, req.planText)) {
+    *error = planPath_ + ": cannot write the bot's plan";
+    return false;
+  }
+  int fds[2];
+  if (pipe(fds) != 0) {
+    *error = "cannot start the check (no pipe)";
+    return false;
+  }
+  const std::string program = program_.empty() ? "/proc/self/exe" : program_;
+  const std::string seconds = std::to_string(req.seconds);
+  std::vector<std::string> args = {program,       "--check-level", req.sceneFile, planPath_,    resultPath_,
+                                   req.playerTag, req.winScene,    req.loseScene, seconds};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
+  posix_spawn_file_actions_addclose(&fa, fds[0]);
+  pid_t pid = -1;
+  const int rc = posix_spawn(&pid, program.c_str(), &fa, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&fa);
+  close(fds[1]);
+  if (rc != 0) {
+    close(fds[0]);
+    *error = "cannot start the check (" + program + ")";
+    return false;
+  }
+  fcntl(fds[0], F_SETFL, fcntl(fds[0], F_GETFL) | O_NONBLOCK);
+  pid_ = pid;
+  pipe_ = fds[0];
+  pending_.clear();
+  status_ = Status{};
+  status_.state = State::Running;
+  return true;
+#else
+  (void)req;
+  *error = "checking a level needs the desktop game";
+  return false;
+#endif
+}
+
+LevelChecker::Status ProcessLevelChecker::poll() {
+#ifdef SKYHOP_CHILD_PROCESSES
+  if (pid_ < 0) return status_;
+  char buf[512];
+  for (;;) {
+    const ssize_t n = read(pipe_, buf, sizeof buf);
+    if (n <= 0) break;
+    pending_.append(buf, static_cast<std::size_t>(n));
+  }
+  for (std::size_t nl; (nl = pending_.find('\n')) != std::string::npos; pending_.erase(0, nl + 1)) {
+    float p = 0.0f;
+    if (std::sscanf(pending_.substr(0, nl).c_str(), "progress %f", &p) == 1) status_.progress = p;
+  }
+  int ws = 0;
+  if (blocking_) {
+    fcntl(pipe_, F_SETFL, fcntl(pipe_, F_GETFL) & ~O_NONBLOCK);
+    while (read(pipe_, buf, sizeof buf) > 0) {
+    }
+    if (waitpid(pid_, &ws, 0) == pid_) finish(ws);
+  } else if (waitpid(pid_, &ws, WNOHANG) == pid_) {
+    finish(ws);
+  }
+#endif
+  return status_;
+}
+
+void ProcessLevelChecker::finish(int waitStatus) {
+#ifdef SKYHOP_CHILD_PROCESSES
+  close(pipe_);
+  pipe_ = -1;
+  pid_ = -1;
+  std::remove(planPath_.c_str());
+  std::string text;
+  const bool read = readWholeFile(resultPath_, text);
+  std::remove(resultPath_.c_str());
+  auto doc = read ? nlohmann::json::parse(text, nullptr, false) : nlohmann::json();
+  if (!read || doc.is_discarded() || !doc.is_object()) {
+    status_.state = State::Failed;
+    status_.error = "the check ended without a result (status " + std::to_string(WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1) + ")";
+    return;
+  }
+  const std::string outcome = doc.value("outcome", std::string());
+  status_.seconds = doc.value("seconds", 0.0f);
+  status_.furthestX = doc.value("furthestX", 0.0f);
+  status_.script = doc.value("script", std::string());
+  status_.error = doc.value("error", std::string());
+  status_.progress = 1.0f;
+  status_.state = outcome == "won" ? State::Won : outcome == "broken" ? State::Failed : State::Lost;
+#else
+  (void)waitStatus;
+#endif
+}
+
+void ProcessLevelChecker::cancel() {
+#ifdef SKYHOP_CHILD_PROCESSES
+  if (pid_ < 0) return;
+  kill(pid_, SIGKILL);
+  int ws = 0;
+  waitpid(pid_, &ws, 0);
+  close(pipe_);
+  pipe_ = -1;
+  pid_ = -1;
+  std::remove(planPath_.c_str());
+  std::remove(resultPath_.c_str());
+  status_.state = State::Cancelled;
+#endif
+}
+
+int runCheckLevel(int argc, const char* const* argv) {
+  if (argc != 9) {
+    std::fprintf(stderr, "skyhop: --check-level SCENE PLAN RESULT PLAYERTAG WINSCENE LOSESCENE SECONDS\n");
+    return 2;
+  }
+  BotRun run;
+  run.scene = argv[2];
+  run.sceneIsFile = true;
+  run.rules.playerTag = argv[5];
+  run.winScene = argv[6];
+  run.loseScene = argv[7];
+  run.seconds = std::clamp(std::atoi(argv[8]), 1, 3600);
+  const std::string resultPath = argv[4];
+  nlohmann::json out;
+  std::string text, err;
+  if (!readWholeFile(argv[3], text) || !parseBotPlan(argv[3], text, run.cues, &err)) {
+    out = {{"outcome", "broken"}, {"error", err.empty() ? std::string(argv[3]) + ": cannot read the plan" : err}};
+  } else {
+    setLogSink([](LogLevel, std::string_view) {});
+    run.progress = [](float f) {
+      std::printf("progress %.3f\n", static_cast<double>(f));
+      std::fflush(stdout);
+      return true;
+    };
+    const BotResult r = runLevelBot(run);
+    const char* names[] = {"won", "lost", "timeout", "cancelled", "broken"};
+    out = {{"outcome", names[static_cast<int>(r.outcome)]},
+           {"seconds", r.seconds},
+           {"furthestX", r.furthestX},
+           {"script", r.script},
+           {"error", r.error}};
+  }
+  const std::string tmp = resultPath + ".tmp";
+  if (!writeText(tmp, out.dump()) || std::rename(tmp.c_str(), resultPath.c_str()) != 0) return 2;
+  return 0;
+}
+
+}  // namespace sky

@@ -1,0 +1,126 @@
+#include "engine/store/user_files.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "engine/scene/assets.h"
+
+namespace sky {
+namespace fs = std::filesystem;
+
+namespace {
+UserFiles* gFiles = nullptr;
+
+bool safeFolder(std::string_view folder) { return safeFileName(folder); }
+}  // namespace
+
+bool safeFileName(std::string_view name) {
+  if (name.empty() || name.size() > 96 || name.front() == '.' || name.front() == ' ') return false;
+  for (char c : name) {
+    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' ||
+                    c == '-' || c == '_' || c == '.';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+std::string DiskUserFiles::pathOf(std::string_view folder, std::string_view name) const {
+  return root_ + "/" + std::string(folder) + "/" + std::string(name);
+}
+
+std::vector<std::string> DiskUserFiles::list(std::string_view folder) {
+  std::vector<std::string> out;
+  if (!safeFolder(folder)) return out;
+  std::error_code ec;
+  for (fs::directory_iterator it(root_ + "/" + std::string(folder), ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string n = it->path().filename().string();
+    if (it->is_regular_file(ec) && safeFileName(n)) out.push_back(n);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+bool DiskUserFiles::read(std::string_view folder, std::string_view name, std::string& text, std::string* error) {
+  const std::string path = pathOf(folder, name);
+  if (!safeFolder(folder) || !safeFileName(name)) {
+    *error = path + ": not a plain file name";
+    return false;
+  }
+  std::error_code ec;
+  const auto size = fs::file_size(path, ec);
+  if (ec) {
+    *error = path + ": cannot read the file";
+    return false;
+  }
+  if (size > kMaxFileBytes) {
+    *error = path + ": the file is larger than 1 MiB";
+    return false;
+  }
+  if (!readWholeFile(path, text)) {
+    *error = path + ": cannot read the file";
+    return false;
+  }
+  return true;
+}
+
+bool DiskUserFiles::write(std::string_view folder, std::string_view name, std::string_view text, std::string* error) {
+  const std::string path = pathOf(folder, name);
+  if (!safeFolder(folder) || !safeFileName(name)) {
+    *error = path + ": not a plain file name";
+    return false;
+  }
+  std::error_code ec;
+  fs::create_directories(root_ + "/" + std::string(folder), ec);
+  const std::string tmp = path + ".tmp";
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.flush();
+    if (!out) {
+      *error = path + ": cannot write the file";
+      fs::remove(tmp, ec);
+      return false;
+    }
+  }
+  fs::rename(tmp, path, ec);
+  if (ec) {
+    *error = path + ": cannot replace the file (" + ec.message() + ")";
+    fs::remove(tmp, ec);
+    return false;
+  }
+  return true;
+}
+
+bool DiskUserFiles::remove(std::string_view folder, std::string_view name) {
+  if (!safeFolder(folder) || !safeFileName(name)) return false;
+  std::error_code ec;
+  return fs::remove(pathOf(folder, name), ec);
+}
+
+bool DiskUserFiles::readAsset(std::string_view path, std::string& text, std::string* error) {
+  std::string why;
+  auto full = resolveAssetPath(path, &why);
+  if (!full || !readWholeFile(*full, text)) {
+    *error = std::string(path) + ": cannot read the asset" + (why.empty() ? "" : " (" + why + ")");
+    return false;
+  }
+  return true;
+}
+
+std::string userFilesRootFor(const std::string& storePath) {
+  const fs::path p(storePath);
+  const fs::path dir = p.parent_path();
+  return dir.empty() ? std::string(".") : dir.string();
+}
+
+void installUserFiles(UserFiles* files) { gFiles = files; }
+
+UserFiles& userFiles() {
+  if (gFiles) return *gFiles;
+  static DiskUserFiles fallback((fs::temp_directory_path() / "skyhop-user-files").string());
+  return fallback;
+}
+
+}  // namespace sky

@@ -1,0 +1,93 @@
+// A user level as the editor sees it: a row of pieces laid left to right
+// after a fixed start area and before the finish, like the shipped levels.
+// The design record is what the editor saves and shares; the scene and the
+// bot's plan are made from it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace skyhop::editor {
+
+enum class PieceKind : std::uint8_t { Ground, Gap, Step, Mover, Vanish, Spikes, Spinner, Falling };
+
+inline constexpr PieceKind kAllKinds[] = {PieceKind::Ground, PieceKind::Gap,    PieceKind::Step,
+                                          PieceKind::Mover,  PieceKind::Vanish, PieceKind::Spikes,
+                                          PieceKind::Spinner, PieceKind::Falling};
+
+const char* kindName(PieceKind k);
+bool kindFromName(std::string_view name, PieceKind& out);
+
+// One piece. `size` is the ground's length, the gap's width, the step's
+// length, the platform's travel or the number of vanishing floors; `rise`
+// the step's height change; `speed` the platform's (units/s) or the
+// spinner's (degrees/s).
+struct Piece {
+  PieceKind kind = PieceKind::Ground;
+  float size = 6.0f;
+  float rise = 0.0f;
+  float speed = 0.0f;
+  int stars = 0;
+  bool watch = false;
+  bool operator==(const Piece&) const = default;
+};
+
+// The default piece of a kind, as the palette places it.
+Piece defaultPiece(PieceKind k);
+
+// What a field of a piece may hold; a record outside these is refused.
+struct Range {
+  float lo, hi;
+};
+Range sizeRange(PieceKind k);
+Range riseRange();
+Range speedRange(PieceKind k);
+inline constexpr int kMaxStars = 5;
+inline constexpr std::size_t kMaxPieces = 120;
+inline constexpr std::size_t kMaxNameLength = 40;
+inline constexpr int kMinTimeLimit = 10;
+inline constexpr int kMaxTimeLimit = 600;
+
+inline constexpr const char* kThemes[] = {"meadow", "orchard", "haunted"};
+bool knownTheme(std::string_view t);
+
+struct Proof {
+  float seconds = 0.0f;         // the bot's winning time
+  std::uint64_t designHash = 0;  // of the design it won
+  std::string script;            // its input, to watch the run again
+  bool operator==(const Proof&) const = default;
+};
+
+struct LevelDesign {
+  std::string name = "My level";
+  std::string theme = "meadow";
+  int timeLimit = 120;
+  std::vector<Piece> pieces;
+  Proof proof;                   // empty unless the bot has beaten it
+  float bestTime = 0.0f;         // the player's best win, 0 for none
+  bool operator==(const LevelDesign&) const = default;
+
+  // Hash of the level's pieces and theme. The bot is run without a time
+  // limit, so its proof holds for every limit above its time.
+  std::uint64_t playHash() const;
+  // The bot has beaten this very design within its time limit.
+  bool proven() const {
+    return proof.designHash != 0 && proof.designHash == playHash() && static_cast<float>(timeLimit) >= proof.seconds;
+  }
+};
+
+// A level name that is safe as a file name: letters, digits, spaces, '-'
+// and '_', 1 to 40 characters, not starting with a space.
+bool validLevelName(std::string_view name);
+// The file stem a name is saved under ("My level" -> "My_level").
+std::string fileStem(std::string_view name);
+
+std::string toJson(const LevelDesign& d);
+// Reads a design record; false with "<file>: <field>: what was expected".
+bool fromJson(std::string_view file, std::string_view text, LevelDesign& out, std::string* error);
+
+inline constexpr std::size_t kMaxRecordBytes = 256 * 1024;
+
+}  // namespace skyhop::editor

@@ -1,0 +1,641 @@
+#include "game/editor/level_editor.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "game/editor/level_build.h"
+#include "game/editor/scene_button.h"
+#include "game/editor/session.h"
+#include "game/editor/user_levels.h"
+#include "game/state/scenes.h"
+#include "game/state/tags.h"
+#include "platform/input.h"
+#include "platform/scene_loader.h"
+#include "platform/user_files.h"
+#include "platform/user_level.h"
+
+namespace skyhop::editor {
+
+sky::Ref<LevelEditor> LevelEditor::instance;
+
+namespace {
+
+constexpr float kMinZoom = 6.0f, kMaxZoom = 60.0f;
+constexpr float kBottomWorld = -5.0f;  // world height at the view's bottom edge
+constexpr const char* kCheckSuffix = ".check.scene.json";
+
+const char* kindLabel(PieceKind k) {
+  switch (k) {
+    case PieceKind::Ground: return "Ground";
+    case PieceKind::Gap: return "Gap";
+    case PieceKind::Step: return "Step";
+    case PieceKind::Mover: return "Moving platform";
+    case PieceKind::Vanish: return "Vanishing floor";
+    case PieceKind::Spikes: return "Spikes";
+    case PieceKind::Spinner: return "Spinner";
+    case PieceKind::Falling: return "Falling block";
+  }
+  return "";
+}
+
+sky::Color kindColor(PieceKind k) {
+  switch (k) {
+    case PieceKind::Ground: return sky::Color::rgba(0.42f, 0.56f, 0.24f);
+    case PieceKind::Gap: return sky::Color::rgba(0.1f, 0.1f, 0.16f);
+    case PieceKind::Step: return sky::Color::rgba(0.36f, 0.5f, 0.22f);
+    case PieceKind::Mover: return sky::Color::rgba(0.91f, 0.77f, 0.42f);
+    case PieceKind::Vanish: return sky::Color::rgba(0.55f, 0.75f, 0.9f);
+    case PieceKind::Spikes: return sky::Color::rgba(0.6f, 0.4f, 0.62f);
+    case PieceKind::Spinner: return sky::Color::rgba(0.8f, 0.45f, 0.2f);
+    case PieceKind::Falling: return sky::Color::rgba(0.48f, 0.42f, 0.35f);
+  }
+  return sky::Color::white();
+}
+
+std::string num(float v) {
+  char b[32];
+  std::snprintf(b, sizeof b, "%.1f", static_cast<double>(v));
+  std::string s = b;
+  if (s.size() > 2 && s.compare(s.size() - 2, 2, ".0") == 0) s.resize(s.size() - 2);
+  return s;
+}
+
+std::string describePiece(const Piece& p) {
+  std::string s = kindLabel(p.kind);
+  switch (p.kind) {
+    case PieceKind::Ground: s += ": length " + num(p.size); break;
+    case PieceKind::Gap: s += ": width " + num(p.size); break;
+    case PieceKind::Step: s += ": length " + num(p.size) + ", height " + num(p.rise); break;
+    case PieceKind::Mover: s += ": travel " + num(p.size) + ", speed " + num(p.speed); break;
+    case PieceKind::Vanish: s += ": " + num(p.size) + " floors"; break;
+    case PieceKind::Spikes:
+    case PieceKind::Falling: s += ": length " + num(p.size); break;
+    case PieceKind::Spinner: s += ": length " + num(p.size) + ", speed " + num(p.speed); break;
+  }
+  s += ", stars " + std::to_string(p.stars);
+  if (p.watch) s += ", watch";
+  return s;
+}
+
+std::string shortLabel(const Piece& p) {
+  switch (p.kind) {
+    case PieceKind::Gap: return "Gap " + num(p.size);
+    case PieceKind::Step: return "Step " + num(p.rise);
+    case PieceKind::Mover: return "Platform";
+    case PieceKind::Vanish: return "Vanish";
+    case PieceKind::Spikes: return "Spikes";
+    case PieceKind::Spinner: return "Spinner";
+    case PieceKind::Falling: return "Falling";
+    case PieceKind::Ground: return p.watch ? "Watch" : "";
+  }
+  return "";
+}
+
+DesignHistory& history() { return session().history; }
+
+void placeRect(sky::SceneObject& o, float x, float y, float w, float h) {
+  if (auto* r = o.get<sky::UiRect>()) {
+    r->anchorMin = r->anchorMax = sky::Vec2(0.0f, 0.0f);
+    r->pivot = sky::Vec2(0.0f, 0.0f);
+    r->sizeDelta = sky::Vec2(std::max(w, 2.0f), std::max(h, 2.0f));
+    r->setAnchoredPosition(sky::Vec2(x, y));
+  }
+}
+
+}  // namespace
+
+void LevelEditor::describe(sky::TypeBuilder<LevelEditor>& b) {
+  b.field("view", &LevelEditor::view)
+      .field("blocks", &LevelEditor::blocks)
+      .field("grid", &LevelEditor::grid)
+      .field("blockTemplate", &LevelEditor::blockTemplate)
+      .field("lineTemplate", &LevelEditor::lineTemplate)
+      .field("nameText", &LevelEditor::nameText)
+      .field("themeText", &LevelEditor::themeText)
+      .field("timeText", &LevelEditor::timeText)
+      .field("pieceText", &LevelEditor::pieceText)
+      .field("messageText", &LevelEditor::messageText)
+      .field("checkPanel", &LevelEditor::checkPanel)
+      .field("checkProgress", &LevelEditor::checkProgress)
+      .op("add", &LevelEditor::add)
+      .op("deleteSelected", &LevelEditor::deleteSelected)
+      .op("copySelected", &LevelEditor::copySelected)
+      .op("moveSelected", &LevelEditor::moveSelected)
+      .op("adjust", &LevelEditor::adjust)
+      .op("undo", &LevelEditor::undo)
+      .op("redo", &LevelEditor::redo)
+      .op("scroll", &LevelEditor::scroll)
+      .op("zoom", &LevelEditor::zoom)
+      .op("cycleTheme", &LevelEditor::cycleTheme)
+      .op("changeTime", &LevelEditor::changeTime)
+      .op("useSuggestedTime", &LevelEditor::useSuggestedTime)
+      .op("newLevel", &LevelEditor::newLevel)
+      .op("openNext", &LevelEditor::openNext)
+      .op("save", &LevelEditor::save)
+      .op("play", &LevelEditor::play)
+      .op("watch", &LevelEditor::watch)
+      .op("check", &LevelEditor::check)
+      .op("cancelCheck", &LevelEditor::cancelCheck)
+      .op("exportLevel", &LevelEditor::exportLevel)
+      .op("importLevels", &LevelEditor::importLevels)
+      .op("openMyLevels", &LevelEditor::openMyLevels)
+      .op("toMainMenu", &LevelEditor::toMainMenu);
+}
+
+void LevelEditor::onCreate() { instance = this; }
+
+// A check outlives no editor: its result would have nowhere to go.
+LevelEditor::~LevelEditor() {
+  if (checking_) sky::levelChecker().cancel();
+}
+
+void LevelEditor::onStart() {
+  Session& s = session();
+  if (!s.started) {
+    LevelDesign d;
+    d.name = freshName();
+    d.pieces = {defaultPiece(PieceKind::Ground), defaultPiece(PieceKind::Gap), defaultPiece(PieceKind::Ground)};
+    s.history.reset(std::move(d));
+    s.started = true;
+    s.message = "A new level. Add pieces from the palette; drag them to move them.";
+  }
+  if (s.outcome.ended) {
+    const std::string who = s.outcome.watched ? "The bot" : "You";
+    s.message = s.outcome.won ? who + " reached the finish in " + num(s.outcome.seconds) + " s."
+                              : "The level was lost. Edit it and try again.";
+    s.outcome = {};
+  }
+  if (auto* p = checkPanel.get()) p->setActive(false);
+  refresh();
+}
+
+void LevelEditor::onFrame() {
+  if (checking_) {
+    const auto st = sky::levelChecker().poll();
+    if (auto* bar = checkProgress.get()) bar->setValue(st.progress);
+    using State = sky::LevelChecker::State;
+    if (st.state != State::Running) {
+      checking_ = false;
+      if (auto* p = checkPanel.get()) p->setActive(false);
+      Session& s = session();
+      if (st.state == State::Won) {
+        Proof proof{st.seconds, history().design().playHash(), st.script};
+        history().setProof(std::move(proof));
+        suggested_ = fairTimeLimit(st.seconds);
+        s.blocker = -1;
+        std::string err;
+        saveLevel(history().design(), nullptr, &err);
+        if (history().design().proven())
+          say("The bot beat the level in " + num(st.seconds) + " s: it is finished. A fair time limit is " +
+              std::to_string(suggested_) + " s." + (err.empty() ? "" : " " + err));
+        else
+          say("The bot beat the level in " + num(st.seconds) + " s, more than its time limit: use " +
+              std::to_string(suggested_) + " s.");
+      } else if (st.state == State::Lost) {
+        s.blocker = blockingPiece(history().design(), st.furthestX);
+        if (s.blocker >= 0) {
+          s.selected = s.blocker;
+          const LevelLayout l = layOut(history().design());
+          s.scroll = l.spans[static_cast<std::size_t>(s.blocker)].x0 - 10.0f;
+          say("The bot could not pass piece " + std::to_string(s.blocker + 1) + " (" +
+              kindLabel(history().design().pieces[static_cast<std::size_t>(s.blocker)].kind) + "), shown in red.");
+        } else {
+          say("The bot could not reach the finish.");
+        }
+      } else if (st.state == State::Cancelled) {
+        say("Check cancelled.");
+      } else {
+        say("The check failed: " + st.error);
+      }
+      refresh();
+    }
+  }
+  using namespace sky::input;
+  if (keyDown("Delete") || keyDown("Backspace")) deleteSelected();
+  if (keyDown("Z")) undo();
+  if (keyDown("Y")) redo();
+  if (keyDown("C")) copySelected();
+  if (keyDown("Left")) scroll(-1);
+  if (keyDown("Right")) scroll(1);
+  if (keyDown("=") || keyDown("Keypad +")) zoom(1);
+  if (keyDown("-") || keyDown("Keypad -")) zoom(-1);
+  if (keyDown("Escape") && checking_) cancelCheck();
+}
+
+void LevelEditor::say(const std::string& text) {
+  session().message = text;
+  if (auto* t = messageText.get()) t->text = text;
+}
+
+void LevelEditor::edited(bool changed) {
+  if (changed) session().blocker = -1;
+  refresh();
+}
+
+void LevelEditor::select(int index) {
+  Session& s = session();
+  s.selected = index >= 0 && static_cast<std::size_t>(index) < history().design().pieces.size() ? index : -1;
+  refresh();
+}
+
+void LevelEditor::add(int kind) {
+  if (kind < 0 || kind >= static_cast<int>(std::size(kAllKinds))) return;
+  Session& s = session();
+  const std::size_t n = history().design().pieces.size();
+  const std::size_t at = s.selected >= 0 ? static_cast<std::size_t>(s.selected) + 1 : n;
+  if (history().insert(at, defaultPiece(kAllKinds[kind]))) {
+    s.selected = static_cast<int>(at);
+    say("Added " + std::string(kindLabel(kAllKinds[kind])) + ".");
+    edited(true);
+  } else {
+    say("A level holds at most " + std::to_string(kMaxPieces) + " pieces.");
+  }
+}
+
+void LevelEditor::deleteSelected() {
+  Session& s = session();
+  if (s.selected < 0 || !history().remove(static_cast<std::size_t>(s.selected))) return;
+  const int n = static_cast<int>(history().design().pieces.size());
+  s.selected = std::min(s.selected, n - 1);
+  edited(true);
+}
+
+void LevelEditor::copySelected() {
+  Session& s = session();
+  if (s.selected < 0 || !history().duplicate(static_cast<std::size_t>(s.selected))) return;
+  ++s.selected;
+  edited(true);
+}
+
+void LevelEditor::moveSelected(int direction) {
+  Session& s = session();
+  if (s.selected < 0) return;
+  const int to = s.selected + (direction < 0 ? -1 : 1);
+  if (to < 0 || !history().move(static_cast<std::size_t>(s.selected), static_cast<std::size_t>(to))) return;
+  s.selected = to;
+  edited(true);
+}
+
+void LevelEditor::adjust(int code) {
+  Session& s = session();
+  if (s.selected < 0 || code < 0 || code > 9) return;
+  const auto field = static_cast<Field>(code / 2);
+  const float sign = (code % 2) ? 1.0f : -1.0f;
+  const Piece& p = history().design().pieces[static_cast<std::size_t>(s.selected)];
+  float step = 0.5f;
+  if (field == Field::Stars || p.kind == PieceKind::Vanish) step = 1.0f;
+  if (field == Field::Speed) step = p.kind == PieceKind::Spinner ? 10.0f : 0.2f;
+  if (field == Field::Rise) step = 0.2f;
+  edited(history().adjust(static_cast<std::size_t>(s.selected), field, sign * step));
+}
+
+void LevelEditor::undo() {
+  if (history().undo()) {
+    const int n = static_cast<int>(history().design().pieces.size());
+    session().selected = std::min(session().selected, n - 1);
+    edited(true);
+  }
+}
+
+void LevelEditor::redo() {
+  if (history().redo()) {
+    const int n = static_cast<int>(history().design().pieces.size());
+    session().selected = std::min(session().selected, n - 1);
+    edited(true);
+  }
+}
+
+void LevelEditor::scroll(int direction) {
+  Session& s = session();
+  const float visible = (view ? view->rectSize().x : 1240.0f) / s.zoom;
+  s.scroll += static_cast<float>(direction) * visible * 0.25f;
+  refresh();
+}
+
+void LevelEditor::scrollByPixels(float dx) {
+  session().scroll -= dx / session().zoom;
+  refresh();
+}
+
+void LevelEditor::zoom(int direction) {
+  Session& s = session();
+  const float z = std::clamp(s.zoom * (direction > 0 ? 1.25f : 0.8f), kMinZoom, kMaxZoom);
+  s.zoom = z;
+  refresh();
+}
+
+void LevelEditor::cycleTheme() {
+  const std::string& now = history().design().theme;
+  std::size_t i = 0;
+  while (i < std::size(kThemes) && now != kThemes[i]) ++i;
+  edited(history().setTheme(kThemes[(i + 1) % std::size(kThemes)]));
+}
+
+void LevelEditor::changeTime(int seconds) { edited(history().setTimeLimit(history().design().timeLimit + seconds)); }
+
+void LevelEditor::useSuggestedTime() {
+  if (suggested_ <= 0) {
+    say("Check the level first: the time limit is suggested from the bot's time.");
+    return;
+  }
+  edited(history().setTimeLimit(suggested_));
+}
+
+void LevelEditor::newLevel() {
+  LevelDesign d;
+  d.name = freshName();
+  d.theme = history().design().theme;
+  d.pieces = {defaultPiece(PieceKind::Ground)};
+  history().reset(std::move(d));
+  session().selected = -1;
+  session().scroll = -8.0f;
+  suggested_ = 0;
+  say("A new level.");
+  edited(true);
+}
+
+void LevelEditor::openNext() {
+  std::vector<std::string> problems;
+  const auto levels = listLevels(&problems);
+  if (levels.empty()) {
+    say(problems.empty() ? "No saved levels yet." : problems.front());
+    return;
+  }
+  const std::string current = fileStem(history().design().name);
+  std::size_t next = 0;
+  for (std::size_t i = 0; i < levels.size(); ++i)
+    if (levels[i].stem == current) next = (i + 1) % levels.size();
+  history().reset(levels[next].design);
+  session().selected = -1;
+  session().scroll = -8.0f;
+  suggested_ = 0;
+  say("Opened \"" + levels[next].design.name + "\"." + (problems.empty() ? "" : " Not read: " + problems.front()));
+  edited(true);
+}
+
+void LevelEditor::save() {
+  std::string err;
+  if (saveLevel(history().design(), nullptr, &err)) say("Saved \"" + history().design().name + "\".");
+  else say("Not saved: " + err);
+}
+
+void LevelEditor::play() {
+  cancelCheck();
+  std::string err;
+  if (!playDesign(history().design(), sky::sceneLoader().activeName(), false, &err)) say("Cannot play: " + err);
+}
+
+void LevelEditor::watch() {
+  const LevelDesign& d = history().design();
+  if (!d.proven()) {
+    say("Check the level first: the bot's run can be watched once it has beaten the level.");
+    return;
+  }
+  cancelCheck();
+  std::string err;
+  if (!playDesign(d, sky::sceneLoader().activeName(), false, &err, d.proof.script)) say("Cannot play: " + err);
+}
+
+void LevelEditor::check() {
+  if (checking_) return;
+  std::string err;
+  LevelDesign d = history().design();
+  if (!saveLevel(d, nullptr, &err)) {
+    say("Not saved: " + err);
+    return;
+  }
+  // The bot plays without the level's limit: its time suggests one.
+  d.timeLimit = kMaxTimeLimit;
+  std::string base;
+  BuiltLevel built;
+  if (!sky::userFiles().readAsset(baseSceneFor(d.theme), base, &err) || !buildLevel(d, base, built, &err) ||
+      !sky::userFiles().write(kLevelsFolder, fileStem(d.name) + kCheckSuffix, built.sceneJson, &err)) {
+    say("Cannot check: " + err);
+    return;
+  }
+  sky::LevelChecker::Request req;
+  req.sceneFile = sky::userFiles().pathOf(kLevelsFolder, fileStem(d.name) + kCheckSuffix);
+  req.planText = built.planJson;
+  req.playerTag = tags::kPlayer;
+  req.winScene = scenes::kWinScene;
+  req.loseScene = scenes::kLoseScene;
+  req.seconds = kMaxTimeLimit + 10;
+  if (!sky::levelChecker().start(req, &err)) {
+    say("Cannot check: " + err);
+    return;
+  }
+  checking_ = true;
+  if (auto* p = checkPanel.get()) p->setActive(true);
+  if (auto* bar = checkProgress.get()) bar->setValue(0.0f);
+  say("The bot is playing the level...");
+}
+
+void LevelEditor::cancelCheck() {
+  if (!checking_) return;
+  sky::levelChecker().cancel();
+}
+
+void LevelEditor::exportLevel() {
+  std::string err;
+  const std::string path = editor::exportLevel(history().design(), &err);
+  say(path.empty() ? "Not exported: " + err : "Exported to " + path);
+}
+
+void LevelEditor::importLevels() {
+  std::vector<std::string> messages;
+  const int n = editor::importLevels(messages);
+  if (messages.empty()) {
+    say("Put shared level files into " + sky::userFiles().pathOf(kImportFolder, "") + " to import them.");
+    return;
+  }
+  std::string text = std::to_string(n) + " imported.";
+  for (const auto& m : messages) text += " " + m;
+  say(text);
+}
+
+void LevelEditor::openMyLevels() {
+  cancelCheck();
+  sky::sceneLoader().load("MyLevels");
+}
+
+void LevelEditor::toMainMenu() {
+  cancelCheck();
+  sky::sceneLoader().load(scenes::kMainMenu);
+}
+
+float LevelEditor::worldXAt(float canvasX) const {
+  const Session& s = session();
+  if (!view) return s.scroll;
+  // Pointer positions have their origin at the canvas's bottom-left.
+  const float left = view->worldCenter().x + sky::Canvas::kReferenceWidth / 2.0f - view->rectSize().x / 2.0f;
+  return s.scroll + (canvasX - left) / s.zoom;
+}
+
+void LevelEditor::drop(int index, float canvasX) {
+  const LevelDesign& d = history().design();
+  if (index < 0 || static_cast<std::size_t>(index) >= d.pieces.size()) return;
+  const float x = worldXAt(canvasX);
+  const LevelLayout l = layOut(d);
+  std::size_t to = 0;
+  while (to + 1 < l.spans.size() && x >= l.spans[to].x1) ++to;
+  if (history().move(static_cast<std::size_t>(index), to)) {
+    session().selected = static_cast<int>(to);
+    edited(true);
+  } else {
+    refresh();  // back to its place
+  }
+}
+
+sky::SceneObject* LevelEditor::blockAt(std::size_t i) {
+  while (blockPool_.size() <= i) {
+    sky::SceneObject* o = sky::instantiate(blockTemplate, sky::Vec3(0.0f), sky::Quat(1.0f, 0.0f, 0.0f, 0.0f), blocks.get());
+    if (!o) return nullptr;
+    const int index = static_cast<int>(blockPool_.size());
+    o->setName("Block" + std::to_string(index + 1));
+    if (auto* b = o->get<sky::UiButton>()) {
+      sky::Ref<sky::SceneObject> self(o);
+      b->addListener([self] {
+        if (auto* obj = self.get())
+          if (auto* p = obj->get<EditorPiece>(); p && LevelEditor::instance) LevelEditor::instance->select(p->index);
+      });
+    }
+    blockPool_.emplace_back(o);
+  }
+  return blockPool_[i].get();
+}
+
+sky::SceneObject* LevelEditor::lineAt(std::size_t i) {
+  while (linePool_.size() <= i) {
+    sky::SceneObject* o = sky::instantiate(lineTemplate, sky::Vec3(0.0f), sky::Quat(1.0f, 0.0f, 0.0f, 0.0f), grid.get());
+    if (!o) return nullptr;
+    linePool_.emplace_back(o);
+  }
+  return linePool_[i].get();
+}
+
+void LevelEditor::drawGrid(float left, float width, float height) {
+  const Session& s = session();
+  const float stepWorld = s.zoom >= 15.0f ? 5.0f : 10.0f;
+  std::size_t n = 0;
+  const float first = std::ceil((s.scroll) / stepWorld) * stepWorld;
+  for (float x = first; (x - s.scroll) * s.zoom <= width && n < 120; x += stepWorld) {
+    sky::SceneObject* line = lineAt(n++);
+    if (!line) return;
+    line->setActive(true);
+    placeRect(*line, left + (x - s.scroll) * s.zoom, 0.0f, std::fmod(std::abs(x), 50.0f) < 0.01f ? 2.0f : 1.0f, height);
+  }
+  // The height of the start: a line across.
+  if (sky::SceneObject* base = lineAt(n++)) {
+    base->setActive(true);
+    placeRect(*base, left, (0.0f - kBottomWorld) * s.zoom, width, 1.0f);
+  }
+  for (; n < linePool_.size(); ++n)
+    if (auto* o = linePool_[n].get()) o->setActive(false);
+}
+
+void LevelEditor::refresh() {
+  Session& s = session();
+  const LevelDesign& d = history().design();
+  if (auto* t = nameText.get())
+    t->text = d.name + (d.proven() ? "  (finished, bot " + num(d.proof.seconds) + " s)" : "  (not checked)");
+  if (auto* t = themeText.get()) t->text = "Theme: " + d.theme;
+  if (auto* t = timeText.get()) t->text = "Time " + std::to_string(d.timeLimit) + " s";
+  if (auto* t = pieceText.get())
+    t->text = s.selected >= 0 && static_cast<std::size_t>(s.selected) < d.pieces.size()
+                  ? "Piece " + std::to_string(s.selected + 1) + ": " + describePiece(d.pieces[static_cast<std::size_t>(s.selected)])
+                  : "No piece selected (" + std::to_string(d.pieces.size()) + " pieces)";
+  if (auto* t = messageText.get()) t->text = s.message;
+  if (!view || !blocks) return;
+
+  const float width = view->rectSize().x, height = view->rectSize().y;
+  drawGrid(0.0f, width, height);
+  const LevelLayout l = layOut(d);
+  auto toX = [&](float x) { return (x - s.scroll) * s.zoom; };
+  auto toY = [&](float y) { return std::clamp((y - kBottomWorld) * s.zoom, 0.0f, height - 4.0f); };
+  // Blocks: the start area, each piece, then the finish.
+  struct Item {
+    float x0, x1, y0, y1;
+    sky::Color color;
+    std::string label;
+    int piece;
+  };
+  std::vector<Item> items;
+  items.push_back({-6.0f, l.startX1, kBottomWorld, 0.0f, sky::Color::rgba(0.5f, 0.5f, 0.55f), "Start", -1});
+  for (std::size_t i = 0; i < d.pieces.size(); ++i) {
+    const Piece& p = d.pieces[i];
+    const PieceSpan& sp = l.spans[i];
+    float y0 = kBottomWorld, y1 = sp.top;
+    if (p.kind == PieceKind::Gap) y1 = kBottomWorld + 0.6f;
+    if (p.kind == PieceKind::Mover || p.kind == PieceKind::Vanish) {
+      y0 = sp.top - 0.5f;
+      y1 = sp.top;
+    }
+    sky::Color c = kindColor(p.kind);
+    if (static_cast<int>(i) == s.blocker) c = sky::Color::rgba(0.9f, 0.1f, 0.1f);
+    if (static_cast<int>(i) == s.selected) c = sky::Color::rgba(c.r * 0.5f + 0.5f, c.g * 0.5f + 0.45f, c.b * 0.5f);
+    std::string label = shortLabel(p);
+    if (p.stars) label += (label.empty() ? "" : " ") + std::string(static_cast<std::size_t>(p.stars), '*');
+    items.push_back({sp.x0, sp.x1, y0, y1, c, label, static_cast<int>(i)});
+  }
+  items.push_back({l.finishX0, l.endX, kBottomWorld, l.spans.empty() ? 0.0f : l.spans.back().top,
+                   sky::Color::rgba(0.95f, 0.95f, 0.95f), "Finish", -1});
+
+  std::size_t n = 0;
+  for (const Item& it : items) {
+    sky::SceneObject* o = blockAt(n++);
+    if (!o) break;
+    float x0 = toX(it.x0), x1 = toX(it.x1);
+    const bool visible = x1 > 0.0f && x0 < width;
+    o->setActive(visible);
+    if (!visible) continue;
+    x0 = std::max(x0, 0.0f);
+    x1 = std::min(x1, width);
+    const float y0 = toY(it.y0), y1 = std::max(toY(it.y1), y0 + 6.0f);
+    placeRect(*o, x0, y0, x1 - x0 - 1.0f, y1 - y0);
+    if (auto* img = o->get<sky::UiImage>()) img->color = it.color;
+    if (auto* p = o->get<EditorPiece>()) p->index = it.piece;
+    if (auto* b = o->get<sky::UiButton>()) b->setInteractable(it.piece >= 0);
+    if (auto* label = o->getInChildren<sky::TextLabel>()) label->text = it.label;
+  }
+  for (; n < blockPool_.size(); ++n)
+    if (auto* o = blockPool_[n].get()) o->setActive(false);
+}
+
+void EditorPiece::onDragBegin(const sky::PointerEvent&) {
+  if (index >= 0 && LevelEditor::instance) LevelEditor::instance->select(index);
+}
+
+void EditorPiece::onDragMove(const sky::PointerEvent& e) {
+  if (index < 0) {
+    if (LevelEditor::instance) LevelEditor::instance->scrollByPixels(e.delta.x);
+    return;
+  }
+  object().translate(sky::Vec3(e.delta.x, 0.0f, 0.0f));
+}
+
+void EditorPiece::onDragEnd(const sky::PointerEvent& e) {
+  if (index >= 0 && LevelEditor::instance) LevelEditor::instance->drop(index, e.position.x);
+}
+
+void EditorView::onDragMove(const sky::PointerEvent& e) {
+  if (LevelEditor::instance) LevelEditor::instance->scrollByPixels(e.delta.x);
+}
+
+void registerEditorTypes(sky::TypeRegistry& r) {
+  {
+    auto b = r.component<LevelEditor>("LevelEditor");
+    LevelEditor::describe(b);
+  }
+  {
+    auto b = r.component<EditorPiece>("EditorPiece");
+    b.field("index", &EditorPiece::index);
+  }
+  r.component<EditorView>("EditorView");
+  {
+    auto b = r.component<SceneButton>("SceneButton");
+    SceneButton::describe(b);
+  }
+}
+
+}  // namespace skyhop::editor

@@ -1,0 +1,48 @@
+#include "game/editor/session.h"
+
+#include "game/editor/user_levels.h"
+#include "game/state/keys.h"
+#include "game/state/scenes.h"
+#include "platform/log.h"
+#include "platform/scene_loader.h"
+#include "platform/user_level.h"
+
+namespace skyhop::editor {
+
+Session& session() {
+  static Session s;
+  return s;
+}
+
+bool playingUserLevel() { return sky::userLevelHost().playing(); }
+
+bool playDesign(const LevelDesign& d, const std::string& returnScene, bool fromMyLevels, std::string* error,
+                const std::string& replay) {
+  BuiltLevel built;
+  if (!saveLevel(d, &built, error)) return false;
+  // Settings the player chose still apply; nothing else crosses over.
+  const std::vector<std::string> carried = {keys::kSound, keys::kPlayerSelection, keys::kPlayerHodie,
+                                            keys::kPlayerPolice};
+  if (!sky::userLevelHost().play(scenePath(d), carried, replay, error)) return false;
+  Session& s = session();
+  s.watching = !replay.empty();
+  s.returnScene = returnScene;
+  s.fromMyLevels = fromMyLevels;
+  s.outcome = {};
+  return true;
+}
+
+void endUserPlay(bool won, float seconds) {
+  Session& s = session();
+  s.outcome = {true, won, seconds};
+  s.outcome.watched = s.watching;
+  const LevelDesign& d = s.history.design();
+  if (won && !s.watching && d.proven() && (d.bestTime <= 0.0f || seconds < d.bestTime)) {
+    s.history.setBestTime(seconds);
+    std::string err;
+    if (!saveLevel(s.history.design(), nullptr, &err)) sky::logWarning(err);
+  }
+  sky::sceneLoader().load(s.returnScene.empty() ? scenes::kMainMenu : s.returnScene);
+}
+
+}  // namespace skyhop::editor
