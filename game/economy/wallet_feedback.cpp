@@ -10,6 +10,19 @@
 #include "platform/text.h"
 
 namespace skyhop {
+namespace {
+
+// A purchase made just before a scene reload, for the next scene to show
+// as it starts (a few frames later, no more: never a later visit).
+struct Pending {
+  bool set = false;
+  std::int32_t coins = 0, money = 0;
+  std::int64_t frame = 0;
+};
+constexpr std::int64_t kReloadFrames = 3;
+Pending pending;
+
+}  // namespace
 
 void WalletFeedback::refused(const sky::Ref<sky::SceneObject>& message) {
   sky::SceneObject* o = message.get();
@@ -39,6 +52,19 @@ void WalletFeedback::bought(std::int32_t coinsBefore, std::int32_t moneyBefore) 
     self->count(m->moneyText, moneyBefore, true);
     self->count(m->moneyTextSalePanel, moneyBefore, true);
   }
+}
+
+void WalletFeedback::boughtBeforeReload(std::int32_t coinsBefore, std::int32_t moneyBefore) {
+  pending = {true, coinsBefore, moneyBefore, sky::gameClock().frameCount()};
+}
+
+void WalletFeedback::onStart() {
+  if (!pending.set) return;
+  const Pending p = pending;
+  pending = {};
+  const std::int64_t since = sky::gameClock().frameCount() - p.frame;
+  if (since < 0 || since > kReloadFrames) return;
+  bought(p.coins, p.money);
 }
 
 void WalletFeedback::play(const sky::SoundClip& clip) {

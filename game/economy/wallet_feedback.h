@@ -27,6 +27,7 @@ class WalletFeedback : public sky::Component {
   float countSeconds = 0.6f;
 
   void onCreate() override { instance = this; }
+  void onStart() override;
   void onFrame() override;
 
   // Too few coins or money: shows `message` for a moment, with a sound.
@@ -35,6 +36,9 @@ class WalletFeedback : public sky::Component {
   // A purchase went through: the coin and money labels count from these
   // balances to the wallets' current ones, with a sound.
   static void bought(std::int32_t coinsBefore, std::int32_t moneyBefore);
+  // The same for a purchase that reloads the scene (a level skip): the
+  // next scene's WalletFeedback shows it as it starts.
+  static void boughtBeforeReload(std::int32_t coinsBefore, std::int32_t moneyBefore);
 
   static void describe(sky::TypeBuilder<WalletFeedback>& b);
 

@@ -4,6 +4,7 @@
 
 #include "game/ads/native_adss.h"
 #include "game/economy/coin_manager.h"
+#include "game/economy/money_manager.h"
 #include "game/economy/saturating.h"
 #include "game/economy/wallet_feedback.h"
 #include "game/state/keys.h"
@@ -103,6 +104,8 @@ void SkipLevel::BuySkipLevelLevelSelection() {
   // must not take the coins either.
   if (store.getInt(keys::kLevels) == std::numeric_limits<std::int32_t>::max()) return;
   if (coins->currentCoin >= kSkipPrice) {
+    const MoneyManager* money = MoneyManager::instance.get();
+    WalletFeedback::boughtBeforeReload(coins->currentCoin, money ? money->currentMoney : 0);
     coins->PayCoin(kSkipPrice);
     coins->SaveCoin();
     if (store.getInt(keys::kLevels) == 0) store.setInt(keys::kLevels, 1);

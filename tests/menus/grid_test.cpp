@@ -147,6 +147,7 @@ TEST(MenusGrid, SkipFromAFreshStartOpensLevelTwoAsCurrent) {
   rig.click("Canvas/Skip");
   rig.frame();
   EXPECT_EQ(gridLook(rig), "PC" + std::string(28, 'l'));
+  rig.frames(40);  // the balance counts down to what is left
   EXPECT_EQ(rig.text("Canvas/CoinText"), "0");
 }
 

@@ -139,6 +139,21 @@ TEST(MenusPager, FastAndSlowSwipesAtTheirThresholds) {
   }
 }
 
+RigOptions atFps(float fps) {
+  RigOptions o;
+  o.fps = fps;
+  return o;
+}
+
+// The real grid with every stage open, at rest on its second page.
+void restOnSecondPage(EconRig& rig) {
+  rig.seed(keys::kLevels, 30);
+  rig.open("LevelSelection");
+  rig.frame();
+  rig.click("Canvas/NextPage");
+  glideToRest(rig);
+}
+
 // Real drags through the UI, from page 1 towards the next page: the swipe is
 // measured from where the drag began, so the thresholds hold whatever the
 // number of drag steps and the frame rate.
@@ -162,14 +177,8 @@ TEST(MenusPager, RealSwipesAtTheThresholdsWithAnyNumberOfSteps) {
     for (const auto& w : swipes) {
       SCOPED_TRACE(std::to_string(w.d) + " units in " + std::to_string(r.steps) + " steps at " +
                    std::to_string(r.fps) + " fps");
-      RigOptions o;
-      o.fps = r.fps;
-      EconRig rig(o);
-      rig.seed(keys::kLevels, 30);
-      rig.open("LevelSelection");
-      rig.frame();
-      rig.click("Canvas/NextPage");
-      glideToRest(rig);
+      EconRig rig(atFps(r.fps));
+      restOnSecondPage(rig);
       const Vec2 before = contentAt(rig);
       std::string why;
       ASSERT_TRUE(rig.ui->drag(kPager, {-w.d, 0}, r.steps, &why)) << why;
@@ -183,14 +192,8 @@ TEST(MenusPager, RealSwipesAtTheThresholdsWithAnyNumberOfSteps) {
   for (float fps : {60.0f, 240.0f}) {
     for (const auto& [seconds, wantPage] : {std::pair{0.25f, 2}, std::pair{0.35f, 1}}) {
       SCOPED_TRACE(std::to_string(seconds) + " s at " + std::to_string(fps) + " fps");
-      RigOptions o;
-      o.fps = fps;
-      EconRig rig(o);
-      rig.seed(keys::kLevels, 30);
-      rig.open("LevelSelection");
-      rig.frame();
-      rig.click("Canvas/NextPage");
-      glideToRest(rig);
+      EconRig rig(atFps(fps));
+      restOnSecondPage(rig);
       const int steps = static_cast<int>(seconds * fps + 0.5f);
       std::string why;
       ASSERT_TRUE(rig.ui->drag(kPager, {-150, 0}, steps, &why)) << why;

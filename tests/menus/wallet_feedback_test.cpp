@@ -100,6 +100,28 @@ TEST(MenusWalletFeedback, APurchaseCountsTheBalanceToItsNewValueWithASound) {
     for (std::size_t i = 1; i < seen.size(); ++i) EXPECT_LE(seen[i], seen[i - 1]);
   }
   {
+    SCOPED_TRACE("skip, which reloads the grid");
+    EconRig rig;
+    rig.seed(keys::kSound, 1);
+    rig.seed(keys::kPrefCoin, 100);
+    rig.open("LevelSelection");
+    rig.frame();
+    rig.click("Canvas/Skip");
+    rig.frame();
+    EXPECT_EQ(rig.stored(keys::kPrefCoin), 30);
+    EXPECT_EQ(oneShots(rig, "sounds/purchase.wav"), 1);
+    const int midway = std::stoi(rig.text("Canvas/CoinText"));
+    EXPECT_GT(midway, 30);
+    EXPECT_LT(midway, 100);
+    rig.frames(60);
+    EXPECT_EQ(rig.text("Canvas/CoinText"), "30");
+    // Only once: the next visit of the grid counts nothing.
+    sky::sceneLoader().load("LevelSelection");
+    rig.frames(2);
+    EXPECT_EQ(rig.text("Canvas/CoinText"), "30");
+    EXPECT_EQ(oneShots(rig, "sounds/purchase.wav"), 0);
+  }
+  {
     SCOPED_TRACE("coin pack");
     EconRig rig;
     rig.seed(keys::kPrefCoin, 10);
