@@ -287,6 +287,7 @@ TEST_F(Anim, BrokenControllerFilesNameTheFileAndThePlace) {
       {R"({"states": [{"name": "A", "length": 0}]})", "c.json: /states/0/length: expected seconds, more than 0"},
       {R"({"states": [{"name": "A"}], "defaultState": "Z"})", "c.json: /defaultState: no state named 'Z'"},
       {R"({"states": [{"name": "A", "colour": 1}]})", "c.json: /states/0/colour: unknown key"},
+      {R"({"states": [{"name": "A", "effect": "fireworks"}]})", "c.json: /states/0/effect: expected an effect"},
       {"{\"states\": [", "c.json: not valid JSON"},
   };
   const std::vector<Bad> withParams = {
