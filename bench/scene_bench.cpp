@@ -19,6 +19,7 @@
 #include "engine/core/memory_store.h"
 #include "engine/core/services.h"
 #include "game/register.h"
+#include "platform/render.h"
 
 #include <execinfo.h>
 
@@ -71,9 +72,14 @@ int main(int argc, char** argv) {
   }
   const int count = probe.scenes().sceneCount();
   const sky::Roster roster = probe.scenes().roster();
-  for (int index = 0; index < count; ++index) {
-    const std::string name = roster.at(index)->name;
-    if (!only.empty() && name != only) continue;
+  // Every scene as it is, then the first level with an effect going off
+  // every frame (the particle pool must not allocate either).
+  for (int pass = 0; pass <= count; ++pass) {
+    const bool effects = pass == count;
+    const int index = effects ? roster.indexOf("Level01") : pass;
+    if (index < 0) continue;
+    const std::string name = roster.at(index)->name + (effects ? "+effects" : "");
+    if (!only.empty() && name != only && roster.at(index)->name != only) continue;
     sky::MemoryStore store;
     sky::installStore(&store);
     sky::RuntimeOptions o;
@@ -99,6 +105,11 @@ int main(int argc, char** argv) {
       const long a0 = gAllocs.load();
       const auto f0 = Clock::now();
       gTraceAllocs = traceAllocs && i == 0;
+      if (effects) {
+        static constexpr sky::Effect kEffects[] = {sky::Effect::Sparkle, sky::Effect::Dust, sky::Effect::Puff,
+                                                   sky::Effect::Burst,   sky::Effect::Poof, sky::Effect::Confetti};
+        sky::playEffect(kEffects[i % 6], sky::Vec3(static_cast<float>(i % 20), 1.0f, 0.0f));
+      }
       rt.frame();
       gTraceAllocs = false;
       costs.push_back(us(Clock::now() - f0));

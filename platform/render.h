@@ -152,6 +152,44 @@ class Environment : public Component {
   Color backdropFar = Color::rgba(0.6f, 0.75f, 0.7f, 1.0f);
 };
 
+// Short bursts of pooled particles: a sparkle (a star taken, with a "+1"),
+// dust (take-off, landing), a puff (the double jump), a burst (a
+// checkpoint), a poof (a fall or a death, which also shakes the view) and
+// confetti (a win).
+enum class Effect : std::uint8_t { None, Sparkle, Dust, Puff, Burst, Poof, Confetti };
+
+// "none", "sparkle", "dust", "puff", "burst", "poof", "confetti"; false
+// for anything else.
+bool parseEffect(std::string_view name, Effect& out);
+
+template <>
+struct FieldTraits<Effect> {
+  static constexpr bool reference = false;
+  static void read(FieldReader& r, Effect& v) {
+    if (!parseEffect(r.readString(), v)) r.fail("an effect: none, sparkle, dust, puff, burst, poof or confetti");
+  }
+};
+
+// Plays an effect at a world position. Particles live in a fixed pool (the
+// oldest make way when it is full) and move by their age alone, so they
+// look the same at any frame rate.
+void playEffect(Effect effect, Vec3 at);
+
+// Plays its effect at its object (moved by `offset`) when asked, when the
+// scene starts (`playOnStart`) or when a collider tagged `triggerTag`
+// enters this object's trigger (with `atOther`, at that collider).
+class ParticleEmitter : public Component {
+ public:
+  Effect effect = Effect::Sparkle;
+  Vec3 offset{0.0f};
+  bool playOnStart = false;
+  std::string triggerTag;
+  bool atOther = false;
+  void play();
+  void onStart() override;
+  void onTriggerEnter(Collider& other) override;
+};
+
 // Marks an object that moves in physics steps: it and everything under it
 // are drawn between the placements of the last two steps, so motion looks
 // smooth at any frame rate.

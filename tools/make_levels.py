@@ -492,7 +492,8 @@ def scene(L, time_limit, segs_len):
                         {"type": "End", "hearth1": "Canvas/Hearts/H1", "hearth2": "Canvas/Hearts/H2", "hearth3": "Canvas/Hearts/H3",
                          "Player": "Player", "revive1": "CheckPoints/CP1", "revive2": "CheckPoints/CP2",
                          "revive3": "CheckPoints/CP3", "revive4": "CheckPoints/CP4", "start": "Start", "Fade": "Canvas/Fade"},
-                        {"type": "TriggerSound", "clip": "sounds/fall.wav", "source": "Managers"}]},
+                        {"type": "TriggerSound", "clip": "sounds/fall.wav", "source": "Managers"},
+                        {"type": "ParticleEmitter", "effect": "poof", "triggerTag": "Player", "atOther": True}]},
         canvas(L, time_limit),
     ]
     return {"uses": ["scenes/templates/level_parts.json", "scenes/templates/player.json"], "objects": objects}

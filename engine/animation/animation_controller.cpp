@@ -203,13 +203,18 @@ std::unique_ptr<AnimationController> AnimationController::parse(const std::strin
     for (std::size_t i = 0; i < states.size(); ++i) {
       const std::string p = join("/states", i);
       const json& v = states[i];
-      onlyKeys(v, p, {"name", "length", "speed", "final", "pose", "transitions"});
+      onlyKeys(v, p, {"name", "length", "speed", "final", "effect", "pose", "transitions"});
       State& s = c->states_[i];
       s.length = number(v, "length", p, 1.0f);
       if (!(s.length > 0.0f)) failAt(join(p, "length"), "expected seconds, more than 0");
       s.speed = number(v, "speed", p, 1.0f);
       if (s.speed < 0.0f) failAt(join(p, "speed"), "expected a rate, 0 or more");
       s.final = flag(v, "final", p, false);
+      if (v.contains("effect")) {
+        const std::string e = text(v["effect"], join(p, "effect"));
+        if (!parseEffect(e, s.effect))
+          failAt(join(p, "effect"), "expected an effect: none, sparkle, dust, puff, burst, poof or confetti");
+      }
       const json& pose = list(v, "pose", p);
       for (std::size_t k = 0; k < pose.size(); ++k) {
         const std::string mp = join(join(p, "pose"), k);

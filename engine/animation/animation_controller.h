@@ -9,6 +9,7 @@
 //                "length": 1.0,                    seconds; exit times are fractions of it
 //                "speed": 1.0,                     playback rate of this state
 //                "final": false,                   a final state is never left
+//                "effect": "dust",                 played at the object when the state is entered
 //                "pose": [Motion, ...],
 //                "transitions": [Transition, ...]}],
 //    "anyState": [Transition, ...]}                 tried first, from every state but final ones
@@ -45,6 +46,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/render.h"
 
 namespace sky {
 
@@ -84,6 +87,7 @@ class AnimationController {
     float length = 1.0f;
     float speed = 1.0f;
     bool final = false;
+    Effect effect = Effect::None;
     std::vector<Motion> pose;
     std::vector<Transition> transitions;
   };

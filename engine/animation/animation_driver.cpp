@@ -222,6 +222,8 @@ void AnimationDriver::onLateFrame() {
       if (cond.op == Ctrl::Condition::kTrigger) s.values[static_cast<std::size_t>(cond.param)] = 0.0f;
     s.current = fire->to;
     s.time = 0.0f;
+    if (const Effect e = c.states()[static_cast<std::size_t>(s.current)].effect; e != Effect::None)
+      playEffect(e, object().position());
     s.blendTime = fire->blend;
     s.blendElapsed = 0.0f;
     for (auto& p : s.parts) p.from = p.applied;

@@ -37,7 +37,7 @@ void GlRenderer::drawFrame(const Scene* scene, float alpha, int width, int heigh
   glViewport(0, 0, width, height);
   if (scene) {
     motion_.update(*scene, alpha, gameClock().deltaTime());
-    d.scene.draw(*scene, motion_, width, height, d.target.fbo());
+    d.scene.draw(*scene, motion_, width, height, d.target.fbo(), d.textures);
     d.ui.draw(*scene, width, height, d.textures);
   } else {
     glClearColor(0, 0, 0, 1);

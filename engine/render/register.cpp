@@ -56,6 +56,13 @@ void registerRenderTypes() {
       .field("backdropNear", &Environment::backdropNear)
       .field("backdropFar", &Environment::backdropFar);
   r.component<InterpolatedMotion>("InterpolatedMotion");
+  r.component<ParticleEmitter>("ParticleEmitter")
+      .field("effect", &ParticleEmitter::effect)
+      .field("offset", &ParticleEmitter::offset)
+      .field("playOnStart", &ParticleEmitter::playOnStart)
+      .field("triggerTag", &ParticleEmitter::triggerTag)
+      .field("atOther", &ParticleEmitter::atOther)
+      .op("play", &ParticleEmitter::play);
 }
 
 }  // namespace sky

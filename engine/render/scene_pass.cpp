@@ -9,6 +9,8 @@
 #include "engine/core/scene.h"
 #include "engine/render/gl_program.h"
 #include "engine/render/motion.h"
+#include "engine/render/particles.h"
+#include "platform/clock.h"
 #include "platform/scene_object.h"
 #include "platform/ui.h"
 
@@ -387,6 +389,7 @@ bool ScenePass::init(std::string* error) {
   bu_.viewProj = uniform(blobProg_, "uViewProj");
   bu_.model = uniform(blobProg_, "uModel");
   bu_.color = uniform(blobProg_, "uColor");
+  if (!particles_.init(error)) return false;
   du_.lightViewProj = uniform(depthProg_, "uLightViewProj");
   du_.model = uniform(depthProg_, "uModel");
   for (Shape s : {Shape::Box, Shape::Sphere, Shape::Capsule, Shape::Cylinder, Shape::Cone, Shape::Star, Shape::Torus})
@@ -601,7 +604,13 @@ void ScenePass::drawSky(const Environment& env, const Mat4& viewProj, Vec3 camPo
   glDrawArrays(GL_TRIANGLES, 0, 3);
 }
 
-void ScenePass::draw(const Scene& scene, const MotionSmoother& motion, int w, int h, GLuint target) {
+void ScenePass::draw(const Scene& scene, const MotionSmoother& motion, int w, int h, GLuint target,
+                     TextureCache& textures) {
+  // Effects of the scene before do not carry over.
+  if (&scene != lastScene_) {
+    particlePool().clear();
+    lastScene_ = &scene;
+  }
   // The first enabled camera, light and environment on active objects.
   const Camera* cam = nullptr;
   const DirectionalLight* light = nullptr;
@@ -627,6 +636,12 @@ void ScenePass::draw(const Scene& scene, const MotionSmoother& motion, int w, in
       camWorld = motion.correction(p) * camWorld;
       break;
     }
+  const float now = gameClock().unscaledTime();
+  if (const float shake = particlePool().shake(now); shake > 0.0f) {
+    // A short jolt after a poof, by time, so it is the same at any frame rate.
+    const float t = now - particlePool().shakeStart();
+    camWorld = glm::translate(Mat4(1.0f), Vec3(std::sin(t * 71.0f), std::cos(t * 53.0f), 0.0f) * shake) * camWorld;
+  }
   const Mat4 view = glm::inverse(camWorld);
   const Vec3 camPos = Vec3(camWorld[3]);
   const Vec3 camForward = -glm::normalize(Vec3(camWorld[2]));
@@ -754,6 +769,7 @@ void ScenePass::draw(const Scene& scene, const MotionSmoother& motion, int w, in
   for (const DrawItem& d : clear_) drawMesh(plain_.u, d.shape->shape, d.model, d.shape->color, d.shape->glow);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
+  particles_.draw(view, viewProj, now, textures);
 }
 
 }  // namespace sky::render

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/render/gpu_resources.h"
+#include "engine/render/particle_pass.h"
 #include "platform/math.h"
 #include "platform/render.h"
 
@@ -30,8 +31,9 @@ class ScenePass {
   ScenePass& operator=(const ScenePass&) = delete;
   ~ScenePass();
   bool init(std::string* error);
-  // Clears `target` (to the camera's background) and draws the scene.
-  void draw(const Scene& scene, const MotionSmoother& motion, int w, int h, GLuint target);
+  // Clears `target` (to the camera's background) and draws the scene and
+  // its particles.
+  void draw(const Scene& scene, const MotionSmoother& motion, int w, int h, GLuint target, TextureCache& textures);
 
  private:
   struct DrawItem {
@@ -105,6 +107,8 @@ class ScenePass {
   std::vector<Blob> blobs_;
   std::vector<Mat4> boxMats_;
   bool shadowsOn_ = false;
+  ParticlePass particles_;
+  const Scene* lastScene_ = nullptr;
 };
 
 }  // namespace sky::render

@@ -11,6 +11,7 @@
 #include "platform/clock.h"
 #include "platform/input.h"
 #include "platform/physics.h"
+#include "platform/render.h"
 
 namespace skyhop {
 
@@ -140,6 +141,7 @@ void PlayerController::onTriggerEnter(sky::Collider& other) {
   }
   if (o.compareTag(tags::kStar)) {
     if (auto* gm = GameManager::instance.get()) gm->earnCoin();
+    sky::playEffect(sky::Effect::Sparkle, o.position());
     o.destroy();
   }
 }

@@ -79,7 +79,7 @@ TEST_F(Anim, CharacterControllerDefinesTheSixParametersAndItsStates) {
     ASSERT_GE(i, 0);
     EXPECT_EQ(c->params()[static_cast<std::size_t>(i)].type, type) << c->params()[static_cast<std::size_t>(i)].name;
   }
-  for (const char* s : {"Idle", "Run", "Jump", "Double Jump", "Fall", "Fireball Attack", "Die", "Win"})
+  for (const char* s : {"Idle", "Run", "Jump", "Double Jump", "Fall", "Land", "Fireball Attack", "Die", "Win"})
     EXPECT_GE(c->stateIndex(s), 0) << s;
   EXPECT_EQ(c->states()[static_cast<std::size_t>(c->defaultState())].name, "Idle");
 }
@@ -128,10 +128,12 @@ TEST_F(Anim, GroundSpeedAndJumpsMoveBetweenStates) {
       {"jump ends by itself", [] {}, 22, "Fall"},
       {"double jump in the air", [&] { a.setTrigger(kDoubleJump); }, 1, "Double Jump"},
       {"double jump ends by itself", [] {}, 25, "Fall"},
-      {"land while running", [&] { a.setBool(kGrounded, true); }, 1, "Run"},
+      {"land while running: a squash first", [&] { a.setBool(kGrounded, true); }, 1, "Land"},
+      {"the squash ends in the run", [] {}, 10, "Run"},
       {"stop", [&] { a.setFloat(kSpeed, 0.0f); }, 1, "Idle"},
       {"walk off a ledge", [&] { a.setBool(kGrounded, false); }, 1, "Jump"},
-      {"land at once", [&] { a.setBool(kGrounded, true); }, 1, "Idle"},
+      {"land at once", [&] { a.setBool(kGrounded, true); }, 1, "Land"},
+      {"the squash ends standing", [] {}, 10, "Idle"},
   };
   for (const auto& s : steps) {
     s.act();
@@ -285,6 +287,7 @@ TEST_F(Anim, BrokenControllerFilesNameTheFileAndThePlace) {
       {R"({"states": [{"name": "A", "length": 0}]})", "c.json: /states/0/length: expected seconds, more than 0"},
       {R"({"states": [{"name": "A"}], "defaultState": "Z"})", "c.json: /defaultState: no state named 'Z'"},
       {R"({"states": [{"name": "A", "colour": 1}]})", "c.json: /states/0/colour: unknown key"},
+      {R"({"states": [{"name": "A", "effect": "fireworks"}]})", "c.json: /states/0/effect: expected an effect"},
       {"{\"states\": [", "c.json: not valid JSON"},
   };
   const std::vector<Bad> withParams = {
