@@ -1,54 +1,86 @@
-// A windowed run with vsync off is held to its frame cap by sleeping: 240
-// frames of the main menu at maxFps 60 take four seconds.
+// A windowed run with vsync off is held to its frame cap by sleeping: the
+// real desktop loop draws the main menu at 60 frames a second under Xvfb.
+// The frames are timed inside a child process, after start-up, so that
+// loading and the X server's start do not count.
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/app/cli.h"
+#include "game/register.h"
 #include "tests/support/test_runtime.h"
 
+extern char** environ;
+
 namespace {
+
+namespace fs = std::filesystem;
 
 bool onPath(const char* tool) {
   return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-TEST(WindowFrameCap, SixtyFramesASecondWithVsyncOff) {
-  if (!onPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+// Runs only inside the child process that the test below starts.
+TEST(WindowFrameCapChild, TimeTheDesktopLoop) {
+  const char* out = std::getenv("SKYHOP_CAP_OUT");
+  if (!out) GTEST_SKIP() << "runs inside WindowFrameCap.SixtyFramesASecondWithVsyncOff";
   skytest::SceneDir dir;
   std::ifstream in(std::string(SKYHOP_SOURCE_DIR) + "/assets/settings/default.json");
   nlohmann::json settings = nlohmann::json::parse(in);
   settings["window"] = {{"vsync", false}, {"maxFps", 60}, {"width", 640}, {"height", 360}};
   const std::string file = dir.write("settings.json", settings.dump());
   const std::string store = (dir.path() / "p.db").string();
-  // Both runs share one X server and the same start-up, so their
-  // difference is 240 frames of play.
-  const std::string game = std::string(SKYHOP_BINARY) + " --settings " + file + " --store " + store +
-                           " --scene MainMenu --frames ";
-  const std::string script = "t0=$(date +%s.%N); " + game + "60 >/dev/null 2>&1 || exit 3; t1=$(date +%s.%N); " +
-                             game + "300 >/dev/null 2>&1 || exit 3; t2=$(date +%s.%N); echo $t0 $t1 $t2";
-  const std::string cmd = "xvfb-run -a -s '-screen 0 1280x720x24' env LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS=1 "
-                          "LSAN_OPTIONS=detect_leaks=0 sh -c '" + [&] {
-                            std::string q;
-                            for (char c : script) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-                            return q;
-                          }() + "'";
-  FILE* p = popen(cmd.c_str(), "r");
-  ASSERT_NE(p, nullptr);
-  std::array<char, 512> buf{};
-  std::string out;
-  while (std::fgets(buf.data(), buf.size(), p)) out += buf.data();
-  ASSERT_EQ(pclose(p), 0) << out;
-  std::istringstream words(out);
-  double t0 = 0, t1 = 0, t2 = 0;
-  ASSERT_TRUE(words >> t0 >> t1 >> t2) << out;
-  const double fps = 240.0 / ((t2 - t1) - (t1 - t0));
+  std::vector<std::string> args = {"skyhop", "--settings", file, "--store", store, "--scene", "MainMenu"};
+  std::vector<const char*> argv;
+  for (auto& a : args) argv.push_back(a.c_str());
+  int status = 0;
+  auto run = sky::AppRun::start(static_cast<int>(argv.size()), argv.data(), &skyhop::registerGameTypes, &status);
+  ASSERT_TRUE(run) << status;
+  // Settle, then time 240 frames of the loop as runMain drives it.
+  for (int i = 0; i < 30; ++i) {
+    ASSERT_TRUE(run->runOneFrame());
+    run->waitForNextFrame();
+  }
+  const auto t0 = std::chrono::steady_clock::now();
+  for (int i = 0; i < 240; ++i) {
+    ASSERT_TRUE(run->runOneFrame());
+    run->waitForNextFrame();
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  EXPECT_EQ(run->finish(), 0);
+  std::ofstream(out) << 240.0 / seconds << "\n";
+}
+
+TEST(WindowFrameCap, SixtyFramesASecondWithVsyncOff) {
+  if (std::getenv("SKYHOP_CAP_OUT")) GTEST_SKIP() << "already the child";
+  if (!onPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  skytest::SceneDir dir;
+  const std::string result = (dir.path() / "fps.txt").string();
+  const std::string self = fs::read_symlink("/proc/self/exe").string();
+  // One drawing thread, as on a modest phone; the driver's leaks at exit
+  // are not ours.
+  std::vector<std::string> args = {"xvfb-run", "-a", "-s", "-screen 0 1280x720x24", "env", "LIBGL_ALWAYS_SOFTWARE=1",
+                                   "LP_NUM_THREADS=1", "SDL_AUDIODRIVER=dummy", "SKYHOP_CAP_OUT=" + result, "LSAN_OPTIONS=detect_leaks=0", self,
+                                   "--gtest_filter=WindowFrameCapChild.*"};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawnp(&pid, "xvfb-run", nullptr, nullptr, argv.data(), environ), 0);
+  int st = 0;
+  ASSERT_EQ(waitpid(pid, &st, 0), pid);
+  ASSERT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << "the timing child failed (status " << st << ")";
+  double fps = 0.0;
+  ASSERT_TRUE(std::ifstream(result) >> fps);
   // Never faster than the cap; as fast as the cap where frames are cheap
   // enough (the sanitizer build's frames are not always, on a busy machine).
 #if defined(__SANITIZE_ADDRESS__)
@@ -56,8 +88,9 @@ TEST(WindowFrameCap, SixtyFramesASecondWithVsyncOff) {
 #else
   const double slowest = 57.0;
 #endif
-  EXPECT_LE(fps, 63.0) << "short run " << (t1 - t0) << " s, long run " << (t2 - t1) << " s";
-  EXPECT_GE(fps, slowest) << "short run " << (t1 - t0) << " s, long run " << (t2 - t1) << " s";
+  std::printf("windowed main menu, vsync off, maxFps 60: %.2f fps\n", fps);
+  EXPECT_LE(fps, 63.0);
+  EXPECT_GE(fps, slowest);
 }
 
 }  // namespace
