@@ -44,16 +44,21 @@ Module['preRun'].push(function () {
     if (!Module['skyhopStoreOk']) return;
     if (running) { again = true; return; }
     running = true;
-    FS.syncfs(false, function (err) {
+    var failed = function (err) {
       running = false;
-      if (err) {
-        Module['skyhopStoreOk'] = false;
-        if (Module['skyhopStoreUnavailable']) Module['skyhopStoreUnavailable']('IndexedDB refused the write (' + err + ')');
-        return;
-      }
-      Module['skyhopSyncs']++;
-      if (again) { again = false; push(); }
-    });
+      Module['skyhopStoreOk'] = false;
+      if (Module['skyhopStoreUnavailable']) Module['skyhopStoreUnavailable']('IndexedDB refused the write (' + err + ')');
+    };
+    try {
+      FS.syncfs(false, function (err) {
+        if (err) return failed(err);
+        running = false;
+        Module['skyhopSyncs']++;
+        if (again) { again = false; push(); }
+      });
+    } catch (e) {
+      failed(e);
+    }
   }
   Module['skyhopStoreChanged'] = function () {
     if (!queued) { queued = true; setTimeout(push, 0); }
