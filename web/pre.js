@@ -63,10 +63,11 @@ Module['preRun'].push(function () {
   Module['skyhopStoreChanged'] = function () {
     if (!queued) { queued = true; setTimeout(push, 0); }
   };
-  // A page being hidden may never run its timers again: push what is waiting now.
+  // A page being hidden may never run its timers again: push now. This also
+  // carries files the game keeps beside the store (the editor's levels).
   if (typeof document !== 'undefined')
     document.addEventListener('visibilitychange', function () {
-      if (document.visibilityState === 'hidden' && queued) push();
+      if (document.visibilityState === 'hidden') push();
     });
   Module['skyhopStoreFlush'] = push;
   Module['skyhopStoreLines'] = function () { return runtimeInitialized ? UTF8ToString(_skyhop_store_lines()) : ''; };
