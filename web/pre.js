@@ -44,24 +44,30 @@ Module['preRun'].push(function () {
     if (!Module['skyhopStoreOk']) return;
     if (running) { again = true; return; }
     running = true;
-    FS.syncfs(false, function (err) {
+    var failed = function (err) {
       running = false;
-      if (err) {
-        Module['skyhopStoreOk'] = false;
-        if (Module['skyhopStoreUnavailable']) Module['skyhopStoreUnavailable']('IndexedDB refused the write (' + err + ')');
-        return;
-      }
-      Module['skyhopSyncs']++;
-      if (again) { again = false; push(); }
-    });
+      Module['skyhopStoreOk'] = false;
+      if (Module['skyhopStoreUnavailable']) Module['skyhopStoreUnavailable']('IndexedDB refused the write (' + err + ')');
+    };
+    try {
+      FS.syncfs(false, function (err) {
+        if (err) return failed(err);
+        running = false;
+        Module['skyhopSyncs']++;
+        if (again) { again = false; push(); }
+      });
+    } catch (e) {
+      failed(e);
+    }
   }
   Module['skyhopStoreChanged'] = function () {
     if (!queued) { queued = true; setTimeout(push, 0); }
   };
-  // A page being hidden may never run its timers again: push what is waiting now.
+  // A page being hidden may never run its timers again: push now. This also
+  // carries files the game keeps beside the store (the editor's levels).
   if (typeof document !== 'undefined')
     document.addEventListener('visibilitychange', function () {
-      if (document.visibilityState === 'hidden' && queued) push();
+      if (document.visibilityState === 'hidden') push();
     });
   Module['skyhopStoreFlush'] = push;
   Module['skyhopStoreLines'] = function () { return runtimeInitialized ? UTF8ToString(_skyhop_store_lines()) : ''; };

@@ -8,6 +8,7 @@
 #include "engine/app/cli.h"
 #include "engine/app/runtime.h"
 #include "engine/core/scene.h"
+#include "engine/input/virtual_input.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/ui_screen.h"
 #include "engine/ui/ui_tree.h"
@@ -76,7 +77,10 @@ int runInPage(int argc, const char* const* argv, void (*registerGame)()) {
     return s;
   }
   // On a touch screen the on-screen controls show from the start.
-  if (skyhopJsTouchScreen()) ui::setTouchControlsShown(true);
+  if (skyhopJsTouchScreen()) {
+    ui::setTouchControlsShown(true);
+    VirtualInput::instance().noteDevice(VirtualInput::Device::kTouch);  // hints name the on-screen controls
+  }
   emscripten_set_main_loop(frame, 0, 1);
   return 0;  // not reached: the browser now owns the loop
 }

@@ -2,7 +2,7 @@
 // the 3D scene (depth tested, not written).
 #pragma once
 
-#include <epoxy/gl.h>
+#include "engine/render/gl_api.h"
 
 #include <string>
 #include <vector>

@@ -37,7 +37,9 @@ fi
 mkdir -p "$SRC"
 for pkg in libsdl2 libsdl2-mixer bullet sqlite3; do
   if ! ls "$SRC/$pkg"_*.orig.tar.* >/dev/null 2>&1; then
-    (cd "$SRC" && apt-get source --download-only -qq "$pkg")
+    # A stale package list may not know the source yet: refresh once and retry.
+    (cd "$SRC" && apt-get source --download-only -qq "$pkg") ||
+      { $SUDO apt-get update -qq && (cd "$SRC" && apt-get source --download-only -qq "$pkg"); }
   fi
 done
 echo "web deps: ready"

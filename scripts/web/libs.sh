@@ -48,10 +48,19 @@ fi
 
 if ! done_stamp bullet; then
   d=$(unpack bullet)
-  cmake_lib "$d" "$WORK/bullet-build" -DUSE_DOUBLE_PRECISION=OFF -DBUILD_SHARED_LIBS=OFF \
-    -DBUILD_DEMOS=OFF -DBUILD_EXTRAS=OFF -DBUILD_UNIT_TESTS=OFF -DBUILD_BULLET3=OFF -DBUILD_CPU_DEMOS=OFF \
-    -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_BULLET2_DEMOS=OFF -DBUILD_PYBULLET=OFF -DINSTALL_LIBS=ON \
-    -DBUILD_ENET=OFF -DBUILD_CLSOCKET=OFF -DCMAKE_CXX_FLAGS="-O2"
+  b="$WORK/bullet-build"
+  # Only the three libraries the game links; their headers come from the source tree.
+  emcmake cmake -S "$d" -B "$b" -G Ninja -DCMAKE_BUILD_TYPE=Release -DUSE_DOUBLE_PRECISION=OFF \
+    -DBUILD_SHARED_LIBS=OFF -DBUILD_DEMOS=OFF -DBUILD_EXTRAS=OFF -DBUILD_UNIT_TESTS=OFF -DBUILD_BULLET3=OFF \
+    -DBUILD_CPU_DEMOS=OFF -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_BULLET2_DEMOS=OFF -DBUILD_PYBULLET=OFF \
+    -DBUILD_ENET=OFF -DBUILD_CLSOCKET=OFF >"$b.log" 2>&1 || { tail -n 30 "$b.log"; exit 1; }
+  cmake --build "$b" --parallel "$JOBS" --target BulletDynamics BulletCollision LinearMath >>"$b.log" 2>&1 ||
+    { tail -n 30 "$b.log"; exit 1; }
+  for lib in BulletDynamics BulletCollision LinearMath; do
+    cp "$(find "$b" -name "lib$lib.a" | head -n 1)" "$PREFIX/lib/"
+  done
+  rm -rf "$PREFIX/include/bullet" && mkdir -p "$PREFIX/include/bullet"
+  (cd "$d/src" && find . -name '*.h' -exec cp --parents {} "$PREFIX/include/bullet/" \;)
   stamp bullet
 fi
 

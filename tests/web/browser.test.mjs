@@ -169,6 +169,31 @@ test('without IndexedDB the page says so and the game runs on a session store', 
   await context.close();
 });
 
+test('a write that IndexedDB refuses (a full quota) is said on screen, and play goes on', async () => {
+  const context = await browser.newContext({ viewport: { width: 960, height: 540 } });
+  await context.addInitScript(() => {
+    const put = IDBObjectStore.prototype.put;
+    IDBObjectStore.prototype.put = function (...args) {
+      const request = put.apply(this, args);
+      this.transaction.abort();
+      return request;
+    };
+  });
+  const page = await openPage(context);
+  await page.goto(server.url);
+  await sceneIs(page, 'MainMenu');
+  await clickUi(page, 'Canvas/Settings');
+  await page.waitForTimeout(200);
+  await clickUi(page, 'Canvas/SettingsPanel/Sound');
+  await page.locator('#notice').waitFor({ state: 'visible', timeout: 5000 });
+  assert.match(await page.locator('#notice-text').textContent(), /IndexedDB refused the write/);
+  await page.waitForTimeout(300);
+  assert.equal(await page.evaluate(() => Module.skyhopScene()), 'MainMenu');
+  await assertDrawn(page, 'main menu after a refused write');
+  assert.deepEqual(page.errors, [], 'console errors');
+  await context.close();
+});
+
 test('once opened, the game starts with no network', async () => {
   const context = await browser.newContext({ viewport: { width: 800, height: 450 } });
   const page = await openPage(context);
