@@ -130,6 +130,20 @@ test('phone sizes: the canvas follows turns of the phone and the UI fits both wa
   const context = await browser.newContext({ viewport: { width: 844, height: 390 }, deviceScaleFactor: 2, isMobile: true,
                                              hasTouch: true });
   const page = await openPage(context);
+  const shown = async (paths, width, height) => {
+    for (const path of paths) {
+      const p = await uiPoint(page, path);
+      assert.ok(p, `${path} is shown at ${width}x${height}`);
+      assert.ok(p.x > 0 && p.x < width && p.y > 0 && p.y < height, `${path} is inside the page at ${width}x${height}`);
+    }
+  };
+  await page.goto(server.url);
+  await sceneIs(page, 'MainMenu');
+  for (const [width, height] of [[844, 390], [390, 844]]) {
+    await page.setViewportSize({ width, height });
+    await page.waitForTimeout(300);
+    await shown(['Canvas/Play', 'Canvas/Shop', 'Canvas/CreditsButton', 'Canvas/MakeLevel', 'Canvas/Settings'], width, height);
+  }
   await page.goto(server.url + '?args=--scene+Level01');
   await sceneIs(page, 'Level01');
   for (const [width, height] of [[844, 390], [390, 844], [844, 390]]) {
@@ -141,12 +155,9 @@ test('phone sizes: the canvas follows turns of the phone and the UI fits both wa
     await page.waitForTimeout(300);
     await assertDrawn(page, `level 1 at ${width}x${height}`);
     if (process.env.SKYHOP_SHOTS) await page.screenshot({ path: `${process.env.SKYHOP_SHOTS}/phone-${width}x${height}.png` });
-    for (const path of ['Canvas/Left', 'Canvas/Right', 'Canvas/Jump', 'Canvas/PauseButton', 'Canvas/Timer']) {
-      const p = await uiPoint(page, path);
-      assert.ok(p, `${path} is shown at ${width}x${height}`);
-      assert.ok(p.x > 0 && p.x < width && p.y > 0 && p.y < height, `${path} is inside the page at ${width}x${height}`);
-      if (path !== 'Canvas/Timer') await assertReachable(page, path, p);
-    }
+    await shown(['Canvas/Left', 'Canvas/Right', 'Canvas/Jump', 'Canvas/PauseButton', 'Canvas/Timer'], width, height);
+    for (const path of ['Canvas/Left', 'Canvas/Right', 'Canvas/Jump', 'Canvas/PauseButton'])
+      await assertReachable(page, path, await uiPoint(page, path));
     const fits = await page.evaluate(() => document.documentElement.scrollWidth <= innerWidth &&
                                            document.documentElement.scrollHeight <= innerHeight);
     assert.ok(fits, `no scrolling at ${width}x${height}`);
