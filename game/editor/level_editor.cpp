@@ -177,6 +177,7 @@ void LevelEditor::onFrame() {
     using State = sky::LevelChecker::State;
     if (st.state != State::Running) {
       checking_ = false;
+      sky::userFiles().remove(kLevelsFolder, fileStem(history().design().name) + kCheckSuffix);
       if (auto* p = checkPanel.get()) p->setActive(false);
       Session& s = session();
       if (st.state == State::Won) {
