@@ -187,7 +187,8 @@ std::unique_ptr<AppRun> AppRun::start(int argc, const char* const* argv, void (*
     parts->reporting = std::make_unique<ReportingStore>(*parts->store, fd, host.storeWritten);
   installStore(parts->reporting ? static_cast<ProgressStore*>(parts->reporting.get()) : parts->store.get());
   // User levels live next to the progress store.
-  parts->userFiles = std::make_unique<DiskUserFiles>(userFilesRootFor(o.store.empty() ? engine::defaultStorePath() : o.store));
+  parts->userFiles = std::make_unique<DiskUserFiles>(
+      userFilesRootFor(o.store.empty() ? engine::defaultStorePath() : o.store), host.storeWritten);
   installUserFiles(parts->userFiles.get());
   parts->checker = std::make_unique<ProcessLevelChecker>();
   parts->checker->setBlocking(o.headless);

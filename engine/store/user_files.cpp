@@ -90,13 +90,16 @@ bool DiskUserFiles::write(std::string_view folder, std::string_view name, std::s
     fs::remove(tmp, ec);
     return false;
   }
+  if (written_) written_();
   return true;
 }
 
 bool DiskUserFiles::remove(std::string_view folder, std::string_view name) {
   if (!safeFolder(folder) || !safeFileName(name)) return false;
   std::error_code ec;
-  return fs::remove(pathOf(folder, name), ec);
+  const bool removed = fs::remove(pathOf(folder, name), ec);
+  if (removed && written_) written_();
+  return removed;
 }
 
 bool DiskUserFiles::readAsset(std::string_view path, std::string& text, std::string* error) {

@@ -1,7 +1,7 @@
 // User files on disk, under one root folder (next to the progress store).
 #pragma once
 
-#include <map>
+#include <functional>
 #include <string>
 
 #include "platform/user_files.h"
@@ -10,7 +10,10 @@ namespace sky {
 
 class DiskUserFiles final : public UserFiles {
  public:
-  explicit DiskUserFiles(std::string root) : root_(std::move(root)) {}
+  // `written` hears of every file written or removed (the browser pushes
+  // the folder to its persistent storage then).
+  explicit DiskUserFiles(std::string root, std::function<void()> written = {})
+      : root_(std::move(root)), written_(std::move(written)) {}
   std::vector<std::string> list(std::string_view folder) override;
   bool read(std::string_view folder, std::string_view name, std::string& text, std::string* error) override;
   bool write(std::string_view folder, std::string_view name, std::string_view text, std::string* error) override;
@@ -21,6 +24,7 @@ class DiskUserFiles final : public UserFiles {
 
  private:
   std::string root_;
+  std::function<void()> written_;
 };
 
 // nullptr: back to a folder of the system's temporary directory.

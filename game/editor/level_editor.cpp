@@ -177,6 +177,7 @@ void LevelEditor::onFrame() {
     using State = sky::LevelChecker::State;
     if (st.state != State::Running) {
       checking_ = false;
+      sky::userFiles().remove(kLevelsFolder, fileStem(history().design().name) + kCheckSuffix);
       if (auto* p = checkPanel.get()) p->setActive(false);
       Session& s = session();
       if (st.state == State::Won) {
@@ -198,8 +199,14 @@ void LevelEditor::onFrame() {
           s.selected = s.blocker;
           const LevelLayout l = layOut(history().design());
           s.scroll = l.spans[static_cast<std::size_t>(s.blocker)].x0 - 10.0f;
-          say("The bot could not pass piece " + std::to_string(s.blocker + 1) + " (" +
-              kindLabel(history().design().pieces[static_cast<std::size_t>(s.blocker)].kind) + "), shown in red.");
+          const std::string piece = "piece " + std::to_string(s.blocker + 1) + " (" +
+                                    kindLabel(history().design().pieces[static_cast<std::size_t>(s.blocker)].kind) + ")";
+          // The bot plays with the longest limit: a level it cannot finish in
+          // that time cannot be finished at all.
+          if (st.seconds >= static_cast<float>(kMaxTimeLimit))
+            say("The bot ran out of time (" + std::to_string(kMaxTimeLimit) + " s) at " + piece + ", shown in red.");
+          else
+            say("The bot could not pass " + piece + ", shown in red.");
         } else {
           say("The bot could not reach the finish.");
         }
@@ -422,6 +429,7 @@ void LevelEditor::check() {
   req.loseScene = scenes::kLoseScene;
   req.seconds = kMaxTimeLimit + 10;
   if (!sky::levelChecker().start(req, &err)) {
+    sky::userFiles().remove(kLevelsFolder, fileStem(d.name) + kCheckSuffix);
     say("Cannot check: " + err);
     return;
   }

@@ -18,6 +18,7 @@
 #include "game/register.h"
 #include "game/state/scenes.h"
 #include "game/state/tags.h"
+#include "platform/user_level.h"
 #include "tests/support/test_runtime.h"
 
 namespace ed = skyhop::editor;
@@ -124,6 +125,25 @@ TEST(EditorCheck, AGapWiderThanADoubleJumpIsReportedAsTheBlockingPiece) {
   EXPECT_NE(ed::session().message.find("piece 3 (Gap)"), std::string::npos) << ed::session().message;
   // Only a proven level is finished: My levels does not list it.
   for (const auto& e : ed::listLevels()) EXPECT_FALSE(e.design.proven()) << e.stem;
+}
+
+TEST(EditorCheck, AHandEditedSceneThatDoesNotLoadIsRefusedWithItsFileAndField) {
+  EditorRig rig(withGap(2.4f));
+  const std::string broken = rig.dir.write("levels/Hand.scene.json",
+                                           "{\"objects\": [{\"name\": \"A\", \"components\": "
+                                           "[{\"type\": \"PlayerManager\", \"timer\": \"soon\"}]}]}");
+  const std::string notJson = rig.dir.write("levels/Cut.scene.json", "{\"objects\": [");
+  for (const std::string& file : {broken, notJson}) {
+    std::string err;
+    EXPECT_FALSE(sky::userLevelHost().play(file, {}, "", &err));
+    EXPECT_EQ(err.rfind(file + ": /", 0), 0u) << err;
+    rig.rt->runFrames(2);
+    EXPECT_EQ(rig.rt->scenes().activeName(), "LevelEditor");
+    EXPECT_FALSE(sky::userLevelHost().playing());
+  }
+  std::string err;
+  EXPECT_FALSE(sky::userLevelHost().play(rig.dir.write("levels/Ok.scene.json", "{}"), {}, "click Canvas/X\n", &err));
+  EXPECT_NE(err.find("only hold, down and up"), std::string::npos) << err;
 }
 
 TEST(EditorCheck, ACancelledCheckEndsItsChildAtOnce) {
