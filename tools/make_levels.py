@@ -485,12 +485,15 @@ def camera(L):
 
 
 def hud(L, c):
-    # the label the level's signs write their text into, below the
-    # controls hint of the first level
+    # the label the level's signs write their text into: below the first
+    # level's controls hint, clear of the time-out texts, and under the
+    # pause and settings panels
     if L.signs:
-        c["children"].append(ui("Hint", {"anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "pivot": [0.5, 1],
-                                         "sizeDelta": [1000, 50], "anchoredPosition": [0, -184]},
-                                label("", 34, "white"), active=False))
+        kids = c["children"]
+        at = next(i for i, k in enumerate(kids) if k.get("name") == "TimeOut")
+        kids.insert(at, ui("Hint", {"anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "pivot": [0.5, 1],
+                                    "sizeDelta": [1000, 34], "anchoredPosition": [0, -168]},
+                           label("", 26, "white"), active=False))
     return c
 
 
