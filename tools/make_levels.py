@@ -16,6 +16,10 @@ import math
 import os
 
 ROOT = os.path.join(os.path.dirname(__file__), "..")
+DOCS = os.path.join(ROOT, "docs")
+# Height of the start; the camera keeps its height between 4 and 6, so
+# paths from about 1.5 below this to 3.5 above it stay well framed.
+BASE = 1.5
 SCENES = os.path.join(ROOT, "assets", "scenes")
 LEVELS = os.path.join(ROOT, "assets", "levels")
 
@@ -41,13 +45,21 @@ class Level:
         self.theme = THEMES[theme]
         self.theme_name = theme
         self.x = -6.0        # right edge of the ground laid so far
-        self.h = 0.0         # height of its top
+        self.h = BASE        # height of its top
         self.objects = []    # level geometry and props
         self.pickups = []
-        self.cues = []
-        self.solid = []      # (x0, x1, top) spans a checkpoint may stand on
-        self.min_h = 0.0
+        self.cues = {"main": [], "stars": []}   # the bot's plan for each route
+        self.solid = []      # (x0, x1, top) of every solid box
+        self.cps = []        # (x, top) of each checkpoint
+        self.min_h = BASE
+        self.low = BASE      # lowest point of anything solid, movers included
         self.n = 0
+        self.optional = False   # building an optional route: its stars count apart
+        self.stars_main = 0
+        self.stars_optional = 0
+        self.hazards = 0
+        self.movers = 0
+        self.signs = 0
 
     def name(self, base):
         self.n += 1
@@ -64,10 +76,11 @@ class Level:
                  "size": [r(x1 - x0), thick, depth]}]})
         self.solid.append((x0, x1, top))
         self.min_h = min(self.min_h, top)
+        self.low = min(self.low, top - thick)
 
-    def ground(self, length, stars=0, watch=False):
+    def ground(self, length, stars=0, watch=False, thick=1.0):
         x0, x1 = self.x, self.x + length
-        self.box(self.name("Ground"), x0, x1, self.h)
+        self.box(self.name("Ground"), x0, x1, self.h, thick=thick)
         # a darker soil block below, for depth
         self.objects.append({"name": self.name("Soil"), "position": [r((x0 + x1) / 2), r(self.h - 2.5), 0],
                              "components": [{"type": "ShapeRenderer", "shape": "box", "color": self.theme["soil"],
@@ -134,66 +147,144 @@ class Level:
             {"name": "Stone", "position": [0, 0.55, 0], "components": [{"type": "ShapeRenderer", "shape": "box", "color": "#6c6a80", "size": [0.8, 1.1, 0.25]}]},
             {"name": "Top", "position": [0, 1.1, 0], "components": [{"type": "ShapeRenderer", "shape": "cylinder", "color": "#6c6a80", "size": [0.8, 0.25, 0.8]}]}]})
 
-    def star(self, x, y):
+    # --- pieces -----------------------------------------------------------
+    # The default character (speed 4.5, jump force 7, gravity -20) sets the
+    # reach of every piece: a jump rises about 1.2 and spans about 3.1 on the
+    # flat, a double jump rises about 2.4 and spans up to about 5.
+    def cue(self, d, route=None):
+        for k in ([route] if route else ("main", "stars")):
+            self.cues[k].append(dict(d))
+
+    def star(self, x, y, optional=None):
+        optional = self.optional if optional is None else optional
         self.pickups.append({"instance": "Star", "name": "Star%d" % (len(self.pickups) + 1), "position": [r(x), r(y), 0]})
+        if optional:
+            self.stars_optional += 1
+        else:
+            self.stars_main += 1
 
     def watch(self, x, y):
         self.pickups.append({"instance": "Watch", "name": "Watch%d" % (len(self.pickups) + 1), "position": [r(x), r(y), 0]})
 
+    def crate(self, x0, x1, top, thick=1.0):
+        self.box(self.name("Crate"), x0, x1, top, depth=2.4, color=self.theme["wall"], thick=thick)
+
+    def cp(self, length=6.0):
+        # a calm stretch with a checkpoint, placed before a hard part
+        x0 = self.x
+        self.ground(length)
+        self.cps.append((x0 + length / 2.0, self.h))
+
     def gap(self, width, double=False, stars=1):
         edge = self.x
-        self.cues.append({"x": r(edge - 0.55), "do": "jump"})
+        self.cue({"x": r(edge - 0.55), "do": "jump", "land": r(edge + width)})
         if double:
-            self.cues.append({"x": r(edge + 0.6), "do": "double", "falling": True})
+            self.cue({"x": r(edge + 0.6), "do": "double", "falling": True})
         for i in range(stars):
             self.star(edge + width * (i + 1) / (stars + 1), self.h + (2.4 if double else 1.6))
         self.x = edge + width
 
-    def step(self, dh, length):
-        # a ledge up (or down) to a new height
+    def step(self, dh, length, stars=1):
+        # a ledge up (or down) to a new height; an up ledge is solid down to
+        # the old height so that nothing opens below it
         if dh > 0:
-            self.cues.append({"x": r(self.x - 0.9), "do": "jump"})
+            self.cue({"x": r(self.x - 0.9), "do": "jump"})
             if dh > 1.0:
-                self.cues.append({"x": r(self.x - 0.5), "do": "double"})
+                self.cue({"x": r(self.x - 0.5), "do": "double"})
         self.h += dh
-        self.ground(length, stars=1)
+        self.ground(length, stars=stars, thick=max(1.0, dh + 1.0))
 
-    def mover(self, travel, speed=1.5, delay=1.0):
-        start, end = self.x + 1.5, self.x + 1.5 + travel
+    def stairs(self, n, dh, length=3.0):
+        # a flight of steps up (dh > 0) or down
+        for _ in range(n):
+            self.step(dh, length, stars=0)
+        self.star(self.x - length / 2.0, self.h + 1.0)
+
+    def platform(self, x0, y0, x1, y1, speed, delay, width=3.0):
         pn = self.name("Platform")
-        self.objects.append({"name": pn + "Start", "position": [r(start), r(self.h - 0.25), 0]})
-        self.objects.append({"name": pn + "End", "position": [r(end), r(self.h - 0.25), 0]})
+        self.objects.append({"name": pn + "Start", "position": [r(x0), r(y0 - 0.25), 0]})
+        self.objects.append({"name": pn + "End", "position": [r(x1), r(y1 - 0.25), 0]})
         self.objects.append({
-            "name": pn, "layer": "Ground", "position": [r(start), r(self.h - 0.25), 0],
+            "name": pn, "layer": "Ground", "position": [r(x0), r(y0 - 0.25), 0],
             "components": [
                 {"type": "PhysicsBody", "isKinematic": True},
-                {"type": "BoxCollider", "size": [3, 0.5, 3]},
-                {"type": "BoxCollider", "isTrigger": True, "size": [2.8, 0.6, 2.5], "center": [0, 0.55, 0]},
-                {"type": "ShapeRenderer", "shape": "box", "color": self.theme["platform"], "size": [3, 0.5, 3]},
+                {"type": "BoxCollider", "size": [width, 0.5, 3]},
+                {"type": "BoxCollider", "isTrigger": True, "size": [width - 0.2, 0.6, 2.5], "center": [0, 0.55, 0]},
+                {"type": "ShapeRenderer", "shape": "box", "color": self.theme["platform"], "size": [width, 0.5, 3]},
                 {"type": "InterpolatedMotion"},
                 {"type": "MovingPlat", "speed": speed, "startPoint": "Level/" + pn + "Start",
                  "endPoint": "Level/" + pn + "End", "changeDirectionDelay": delay}]})
-        self.cues.append({"x": r(self.x - 1.0), "do": "wait", "object": "Level/" + pn, "min": r(start - 0.15), "max": r(start + 0.15)})
-        self.cues.append({"x": r(self.x + 0.9), "do": "wait", "object": "Level/" + pn, "min": r(end - 0.15), "max": r(end + 0.15)})
-        self.star(start + travel / 2.0, self.h + 1.0)
-        self.x = end + 1.5
+        self.movers += 1
+        self.low = min(self.low, y0 - 0.5, y1 - 0.5)
+        return "Level/" + pn
 
-    def vanish(self, count):
+    def ride(self, pn, axis, near, far, board_x, ride_x, route=None):
+        # Step on only when the platform has just come to rest at the near
+        # end (it then waits its full delay); then stand on it until it
+        # reaches the far end.
+        tol = 0.05
+        self.cue({"x": r(board_x), "do": "wait", "object": pn, "axis": axis, "min": r(near - tol), "max": r(near + tol),
+                  "fresh": 0.3}, route)
+        self.cue({"x": r(ride_x), "do": "wait", "object": pn, "axis": axis, "min": r(far - tol), "max": r(far + tol)}, route)
+
+    def mover(self, travel, speed=1.5, delay=1.2, dy=0.0):
+        # a platform across a gap; with dy it climbs (or drops) as it goes
+        x, h = self.x, self.h
+        start, end = x + 1.5, x + 1.5 + travel
+        pn = self.platform(start, h, end, h + dy, speed, delay)
+        if abs(travel) >= abs(dy):
+            self.ride(pn, "x", start, end, x - 1.0, x + 0.9)
+        else:
+            self.ride(pn, "y", h - 0.25, h + dy - 0.25, x - 1.0, x + 0.9)
+        self.star(start + travel / 2.0, h + dy / 2.0 + 1.0)
+        self.x = end + 1.5
+        if dy > 0:
+            # the face of the ledge the platform climbs to
+            self.box(self.name("Cliff"), self.x, self.x + 1.0, h + dy, thick=dy + 1.0, color=self.theme["soil"])
+        self.h = h + dy
+
+    def lift(self, rise, speed=1.4, delay=1.6):
+        # a platform that goes straight up to a ledge
+        self.mover(0.0, speed, delay, dy=rise)
+
+    def bridge(self, n, travel=4.0, speed=1.6, delay=1.2, island=2.5, spikes=False):
+        # movers in a row with small islands between them
+        for i in range(n):
+            self.mover(travel, speed, delay)
+            if i + 1 < n:
+                if spikes and island >= 5.0:
+                    self.spikes(island)
+                else:
+                    self.ground(island)
+
+    def vanish(self, count, stars=None):
+        # floors that drop away one second after they are touched: keep going
         for i in range(count):
             x0 = self.x
             self.objects.append({"instance": "VanishingFloor", "name": self.name("Vanish"),
                                  "position": [r(x0 + 2.0), r(self.h - 0.25), 0]})
-            self.solid.append((x0, x0 + 4.0, self.h))
+            self.hazards += 1
+            if stars is None and i % 2 == 0 or stars:
+                self.star(x0 + 2.0, self.h + 1.0)
             self.x = x0 + 4.0
-        self.star(self.x - 2.0 * count, self.h + 1.0)
 
-    def spikes(self, length=6.0):
+    def spikes(self, length=6.0, count=1):
+        # a bed of count spikes in the middle of a stretch of ground
         x0 = self.x
         self.ground(length)
-        sx = x0 + length / 2.0
-        self.objects.append({"instance": "Spikes", "name": self.name("Spikes"), "position": [r(sx), r(self.h), 0]})
-        self.cues.append({"x": r(sx - 1.75), "do": "jump"})
-        self.star(sx, self.h + 1.9)
+        w = 1.2 * count
+        b0 = x0 + (length - w) / 2.0
+        for i in range(count):
+            self.objects.append({"instance": "Spikes", "name": self.name("Spikes"), "position": [r(b0 + 0.6 + 1.2 * i), r(self.h), 0]})
+            self.hazards += 1
+        if count == 1:
+            # the middle of the take-off window that clears a single spike
+            self.cue({"x": r(b0 + 0.6 - 1.6), "do": "jump"})
+            self.star(b0 + 0.6, self.h + 1.9)
+        else:
+            self.cue({"x": r(b0 - 1.1), "do": "jump"})
+            self.cue({"x": r(b0 + 0.3), "do": "double"})
+            self.star(b0 + w / 2.0, self.h + 2.6)
 
     def spinner(self, length=8.0, speed=90):
         x0 = self.x
@@ -201,23 +292,159 @@ class Level:
         sx = x0 + length / 2.0
         self.objects.append({"instance": "Spinner", "name": self.name("Spinner"), "position": [r(sx), r(self.h + 0.8), 0],
                              "components": [{"type": "Donen", "hiz": speed}]})
-        self.cues.append({"x": r(sx - 2.0), "do": "jump"})
+        self.hazards += 1
+        self.cue({"x": r(sx - 2.0), "do": "jump"})
         self.star(sx, self.h + 2.6)
 
+    def gauntlet(self, n, speed=120, spacing=6.0):
+        # spinners one after another, each turning the other way
+        for i in range(n):
+            self.spinner(spacing, speed if i % 2 == 0 else -speed)
+
     def falling(self, length=9.0):
+        self.rain(1, length)
+
+    def rain(self, n, length=None, spacing=5.0):
+        # blocks that drop onto the path as the runner passes under them
         x0 = self.x
+        self.ground(length or (10.0 + (n - 1) * spacing))
+        for k in range(n):
+            tx, bx = x0 + 0.5 + k * spacing, x0 + 6.0 + k * spacing
+            bn = self.name("FallingBlock")
+            self.objects.append({"name": self.name("BlockTrigger"), "position": [r(tx), r(self.h + 1.5), 0],
+                                 "components": [{"type": "BoxCollider", "isTrigger": True, "size": [1, 3, 3]},
+                                                {"type": "KinActive", "KinObje": "Level/" + bn}]})
+            self.objects.append({"name": bn, "layer": "Ground", "position": [r(bx), r(self.h + 5.0), 0],
+                                 "components": [{"type": "PhysicsBody", "isKinematic": True, "mass": 2},
+                                                {"type": "BoxCollider", "size": [1, 1, 1]},
+                                                {"type": "ShapeRenderer", "shape": "box", "color": self.theme["wall"], "size": [1, 1, 1], "blobShadow": True},
+                                                {"type": "InterpolatedMotion"}]})
+            self.hazards += 1
+            self.cue({"x": r(bx - 1.6), "do": "jump"})
+
+    # --- optional routes ----------------------------------------------------
+    def highroad(self, ledges=3, spikes=True, watch=True):
+        # A crate tower leads up to a row of high ledges with stars; the main
+        # route drops back down and runs underneath, past spikes.
+        x0, h = self.x, self.h
+        top = h + 3.5
+        # the first ledge is long: the double jump up comes down well into it
+        sizes = [5.5] + [3.5] * (ledges - 1)
+        gap = 2.0
+        first = x0 + 9.0
+        length = (first - x0) + sum(sizes) + (ledges - 1) * gap + 5.0
         self.ground(length)
-        bn = self.name("FallingBlock")
-        self.objects.append({"name": self.name("BlockTrigger"), "position": [r(x0 + 0.5), r(self.h + 1.5), 0],
-                             "components": [{"type": "BoxCollider", "isTrigger": True, "size": [1, 3, 3]},
-                                            {"type": "KinActive", "KinObje": "Level/" + bn}]})
-        bx = x0 + 6.0
-        self.objects.append({"name": bn, "layer": "Ground", "position": [r(bx), r(self.h + 5.0), 0],
-                             "components": [{"type": "PhysicsBody", "isKinematic": True, "mass": 2},
-                                            {"type": "BoxCollider", "size": [1, 1, 1]},
-                                            {"type": "ShapeRenderer", "shape": "box", "color": self.theme["wall"], "size": [1, 1, 1], "blobShadow": True},
-                                            {"type": "InterpolatedMotion"}]})
-        self.cues.append({"x": r(bx - 1.6), "do": "jump"})
+        # crates long enough to land, settle and jump again
+        self.crate(x0 + 1.0, x0 + 4.0, h + 1.0)
+        self.crate(x0 + 4.0, x0 + 7.0, h + 2.0, thick=2.0)
+        self.cue({"x": r(x0 + 0.1), "do": "jump"})
+        self.cue({"x": r(x0 + 3.1), "do": "jump"})
+        self.optional = True
+        self.cue({"x": r(x0 + 5.2), "do": "jump"}, "stars")
+        self.cue({"x": r(x0 + 5.6), "do": "double", "falling": True, "land": r(first)}, "stars")
+        lx = first
+        for i, ledge in enumerate(sizes):
+            self.box(self.name("Ledge"), lx, lx + ledge, top, thick=0.5, color=self.theme["platform"])
+            self.star(lx + ledge / 2.0, top + 1.0)
+            if watch and i == ledges // 2:
+                self.watch(lx + ledge / 2.0 + 0.8, top + 1.2)
+            if i + 1 < ledges:
+                self.cue({"x": r(lx + ledge - 0.6), "do": "jump", "land": r(lx + ledge + gap)}, "stars")
+                self.star(lx + ledge + gap / 2.0, top + 1.6)
+            if spikes and i + 1 < ledges:
+                sx = lx + ledge / 2.0 + 0.5
+                self.objects.append({"instance": "Spikes", "name": self.name("Spikes"), "position": [r(sx), r(h), 0]})
+                self.hazards += 1
+                self.cue({"x": r(sx - 1.6), "do": "jump"}, "main")
+            lx += ledge + gap
+        self.optional = False
+
+    def cellar(self, watch=True):
+        # A hidden cave under the path: two gaps that the main route jumps
+        # open onto a tunnel below; its stars reward a look down, and a crate
+        # in the second opening leads back up.
+        edge, h = self.x, self.h
+        w, tunnel, exit_w = 2.6, 5.0, 3.4
+        floor = h - 2.2
+        end = edge + w + tunnel + exit_w
+        self.box(self.name("CellarFloor"), edge - 0.5, end + 0.5, floor, thick=1.0, color=self.theme["soil"])
+        self.box(self.name("CellarEnd"), end, end + 1.0, h, thick=h - floor + 1.0, color=self.theme["soil"])
+        roof0, roof1 = edge + w, edge + w + tunnel
+        self.box(self.name("CellarRoof"), roof0, roof1, h, thick=0.4)
+        self.cue({"x": r(edge - 0.55), "do": "jump", "land": r(roof0)}, "main")
+        self.cue({"x": r(roof1 - 0.55), "do": "jump", "land": r(end)}, "main")
+        self.cue({"x": r(roof1 + 0.6), "do": "double", "falling": True}, "main")
+        self.optional = True
+        for i in range(3):
+            self.star(edge + w + 1.0 + i * 1.5, floor + 1.0)
+        if watch:
+            self.watch(edge + 1.8, floor + 1.2)
+        cx0, cx1 = roof1 + 1.0, end
+        self.crate(cx0, cx1, floor + 1.1, thick=1.1)
+        self.cue({"x": r(roof1 + 0.1), "do": "jump"}, "stars")
+        self.cue({"x": r(end - 1.4), "do": "jump"}, "stars")
+        self.cue({"x": r(end - 0.9), "do": "double", "land": r(end)}, "stars")
+        self.optional = False
+        self.low = min(self.low, floor - 1.0)
+        self.x = end
+        self.ground(4.0)
+
+    def loft(self, rise=2.0, watch=True):
+        # stars on a high shelf above the path, reached by a double jump from a crate
+        x0, h = self.x, self.h
+        self.ground(16.0)
+        self.crate(x0 + 2.0, x0 + 5.0, h + 1.0)
+        self.cue({"x": r(x0 + 1.1), "do": "jump"})
+        self.optional = True
+        top = h + 1.0 + rise
+        s0 = x0 + 7.6
+        self.box(self.name("Shelf"), s0, s0 + 4.0, top, thick=0.5, color=self.theme["platform"])
+        self.cue({"x": r(x0 + 3.8), "do": "jump"}, "stars")
+        self.cue({"x": r(x0 + 4.2), "do": "double", "falling": True, "land": r(s0)}, "stars")
+        for i in range(3):
+            self.star(s0 + 0.6 + i * 1.4, top + 1.0)
+        if watch:
+            self.watch(s0 + 3.4, top + 1.3)
+        self.optional = False
+
+    # --- teaching signs -------------------------------------------------------
+    SIGNS = {
+        "run": ("Hold Right or D to run", "Push the left stick right to run", "Hold the right arrow to run"),
+        "jump": ("Press Space to jump", "Press A to jump", "Tap JUMP to jump"),
+        "double": ("Press Space again in the air to jump higher and farther",
+                   "Press A again in the air to jump higher and farther",
+                   "Tap JUMP again in the air to jump higher and farther"),
+        "watch": ("Watches add 30 seconds to the clock", "", ""),
+        "checkpoint": ("Flags are checkpoints: after a fall you start again at the last one", "", ""),
+    }
+
+    def sign(self, kind, ahead=1.5):
+        # a post by the path where an action is first needed; its text shows
+        # on screen, for the device in use, while the runner is near
+        x = self.x + ahead
+        icon = {
+            "run": [("cone", [0.35, 0], [0, 0, -90], "#2a9d8f")],
+            "jump": [("cone", [0, 0.0], [0, 0, 0], "#2a9d8f")],
+            "double": [("cone", [-0.25, 0.0], [0, 0, 0], "#2a9d8f"), ("cone", [0.25, 0.0], [0, 0, 0], "#2a9d8f")],
+            "watch": [("torus", [0, 0], [0, 0, 0], "#3a7bd5")],
+            "checkpoint": [("box", [0, 0], [0, 0, 0], "#ff8c1a")],
+        }[kind]
+        kids = [{"name": "Post", "position": [0, 0.8, 0],
+                 "components": [{"type": "ShapeRenderer", "shape": "cylinder", "color": "#8a6a4a", "size": [0.12, 1.6, 0.12]}]},
+                {"name": "Board", "position": [0, 1.75, 0],
+                 "components": [{"type": "ShapeRenderer", "shape": "box", "color": "#f4ecd8", "size": [1.2, 0.8, 0.08]}]}]
+        for i, (shape, (ix, iy), rot, color) in enumerate(icon):
+            kids.append({"name": "Icon%d" % i, "position": [ix, 1.75 + iy, 0.08], "rotation": rot,
+                         "components": [{"type": "ShapeRenderer", "shape": shape, "color": color, "size": [0.35, 0.4, 0.35]}]})
+        keyboard, gamepad, touch = self.SIGNS[kind]
+        comp = {"type": "Sign", "player": "Player", "label": "Canvas/Hint", "range": 3.0, "keyboard": keyboard}
+        if gamepad:
+            comp["gamepad"] = gamepad
+        if touch:
+            comp["touch"] = touch
+        self.objects.append({"name": self.name("Sign"), "position": [r(x), r(self.h), -1.6],
+                             "components": [comp], "children": kids})
+        self.signs += 1
 
     def finish(self, length=8.0):
         x0 = self.x
@@ -233,33 +460,48 @@ def r(v):
 
 def build(level, segs):
     L = level
-    L.objects.append({"instance": "Wall", "name": "WallLeft", "position": [-6.5, 2, 0], "scale": [1, 6, 4]})
-    L.ground(11.0, stars=2)
+    L.objects.append({"instance": "Wall", "name": "WallLeft", "position": [-6.5, BASE + 2, 0], "scale": [1, 6, 4]})
+    L.ground(5.0)
+    L.ground(6.0, stars=2)
     for seg in segs:
         kind, args = seg[0], seg[1:]
         getattr(L, kind)(*args)
     L.finish()
 
 
+# The camera follows a point ahead of and above the runner, so that the
+# runner sits left of centre, the ground in the lower third, and about three
+# seconds of the way ahead are on screen.
+CAM_LEAD, CAM_UP, CAM_DIST, CAM_FOV = 4.0, 4.5, 13.0, 55.0
+CAM_HALF_WIDTH = CAM_DIST * math.tan(math.radians(CAM_FOV / 2)) * 16.0 / 9.0
+
+
+def camera(L):
+    lo = -7.0 + CAM_HALF_WIDTH
+    hi = max(lo, L.x + 1.0 - CAM_HALF_WIDTH)
+    return {"name": "Camera", "position": [r(lo), 4.5, CAM_DIST],
+            "components": [{"type": "Camera", "fov": CAM_FOV},
+                           {"type": "CameraController", "target": "Player/CameraTarget", "min": r(lo), "max": r(hi)}]}
+
+
+def hud(L, c):
+    # the label the level's signs write their text into: below the first
+    # level's controls hint, clear of the time-out texts, and under the
+    # pause and settings panels
+    if L.signs:
+        kids = c["children"]
+        at = next(i for i, k in enumerate(kids) if k.get("name") == "TimeOut")
+        kids.insert(at, ui("Hint", {"anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "pivot": [0.5, 1],
+                                    "sizeDelta": [1000, 34], "anchoredPosition": [0, -168]},
+                           label("", 26, "white"), active=False))
+    return c
+
+
 def checkpoints(L):
-    # four checkpoints at about a fifth, two fifths, three and four fifths of the way
-    start, end = 0.0, L.finish_x
-    cps = []
-    for k in range(1, 5):
-        want = start + (end - start) * k / 5.0
-        best = None
-        for (x0, x1, top) in L.solid:
-            if x1 - x0 < 2.0 or x0 < 1.0:
-                continue
-            cx = min(max(want, x0 + 1.0), x1 - 1.0)
-            d = abs(cx - want)
-            if best is None or d < best[0]:
-                best = (d, cx, top)
-        cps.append({"instance": "CheckPoint", "name": "CP%d" % k, "position": [r(best[1]), r(best[2]), 0]})
-    cps.sort(key=lambda c: c["position"][0])
-    for i, c in enumerate(cps):
-        c["name"] = "CP%d" % (i + 1)
-    return cps
+    # the level's own checkpoints; fewer than four repeat the last one in the
+    # fall zone's later slots
+    return [{"instance": "CheckPoint", "name": "CP%d" % (i + 1), "position": [r(x), r(h), 0]}
+            for i, (x, h) in enumerate(L.cps)]
 
 
 def ui(name, rect, *components, children=None, active=True):
@@ -473,10 +715,10 @@ def scene(L, time_limit, segs_len):
         {"name": "Music", "components": [
             {"type": "SoundSource", "loop": True},
             {"type": "MusicPlayer", "AS": ["Music"], "musics": [t["music"]], "mainSource": "Music"}]},
-        {"name": "Start", "position": [0, 0.05, 0]},
-        {"instance": "Player", "name": "Player", "position": [0, 0.05, 0]},
-        {"name": "Camera", "position": [0, 4, 12], "components": [{"type": "Camera", "fov": 55},
-                                                                  {"type": "CameraController", "target": "Player", "max": r(end_x - 6)}]},
+        {"name": "Start", "position": [0, r(BASE + 0.05), 0]},
+        {"instance": "Player", "name": "Player", "position": [0, r(BASE + 0.05), 0],
+         "children": [{"name": "CameraTarget", "position": [CAM_LEAD, CAM_UP, 0]}]},
+        camera(L),
         {"name": "Level", "children": L.objects},
         {"name": "CheckPoints", "children": cps},
         # A checkpoint switches itself off when reached, so its chime lives
@@ -487,75 +729,260 @@ def scene(L, time_limit, segs_len):
                             {"type": "TriggerSound", "clip": "sounds/checkpoint.wav", "once": True, "source": "Managers"}]}
             for c in cps]},
         {"name": "Pickups", "children": L.pickups},
-        {"name": "FallZone", "position": [r(end_x / 2), r(L.min_h - 9), 0],
+        {"name": "FallZone", "position": [r(end_x / 2), r(L.low - 6), 0],
          "components": [{"type": "BoxCollider", "isTrigger": True, "size": [r(end_x + 40), 4, 12]},
                         {"type": "End", "hearth1": "Canvas/Hearts/H1", "hearth2": "Canvas/Hearts/H2", "hearth3": "Canvas/Hearts/H3",
-                         "Player": "Player", "revive1": "CheckPoints/CP1", "revive2": "CheckPoints/CP2",
-                         "revive3": "CheckPoints/CP3", "revive4": "CheckPoints/CP4", "start": "Start", "Fade": "Canvas/Fade"},
+                         "Player": "Player", "start": "Start", "Fade": "Canvas/Fade",
+                         **{"revive%d" % k: "CheckPoints/" + cps[min(k, len(cps)) - 1]["name"] for k in (1, 2, 3, 4)}},
                         {"type": "TriggerSound", "clip": "sounds/fall.wav", "source": "Managers"},
                         {"type": "ParticleEmitter", "effect": "poof", "triggerTag": "Player", "atOther": True}]},
-        canvas(L, time_limit),
+        hud(L, canvas(L, time_limit)),
     ]
     return {"uses": ["scenes/templates/level_parts.json", "scenes/templates/player.json"], "objects": objects}
 
-
-# Difficulty grows through each stage: it introduces a mechanic, then
-# combines it with the ones before.
+# Each stage has three signature pieces that it introduces, develops and
+# then tests, and ends with a finale that combines them:
+#   meadow:  climbs (stairs, crate towers, lifts), bridges of movers,
+#            crumbling floors
+#   orchard: cascades of falling blocks, climbing and diving movers,
+#            beds of spikes that need a double jump
+#   haunted: gauntlets of spinners, crumbling floors under falling blocks,
+#            mover chains with spiked islands
+# From level 4 on every level has an optional route (a high road, a cellar
+# or a loft) with extra stars and a watch. Checkpoints ("cp") sit on calm
+# ground before the hard parts.
 DESIGNS = [
     # Beginner Story: meadows
-    ("meadow", [("ground", 8, 2), ("gap", 2.0), ("ground", 8, 2), ("gap", 2.2), ("ground", 10, 3)]),
-    ("meadow", [("ground", 6, 1), ("step", 0.8, 7), ("gap", 2.2), ("ground", 6, 2), ("step", -0.8, 8), ("spikes",), ("ground", 6, 1)]),
-    ("meadow", [("ground", 6, 1), ("mover", 3.0), ("ground", 6, 2), ("gap", 2.4), ("ground", 6, 1), ("spikes",)]),
-    ("meadow", [("ground", 5, 1), ("gap", 3.6, True), ("ground", 6, 2), ("spikes",), ("gap", 2.4), ("ground", 6, 1, True)]),
-    ("meadow", [("ground", 6, 1), ("vanish", 1), ("ground", 6, 2), ("mover", 3.5), ("ground", 5, 1), ("spikes",)]),
-    ("meadow", [("ground", 5, 1), ("spinner",), ("gap", 2.4), ("ground", 5, 1), ("step", 1.0, 6), ("gap", 3.4, True), ("ground", 6, 2)]),
-    ("meadow", [("ground", 5, 1), ("falling",), ("gap", 2.5), ("ground", 5, 1), ("spikes",), ("mover", 4.0), ("ground", 6, 2)]),
-    ("meadow", [("ground", 4, 1), ("vanish", 2), ("ground", 5, 1), ("spinner",), ("gap", 3.6, True), ("ground", 5, 1, True), ("spikes",)]),
-    ("meadow", [("ground", 4, 1), ("step", 1.0, 5), ("mover", 4.0, 1.8), ("ground", 4, 1), ("falling",), ("gap", 2.6), ("ground", 5, 1), ("spikes",)]),
-    ("meadow", [("ground", 4, 1), ("spikes",), ("gap", 3.8, True), ("ground", 4, 1), ("vanish", 2), ("ground", 4, 1), ("spinner",),
-                ("mover", 4.5, 1.8), ("ground", 5, 1, True), ("falling",)]),
+    ("meadow", [("sign", "run", -4.0), ("ground", 6, 1), ("sign", "checkpoint", -2.0), ("cp",), ("sign", "jump", -2.0),
+                ("gap", 2.0), ("ground", 6, 1), ("gap", 2.4), ("ground", 4, 1), ("sign", "watch", 0.5), ("ground", 6, 0, True),
+                ("step", 1.0, 6), ("step", -1.0, 6), ("cp",), ("sign", "double", -2.5), ("gap", 3.6, True), ("ground", 6, 2)]),
+    ("meadow", [("ground", 6, 1), ("mover", 3.0), ("ground", 6, 2), ("cp",),
+                ("bridge", 2, 3.5), ("ground", 6, 1)]),
+    ("meadow", [("ground", 6, 1), ("spikes",), ("ground", 4, 1), ("spikes",), ("cp",), ("step", 1.0, 5), ("spikes",),
+                ("step", -1.0, 5), ("spikes", 7.0, 2), ("ground", 5, 1)]),
+    ("meadow", [("ground", 6, 1), ("stairs", 3, 0.8), ("ground", 6, 1), ("gap", 2.4), ("stairs", 3, -0.8), ("cp",),
+                ("highroad", 3), ("ground", 6, 1), ("step", 1.0, 6), ("gap", 2.6), ("ground", 6, 1), ("cp",),
+                ("mover", 3.5), ("ground", 6, 1), ("step", -1.0, 6), ("spikes",), ("ground", 8, 2), ("cp",),
+                ("stairs", 2, 1.0), ("gap", 3.6, True), ("ground", 4, 1), ("stairs", 2, -1.0), ("ground", 6, 1), ("spikes",)]),
+    ("meadow", [("ground", 6, 1), ("mover", 3.5), ("ground", 6, 1), ("stairs", 2, 0.8), ("ground", 6, 1), ("cp",),
+                ("bridge", 2, 4.0), ("ground", 6, 1), ("stairs", 2, -0.8), ("cellar",), ("ground", 8, 2), ("cp",),
+                ("spikes",), ("gap", 2.6), ("ground", 6, 1), ("bridge", 2, 3.5), ("ground", 6, 1), ("cp",),
+                ("step", 1.0, 5), ("gap", 3.6, True), ("ground", 5, 1), ("step", -1.0, 6)]),
+    ("meadow", [("ground", 6, 1), ("vanish", 1), ("ground", 6, 1), ("stairs", 2, 1.0), ("ground", 4, 1), ("cp",),
+                ("vanish", 2), ("ground", 6, 1), ("highroad", 3), ("ground", 6, 1), ("stairs", 2, -1.0), ("cp",),
+                ("mover", 4.0), ("ground", 4, 1), ("vanish", 3), ("ground", 6, 1), ("spikes",), ("cp",),
+                ("gap", 3.6, True), ("ground", 5, 1), ("vanish", 2), ("ground", 6, 1), ("spikes",)]),
+    ("meadow", [("ground", 6, 1), ("stairs", 2, 1.0), ("ground", 6, 1), ("lift", 2.0), ("ground", 6, 1), ("cp",),
+                ("gap", 2.6), ("ground", 4, 1), ("stairs", 4, -1.0), ("cellar",), ("ground", 6, 1), ("cp",),
+                ("lift", 2.5), ("ground", 4, 1), ("bridge", 2, 4.0), ("ground", 6, 1), ("stairs", 3, -0.8), ("cp",),
+                ("spikes",), ("vanish", 2), ("ground", 6, 1), ("step", 1.0, 6), ("step", -1.0, 6)]),
+    ("meadow", [("ground", 6, 1), ("mover", 4.0), ("ground", 6, 1), ("spikes",), ("cp",), ("bridge", 3, 4.0, 1.6, 1.2, 6.0, True),
+                ("ground", 6, 1), ("vanish", 3), ("ground", 6, 1), ("cp",), ("highroad", 4), ("ground", 6, 1),
+                ("stairs", 2, 1.0), ("gap", 2.6), ("ground", 4, 1), ("stairs", 2, -1.0), ("cp",),
+                ("mover", 4.5, 1.8), ("ground", 4, 1), ("spikes",), ("gap", 3.6, True), ("ground", 6, 1)]),
+    ("meadow", [("ground", 6, 1), ("lift", 2.0), ("ground", 4, 1), ("vanish", 3), ("ground", 6, 1), ("cp",),
+                ("stairs", 2, -1.0), ("loft",), ("ground", 6, 1), ("gap", 2.6), ("ground", 5, 1), ("cp",),
+                ("vanish", 4), ("ground", 6, 1), ("bridge", 2, 4.5, 1.8), ("ground", 6, 1), ("spikes",), ("cp",),
+                ("stairs", 3, 1.0), ("gap", 3.6, True), ("ground", 4, 1), ("vanish", 2), ("ground", 4, 1),
+                ("stairs", 3, -1.0), ("cellar",)]),
+    ("meadow", [("ground", 6, 1), ("stairs", 3, 0.8), ("vanish", 2), ("ground", 4, 1), ("stairs", 3, -0.8), ("cp",),
+                ("bridge", 3, 4.0, 1.8, 1.2, 6.0, True), ("ground", 6, 1), ("lift", 2.5), ("vanish", 3), ("ground", 6, 1), ("cp",),
+                ("highroad", 4), ("ground", 4, 1), ("stairs", 2, -1.0), ("gap", 3.6, True), ("ground", 6, 1), ("cp",),
+                ("spikes",), ("mover", 4.5, 1.8), ("ground", 4, 1), ("vanish", 4), ("ground", 4, 1), ("step", -0.5, 4),
+                ("cellar",), ("spikes",)]),
     # Fruit Story: an orchard
-    ("orchard", [("ground", 5, 2), ("gap", 2.6), ("ground", 5, 1), ("mover", 4.0, 2.0), ("ground", 5, 1), ("spikes",), ("spikes",)]),
-    ("orchard", [("ground", 5, 1), ("step", 1.0, 5), ("step", 1.0, 5), ("gap", 3.6, True), ("ground", 5, 1), ("step", -2.0, 6), ("spinner", 8.0, 110)]),
-    ("orchard", [("ground", 5, 1), ("vanish", 2), ("gap", 2.6), ("ground", 4, 1), ("falling",), ("spikes",), ("mover", 4.0, 2.0), ("ground", 5, 1, True)]),
-    ("orchard", [("ground", 4, 1), ("spinner", 8.0, 120), ("gap", 3.8, True), ("ground", 4, 1), ("spinner", 8.0, 120), ("vanish", 2), ("ground", 5, 1)]),
-    ("orchard", [("ground", 4, 1), ("mover", 4.5, 2.0), ("ground", 3, 1), ("mover", 4.5, 2.0), ("ground", 4, 1), ("spikes",), ("gap", 2.6), ("ground", 4, 1, True), ("falling",)]),
-    ("orchard", [("ground", 4, 1), ("step", 1.0, 4), ("gap", 3.8, True), ("ground", 4, 1), ("vanish", 3), ("ground", 4, 1), ("spikes",), ("spinner", 8.0, 120)]),
-    ("orchard", [("ground", 4, 1), ("falling",), ("falling",), ("gap", 2.7), ("ground", 4, 1), ("mover", 5.0, 2.2), ("ground", 4, 1), ("spikes",), ("gap", 3.8, True), ("ground", 5, 1, True)]),
-    ("orchard", [("ground", 4, 1), ("spikes",), ("spikes",), ("vanish", 2), ("gap", 2.6), ("ground", 4, 1), ("spinner", 8.0, 130), ("step", 1.0, 4), ("mover", 5.0, 2.2), ("ground", 4, 1)]),
-    ("orchard", [("ground", 4, 1), ("gap", 3.8, True), ("ground", 3, 1), ("gap", 3.8, True), ("ground", 4, 1, True), ("falling",), ("vanish", 3), ("ground", 4, 1), ("spikes",), ("spinner", 8.0, 130)]),
-    ("orchard", [("ground", 4, 1), ("mover", 5.0, 2.4), ("ground", 3, 1), ("spikes",), ("gap", 3.8, True), ("ground", 4, 1), ("falling",), ("vanish", 2), ("spinner", 8.0, 140),
-                 ("step", 1.0, 4), ("gap", 2.8), ("ground", 4, 1, True), ("spikes",)]),
+    ("orchard", [("ground", 6, 1), ("falling",), ("ground", 6, 1), ("gap", 2.6), ("ground", 6, 1), ("cp",),
+                 ("rain", 2), ("ground", 6, 1), ("mover", 4.0, 1.6, 1.2, 1.5), ("ground", 6, 1), ("cp",),
+                 ("highroad", 3), ("ground", 6, 1), ("step", -1.5, 6), ("spikes",), ("cp",), ("rain", 3), ("ground", 6, 1),
+                 ("gap", 3.6, True), ("ground", 6, 1)]),
+    ("orchard", [("ground", 6, 1), ("lift", 2.0), ("ground", 6, 1), ("mover", 4.0, 1.6, 1.2, -2.0), ("ground", 6, 1), ("cp",),
+                 ("rain", 2), ("ground", 4, 1), ("lift", 2.5), ("ground", 4, 1), ("loft",), ("cp",),
+                 ("mover", 4.5, 1.6, 1.2, -2.5), ("ground", 6, 1), ("spikes",), ("gap", 2.6), ("ground", 6, 1), ("cp",),
+                 ("rain", 3), ("stairs", 2, 1.0), ("gap", 3.6, True), ("ground", 4, 1), ("stairs", 2, -1.0)]),
+    ("orchard", [("ground", 6, 1), ("spikes", 7.0, 2), ("ground", 6, 1), ("rain", 2), ("cp",),
+                 ("cellar",), ("ground", 4, 1), ("spikes", 7.0, 2), ("mover", 4.0, 1.6, 1.2, 1.5), ("ground", 6, 1), ("cp",),
+                 ("rain", 3), ("ground", 4, 1), ("spikes", 7.0, 2), ("ground", 4, 1), ("mover", 4.0, 1.6, 1.2, -1.5), ("cp",),
+                 ("gap", 3.6, True), ("ground", 5, 1), ("spikes", 7.0, 2), ("ground", 6, 1)]),
+    ("orchard", [("ground", 6, 1), ("rain", 3), ("ground", 6, 1), ("lift", 2.0), ("ground", 4, 1), ("cp",),
+                 ("highroad", 4), ("ground", 4, 1), ("mover", 4.5, 1.6, 1.2, -2.0), ("ground", 6, 1), ("cp",),
+                 ("spikes", 7.0, 2), ("rain", 2), ("gap", 2.6), ("ground", 4, 1), ("lift", 2.5), ("ground", 4, 1), ("cp",),
+                 ("spikes", 7.0, 2), ("mover", 5.0, 1.8, 1.2, -2.5), ("ground", 6, 1), ("spikes",)]),
+    ("orchard", [("ground", 6, 1), ("mover", 4.0, 1.6, 1.2, 1.5), ("ground", 4, 1), ("mover", 4.0, 1.6, 1.2, 1.5), ("ground", 4, 1), ("cp",),
+                 ("rain", 3), ("step", -1.5, 4), ("step", -1.5, 6), ("cellar",), ("ground", 4, 1), ("cp",),
+                 ("spikes", 7.0, 2), ("bridge", 2, 4.5, 1.8), ("ground", 4, 1), ("rain", 2), ("cp",),
+                 ("gap", 3.6, True), ("ground", 4, 1), ("spikes", 7.0, 2), ("ground", 4, 1), ("spikes",)]),
+    ("orchard", [("ground", 6, 1), ("spikes", 7.0, 2), ("lift", 2.0), ("ground", 4, 1), ("rain", 2), ("cp",),
+                 ("loft",), ("mover", 4.5, 1.8, 1.2, -2.0), ("ground", 6, 1), ("spikes", 7.0, 2), ("cp",),
+                 ("rain", 4), ("gap", 2.6), ("ground", 4, 1), ("lift", 2.5), ("ground", 4, 1), ("cp",),
+                 ("highroad", 3), ("mover", 5.0, 1.8, 1.2, -2.5), ("ground", 4, 1), ("spikes", 7.0, 2), ("ground", 6, 1)]),
+    ("orchard", [("ground", 6, 1), ("rain", 3), ("spikes", 7.0, 2), ("ground", 4, 1), ("cp",),
+                 ("mover", 4.5, 1.8, 1.2, 2.0), ("ground", 4, 1), ("vanish", 2), ("ground", 4, 1), ("mover", 4.5, 1.8, 1.2, -2.0), ("cp",),
+                 ("cellar",), ("spikes", 7.0, 2), ("rain", 3), ("cp",),
+                 ("gap", 3.6, True), ("ground", 4, 1), ("lift", 2.0), ("spikes",), ("step", -2.0, 6)]),
+    ("orchard", [("ground", 6, 1), ("lift", 2.0), ("lift", 1.5), ("ground", 4, 1), ("rain", 2), ("cp",),
+                 ("mover", 5.0, 1.8, 1.2, -2.0), ("ground", 4, 1), ("spikes", 7.0, 2), ("highroad", 4), ("cp",),
+                 ("rain", 4), ("mover", 5.0, 1.8, 1.2, -1.5), ("ground", 4, 1), ("cp",),
+                 ("spikes", 7.0, 2), ("gap", 3.6, True), ("ground", 4, 1), ("spikes", 7.0, 2), ("ground", 4, 1)]),
+    ("orchard", [("ground", 6, 1), ("spikes", 7.0, 2), ("rain", 3), ("ground", 4, 1), ("cp",),
+                 ("mover", 5.0, 1.8, 1.2, 2.0), ("loft",), ("mover", 5.0, 1.8, 1.2, -2.0), ("cp",),
+                 ("rain", 4), ("spikes", 7.0, 2), ("cellar",), ("cp",),
+                 ("lift", 2.0), ("spikes", 7.0, 2), ("gap", 3.6, True), ("ground", 4, 1), ("step", -2.0, 6), ("spikes",)]),
+    ("orchard", [("ground", 6, 1), ("rain", 3), ("mover", 5.0, 1.8, 1.2, 2.0), ("ground", 4, 1), ("spikes", 7.0, 2), ("cp",),
+                 ("highroad", 4), ("mover", 5.0, 2.0, 1.2, -2.0), ("ground", 4, 1), ("rain", 4), ("cp",),
+                 ("spikes", 7.0, 2), ("lift", 2.5), ("vanish", 3), ("ground", 4, 1), ("cp",),
+                 ("mover", 5.5, 2.0, 1.2, -2.5), ("spikes", 7.0, 2), ("gap", 3.6, True), ("ground", 4, 1), ("cellar",),
+                 ("rain", 2), ("spikes", 7.0, 2)]),
     # Scream Story: a haunted place
-    ("haunted", [("ground", 4, 1), ("spikes",), ("gap", 2.8), ("ground", 4, 1), ("mover", 5.0, 2.4), ("ground", 4, 1), ("spikes",), ("spinner", 8.0, 140)]),
-    ("haunted", [("ground", 4, 1), ("vanish", 3), ("gap", 3.8, True), ("ground", 4, 1), ("falling",), ("spikes",), ("spikes",), ("ground", 4, 1, True)]),
-    ("haunted", [("ground", 4, 1), ("step", 1.0, 4), ("step", 1.0, 4), ("gap", 3.9, True), ("ground", 3, 1), ("step", -2.0, 4), ("spinner", 8.0, 150), ("mover", 5.5, 2.4), ("ground", 4, 1)]),
-    ("haunted", [("ground", 4, 1), ("mover", 5.5, 2.6), ("ground", 3, 1), ("mover", 5.5, 2.6), ("ground", 3, 1), ("vanish", 2), ("spikes",), ("gap", 3.8, True), ("ground", 4, 1, True), ("falling",)]),
-    ("haunted", [("ground", 4, 1), ("falling",), ("spinner", 8.0, 150), ("gap", 2.9), ("ground", 3, 1), ("vanish", 3), ("gap", 3.9, True), ("ground", 4, 1), ("spikes",), ("spikes",)]),
-    ("haunted", [("ground", 4, 1), ("spikes",), ("spikes",), ("spikes",), ("mover", 6.0, 2.6), ("ground", 3, 1), ("step", 1.0, 4), ("gap", 3.9, True), ("ground", 4, 1, True), ("spinner", 8.0, 160), ("vanish", 2)]),
-    ("haunted", [("ground", 4, 1), ("gap", 3.9, True), ("ground", 3, 1), ("falling",), ("falling",), ("gap", 2.9), ("ground", 3, 1), ("mover", 6.0, 2.8), ("ground", 3, 1), ("spinner", 8.0, 160), ("spikes",)]),
-    ("haunted", [("ground", 4, 1), ("vanish", 3), ("ground", 3, 1), ("gap", 2.9), ("ground", 3, 1), ("spikes",), ("step", 1.0, 4), ("gap", 3.9, True), ("ground", 3, 1), ("mover", 6.0, 2.8), ("ground", 3, 1, True), ("falling",), ("spinner", 8.0, 170)]),
-    ("haunted", [("ground", 4, 1), ("spinner", 8.0, 170), ("spikes",), ("gap", 3.9, True), ("ground", 3, 1), ("vanish", 3), ("ground", 3, 1), ("mover", 6.5, 2.8), ("ground", 3, 1), ("falling",), ("spikes",),
-                 ("gap", 2.9), ("ground", 3, 1, True), ("spikes",)]),
-    ("haunted", [("ground", 4, 1), ("spikes",), ("gap", 3.9, True), ("ground", 3, 1), ("falling",), ("vanish", 2), ("gap", 2.9), ("ground", 3, 1), ("spinner", 8.0, 180), ("mover", 6.5, 3.0),
-                 ("ground", 3, 1), ("step", 1.0, 4), ("gap", 3.9, True), ("ground", 3, 1, True), ("spikes",), ("spikes",)]),
+    ("haunted", [("ground", 6, 1), ("spinner", 8.0, 100), ("ground", 6, 1), ("gap", 2.6), ("ground", 4, 1), ("cp",),
+                 ("gauntlet", 2, 110), ("ground", 6, 1), ("vanish", 2), ("ground", 4, 1), ("cp",),
+                 ("highroad", 3), ("ground", 4, 1), ("bridge", 2, 5.0, 2.0, 1.2, 6.0, True), ("cp",),
+                 ("gauntlet", 3, 120), ("gap", 3.6, True), ("ground", 6, 1)]),
+    ("haunted", [("ground", 6, 1), ("vanish", 3), ("ground", 4, 1), ("falling",), ("cp",),
+                 ("vanish", 2), ("rain", 2), ("vanish", 2), ("ground", 4, 1), ("cp",),
+                 ("cellar",), ("gauntlet", 2, 130), ("ground", 4, 1), ("cp",),
+                 ("vanish", 4), ("rain", 3), ("gap", 3.6, True), ("ground", 4, 1), ("spikes",)]),
+    ("haunted", [("ground", 6, 1), ("bridge", 2, 5.0, 2.0, 1.2, 6.0, True), ("ground", 4, 1), ("lift", 2.0), ("cp",),
+                 ("gauntlet", 2, 130), ("stairs", 2, -1.0), ("loft",), ("cp",),
+                 ("bridge", 3, 5.0, 2.0, 1.2, 6.0, True), ("ground", 4, 1), ("vanish", 3), ("ground", 4, 1), ("cp",),
+                 ("gauntlet", 3, 140), ("gap", 3.6, True), ("ground", 4, 1), ("spikes", 7.0, 2)]),
+    ("haunted", [("ground", 6, 1), ("gauntlet", 3, 140), ("ground", 4, 1), ("vanish", 3), ("cp",),
+                 ("rain", 3), ("highroad", 4), ("ground", 4, 1), ("cp",),
+                 ("bridge", 2, 5.5, 2.2, 1.2, 6.0, True), ("ground", 4, 1), ("vanish", 2), ("rain", 2), ("cp",),
+                 ("gauntlet", 3, 150), ("lift", 2.0), ("spikes", 7.0, 2), ("step", -2.0, 6)]),
+    ("haunted", [("ground", 6, 1), ("vanish", 4), ("ground", 4, 1), ("gauntlet", 2, 150), ("cp",),
+                 ("bridge", 3, 5.5, 2.2, 1.2, 6.0, True), ("ground", 4, 1), ("cellar",), ("cp",),
+                 ("rain", 4), ("vanish", 3), ("ground", 4, 1), ("spikes", 7.0, 2), ("cp",),
+                 ("gauntlet", 3, 150), ("gap", 3.6, True), ("ground", 4, 1), ("vanish", 2), ("ground", 6, 1)]),
+    ("haunted", [("ground", 6, 1), ("gauntlet", 4, 150), ("ground", 4, 1), ("lift", 2.0), ("cp",),
+                 ("vanish", 3), ("rain", 2), ("stairs", 2, -1.0), ("loft",), ("cp",),
+                 ("bridge", 3, 6.0, 2.4, 1.2, 6.0, True), ("ground", 4, 1), ("gauntlet", 2, 160), ("cp",),
+                 ("vanish", 4), ("spikes", 7.0, 2), ("gap", 3.6, True), ("ground", 6, 1)]),
+    ("haunted", [("ground", 6, 1), ("rain", 3), ("vanish", 3), ("ground", 4, 1), ("gauntlet", 2, 160), ("cp",),
+                 ("highroad", 4), ("bridge", 2, 6.0, 2.4, 1.2, 6.0, True), ("ground", 4, 1), ("cp",),
+                 ("gauntlet", 4, 160), ("vanish", 3), ("ground", 4, 1), ("cp",),
+                 ("rain", 4), ("spikes", 7.0, 2), ("gap", 3.6, True), ("ground", 4, 1), ("spikes",)]),
+    ("haunted", [("ground", 6, 1), ("bridge", 2, 6.0, 2.4, 1.2, 6.0, True), ("ground", 4, 1), ("vanish", 4), ("cp",),
+                 ("gauntlet", 4, 170), ("cellar",), ("cp",),
+                 ("rain", 4), ("vanish", 3), ("ground", 4, 1), ("lift", 2.0), ("cp",),
+                 ("gauntlet", 3, 170), ("spikes", 7.0, 2), ("mover", 5.0, 2.0, 1.2, -2.0), ("gap", 3.6, True), ("ground", 6, 1)]),
+    ("haunted", [("ground", 6, 1), ("gauntlet", 3, 170), ("vanish", 4), ("ground", 4, 1), ("rain", 3), ("cp",),
+                 ("bridge", 2, 6.5, 2.6, 1.2, 6.0, True), ("ground", 4, 1), ("highroad", 4), ("cp",),
+                 ("gauntlet", 4, 180), ("lift", 2.0), ("vanish", 3), ("ground", 4, 1), ("cp",),
+                 ("rain", 4), ("spikes", 7.0, 2), ("step", -2.0, 6), ("cellar",), ("gap", 3.6, True), ("ground", 4, 1)]),
+    ("haunted", [("ground", 6, 1), ("gauntlet", 4, 180), ("vanish", 4), ("ground", 4, 1), ("cp",),
+                 ("rain", 4), ("bridge", 2, 6.5, 2.6, 1.2, 6.0, True), ("ground", 4, 1), ("loft",), ("cp",),
+                 ("spikes", 7.0, 2), ("lift", 2.0), ("gauntlet", 3, 180), ("vanish", 4), ("ground", 4, 1), ("cp",),
+                 ("rain", 3), ("step", -2.0, 6), ("highroad", 3), ("gap", 3.6, True), ("ground", 4, 1),
+                 ("spikes", 7.0, 2), ("cellar",)]),
 ]
 
 
-def main():
-    os.makedirs(LEVELS, exist_ok=True)
-    times_path = os.path.join(LEVELS, "times.json")
-    times = json.load(open(times_path)) if os.path.exists(times_path) else {}
+STAGE_NOTES = {
+    "meadow": "levels 1 to 3 teach running and jumping, moving platforms and deadly spikes; then climbs "
+              "(stairs, crate towers, lifts), bridges of movers and crumbling floors, all of them in level 10.",
+    "orchard": "cascades of falling blocks, platforms that climb and dive, and spike beds that need a double "
+               "jump, all of them in level 20.",
+    "haunted": "gauntlets of spinners, crumbling floors under falling blocks, and mover chains with spiked "
+               "islands, all of them in level 30.",
+}
+ROUTES = ("highroad", "cellar", "loft")
+
+
+def time_limit(bot_seconds):
+    # room for a first try with a mistake or two, and never less than a minute
+    return max(60, int(math.ceil((1.8 * bot_seconds + 10.0) / 5.0)) * 5)
+
+
+def level_table(levels, stats):
+    rows = ["# Levels", "",
+            "Written by `tools/make_levels.py` from the level designs and the bot's last run",
+            "(`tools/make_solutions.sh`); do not edit by hand.", "",
+            "Length is the run from the start to the finish line in world units. The bot's",
+            "time is its main route at 60 fps. The limit is 1.8 times that plus 10 s,",
+            "rounded up to 5 s and at least 60 s. Hazards count spikes, spinners, falling",
+            "blocks and vanishing floors. The tightest jump is the smallest distance by",
+            "which the bot landed past the edge it jumped for. Stars: on the main route,",
+            "and extra on the optional routes (high roads, cellars, lofts, each with a",
+            "watch), which the bot's second pass collects.", ""] + [
+            "- **%s**: %s" % (THEMES[k]["title"], STAGE_NOTES[k]) for k in ("meadow", "orchard", "haunted")] + ["",
+            "| Level | Stage | Length | Bot time (s) | Limit (s) | Hazards | Movers | Tightest jump | Stars main | Stars optional | Optional routes |",
+            "|---|---|---|---|---|---|---|---|---|---|---|"]
+    for i, (theme, segs, L) in enumerate(levels, start=1):
+        st = stats.get("level_%02d" % i, {})
+        bot = st.get("botSeconds")
+        margin = st.get("margin")
+        routes = ", ".join(seg[0] for seg in segs if seg[0] in ROUTES) or "-"
+        rows.append("| %d | %s | %d | %s | %d | %d | %d | %s | %d | %d | %s |" % (
+            i, THEMES[theme]["title"], round(L.finish_x), "%.1f" % bot if bot is not None else "?",
+            time_limit(bot) if bot is not None else 120, L.hazards, L.movers,
+            "%.2f" % margin if margin is not None else "-", L.stars_main, L.stars_optional, routes))
+    return "\n".join(rows) + "\n"
+
+
+def outputs():
+    """Every file this tool writes, as {path: text}."""
+    stats_path = os.path.join(LEVELS, "stats.json")
+    stats = json.load(open(stats_path)) if os.path.exists(stats_path) else {}
+    files, levels = {}, []
     for i, (theme, segs) in enumerate(DESIGNS, start=1):
         L = Level(i, theme)
         build(L, segs)
-        limit = times.get("level_%02d" % i, 120)
-        with open(os.path.join(SCENES, "level_%02d.json" % i), "w") as f:
-            json.dump(scene(L, limit, len(segs)), f, indent=1)
-            f.write("\n")
-        with open(os.path.join(LEVELS, "level_%02d.plan.json" % i), "w") as f:
-            json.dump({"cues": L.cues}, f, indent=1)
-            f.write("\n")
+        if not 1 <= len(L.cps) <= 4:
+            raise SystemExit("level %d: needs one to four checkpoints, has %d" % (i, len(L.cps)))
+        bot = stats.get("level_%02d" % i, {}).get("botSeconds")
+        limit = time_limit(bot) if bot is not None else 120
+        if os.environ.get("SKYHOP_UNTIMED"):
+            limit = 900
+        files[os.path.join(SCENES, "level_%02d.json" % i)] = json.dumps(scene(L, limit, len(segs)), indent=1) + "\n"
+        files[os.path.join(LEVELS, "level_%02d.plan.json" % i)] = json.dumps(
+            {"cues": L.cues["main"], "stars": L.cues["stars"]}, indent=1) + "\n"
+        levels.append((theme, segs, L))
+    files[os.path.join(DOCS, "levels.md")] = level_table(levels, stats)
+    return files
+
+
+def read_reports(folder):
+    """Turns the bot's reports (one per level and route) into stats.json,
+    and fails when a route was lost or the star pass missed a star."""
+    stats, bad = {}, []
+    for i in range(1, len(DESIGNS) + 1):
+        key = "level_%02d" % i
+        main = json.load(open(os.path.join(folder, key + ".json")))
+        stars = json.load(open(os.path.join(folder, key + ".stars.json")))
+        if not main["won"] or not stars["won"]:
+            bad.append("%s: the bot lost the %s route" % (key, "main" if not main["won"] else "stars"))
+        if main.get("falls") or stars.get("falls"):
+            bad.append("%s: the bot fell on the %s route" % (key, "main" if main.get("falls") else "stars"))
+        if stars["stars"] != stars["totalStars"]:
+            bad.append("%s: the star pass took %d of %d stars" % (key, stars["stars"], stars["totalStars"]))
+        margins = [m for m in (main.get("margin"), stars.get("margin")) if m is not None]
+        stats[key] = {"botSeconds": round(main["seconds"], 2), "starSeconds": round(stars["seconds"], 2),
+                      "mainStars": main["stars"], "totalStars": stars["totalStars"],
+                      "margin": round(min(margins), 2) if margins else None}
+    with open(os.path.join(LEVELS, "stats.json"), "w") as f:
+        json.dump(stats, f, indent=1, sort_keys=True)
+        f.write("\n")
+    return bad
+
+
+def main():
+    import sys
+    if "--stats" in sys.argv[1:]:
+        bad = read_reports(sys.argv[sys.argv.index("--stats") + 1])
+        for line in bad:
+            print(line)
+        if bad:
+            sys.exit(1)
+    files = outputs()
+    if "--check" in sys.argv[1:]:
+        stale = [p for p, text in files.items() if not os.path.exists(p) or open(p).read() != text]
+        for p in stale:
+            print("out of date: %s (run tools/make_levels.py)" % os.path.relpath(p, ROOT))
+        sys.exit(1 if stale else 0)
+    os.makedirs(LEVELS, exist_ok=True)
+    for p, text in files.items():
+        with open(p, "w") as f:
+            f.write(text)
     print("wrote %d levels" % len(DESIGNS))
 
 

@@ -1,24 +1,35 @@
 #!/bin/sh
-# Regenerates the levels, lets the bot play each one, sets every level's
-# time limit from the bot's time (fair but tight: 1.5 times the bot's time
-# plus 10 s, rounded up to 5 s) and writes the bot's input as the level's
-# solution script, which the test suite replays.
+# Regenerates the levels, lets the bot play each one twice (the main route,
+# then every optional route for all the stars), sets every level's time
+# limit from the bot's main-route time (1.8 times it plus 10 s, rounded up
+# to 5 s, at least 60 s), writes the bot's input as the level's solution
+# scripts, which the test suite replays, and the level table in
+# docs/levels.md.
 #   sh tools/make_solutions.sh [build-dir]
 set -eu
 cd "$(dirname "$0")/.."
 build="${1:-build/release}"
-python3 tools/make_levels.py
+reports=$(mktemp -d)
+trap 'rm -rf "$reports"' EXIT
+# The bot plays without a clock of its own making: the limits come from it.
+SKYHOP_UNTIMED=1 python3 tools/make_levels.py
 mkdir -p assets/levels/solutions
-times="{"
-sep=""
 for n in $(seq -w 1 30); do
-  out=$("$build/tools/levelbot" --scene "Level$n" --plan "assets/levels/level_$n.plan.json" \
-        --out "assets/levels/solutions/level_$n.txt" 2>&1) || { echo "$out"; exit 1; }
-  echo "$out"
-  frames=$(echo "$out" | sed -n 's/.* won after \([0-9]*\) frames.*/\1/p')
-  limit=$(( (frames * 3 / 2 / 60 + 10 + 4) / 5 * 5 ))
-  times="$times$sep\"level_$n\": $limit"
-  sep=", "
+  for route in main stars; do
+    suffix=""
+    [ "$route" = stars ] && suffix=".stars"
+    out=$("$build/tools/levelbot" --scene "Level$n" --plan "assets/levels/level_$n.plan.json" --route "$route" \
+          --out "assets/levels/solutions/level_$n$suffix.txt" --report "$reports/level_$n$suffix.json" 2>&1) \
+      || { echo "$out"; exit 1; }
+    echo "$out"
+  done
 done
-echo "$times}" > assets/levels/times.json
-python3 tools/make_levels.py
+python3 tools/make_levels.py --stats "$reports"
+# The main-path test plays level 1 by its solution between the menus.
+python3 - <<'PY'
+sol = [l for l in open("assets/levels/solutions/level_01.txt").read().splitlines() if not l.startswith("#")]
+sol[0] = "+0 " + sol[0].split(" ", 1)[1]  # acts on the level's first frame, as the scene line leaves it
+path = open("tests/content/main_path.txt").read().splitlines()
+i, j = path.index("scene Level01"), path.index("scene WinScene")
+open("tests/content/main_path.txt", "w").write("\n".join(path[:i + 1] + sol + path[j:]) + "\n")
+PY

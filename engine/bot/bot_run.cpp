@@ -66,6 +66,11 @@ BotResult runLevelBot(const BotRun& run) {
     r.cuesDone = bot->cuesDone();
     r.cueCount = bot->cueCount();
     r.script = bot->script();
+    r.stars = bot->starsTaken();
+    r.totalStars = bot->starsTotal();
+    r.falls = bot->falls();
+    r.firstFallX = bot->firstFallX();
+    r.margin = bot->minMargin();
   }
   installStore(nullptr);
   return r;

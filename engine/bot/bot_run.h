@@ -29,6 +29,10 @@ struct BotResult {
   float lastX = 0.0f;
   std::size_t cuesDone = 0, cueCount = 0;
   std::string script;      // the input script that replays the run
+  int stars = 0, totalStars = 0;  // taken, and in the level at its start
+  int falls = 0;           // times put back at a checkpoint
+  float firstFallX = 0.0f; // where the first fall began
+  float margin = 0.0f;     // smallest landing margin; NaN when none was measured
   std::string error;       // Broken: why the scene did not start
 };
 

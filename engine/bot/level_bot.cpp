@@ -1,5 +1,6 @@
 #include "engine/bot/level_bot.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include <nlohmann/json.hpp>
@@ -11,15 +12,16 @@
 
 namespace sky {
 
-bool parseBotPlan(const std::string& file, const std::string& text, std::vector<BotCue>& cues, std::string* error) {
+bool parseBotPlan(const std::string& file, const std::string& text, std::vector<BotCue>& cues, std::string* error,
+                  const std::string& route) {
   auto doc = nlohmann::json::parse(text, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object() || !doc.contains("cues") || !doc["cues"].is_array()) {
-    *error = file + ": expected {\"cues\": [...]}";
+  if (doc.is_discarded() || !doc.is_object() || !doc.contains(route) || !doc[route].is_array()) {
+    *error = file + ": expected {\"" + route + "\": [...]}";
     return false;
   }
   std::size_t i = 0;
-  for (const auto& c : doc["cues"]) {
-    const std::string where = file + ": /cues/" + std::to_string(i++);
+  for (const auto& c : doc[route]) {
+    const std::string where = file + ": /" + route + "/" + std::to_string(i++);
     if (!c.is_object()) {
       *error = where + ": expected an object";
       return false;
@@ -33,6 +35,10 @@ bool parseBotPlan(const std::string& file, const std::string& text, std::vector<
       cue.max = c.value("max", 0.0f);
       cue.frames = c.value("frames", 0);
       cue.falling = c.value("falling", false);
+      cue.alongY = c.value("axis", std::string("x")) == "y";
+      cue.fresh = c.value("fresh", 0.0f);
+      cue.hasLand = c.contains("land");
+      cue.land = c.value("land", 0.0f);
     } catch (const nlohmann::json::exception&) {
       *error = where + ": a field has the wrong type";
       return false;
@@ -58,27 +64,45 @@ void LevelBot::pollInput(Runtime& rt) {
   if (!player) return;
   const Vec3 p = player->position();
   const float vy = hasLast_ ? (p.y - lastY_) : 0.0f;
+  if (hasLast_ && p.x < lastPX_ - 3.0f && falls_++ == 0) firstFall_ = lastPX_;  // put back at a checkpoint
+  lastPX_ = p.x;
   lastY_ = p.y;
   hasLast_ = true;
   SceneObject* feet = player->find(rules_.feetChild);
   const bool grounded = feet && physics::overlapsSphere(feet->position(), 0.15f, LayerMask{rules_.groundMask});
   if (grounded && p.x > furthestX_) furthestX_ = p.x;
+  groundRun_ = grounded ? groundRun_ + 1 : 0;
+  airRun_ = grounded ? 0 : airRun_ + 1;
+  countStars(rt);
+  if (pendingLand_) {
+    if (!grounded) {
+      airborne_ = true;
+    } else if (airborne_) {
+      minMargin_ = std::min(minMargin_, p.x - landAt_);
+      pendingLand_ = airborne_ = false;
+    }
+  }
+  if (rules_.traceEvery > 0 && frame_ % rules_.traceEvery == 0)
+    std::fprintf(stderr, "frame %ld x %.3f y %.3f stars %d\n", frame_, static_cast<double>(p.x),
+                 static_cast<double>(p.y), starsTaken());
   float axis = 1.0f;
   if (pauseLeft_ > 0) {
     --pauseLeft_;
     axis = 0.0f;
   } else if (next_ < cues_.size() && p.x >= cues_[next_].x) {
     const BotCue& c = cues_[next_];
-    if (c.action == "jump" && grounded) {
+    if (c.action == "jump" && groundRun_ >= kSettleFrames) {
       pressJump();
+      watchLanding(c);
       ++next_;
-    } else if (c.action == "double" && !grounded && (!c.falling || vy < 0.0f)) {
+    } else if (c.action == "double" && airRun_ >= kSettleFrames && (!c.falling || vy < 0.0f)) {
       pressJump();
+      watchLanding(c);
       ++next_;
     } else if (c.action == "wait") {
       SceneObject* o = findObject(c.object);
-      const float ox = o ? o->position().x : 0.0f;
-      if (o && ox >= c.min && ox <= c.max) ++next_;
+      const float ox = o ? (c.alongY ? o->position().y : o->position().x) : 0.0f;
+      if (o && ox >= c.min && ox <= c.max && isFresh(c, ox)) ++next_;
       else axis = 0.0f;
     } else if (c.action == "pause") {
       pauseLeft_ = c.frames;
@@ -102,6 +126,45 @@ SceneObject* LevelBot::findPlayer(Runtime& rt) {
       return o.get();
     }
   return nullptr;
+}
+
+// Stars are destroyed when taken, so what is missing from the level's first
+// count has been collected.
+void LevelBot::countStars(Runtime& rt) {
+  Scene* s = rt.scene();
+  if (!s) return;
+  int n = 0;
+  for (const auto& o : s->objects())
+    if (o->compareTag(rules_.starTag) && !o->destroyPending()) ++n;
+  if (starsTotal_ < 0) starsTotal_ = n;
+  starsLeft_ = n;
+}
+
+// A platform that has just come to rest at an end waits its full delay
+// there, so the character can step on before it leaves; one that is
+// leaving is still within reach of the end for a moment, which must not
+// count.
+bool LevelBot::isFresh(const BotCue& c, float at) {
+  const float mid = 0.5f * (c.min + c.max);
+  if (waitCue_ != next_) {
+    waitCue_ = next_;
+    sinceMove_ = 1 << 20;  // not seen moving yet
+    arriving_ = false;
+  } else if (std::fabs(at - waitLast_) > 1e-4f) {
+    arriving_ = std::fabs(at - mid) < std::fabs(waitLast_ - mid);
+    sinceMove_ = 0;
+  } else {
+    ++sinceMove_;
+  }
+  waitLast_ = at;
+  return c.fresh <= 0.0f || (arriving_ && sinceMove_ <= static_cast<long>(c.fresh * 60.0f));
+}
+
+void LevelBot::watchLanding(const BotCue& c) {
+  if (!c.hasLand) return;
+  pendingLand_ = true;
+  airborne_ = false;
+  landAt_ = c.land;
 }
 
 void LevelBot::pressJump() {

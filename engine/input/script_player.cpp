@@ -16,7 +16,9 @@ void ScriptPlayer::pollInput(Runtime& rt) {
       if (!waitCounted_) {
         waitCounted_ = true;
         waited_ = 0;
-        waitedSeconds_ = 0.0;
+        // Start from how far the previous line missed its own moment, so
+        // that rounding to whole frames does not add up over a long script.
+        waitedSeconds_ = carrySeconds_;
         return;  // the previous line acted in this frame
       }
       if (c.waitSeconds > 0.0f) {
@@ -24,12 +26,15 @@ void ScriptPlayer::pollInput(Runtime& rt) {
         const double dt = gameClock().unscaledDeltaTime();
         waitedSeconds_ += dt;
         if (waitedSeconds_ + 0.5 * dt < static_cast<double>(c.waitSeconds)) return;
+        carrySeconds_ = waitedSeconds_ - static_cast<double>(c.waitSeconds);
       } else if (++waited_ < c.waitFrames) {
         return;
       }
     }
+    if (c.waitFrames > 0) carrySeconds_ = 0.0;
     if (c.op == ScriptOp::Scene) {
       if (rt.scenes().activeName() != c.name) return;  // wait for it
+      carrySeconds_ = 0.0;  // a new scene starts the count afresh
     } else {
       auto h = handlers_.find(c.op);
       std::string why;

@@ -34,6 +34,7 @@ class ScriptPlayer final : public RuntimeSystem {
   std::size_t next_ = 0;
   int waited_ = 0;
   double waitedSeconds_ = 0.0;
+  double carrySeconds_ = 0.0;  // how late (or early) the last timed line acted
   bool waitCounted_ = false;
   bool reportedEnd_ = false;
   std::string failure_;

@@ -348,6 +348,14 @@ bool buildLevel(const LevelDesign& d, const std::string& baseScene, BuiltLevel& 
   auto& comps = (*managers)["components"];
   comps.erase(std::remove_if(comps.begin(), comps.end(), [](const json& c) { return c.value("type", std::string()) == "LevelSaver"; }),
               comps.end());
+  // The base scene's start stands on its own ground, and its fall zone
+  // knows its own checkpoints; a user level's ground starts at height 0 and
+  // has four checkpoints of its own.
+  for (const char* name : {"Start", "Player"})
+    if (json* o = findByName(objs, name)) (*o)["position"] = vec(0, 0.05, 0);
+  if (json* end = findComponent(*fall, "End"))
+    for (std::size_t k = 0; k < points.size() && k < 4; ++k)
+      (*end)["revive" + std::to_string(k + 1)] = "CheckPoints/" + points[k]["name"].get<std::string>();
   (*cam)["max"] = r3(b.x_ - 6.0);
   (*fall)["position"] = vec(b.x_ / 2.0, b.minH_ - 9.0, 0);
   (*fz)["size"] = vec(b.x_ + 40.0, 4, 12);

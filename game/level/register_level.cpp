@@ -5,6 +5,7 @@
 #include "game/level/game_manager.h"
 #include "game/level/player_controller.h"
 #include "game/level/player_manager.h"
+#include "game/level/sign.h"
 #include "game/menus/level_saver.h"
 #include "game/objects/moving_plat.h"
 #include "game/objects/props.h"
@@ -38,6 +39,10 @@ void registerLevelTypes(sky::TypeRegistry& r) {
     End::describe(b);
   }
   r.component<CheckPoint>("CheckPoint");
+  {
+    auto b = r.component<Sign>("Sign");
+    Sign::describe(b);
+  }
   {
     auto b = r.component<MovingPlat>("MovingPlat");
     MovingPlat::describe(b);

@@ -38,7 +38,7 @@ TEST(BestTimes, KeptAcrossRestartsLoweredOnlyByAFasterWinAndNeverByALoss) {
 
   auto run = [&](const std::string& script, const char* until) {
     const skytest::GameRun r = skytest::runGame("--headless --trace --print-store --scene Level01 --input " + script +
-                                                " --until-scene " + until + " --frames 4000 --store " + store);
+                                                " --until-scene " + until + " --frames 6000 --store " + store);
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find(std::string("scene ") + until), std::string::npos) << r.out;
     return storeOf(r.out);

@@ -40,7 +40,7 @@ TEST(LevelFirst, StartsRecordedWithClearedStarsAndItsTimerRunning) {
   EXPECT_GT(pm->timer, 0.0f);
   EXPECT_EQ(pm->TimerText->text, sky::timeText(pm->timer));
   EXPECT_EQ(skyhop::GameManager::instance->CoinsText->text, "Coins : 0");
-  EXPECT_NEAR(rig.find("Player")->position().y, 0.0f, 0.1f);  // standing on the ground
+  EXPECT_NEAR(rig.find("Player")->position().y, rig.find("Start")->position().y, 0.1f);  // standing on the ground
 }
 
 TEST(LevelShowcase, ScriptedRunRidesThePlatformCollectsEveryStarAndWins) {
