@@ -58,7 +58,10 @@ class DisplayService final : public RuntimeSystem, public Display {
     }
     const nlohmann::json fields = {{"fullscreen", o.fullscreen}, {"vsync", o.vsync}, {"maxFps", o.maxFps}};
     std::string why;
-    if (!saveSettingsFields(savePath_, "window", fields, &why)) {
+    std::vector<std::string> notes;
+    const bool saved = saveSettingsFields(savePath_, "window", fields, &notes, &why);
+    for (const auto& n : notes) logWarning("settings: " + n);
+    if (!saved) {
       logWarning("settings: " + why);
       return false;
     }

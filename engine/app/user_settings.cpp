@@ -126,7 +126,8 @@ std::optional<Settings> loadRunSettings(const SettingsSources& src, std::vector<
   return Settings::fromDocument(src.user, std::move(doc));
 }
 
-bool saveSettingsFields(const std::string& file, const std::string& name, const json& fields, std::string* error) {
+bool saveSettingsFields(const std::string& file, const std::string& name, const json& fields,
+                        std::vector<std::string>* warnings, std::string* error) {
   auto fail = [&](const std::string& why) {
     if (error) *error = file + ": " + why;
     return false;
@@ -146,6 +147,20 @@ bool saveSettingsFields(const std::string& file, const std::string& name, const 
   json& section = doc[name];
   if (!section.is_object()) section = json::object();
   for (auto it = fields.begin(); it != fields.end(); ++it) section[it.key()] = it.value();
+  // A field that spoils the section would also void the values saved now:
+  // it goes, with a note naming it.
+  std::string why;
+  if (!checkSettingsSection(name, Settings::fromDocument(file, json{{name, section}}), &why)) {
+    for (auto it = section.begin(); it != section.end();) {
+      if (!fields.contains(it.key()) &&
+          !checkSettingsSection(name, Settings::fromDocument(file, json{{name, {{it.key(), it.value()}}}}), &why)) {
+        if (warnings) warnings->push_back(why + " (removed)");
+        it = section.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
 
   const fs::path path(file);
   if (path.has_parent_path()) {

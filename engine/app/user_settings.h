@@ -42,9 +42,10 @@ bool checkSettingsSection(const std::string& name, const Settings& settings, std
 // Sets `fields` in the file's section `name`, keeping everything else the
 // file holds; writes a new file beside it and renames it over, so a crash
 // leaves the old file or the new one. A file that is not a JSON object is
-// kept as "<file>.broken" first.
+// kept as "<file>.broken" first. Fields of the section that fail its checks
+// are removed (each noted in *warnings), so the saved values take effect.
 bool saveSettingsFields(const std::string& file, const std::string& name, const nlohmann::json& fields,
-                        std::string* error);
+                        std::vector<std::string>* warnings, std::string* error);
 
 // The player's settings file in the configuration folder, or "" when there is none.
 std::string defaultUserSettingsPath();

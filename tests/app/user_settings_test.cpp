@@ -101,14 +101,20 @@ TEST(UserSettings, SavingKeepsTheRestOfTheFileAndSetsAsideABrokenOne) {
   const std::string file = (dir.path() / "cfg/skyhop/settings.json").string();
   std::string err;
   // A new file in a folder that does not exist yet.
-  ASSERT_TRUE(sky::saveSettingsFields(file, "window", {{"vsync", false}}, &err)) << err;
+  ASSERT_TRUE(sky::saveSettingsFields(file, "window", {{"vsync", false}}, nullptr, &err)) << err;
   EXPECT_EQ(json::parse(readFile(file)), json::parse(R"({"window": {"vsync": false}})"));
-  dir.write("cfg/skyhop/settings.json", R"({"bindings": {"Jump": {"keys": ["Up"]}}, "window": {"width": 1600}})");
-  ASSERT_TRUE(sky::saveSettingsFields(file, "window", {{"maxFps", 144}}, &err)) << err;
+  // Other sections and good fields stay; a field that would void the section goes.
+  dir.write("cfg/skyhop/settings.json",
+            R"({"bindings": {"Jump": {"keys": ["Up"]}}, "window": {"width": 1600, "colour": "red", "vsync": "no"}})");
+  std::vector<std::string> notes;
+  ASSERT_TRUE(sky::saveSettingsFields(file, "window", {{"maxFps", 144}}, &notes, &err)) << err;
   EXPECT_EQ(json::parse(readFile(file)),
             json::parse(R"({"bindings": {"Jump": {"keys": ["Up"]}}, "window": {"width": 1600, "maxFps": 144}})"));
+  ASSERT_EQ(notes.size(), 2u);
+  EXPECT_NE(notes[0].find("settings.json: /window/colour: unknown field"), std::string::npos) << notes[0];
+  EXPECT_NE(notes[1].find("settings.json: /window/vsync: expected true or false"), std::string::npos) << notes[1];
   dir.write("cfg/skyhop/settings.json", "{ half a file");
-  ASSERT_TRUE(sky::saveSettingsFields(file, "window", {{"fullscreen", true}}, &err)) << err;
+  ASSERT_TRUE(sky::saveSettingsFields(file, "window", {{"fullscreen", true}}, nullptr, &err)) << err;
   EXPECT_EQ(json::parse(readFile(file)), json::parse(R"({"window": {"fullscreen": true}})"));
   EXPECT_EQ(readFile(file + ".broken"), "{ half a file");
   EXPECT_FALSE(std::filesystem::exists(file + ".new"));
