@@ -11,6 +11,7 @@
 #include "game/menus/best_time_labels.h"
 #include "game/menus/boot.h"
 #include "game/menus/pause_keys.h"
+#include "game/menus/window_options_panel.h"
 #include "game/sound/effects.h"
 #include "platform/reflect.h"
 
@@ -30,6 +31,7 @@ void registerGameTypes() {
   registerControlsHint(r);
   editor::registerEditorTypes(r);
   editor::registerMyLevelsTypes(r);
+  registerWindowOptionsPanel(r);
 }
 
 }  // namespace skyhop

@@ -212,5 +212,65 @@ def main():
     return 0
 
 
+ICON_OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "packaging", "icons")
+ICON_SIZES = (16, 32, 48, 64, 128, 256)
+
+
+def app_icon(size):
+    """The desktop icon: a hopper over a platform on a sky tile, drawn large
+    and box-filtered down so the small sizes stay smooth."""
+    k = max(1, 512 // size)
+    n = size * k
+    s = n / 64.0  # shapes are laid out on a 64-unit grid
+    cv = Canvas(n, n)
+    sky_top, sky_low = (70, 150, 230, 255), (150, 210, 250, 255)
+    r = 12 * s
+    inside_tile = lambda x, y: (min(max(x, r), n - r) - x) ** 2 + (min(max(y, r), n - r) - y) ** 2 <= r * r
+    for y in range(n):
+        t = y / float(n)
+        c = tuple(int(sky_top[i] + (sky_low[i] - sky_top[i]) * t) for i in range(3)) + (255,)
+        for x in range(n):
+            if inside_tile(x + 0.5, y + 0.5):
+                cv.put(x, y, c)
+    cv.shape(lambda x, y: inside_tile(x, y) and y >= 46 * s and 6 * s <= x < 58 * s and y < 56 * s, (70, 160, 70, 255))
+    cv.shape(lambda x, y: inside_tile(x, y) and 46 * s <= y < 49 * s and 6 * s <= x < 58 * s, (120, 210, 100, 255))
+    for i in range(3):  # the hop's trail
+        cv.circle((14 + 6 * i) * s, (40 - 7 * i) * s, (1.6 + 0.4 * i) * s, (255, 255, 255, 200))
+    body = (240, 120, 40, 255)
+    cv.circle(40 * s, 14 * s, 6 * s, (240, 200, 160, 255))
+    cv.rect(34 * s, 21 * s, 46 * s, 34 * s, body)
+    cv.polygon([(34 * s, 23 * s), (27 * s, 17 * s), (25 * s, 20 * s), (33 * s, 28 * s)], body)
+    cv.polygon([(46 * s, 23 * s), (53 * s, 17 * s), (55 * s, 20 * s), (47 * s, 28 * s)], body)
+    cv.rect(35 * s, 34 * s, 39 * s, 41 * s, darker(body, 0.5))
+    cv.rect(41 * s, 34 * s, 45 * s, 39 * s, darker(body, 0.5))
+    if k == 1:
+        return cv
+    out = Canvas(size, size)
+    for y in range(size):
+        for x in range(size):
+            acc = [0, 0, 0, 0]
+            for dy in range(k):
+                row = (y * k + dy) * n + x * k
+                for dx in range(k):
+                    p = cv.px[row + dx]
+                    a = p[3]
+                    acc[0] += p[0] * a
+                    acc[1] += p[1] * a
+                    acc[2] += p[2] * a
+                    acc[3] += a
+            a = acc[3]
+            out.px[y * size + x] = [int(round(acc[i] / a)) if a else 0 for i in range(3)] + [int(round(a / (k * k)))]
+    return out
+
+
+def write_icons():
+    os.makedirs(ICON_OUT, exist_ok=True)
+    for size in ICON_SIZES:
+        with open(os.path.join(ICON_OUT, "skyhop_%d.png" % size), "wb") as f:
+            f.write(app_icon(size).png())
+    print("wrote %d icons to %s" % (len(ICON_SIZES), os.path.normpath(ICON_OUT)))
+    return 0
+
+
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(main() or write_icons())

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "engine/app/engine_types.h"
+#include "engine/app/run_paths.h"
 #include "engine/app/runtime.h"
 #include "engine/app/systems.h"
 #include "engine/core/services.h"
@@ -19,6 +20,7 @@
 #include "engine/store/sqlite_store.h"
 #include "engine/store/store_path.h"
 #include "engine/store/user_files.h"
+#include "platform/log.h"
 
 namespace sky {
 namespace {
@@ -61,7 +63,7 @@ bool parseNumber(const std::string& s, T& out) {
 const char* usageText() {
   return "usage: skyhop [--headless] [--scene NAME|INDEX] [--store PATH] [--settings PATH]\n"
          "              [--frames N] [--fps F] [--until-scene NAME] [--input FILE] [--record FILE]\n"
-         "              [--seed N] [--trace] [--print-store] [--screenshot FILE.png]\n";
+         "              [--seed N] [--trace] [--print-store] [--screenshot FILE.png] [--paths]\n";
 }
 
 std::optional<CliOptions> parseCommandLine(int argc, const char* const* argv, std::string* error) {
@@ -79,6 +81,7 @@ std::optional<CliOptions> parseCommandLine(int argc, const char* const* argv, st
     };
     std::string v;
     if (a == "--headless") o.headless = true;
+    else if (a == "--paths") o.paths = true;
     else if (a == "--trace") o.trace = true;
     else if (a == "--print-store") o.printStore = true;
     else if (a == "--help" || a == "-h") o.help = true;
@@ -104,6 +107,7 @@ std::optional<CliOptions> parseCommandLine(int argc, const char* const* argv, st
       return fail("unknown argument '" + a + "'");
     }
   }
+  if (o.paths) return o;
   if (o.headless && !o.screenshot.empty()) return fail("--screenshot needs a window (drop --headless)");
   if (o.headless && o.frames < 0 && o.untilScene.empty() && o.input.empty())
     return fail("--headless needs --frames, --until-scene or --input to know when to stop");
@@ -156,15 +160,15 @@ std::unique_ptr<AppRun> AppRun::start(int argc, const char* const* argv, void (*
   ro.frameLimit = o.frames;
   ro.untilScene = o.untilScene;
   if (o.trace) ro.trace = [](const std::string& line) { std::printf("%s\n", line.c_str()); };
-  if (!o.settings.empty()) {
-    auto s = Settings::load(o.settings, &err);
-    if (!s) return failed(err);
-    ro.settings = std::move(*s);
-  } else if (auto def = resolveAssetPath("settings/default.json", nullptr)) {
-    auto s = Settings::load(*def, &err);
-    if (!s) return failed(err);
-    ro.settings = std::move(*s);
+  if (o.paths) {
+    printRunPaths(o);
+    return nullptr;
   }
+  std::vector<std::string> warnings;
+  auto settings = loadRunSettings(runSettingsSources(o), &warnings, &err);
+  for (const auto& w : warnings) logWarning(w);
+  if (!settings) return failed(err);
+  ro.settings = std::move(*settings);
 
   std::unique_ptr<ScriptPlayer> script;
   if (!o.input.empty()) {

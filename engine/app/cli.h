@@ -24,6 +24,7 @@ struct CliOptions {
   bool printStore = false;
   std::string screenshot;
   bool help = false;
+  bool paths = false;  // print where the game reads and writes, then stop
 };
 
 // Parses argv; nullopt with a one-line reason in *error.

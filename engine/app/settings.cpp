@@ -30,6 +30,13 @@ std::optional<Settings> Settings::load(const std::string& path, std::string* err
   return s;
 }
 
+Settings Settings::fromDocument(std::string file, nlohmann::json doc) {
+  Settings s;
+  s.file_ = std::move(file);
+  s.doc_ = std::move(doc);
+  return s;
+}
+
 const nlohmann::json& Settings::section(const std::string& name) const {
   static const nlohmann::json empty = nlohmann::json::object();
   auto it = doc_.find(name);

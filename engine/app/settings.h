@@ -14,6 +14,10 @@ class Settings {
   // Reads and parses the file; nullopt with "<file>: <reason>" in *error.
   static std::optional<Settings> load(const std::string& path, std::string* error);
   static Settings empty() { return Settings(); }
+  // Settings made from an already-read document (an object of objects).
+  static Settings fromDocument(std::string file, nlohmann::json doc);
+
+  const nlohmann::json& document() const { return doc_; }
 
   const std::string& file() const { return file_; }
   // The section, or an empty object when the file has none.

@@ -2,12 +2,16 @@
 #include "engine/app/systems.h"
 
 #include "engine/ads/ads_system.h"
+#include "engine/app/display_service.h"
+#include "engine/app/run_paths.h"
 #include "engine/app/runtime.h"
 #include "engine/audio/audio_system.h"
+#include "engine/input/gamepad_mappings.h"
 #include "engine/input/input_system.h"
 #include "engine/input/script_player.h"
 #include "engine/ui/ui_system.h"
 #include "engine/window/window_system.h"
+#include "platform/log.h"
 
 namespace sky {
 
@@ -21,7 +25,13 @@ bool installSystems(Runtime& rt, const CliOptions& options, ScriptPlayer* script
     auto window = makeWindowSystem(rt, settings, error, options.screenshot);
     if (!window) return false;
     rt.setFrameTimer(static_cast<WindowSystem*>(&rt.addSystem(std::move(window))));
+    std::vector<std::string> warnings;
+    loadGamepadMappings(gamepadMappingsPath(), &warnings);
+    for (const auto& w : warnings) logWarning("input: " + w);
   }
+  auto display = makeDisplayService(rt, settings, settingsSavePath(options), error);
+  if (!display) return false;
+  rt.addSystem(std::move(display));
   auto input = makeInputSystem(rt, settings, script, options.record, error);
   if (!input) return false;
   rt.addSystem(std::move(input));

@@ -55,28 +55,38 @@ bool readInt(const nlohmann::json& sec, const Settings& s, const char* key, int 
   return true;
 }
 
-}  // namespace
-
-std::unique_ptr<RuntimeSystem> makeAudioSystem(Runtime&, bool headless, const Settings& settings, std::string* error) {
+bool readAudioSettings(const Settings& settings, bool& enabled, MixerOptions& o, std::string* error) {
   const nlohmann::json& sec = settings.section("audio");
   for (auto it = sec.begin(); it != sec.end(); ++it)
     if (it.key() != "enabled" && it.key() != "frequency" && it.key() != "channels" && it.key() != "buffer") {
       if (error) *error = settings.file() + ": /audio/" + it.key() + ": unknown key";
-      return nullptr;
+      return false;
     }
-  bool enabled = true;
+  enabled = true;
   if (auto it = sec.find("enabled"); it != sec.end()) {
     if (!it->is_boolean()) {
       if (error) *error = settings.file() + ": /audio/enabled: expected true or false";
-      return nullptr;
+      return false;
     }
     enabled = it->get<bool>();
   }
+  return readInt(sec, settings, "frequency", 8000, 96000, o.frequency, error) &&
+         readInt(sec, settings, "channels", 1, 256, o.channels, error) &&
+         readInt(sec, settings, "buffer", 128, 16384, o.buffer, error);
+}
+
+}  // namespace
+
+bool checkAudioSettings(const Settings& settings, std::string* error) {
+  bool enabled = true;
   MixerOptions o;
-  if (!readInt(sec, settings, "frequency", 8000, 96000, o.frequency, error) ||
-      !readInt(sec, settings, "channels", 1, 256, o.channels, error) ||
-      !readInt(sec, settings, "buffer", 128, 16384, o.buffer, error))
-    return nullptr;
+  return readAudioSettings(settings, enabled, o, error);
+}
+
+std::unique_ptr<RuntimeSystem> makeAudioSystem(Runtime&, bool headless, const Settings& settings, std::string* error) {
+  bool enabled = true;
+  MixerOptions o;
+  if (!readAudioSettings(settings, enabled, o, error)) return nullptr;
   std::unique_ptr<AudioBackend> backend;
   if (!headless && enabled) backend = openMixerBackend(o);
   return std::make_unique<AudioSystem>(std::move(backend));

@@ -19,6 +19,7 @@ void registerAudioTypes();
 // channels and buffer or switches the device off. Headless runs never open
 // it. nullptr with "<file>: /audio/...: <reason>" for bad settings; a device
 // that does not open is logged and the run goes on silent.
+bool checkAudioSettings(const Settings& settings, std::string* error);
 std::unique_ptr<RuntimeSystem> makeAudioSystem(Runtime& rt, bool headless, const Settings& settings,
                                                std::string* error = nullptr);
 

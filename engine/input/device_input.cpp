@@ -59,6 +59,16 @@ void DeviceInput::handle(const SDL_Event& e) {
       logInfo(std::string("input: gamepad connected: ") + (n ? n : "(unnamed)"));
       return;
     }
+    case SDL_JOYDEVICEADDED: {
+      // A pad SDL cannot map never becomes a controller; say how to fix that.
+      if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER) || SDL_IsGameController(e.jdevice.which)) return;
+      char guid[33] = {};
+      SDL_JoystickGetGUIDString(SDL_JoystickGetDeviceGUID(e.jdevice.which), guid, sizeof guid);
+      const char* n = SDL_JoystickNameForIndex(e.jdevice.which);
+      logInfo(std::string("input: no gamepad mapping for '") + (n ? n : "(unnamed)") + "' (GUID " + guid +
+              "); a line for it in gamepads.txt in the settings folder (skyhop --paths) makes it usable");
+      return;
+    }
     case SDL_CONTROLLERDEVICEREMOVED: {
       const int id = e.cdevice.which;
       if (auto it = openPads_.find(id); it != openPads_.end()) {

@@ -1,6 +1,7 @@
 #include "engine/scene/assets.h"
 
-#include <cstdlib>
+#include "engine/scene/asset_lookup.h"
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -9,21 +10,8 @@ namespace sky {
 namespace fs = std::filesystem;
 namespace {
 
-std::string findRoot() {
-  if (const char* env = std::getenv("SKYHOP_ASSETS"); env && *env) return env;
-  std::error_code ec;
-  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec) {
-    for (fs::path dir = exe.parent_path(); !dir.empty(); dir = dir.parent_path()) {
-      if (fs::exists(dir / "assets" / "scenes" / "roster.json", ec)) return (dir / "assets").string();
-      if (dir == dir.root_path()) break;
-    }
-  }
-  return std::string(SKYHOP_SOURCE_DIR) + "/assets";
-}
-
 std::string& rootStorage() {
-  static std::string root = findRoot();
+  static std::string root = findAssetsRoot(processAssetSearch()).path;
   return root;
 }
 

@@ -7,8 +7,7 @@
 
 namespace sky {
 
-// The assets/ folder: $SKYHOP_ASSETS, else the first assets/ found next to
-// or above the executable, else the source tree's.
+// The assets folder, found once in the order of asset_lookup.h.
 const std::string& assetsRoot();
 void setAssetsRoot(std::string root);
 

@@ -18,4 +18,12 @@ std::string defaultStorePath() {
   return storePathFor(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
 }
 
+std::string configDirFor(const char* xdgConfigHome, const char* home) {
+  if (xdgConfigHome != nullptr && xdgConfigHome[0] == '/') return std::string(xdgConfigHome) + "/skyhop";
+  if (home != nullptr && home[0] != '\0') return std::string(home) + "/.config/skyhop";
+  return "";
+}
+
+std::string defaultConfigDir() { return configDirFor(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")); }
+
 }  // namespace sky::engine

@@ -13,4 +13,9 @@ std::string defaultStorePath();
 // XDG_DATA_HOME is ignored, as the base-directory rules ask.
 std::string storePathFor(const char* xdgDataHome, const char* home);
 
+// The player's configuration folder: $XDG_CONFIG_HOME/skyhop, else
+// $HOME/.config/skyhop; empty when neither is set (nothing is read or saved).
+std::string defaultConfigDir();
+std::string configDirFor(const char* xdgConfigHome, const char* home);
+
 }  // namespace sky::engine

@@ -87,14 +87,7 @@ std::unique_ptr<WindowSystem> WindowSystem::open(Runtime& rt, const WindowOption
     return nullptr;  // the destructor closes the window
   }
   SDL_GL_MakeCurrent(w->window_, w->gl_);
-#if !defined(__EMSCRIPTEN__)  // in a browser the page's animation frames set the pace
-  // Adaptive vsync where offered, plain vsync otherwise.
-  if (o.vsync) {
-    if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
-  } else {
-    SDL_GL_SetSwapInterval(0);
-  }
-#endif
+  w->setVsync(o.vsync);
   w->renderer_ = std::make_unique<render::GlRenderer>();
   std::string why;
   if (!w->renderer_->init(&why)) {
@@ -134,6 +127,24 @@ void WindowSystem::updateFrameCap() {
   fps = 0.0;  // the page's animation frames set the pace; sleeping would stall the page
 #endif
   if (fps != limiter_.rate()) limiter_.setRate(fps);
+}
+
+void WindowSystem::setVsync(bool on) {
+  vsync_ = on;
+#if !defined(__EMSCRIPTEN__)  // in a browser the page's animation frames set the pace
+  SDL_GL_MakeCurrent(window_, gl_);
+  // Adaptive vsync where offered, plain vsync otherwise.
+  if (on) {
+    if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+  } else {
+    SDL_GL_SetSwapInterval(0);
+  }
+#endif
+}
+
+void WindowSystem::setMaxFps(int fps) {
+  maxFps_ = fps;
+  updateFrameCap();
 }
 
 float WindowSystem::nextFrameDelta() {

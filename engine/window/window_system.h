@@ -65,6 +65,10 @@ class WindowSystem final : public RuntimeSystem, public FrameTimer {
   SDL_Window* sdlWindow() const { return window_; }
   bool fullscreen() const;
   void setFullscreen(bool on);
+  bool vsync() const { return vsync_; }
+  void setVsync(bool on);
+  // A cap of the player's choice (0: uncapped), in place of the display's rate.
+  void setMaxFps(int fps);
 
  private:
   WindowSystem() = default;
@@ -83,6 +87,7 @@ class WindowSystem final : public RuntimeSystem, public FrameTimer {
   std::uint64_t lastTick_ = 0;
   int maxFps_ = WindowOptions::kMaxFpsDisplay;
   FrameLimiter limiter_;
+  bool vsync_ = true;
   int drawW_ = 0, drawH_ = 0;
 };
 

@@ -14,6 +14,7 @@
 
 #include "engine/app/sdl_events.h"
 #include "engine/app/settings.h"
+#include "engine/input/gamepad_mappings.h"
 #include "engine/input/input_script.h"
 #include "engine/input/input_system.h"
 #include "engine/input/script_player.h"
@@ -307,6 +308,67 @@ TEST_F(Input, GamepadStickDeadZoneDpadSouthButtonAndUnplug) {
   rt->frame();
   EXPECT_EQ(seen().back(), (Seen{0, false, false, true, false, false}));
   EXPECT_FALSE(sky::input::key("Escape"));
+}
+
+// Real SDL devices: a virtual pad SDL has no mapping for becomes usable
+// through the player's mappings file, and a pad plugged in mid-run works on
+// the next frame.
+TEST_F(Input, MappingsFileMakesUnknownPadsUsableAndHotPlugWorksAtOnce) {
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
+  const int first = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_UNKNOWN, 2, 4, 0);
+  ASSERT_GE(first, 0) << SDL_GetError();
+  EXPECT_FALSE(SDL_IsGameController(first));
+  std::array<char, 33> guid{};
+  SDL_JoystickGetGUIDString(SDL_JoystickGetDeviceGUID(first), guid.data(), static_cast<int>(guid.size()));
+  // Mapping lines carry the GUID without the name checksum SDL keeps in bytes 2-3.
+  for (int i = 4; i < 8; ++i) guid[static_cast<std::size_t>(i)] = '0';
+  const std::string mappings = dir.write("gamepads.txt",
+      "# pads of my own\n"
+      "03000000000000000000000000000000,Other system pad,a:b0,platform:Windows,\n"
+      "not a mapping\n"
+      "  " + std::string(guid.data()) + ",Hopper Pad,a:b0,b:b1,leftx:a0,lefty:a1,platform:Linux\r\n");
+  std::vector<std::string> warnings;
+  EXPECT_EQ(sky::loadGamepadMappings(mappings, &warnings), 1);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("gamepads.txt:3: not a gamepad mapping"), std::string::npos) << warnings[0];
+  EXPECT_TRUE(SDL_IsGameController(first));
+  EXPECT_EQ(sky::loadGamepadMappings((dir.path() / "none.txt").string(), &warnings), 0);
+  EXPECT_EQ(warnings.size(), 1u);
+
+  {
+    auto rt = open();
+    rt->addSystem(std::make_unique<sky::InputSystem>(sky::Bindings::defaults(), nullptr, true));
+    auto frame = [&] {
+      SDL_Event e;
+      while (SDL_PollEvent(&e)) sky::dispatchSdlEvent(e);
+      rt->frame();
+    };
+    auto joystick = [](int index) { return SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(index)); };
+    frame();
+    SDL_Joystick* a = joystick(first);
+    ASSERT_NE(a, nullptr) << "the pad present at start was not opened";
+    SDL_JoystickSetVirtualButton(a, 0, SDL_PRESSED);
+    frame();
+    EXPECT_TRUE(seen().back().held);
+    SDL_JoystickSetVirtualButton(a, 0, SDL_RELEASED);
+    frame();
+    EXPECT_FALSE(seen().back().held);
+
+    const int second = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_UNKNOWN, 2, 4, 0);
+    ASSERT_GE(second, 0) << SDL_GetError();
+    frame();
+    SDL_Joystick* b = joystick(second);
+    ASSERT_NE(b, nullptr) << "the pad plugged in during play was not opened";
+    SDL_JoystickSetVirtualButton(b, 0, SDL_PRESSED);
+    SDL_JoystickSetVirtualAxis(b, 0, -32768);
+    frame();
+    EXPECT_EQ(seen().back(), (Seen{-1.0f, true, true, false, false, false}));
+    SDL_JoystickDetachVirtual(second);
+    frame();
+    EXPECT_EQ(seen().back(), (Seen{0, false, false, true, false, false}));
+  }
+  SDL_JoystickDetachVirtual(first);
+  SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
 }
 
 TEST_F(Input, BindingsFromSettingsReplaceTheEntriesTheyName) {

@@ -15,8 +15,9 @@ struct GameRun {
   std::string out;
 };
 
-inline GameRun runGame(const std::string& args) {
-  const std::string cmd = std::string(SKYHOP_BINARY) + " " + args + " 2>&1";
+// `env` is put before the command ("NAME=value ").
+inline GameRun runGame(const std::string& args, const std::string& env = "") {
+  const std::string cmd = env + std::string(SKYHOP_BINARY) + " " + args + " 2>&1";
   GameRun r;
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;

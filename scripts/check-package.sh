@@ -1,0 +1,47 @@
+#!/bin/sh
+# Checks a built .deb: what it holds, what it depends on, and that the game
+# unpacked from it into a clean directory root runs headless to its main
+# menu and out. With DPKG_INSTALL=1 (as root on a throw-away machine) it is
+# installed with dpkg -i instead.
+# usage: check-package.sh PATH.deb
+set -eu
+deb="$1"
+fail() { echo "package check: $*" >&2; exit 1; }
+
+contents="$(dpkg-deb -c "$deb" | awk '{print $6}')"
+for f in ./usr/bin/skyhop ./usr/share/skyhop/scenes/roster.json ./usr/share/skyhop/settings/default.json \
+         ./usr/share/applications/skyhop.desktop ./usr/share/icons/hicolor/256x256/apps/skyhop.png \
+         ./usr/share/icons/hicolor/16x16/apps/skyhop.png ./usr/share/doc/skyhop/README.md; do
+  echo "$contents" | grep -qx "$f" || fail "missing $f"
+done
+if echo "$contents" | grep -q '^\./usr/share/skyhop/levels/'; then fail "development data (levels/) is packed"; fi
+if echo "$contents" | grep -qv '^\./usr/'; then fail "files outside /usr"; fi
+
+depends="$(dpkg-deb -f "$deb" Depends)"
+for p in libsdl2-2.0-0 libsdl2-mixer-2.0-0 libepoxy0 libsqlite3-0 libfontconfig1 libstdc++6 libc6 fonts-dejavu-core; do
+  echo "$depends" | tr ',' '\n' | sed 's/^ *//; s/ .*//' | grep -qx "$p" || fail "Depends lacks $p: $depends"
+done
+echo "$depends" | grep -q 'libbullet' || fail "Depends lacks Bullet: $depends"
+# Every package named must be one this Debian release has.
+for p in $(echo "$depends" | tr ',' '\n' | sed 's/^ *//; s/ .*//'); do
+  apt-cache show "$p" >/dev/null 2>&1 || dpkg-query -W "$p" >/dev/null 2>&1 || fail "no Debian package '$p'"
+done
+
+root="$(mktemp -d)"
+trap 'rm -rf "$root"' EXIT
+if [ "${DPKG_INSTALL:-0}" = "1" ]; then
+  dpkg -i "$deb" >/dev/null
+  bin=/usr/bin/skyhop
+  share=/usr/share/skyhop
+else
+  dpkg-deb -x "$deb" "$root"
+  bin="$root/usr/bin/skyhop"
+  share="$root/usr/share/skyhop"
+fi
+run() { env -u SKYHOP_ASSETS HOME="$root/home" XDG_CONFIG_HOME= XDG_DATA_HOME= "$bin" "$@"; }
+paths="$(run --paths)"
+echo "$paths" | grep -qx "assets $share (install prefix)" || fail "assets not from the package: $paths"
+out="$(run --headless --until-scene MainMenu --trace 2>&1)" || fail "the packaged game failed: $out"
+echo "$out" | grep -q '^scene MainMenu ' || fail "no main menu: $out"
+[ -f "$root/home/.local/share/skyhop/progress.db" ] || fail "progress not under the player's home"
+echo "package check: ok ($(basename "$deb"))"
