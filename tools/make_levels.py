@@ -541,11 +541,11 @@ def canvas(L, time_limit):
     ])
     return {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
         ui("Timer", {"anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "pivot": [0.5, 1], "sizeDelta": [200, 60], "anchoredPosition": [0, -16]},
-           label(str(time_limit), 44)),
+           label(str(time_limit), 44), {"type": "HudPulse", "warnAt": 5}),
         ui("LevelTitle", {"anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "pivot": [0.5, 1], "sizeDelta": [500, 36], "anchoredPosition": [0, -74]},
            label(title, 24, [1, 1, 1, 0.8])),
         ui("Coins", {"anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1], "sizeDelta": [320, 50], "anchoredPosition": [24, -20]},
-           label("Coins : 0", 34, "yellow", "left")),
+           label("Coins : 0", 34, "yellow", "left"), {"type": "HudPulse", "popOnChange": True}),
         ui("Hearts", {"anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1], "sizeDelta": [170, 50], "anchoredPosition": [-110, -20]},
            {"type": "RowLayout", "spacing": 12},
            children=[{"instance": "Heart", "name": "H%d" % i} for i in (1, 2, 3)]),

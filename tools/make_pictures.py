@@ -181,6 +181,27 @@ def skin(body, head=(240, 200, 160, 255), hat=None):
     return cv
 
 
+def heart():
+    """A red heart with a soft highlight, edges smoothed by 4x4 samples."""
+    cv = Canvas(64, 58)
+
+    def inside(x, y):
+        # Two round lobes over a point, in a unit box.
+        u, v = (x - 32) / 28.0, (y - 30) / 28.0
+        lobe = min((u + 0.5) ** 2 + (v + 0.35) ** 2, (u - 0.5) ** 2 + (v + 0.35) ** 2) <= 0.27
+        point = v >= -0.35 and abs(u) <= 1.02 * (1.0 - (v + 0.35) / 1.3) and v <= 0.95
+        return lobe or point
+
+    for y in range(cv.h):
+        for x in range(cv.w):
+            hits = sum(inside(x + (i + 0.5) / 4, y + (j + 0.5) / 4) for i in range(4) for j in range(4))
+            if hits:
+                shade = 1.0 - 0.25 * (y / cv.h)
+                cv.put(x, y, (int(230 * shade), int(45 * shade), int(70 * shade), hits * 255 // 16))
+    cv.shape(lambda x, y: (x - 20) ** 2 / 30.0 + (y - 17) ** 2 / 12.0 <= 1.0, (255, 200, 210, 150))
+    return cv
+
+
 def panel(colour):
     cv = Canvas(32, 32, colour)
     return cv
@@ -197,6 +218,7 @@ def main():
     pictures["case_box_scream.png"] = case_box((80, 40, 120, 255))
     pictures["case_marker.png"] = panel((255, 255, 255, 255))
     pictures["ui_coin.png"] = coin()
+    pictures["ui_heart.png"] = heart()
     pictures["ui_money.png"] = money()
     pictures["ui_lock.png"] = lock()
     pictures["ui_check.png"] = check()

@@ -17,6 +17,9 @@
 namespace sky::render {
 namespace {
 
+// Light is worked out per vertex (faces of boxes are flat, round shapes
+// finely cut), so the per-pixel work is the shadow lookup, a soft shoulder
+// on brightness and the haze: cheap enough for a software rasteriser.
 constexpr const char* kMeshVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -27,85 +30,74 @@ uniform mat3 uNormalMat;
 uniform vec3 uCamPos;
 uniform vec3 uFog;
 uniform vec2 uDepth;
-#ifdef SHADOWS
-uniform highp mat4 uShadowMat;
-uniform float uShadowOffset;
-out highp vec3 vShadow;
-#endif
-out vec3 vNormal;
-out vec3 vView;
-out float vAo;
-out vec2 vFog;
-void main() {
-  vec4 world = uModel * vec4(aPos, 1.0);
-  vNormal = normalize(uNormalMat * aNormal);
-  vView = uCamPos - world.xyz;
-  vAo = aAo;
-  // Haze behind the play plane; what lies below it sinks into the drop's colour.
-  float back = clamp((-world.z - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
-  back = back * back * (3.0 - 2.0 * back);
-  float drop = clamp((uDepth.x - world.y) / max(uDepth.y, 0.001), 0.0, 1.0) * (1.0 - back);
-  vFog = vec2(back * uFog.z, drop);
-#ifdef SHADOWS
-  // Looked up a little off the surface, so faces do not shadow themselves.
-  vShadow = (uShadowMat * vec4(world.xyz + vNormal * uShadowOffset, 1.0)).xyz;
-#endif
-  gl_Position = uViewProj * world;
-}
-)";
-
-constexpr const char* kMeshFs = R"(
-in vec3 vNormal;
-in vec3 vView;
-in float vAo;
-in vec2 vFog;
 uniform vec4 uColor;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec4 uRim;
 uniform float uGlow;
+#ifdef SHADOWS
+uniform highp mat4 uShadowMat;
+uniform float uShadowOffset;
+out highp vec3 vShadow;
+#endif
+out vec3 vBase;   // light that shadows do not take: ambient, glow
+out vec3 vSun;    // sunlight and rim, which shadows dim
+out vec2 vFog;
+void main() {
+  vec4 world = uModel * vec4(aPos, 1.0);
+  vec3 n = normalize(uNormalMat * aNormal);
+  vec3 v = normalize(uCamPos - world.xyz);
+  float ndl = dot(n, -uLightDir);
+  // A soft two-tone ramp rather than plain cosine falloff.
+  float diffuse = smoothstep(-0.2, 0.9, ndl) * 0.8 + 0.2 * clamp(ndl, 0.0, 1.0);
+  float hemi = 0.5 + 0.5 * n.y;
+  float facing = 1.0 - clamp(dot(n, v), 0.0, 1.0);
+  float rim = facing * facing * facing * (0.3 + 0.7 * hemi);
+  float lit = 1.0 - uGlow;
+  vBase = uColor.rgb * (uAmbient * (0.45 + 0.35 * hemi) * aAo * lit + vec3(uGlow));
+  vSun = (uColor.rgb * uLightColor * (0.62 * diffuse * (0.7 + 0.3 * aAo)) + uRim.rgb * (uRim.a * rim)) * lit;
+  // Haze behind the play plane; what lies below it sinks into the drop's colour.
+  float back = clamp((-world.z - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+  back = back * back * (3.0 - 2.0 * back);
+  float drop = clamp((uDepth.x - world.y) / max(uDepth.y, 0.001), 0.0, 1.0) * (1.0 - back);
+  vFog = vec2(back * uFog.z, drop * (1.0 - 0.5 * uGlow));
+#ifdef SHADOWS
+  // Looked up a little off the surface, so faces do not shadow themselves.
+  vShadow = (uShadowMat * vec4(world.xyz + n * uShadowOffset, 1.0)).xyz;
+#endif
+  gl_Position = uViewProj * world;
+}
+)";
+
+constexpr const char* kMeshFs = R"(
+in vec3 vBase;
+in vec3 vSun;
+in vec2 vFog;
+uniform vec4 uColor;
 uniform vec3 uHaze;
 uniform vec3 uDepthColor;
 #ifdef SHADOWS
 in highp vec3 vShadow;
 uniform float uShadowStrength;
 uniform highp sampler2DShadow uShadowMap;
-
-float sunShadow() {
-  highp vec3 p = vShadow;
-  // One filtered lookup (a 2x2 comparison) gives a soft edge; outside the
-  // map is sunlit (the clamped edge texels compare as lit).
-  return mix(1.0 - uShadowStrength, 1.0, texture(uShadowMap, p));
-}
 #endif
 out vec4 fragColor;
 
 void main() {
-  vec3 n = normalize(vNormal);
-  vec3 v = normalize(vView);
-  float ndl = dot(n, -uLightDir);
-  // A soft two-tone ramp rather than plain cosine falloff.
-  float diffuse = smoothstep(-0.2, 0.9, ndl) * 0.8 + 0.2 * clamp(ndl, 0.0, 1.0);
 #ifdef SHADOWS
-  float shade = sunShadow();
+  // One filtered lookup (a 2x2 comparison) gives a soft edge; outside the
+  // map is sunlit (the clamped edge texels compare as lit).
+  vec3 c = vBase + vSun * mix(1.0 - uShadowStrength, 1.0, texture(uShadowMap, vShadow));
 #else
-  float shade = 1.0;
+  vec3 c = vBase + vSun;
 #endif
-  float hemi = 0.5 + 0.5 * n.y;
-  vec3 ambient = uAmbient * (0.45 + 0.35 * hemi) * vAo;
-  vec3 light = ambient + uLightColor * (0.62 * diffuse * shade * (0.7 + 0.3 * vAo));
-  float facing = 1.0 - clamp(dot(n, v), 0.0, 1.0);
-  float rim = facing * facing * facing * (0.3 + 0.7 * hemi);
-  vec3 c = uColor.rgb * light + uRim.rgb * (uRim.a * rim * shade);
   // A soft shoulder on brightness, so sunlit tops keep their colour
   // instead of clipping to white.
   float lum = max(dot(c, vec3(0.3, 0.55, 0.15)), 0.0001);
   float over = max(lum - 0.75, 0.0);
   c = min(c * ((lum - over + over / (1.0 + 2.5 * over)) / lum), vec3(1.0));
-  c = mix(c, uColor.rgb, uGlow);
-  c = mix(c, uDepthColor, vFog.y * (1.0 - 0.5 * uGlow));
-  c = mix(c, uHaze, vFog.x);
+  c = mix(mix(c, uDepthColor, vFog.y), uHaze, vFog.x);
   fragColor = vec4(c, uColor.a);
 }
 )";
@@ -309,10 +301,23 @@ std::vector<unsigned char> skylines(Backdrop kind, int width) {
   return out;
 }
 
+// Whether a sphere reaches into the clip volume of `m` (world to clip).
+bool inFrustum(const Mat4& m, Vec3 c, float radius) {
+  const Vec4 rx{m[0][0], m[1][0], m[2][0], m[3][0]}, ry{m[0][1], m[1][1], m[2][1], m[3][1]},
+      rz{m[0][2], m[1][2], m[2][2], m[3][2]}, rw{m[0][3], m[1][3], m[2][3], m[3][3]};
+  const Vec4 planes[6] = {rw + rx, rw - rx, rw + ry, rw - ry, rw + rz, rw - rz};
+  for (const Vec4& p : planes) {
+    const float len = glm::length(Vec3(p));
+    if (glm::dot(Vec3(p), c) + p.w < -radius * len) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 ScenePass::~ScenePass() {
   for (auto& [s, m] : meshes_) destroyMesh(m);
+  for (auto& [s, m] : coarse_) destroyMesh(m);
   destroyMesh(blobQuad_);
   glDeleteVertexArrays(1, &emptyVao_);
   glDeleteFramebuffers(1, &shadowFbo_);
@@ -393,7 +398,10 @@ bool ScenePass::init(std::string* error) {
   du_.lightViewProj = uniform(depthProg_, "uLightViewProj");
   du_.model = uniform(depthProg_, "uModel");
   for (Shape s : {Shape::Box, Shape::Sphere, Shape::Capsule, Shape::Cylinder, Shape::Cone, Shape::Star, Shape::Torus})
+  {
     meshes_[s] = uploadMesh(buildShape(s));
+    coarse_[s] = uploadMesh(buildShape(s, true));
+  }
   Mesh q;
   q.vertices = {{{-0.5f, 0, -0.5f}, {0, 1, 0}}, {{0.5f, 0, -0.5f}, {0, 1, 0}}, {{0.5f, 0, 0.5f}, {0, 1, 0}},
                 {{-0.5f, 0, 0.5f}, {0, 1, 0}}};
@@ -447,7 +455,11 @@ void ScenePass::collect(const SceneObject& o, const Mat4& correction, const Moti
     if (!r || !r->enabled()) continue;
     const Mat4 model = corr * o.worldMatrix() * glm::scale(Mat4(1.0f), r->size);
     const Vec4 vp = view * model[3];
-    DrawItem item{r, model, -vp.z};
+    // A sphere holding the unit shape (a capsule is twice as tall).
+    const float reach = 0.5f * std::sqrt(glm::dot(Vec3(model[0]), Vec3(model[0])) +
+                                         glm::dot(Vec3(model[1]), Vec3(model[1])) * (r->shape == Shape::Capsule ? 4.0f : 1.0f) +
+                                         glm::dot(Vec3(model[2]), Vec3(model[2])));
+    DrawItem item{r, model, -vp.z, reach};
     (r->color.a < 0.999f ? clear_ : opaque_).push_back(item);
     if (r->shape == Shape::Box) boxMats_.push_back(model);
     if (r->blobShadow) {
@@ -488,9 +500,16 @@ void ScenePass::drawMesh(const MeshUniforms& u, Shape shape, const Mat4& model, 
   glUniformMatrix3fv(u.normalMat, 1, GL_FALSE, glm::value_ptr(nm));
   glUniform4f(u.color, color.r, color.g, color.b, color.a);
   glUniform1f(u.glow, std::clamp(glow, 0.0f, 1.0f));
-  const GpuMesh& g = meshes_[shape];
+  const GpuMesh& g = meshFor(shape, model);
   glBindVertexArray(g.vao);
   glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+}
+
+const GpuMesh& ScenePass::meshFor(Shape shape, const Mat4& model) {
+  // Small parts (eyes, hands, fruit) cover few pixels: the coarse mesh
+  // looks the same there and costs a quarter of the triangles.
+  const float across = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
+  return across < 0.6f ? coarse_[shape] : meshes_[shape];
 }
 
 bool ScenePass::receivesShadow(const DrawItem& d) const {
@@ -531,8 +550,9 @@ Mat4 ScenePass::drawShadowMap(Vec3 lightDir, const Camera& cam, Vec3 camPos, Vec
   for (const DrawItem& d : opaque_) {
     // Lights cast no shadow; scenery far from the play plane casts none on it.
     if (d.shape->glow >= 0.5f || std::fabs(d.model[3].z) > kShadowReach) continue;
+    if (!inFrustum(lightViewProj, Vec3(d.model[3]), d.radius)) continue;
     glUniformMatrix4fv(du_.model, 1, GL_FALSE, glm::value_ptr(d.model));
-    const GpuMesh& g = meshes_[d.shape->shape];
+    const GpuMesh& g = coarse_[d.shape->shape];  // shadows are soft: fewer facets do
     glBindVertexArray(g.vao);
     glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
   }
@@ -713,6 +733,7 @@ void ScenePass::draw(const Scene& scene, const MotionSmoother& motion, int w, in
   glUseProgram(shadowed_.id);
   bool shadowedBound = true;
   for (const DrawItem& d : opaque_) {
+    if (!inFrustum(viewProj, Vec3(d.model[3]), d.radius)) continue;
     if (shadowedBound && !receivesShadow(d)) {
       glUseProgram(plain_.id);
       shadowedBound = false;
@@ -766,7 +787,9 @@ void ScenePass::draw(const Scene& scene, const MotionSmoother& motion, int w, in
   glUseProgram(plain_.id);
   // See-through shapes last, far to near.
   std::sort(clear_.begin(), clear_.end(), [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
-  for (const DrawItem& d : clear_) drawMesh(plain_.u, d.shape->shape, d.model, d.shape->color, d.shape->glow);
+  for (const DrawItem& d : clear_)
+    if (inFrustum(viewProj, Vec3(d.model[3]), d.radius))
+      drawMesh(plain_.u, d.shape->shape, d.model, d.shape->color, d.shape->glow);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   particles_.draw(view, viewProj, now, textures);

@@ -39,7 +39,8 @@ class ScenePass {
   struct DrawItem {
     const ShapeRenderer* shape;
     Mat4 model;
-    float depth;  // view-space distance, for sorting see-through items
+    float depth;   // view-space distance, for sorting
+    float radius;  // of a sphere around the shape, for culling
   };
   struct Blob {
     Vec3 at;
@@ -83,6 +84,7 @@ class ScenePass {
   bool initSkyProgram(SkyProgram& p, const char* defines, std::string* error);
   void drawMesh(const MeshUniforms& u, Shape shape, const Mat4& model, Color color, float glow);
   bool receivesShadow(const DrawItem& d) const;
+  const GpuMesh& meshFor(Shape shape, const Mat4& model);
   // Draws the sky into its half-size target.
   void drawSky(const Environment& env, const Mat4& viewProj, Vec3 camPos, int w, int h);
   // Fills the shadow map for a sun shining along `lightDir` over what the
@@ -100,7 +102,7 @@ class ScenePass {
   GLuint shadowFbo_ = 0, shadowTex_ = 0, noiseTex_ = 0;
   BlobUniforms bu_;
   DepthUniforms du_;
-  std::map<Shape, GpuMesh> meshes_;
+  std::map<Shape, GpuMesh> meshes_, coarse_;
   GpuMesh blobQuad_;
   // Scratch lists reused from frame to frame.
   std::vector<DrawItem> opaque_, clear_;

@@ -97,18 +97,18 @@ void side(Mesh& m, float y0, float r0, float y1, float r1, int segments) {
   }
 }
 
-Mesh cylinder() {
+Mesh cylinder(int segments) {
   Mesh m;
-  side(m, -0.5f, 0.5f, 0.5f, 0.5f, 32);
-  disc(m, 0.5f, 0.5f, 32, true);
-  disc(m, -0.5f, 0.5f, 32, false);
+  side(m, -0.5f, 0.5f, 0.5f, 0.5f, segments);
+  disc(m, 0.5f, 0.5f, segments, true);
+  disc(m, -0.5f, 0.5f, segments, false);
   return m;
 }
 
-Mesh cone() {
+Mesh cone(int segments) {
   Mesh m;
-  side(m, -0.5f, 0.5f, 0.5f, 0.0f, 32);
-  disc(m, -0.5f, 0.5f, 32, false);
+  side(m, -0.5f, 0.5f, 0.5f, 0.0f, segments);
+  disc(m, -0.5f, 0.5f, segments, false);
   return m;
 }
 
@@ -146,10 +146,9 @@ Mesh star() {
   return m;
 }
 
-Mesh torus() {
+Mesh torus(int seg, int sides) {
   Mesh m;
   const float major = 0.35f, minor = 0.15f;
-  const int seg = 32, sides = 12;
   for (int i = 0; i <= seg; ++i) {
     const float u = 2.0f * kPi * static_cast<float>(i) / static_cast<float>(seg);
     const Vec3 dir{std::cos(u), std::sin(u), 0};
@@ -192,16 +191,17 @@ void bakeOcclusion(Shape shape, Mesh& m) {
 
 }  // namespace
 
-Mesh buildShape(Shape shape) {
+Mesh buildShape(Shape shape, bool coarse) {
   Mesh m;
+  const int rings = coarse ? 6 : 12, around = coarse ? 10 : 18, segments = coarse ? 10 : 20;
   switch (shape) {
     case Shape::Box: m = box(); break;
-    case Shape::Sphere: m = roundShape(0.5f, 0.0f, 16, 24); break;
-    case Shape::Capsule: m = roundShape(0.5f, 0.5f, 16, 24); break;
-    case Shape::Cylinder: m = cylinder(); break;
-    case Shape::Cone: m = cone(); break;
+    case Shape::Sphere: m = roundShape(0.5f, 0.0f, rings, around); break;
+    case Shape::Capsule: m = roundShape(0.5f, 0.5f, rings, around); break;
+    case Shape::Cylinder: m = cylinder(segments); break;
+    case Shape::Cone: m = cone(segments); break;
     case Shape::Star: m = star(); break;
-    case Shape::Torus: m = torus(); break;
+    case Shape::Torus: m = coarse ? torus(16, 8) : torus(32, 12); break;
   }
   bakeOcclusion(shape, m);
   return m;

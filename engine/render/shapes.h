@@ -23,6 +23,7 @@ struct Mesh {
   std::vector<std::uint32_t> indices;
 };
 
-Mesh buildShape(Shape shape);
+// `coarse`: fewer facets, for shapes that cover few pixels.
+Mesh buildShape(Shape shape, bool coarse = false);
 
 }  // namespace sky::render

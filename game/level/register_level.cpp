@@ -3,6 +3,7 @@
 #include "game/level/camera_controller.h"
 #include "game/level/checkpoints.h"
 #include "game/level/game_manager.h"
+#include "game/level/hud_pulse.h"
 #include "game/level/player_controller.h"
 #include "game/level/player_manager.h"
 #include "game/level/sign.h"
@@ -39,6 +40,7 @@ void registerLevelTypes(sky::TypeRegistry& r) {
     End::describe(b);
   }
   r.component<CheckPoint>("CheckPoint");
+  registerHudPulse(r);
   {
     auto b = r.component<Sign>("Sign");
     Sign::describe(b);

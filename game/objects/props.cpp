@@ -1,10 +1,13 @@
 #include "game/objects/props.h"
 
+#include <cmath>
+
 #include "game/level/player_manager.h"
 #include "game/state/tags.h"
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "platform/physics.h"
+#include "platform/render.h"
 
 namespace skyhop {
 
@@ -24,7 +27,22 @@ void FallDownPark::onTriggerEnter(sky::Collider& other) {
 }
 
 sky::Routine FallDownPark::desb() {
-  co_await sky::waitSeconds(kVanishDelay);
+  // The tell: its look (never the collider) shakes harder and pales as
+  // the floor is about to go.
+  sky::SceneObject* look = object().find("Look");
+  sky::ShapeRenderer* shape = look ? look->get<sky::ShapeRenderer>() : nullptr;
+  const sky::Color base = shape ? shape->color : sky::Color::white();
+  const float start = sky::gameClock().time();
+  // The same deadline as a plain wait of kVanishDelay, to the frame.
+  while (look && sky::gameClock().time() < start + kVanishDelay) {
+    const float k = (sky::gameClock().time() - start) / kVanishDelay;
+    const float t = sky::gameClock().time() * 40.0f;
+    look->setLocalPosition({std::sin(t) * 0.05f * k, std::sin(t * 1.3f) * 0.02f * k, 0.0f});
+    if (shape) shape->color = sky::Color::rgba(base.r + (1.0f - base.r) * 0.5f * k, base.g * (1.0f - 0.3f * k),
+                                                base.b * (1.0f - 0.5f * k), base.a);
+    co_await sky::nextFrame();
+  }
+  if (!look) co_await sky::waitSeconds(kVanishDelay);
   object().destroy();
 }
 

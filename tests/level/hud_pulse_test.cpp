@@ -1,0 +1,48 @@
+// The level HUD comes alive: the coin counter pops on each star and the
+// timer turns red and pulses in its last five seconds, the same at any
+// frame rate.
+#include <gtest/gtest.h>
+
+#include "game/level/game_manager.h"
+#include "game/level/player_manager.h"
+#include "tests/level/level_rig.h"
+
+namespace {
+
+// The coin counter's scale `seconds` after a star, at `fps`.
+float popAfter(float fps, float seconds) {
+  leveltest::LevelRig rig(leveltest::sceneAsset("level_01.json"), {}, fps);
+  rig.open();
+  rig.frame();
+  skyhop::GameManager::instance.get()->earnCoin();
+  rig.frames(static_cast<int>(seconds * fps + 0.5f));
+  return rig.find("Canvas/Coins")->localScale().x;
+}
+
+TEST(LevelHud, TheCoinCounterPopsOnAStarAndSettlesAtAnyFrameRate) {
+  for (float fps : {30.0f, 60.0f, 144.0f}) {
+    EXPECT_GT(popAfter(fps, 0.1f), 1.2f) << fps << " fps";
+    EXPECT_FLOAT_EQ(popAfter(fps, 0.5f), 1.0f) << fps << " fps";
+  }
+}
+
+TEST(LevelHud, TheTimerTurnsRedInItsLastFiveSecondsOnly) {
+  leveltest::LevelRig rig(leveltest::sceneAsset("level_01.json"));
+  rig.open();
+  rig.frame();
+  auto* label = rig.get<sky::TextLabel>("Canvas/Timer");
+  const sky::Color calm = label->color;
+  auto* pm = rig.get<skyhop::PlayerManager>("Managers");
+  struct Case {
+    float left;
+    bool red;
+  } cases[] = {{12.0f, false}, {6.5f, false}, {4.5f, true}, {1.2f, true}, {20.0f, false}};
+  for (const Case& c : cases) {
+    pm->timer = c.left;
+    rig.frames(2);
+    EXPECT_EQ(label->color.g < 0.5f, c.red) << "at " << c.left << " s, shown '" << label->text << "'";
+  }
+  EXPECT_EQ(label->color.g, calm.g) << "back to its own colour with time added";
+}
+
+}  // namespace

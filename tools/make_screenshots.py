@@ -1,0 +1,149 @@
+#!/usr/bin/env python3
+"""Takes the README's pictures: the game in a real window under Xvfb
+(software GL), each scene from a fresh store with a fixed seed and, for
+levels, the level's solution script, then checks every picture is drawn
+(its size, not blank, enough distinct colours) and writes it as a small
+PNG.
+
+    python3 tools/make_screenshots.py [--out docs/pictures] [--check-only] [--game BINARY]
+
+Exits non-zero when the game fails or a picture looks undrawn (77, the
+test suite's "skipped", without xvfb-run). With --check-only the pictures
+are checked but not written (the test suite runs it so)."""
+import argparse
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import zlib
+
+sys.path.insert(0, os.path.dirname(__file__))
+from png_read import read_png  # noqa: E402
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), ".."))
+GAME = os.path.join(ROOT, "build", "release", "skyhop")
+W, H = 640, 360
+MIN_COLOURS = 150
+
+# name, scene, frames, input script (under assets/levels/solutions/) or None
+SHOTS = [
+    ("main_menu", "MainMenu", 40, None),
+    ("character_selection", "SelectionMenu", 40, None),
+    ("level_grid", "LevelSelection", 40, None),
+    ("level_meadow", "Level03", 150, "level_03.txt"),
+    ("level_orchard", "Level12", 170, "level_12.txt"),
+    ("level_haunted", "Level21", 130, "level_21.txt"),
+    ("win", "WinScene", 40, None),
+    ("lose", "LoseScene", 40, None),
+]
+
+
+def shoot(game, scene, frames, script, out_png, work):
+    settings = os.path.join(work, "settings.json")
+    with open(settings, "w") as f:
+        f.write('{"window": {"vsync": false, "width": %d, "height": %d}}' % (W, H))
+    store = os.path.join(work, scene + ".db")
+    cmd = [game, "--scene", scene, "--frames", str(frames), "--seed", "7", "--store", store,
+           "--settings", settings, "--screenshot", out_png]
+    if script:
+        cmd += ["--input", os.path.join(ROOT, "assets", "levels", "solutions", script)]
+    if not os.environ.get("DISPLAY"):
+        cmd = ["xvfb-run", "-a", "-s", "-screen 0 %dx%dx24" % (W, H)] + cmd
+    # Under the sanitizers the GL driver leaves leaks at exit that are not ours.
+    env = dict(os.environ, LIBGL_ALWAYS_SOFTWARE="1", LSAN_OPTIONS="detect_leaks=0")
+    r = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=env, timeout=120)
+    if r.returncode != 0:
+        raise RuntimeError("%s: the game exited with %d:\n%s" % (scene, r.returncode, r.stdout.decode(errors="replace")[-2000:]))
+
+
+def check(name, w, h, rows):
+    """Why the picture looks undrawn, or None."""
+    if (w, h) != (W, H):
+        return "%s: %dx%d, expected %dx%d" % (name, w, h, W, H)
+    colours = set()
+    for y in range(0, h, 3):
+        row = rows[y]
+        for x in range(0, w, 3):
+            colours.add(row[x])
+    if len(colours) < MIN_COLOURS:
+        return "%s: only %d distinct colours (at least %d expected): blank or undrawn?" % (name, len(colours), MIN_COLOURS)
+    return None
+
+
+def small_png(path, w, h, rows, bits=6):
+    """Writes an RGB PNG with each channel cut to `bits` bits and each row
+    filtered (left or above neighbour, whichever packs better): about a
+    sixth of the game's own file, with no visible steps."""
+    mask = (0xff << (8 - bits)) & 0xff
+    raw, prev = bytearray(), bytes(w * 3)
+
+    def cost(f):
+        return sum(v if v < 128 else 256 - v for v in f)
+
+    for row in rows:
+        line = bytes(v & mask for px in row for v in px)
+        sub = bytes((line[i] - (line[i - 3] if i >= 3 else 0)) & 255 for i in range(len(line)))
+        up = bytes((a - b) & 255 for a, b in zip(line, prev))
+        if cost(sub) < cost(up):
+            raw.append(1)
+            raw.extend(sub)
+        else:
+            raw.append(2)
+            raw.extend(up)
+        prev = line
+
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xffffffff)
+
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n")
+        f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0)))
+        f.write(chunk(b"IDAT", zlib.compress(bytes(raw), 9)))
+        f.write(chunk(b"IEND", b""))
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--out", default=os.path.join(ROOT, "docs", "pictures"))
+    ap.add_argument("--check-only", action="store_true")
+    ap.add_argument("--game", default=GAME)
+    args = ap.parse_args()
+    if not os.path.exists(args.game):
+        sys.exit("%s: no game binary; build it first: sh scripts/build.sh release" % args.game)
+    if not os.environ.get("DISPLAY") and not shutil.which("xvfb-run"):
+        print("xvfb-run is needed (Debian package xvfb); skipped")
+        sys.exit(77)
+    work = tempfile.mkdtemp(prefix="skyhop-shots-")
+    failures, total = [], 0
+    try:
+        for name, scene, frames, script in SHOTS:
+            raw = os.path.join(work, name + ".png")
+            try:
+                shoot(args.game, scene, frames, script, raw, work)
+                w, h, rows = read_png(raw)
+            except (RuntimeError, ValueError, OSError, subprocess.TimeoutExpired) as e:
+                failures.append(str(e))
+                continue
+            why = check(name, w, h, rows)
+            if why:
+                failures.append(why)
+                continue
+            if not args.check_only:
+                os.makedirs(args.out, exist_ok=True)
+                dest = os.path.join(args.out, name + ".png")
+                small_png(dest, w, h, rows)
+                total += os.path.getsize(dest)
+            print("ok %s" % name)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    for f in failures:
+        print("FAILED " + f, file=sys.stderr)
+    if not args.check_only and not failures:
+        print("wrote %d pictures, %d KB in all" % (len(SHOTS), total // 1024))
+    sys.exit(1 if failures else 0)
+
+
+if __name__ == "__main__":
+    main()
