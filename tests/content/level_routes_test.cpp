@@ -1,6 +1,7 @@
 // Both of the bot's routes through every level replay to a win: the main
 // route takes the stars and the time the level table says, and the star
-// route takes every star of the level, optional routes included.
+// route takes every star of the level, optional routes included, at the
+// lowest and the highest display rate.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -21,10 +22,11 @@ struct Replay {
   std::string out;
 };
 
-Replay replay(const std::string& level, const std::string& script, int frames) {
+Replay replay(const std::string& level, const std::string& script, int fps) {
   skytest::SceneDir dir;
-  const skytest::GameRun r = skytest::runGame("--headless --trace --print-store --scene Level" + level + " --input " +
-                                              script + " --until-scene WinScene --frames " + std::to_string(frames) +
+  const skytest::GameRun r = skytest::runGame("--headless --trace --print-store --fps " + std::to_string(fps) +
+                                              " --scene Level" + level + " --input " + script +
+                                              " --until-scene WinScene --frames " + std::to_string(600 * fps) +
                                               " --store " + (dir.path() / "p.db").string());
   Replay out;
   out.status = r.status;
@@ -48,18 +50,18 @@ TEST_P(LevelRoutes, MainRouteMatchesTheTableAndTheStarRouteTakesEveryStar) {
   ASSERT_TRUE(stats.is_object());
   const nlohmann::json& st = stats["level_" + std::string(name)];
   const std::string base = std::string(SKYHOP_SOURCE_DIR) + "/assets/levels/solutions/level_" + name;
-  const int frames = 60 * 600;
-
-  const Replay main = replay(name, base + ".txt", frames);
+  const Replay main = replay(name, base + ".txt", 60);
   EXPECT_EQ(main.status, 0) << main.out;
   ASSERT_GT(main.winFrame, 0) << main.out;
   EXPECT_NEAR(main.winFrame / 60.0, st.value("botSeconds", 0.0), 0.2) << "the level table's bot time is stale";
   EXPECT_EQ(main.coins, st.value("mainStars", -1)) << main.out;
 
-  const Replay all = replay(name, base + ".stars.txt", frames);
-  EXPECT_EQ(all.status, 0) << all.out;
-  ASSERT_GT(all.winFrame, 0) << all.out;
-  EXPECT_EQ(all.coins, st.value("totalStars", -1)) << all.out;
+  for (int fps : {30, 240}) {
+    const Replay all = replay(name, base + ".stars.txt", fps);
+    EXPECT_EQ(all.status, 0) << fps << " fps\n" << all.out;
+    EXPECT_GT(all.winFrame, 0) << fps << " fps\n" << all.out;
+    EXPECT_EQ(all.coins, st.value("totalStars", -1)) << fps << " fps\n" << all.out;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(AllLevels, LevelRoutes, ::testing::Range(1, 31));
