@@ -1,15 +1,20 @@
 #!/usr/bin/env python3
-"""Writes the 30 level scenes and the bot's plan for each.
+"""Writes the 30 level scenes, the bot's plan for each and the level table.
 
 Each level is a list of segments laid out left to right along x; the
-generator places ground, gaps, platforms and props, four checkpoints, the
-fall zone, stars and watches, and writes for each level
+generator places ground, gaps, platforms and props, the checkpoints named
+in the design, the fall zone, stars and watches, and writes
   assets/scenes/level_NN.json        the scene
-  assets/levels/level_NN.plan.json   cues for tools/levelbot
-Time limits come from assets/levels/times.json (measured bot times, made
-fair but tight) when present.
+  assets/levels/level_NN.plan.json   cues for tools/levelbot: "cues" for the
+                                     main route, "stars" for the route that
+                                     also takes the optional ones
+  docs/levels.md                     the table of lengths, times and stars
+Time limits come from the bot's measured times in assets/levels/stats.json
+(written by tools/make_solutions.sh).
 
-    python3 tools/make_levels.py
+    python3 tools/make_levels.py            write everything
+    python3 tools/make_levels.py --check    fail if a written file is stale
+    python3 tools/make_levels.py --stats DIR   read the bot's reports first
 """
 import json
 import math

@@ -14,6 +14,7 @@
 
 #include "engine/app/engine_types.h"
 #include "engine/app/runtime.h"
+#include "game/level/camera_controller.h"
 #include "game/level/checkpoints.h"
 #include "game/level/player_manager.h"
 #include "game/objects/moving_plat.h"
@@ -21,6 +22,7 @@
 #include "game/register.h"
 #include "game/state/tags.h"
 #include "platform/physics.h"
+#include "platform/render.h"
 #include "tests/support/test_runtime.h"
 
 namespace {
@@ -107,6 +109,27 @@ TEST(LevelContent, CheckpointsFallZoneLimitsAndRoutesHold) {
       }
     }
     EXPECT_GT(zoneTop, lowest - 10.0f) << "the fall zone is too far below the run";
+
+    // The camera follows a point ahead of the runner, so the runner stands
+    // left of centre; its band shows the start wall and the finish line.
+    const skyhop::CameraController* cam = nullptr;
+    for (const auto& obj : s.objects())
+      if (auto* c = obj->get<skyhop::CameraController>()) cam = c;
+    ASSERT_NE(cam, nullptr);
+    const sky::SceneObject* target = cam->target.get();
+    const sky::SceneObject* player = sky::findObject("Player");
+    ASSERT_TRUE(target && player);
+    EXPECT_GT(target->position().x - player->position().x, 2.0f) << "the camera does not look ahead";
+    const auto* view = cam->object().get<sky::Camera>();
+    ASSERT_NE(view, nullptr);
+    const float halfWidth = (cam->object().position().z - player->position().z) *
+                            std::tan(view->fov * 3.14159265f / 360.0f) * 16.0f / 9.0f;
+    const sky::SceneObject* finish = nullptr;
+    for (const auto& obj : s.objects())
+      if (obj->compareTag(skyhop::tags::kFinish)) finish = obj.get();
+    ASSERT_NE(finish, nullptr);
+    EXPECT_LT(std::abs(finish->position().x - cam->max), halfWidth - 2.0f) << "the finish is off screen at the end";
+    EXPECT_LT(cam->min - halfWidth, wallL->position().x + 1.0f) << "the start wall is off screen";
 
     // The time limit: 1.8 times the bot's time plus 10 s, rounded up to
     // 5 s, and at least a minute.
