@@ -56,7 +56,8 @@ def editor():
                     ("Export", "Export", "exportLevel", None, "#6d597a"),
                     ("Import", "Import", "importLevels", None, "#6d597a")], 96, gap=8)
     info = [
-        ui("Name", at(-330, 262, 560, 40), label("", 26, "white", "left")),
+        ui("Name", at(-380, 262, 460, 40), label("", 26, "white", "left")),
+        button("Rename", at(-85, 262, 110, 48), "Rename", "rename", color="#6d597a"),
         button("Theme", at(90, 262, 200, 48), "Theme", "cycleTheme", color="#6d597a"),
         button("TimeDown", at(235, 262, 50, 48), "-", "changeTime", -5, "#264653", 26),
         ui("Time", at(340, 262, 150, 40), label("", 24)),

@@ -140,7 +140,8 @@ void LevelEditor::describe(sky::TypeBuilder<LevelEditor>& b) {
       .op("exportLevel", &LevelEditor::exportLevel)
       .op("importLevels", &LevelEditor::importLevels)
       .op("openMyLevels", &LevelEditor::openMyLevels)
-      .op("toMainMenu", &LevelEditor::toMainMenu);
+      .op("toMainMenu", &LevelEditor::toMainMenu)
+      .op("rename", &LevelEditor::rename);
 }
 
 void LevelEditor::onCreate() { instance = this; }
@@ -217,6 +218,10 @@ void LevelEditor::onFrame() {
       }
       refresh();
     }
+  }
+  if (naming_) {
+    typeName();
+    return;
   }
   using namespace sky::input;
   if (keyDown("Delete") || keyDown("Backspace")) deleteSelected();
@@ -470,6 +475,59 @@ void LevelEditor::openMyLevels() {
 void LevelEditor::toMainMenu() {
   cancelCheck();
   sky::sceneLoader().load(scenes::kMainMenu);
+}
+
+void LevelEditor::rename() {
+  if (naming_) {
+    finishRename(true);
+    return;
+  }
+  naming_ = true;
+  typed_ = history().design().name;
+  say("Type a name, then Return (Escape keeps the old one).");
+  refresh();
+}
+
+void LevelEditor::typeName() {
+  using namespace sky::input;
+  const bool shift = key("Left Shift") || key("Right Shift");
+  auto add = [this](char c) {
+    if (typed_.size() < kMaxNameLength) typed_ += c;
+  };
+  for (char c = 'A'; c <= 'Z'; ++c)
+    if (keyDown(std::string(1, c))) add(shift ? c : static_cast<char>(c - 'A' + 'a'));
+  for (char c = '0'; c <= '9'; ++c)
+    if (keyDown(std::string(1, c))) add(c);
+  if (keyDown("Space") && !typed_.empty()) add(' ');
+  if (keyDown("-")) add(shift ? '_' : '-');
+  if (keyDown("Backspace") && !typed_.empty()) typed_.pop_back();
+  if (keyDown("Return") || keyDown("Keypad Enter")) finishRename(true);
+  else if (keyDown("Escape")) finishRename(false);
+  else if (auto* t = nameText.get()) t->text = typed_ + "_";
+}
+
+void LevelEditor::finishRename(bool keep) {
+  naming_ = false;
+  while (!typed_.empty() && typed_.back() == ' ') typed_.pop_back();
+  const std::string old = history().design().name;
+  if (!keep || typed_ == old) {
+    say("The name stays \"" + old + "\".");
+  } else if (!validLevelName(typed_)) {
+    say("A name is 1 to 40 letters, digits, spaces, '-' or '_'.");
+  } else if (levelExists(fileStem(typed_))) {
+    say("A level named \"" + typed_ + "\" exists already.");
+  } else {
+    history().setName(typed_);
+    std::string err;
+    if (saveLevel(history().design(), nullptr, &err)) {
+      removeLevel(fileStem(old));
+      say("Renamed to \"" + typed_ + "\".");
+    } else {
+      history().setName(old);
+      say("Not renamed: " + err);
+    }
+  }
+  refresh();
 }
 
 float LevelEditor::worldXAt(float canvasX) const {

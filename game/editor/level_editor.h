@@ -62,6 +62,8 @@ class LevelEditor : public sky::Component {
   void importLevels();
   void openMyLevels();
   void toMainMenu();
+  // Typing a new name on the keyboard; Return keeps it, Escape drops it.
+  void rename();
 
   // From the view's pieces.
   void select(int index);
@@ -80,7 +82,11 @@ class LevelEditor : public sky::Component {
   sky::SceneObject* lineAt(std::size_t i);
   std::vector<sky::Ref<sky::SceneObject>> blockPool_;
   std::vector<sky::Ref<sky::SceneObject>> linePool_;
+  void typeName();
+  void finishRename(bool keep);
   bool checking_ = false;
+  bool naming_ = false;
+  std::string typed_;
   int suggested_ = 0;
 };
 

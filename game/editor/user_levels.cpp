@@ -12,15 +12,16 @@ bool endsWith(const std::string& s, const char* suffix) {
   return s.size() > x.size() && s.compare(s.size() - x.size(), x.size(), x) == 0;
 }
 
-bool nameTaken(const std::string& name) {
-  auto& f = sky::userFiles();
-  const std::string rec = fileStem(name) + kRecordSuffix;
-  for (const auto& n : f.list(kLevelsFolder))
+bool nameTaken(const std::string& name) { return levelExists(fileStem(name)); }
+
+}  // namespace
+
+bool levelExists(const std::string& stem) {
+  const std::string rec = stem + kRecordSuffix;
+  for (const auto& n : sky::userFiles().list(kLevelsFolder))
     if (n == rec) return true;
   return false;
 }
-
-}  // namespace
 
 std::vector<LevelEntry> listLevels(std::vector<std::string>* problems) {
   std::vector<LevelEntry> out;

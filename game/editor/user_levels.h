@@ -32,6 +32,7 @@ bool loadLevel(const std::string& stem, LevelDesign& out, std::string* error);
 // Writes the record and the scene. `built` receives the scene and plan.
 bool saveLevel(const LevelDesign& d, BuiltLevel* built, std::string* error);
 bool removeLevel(const std::string& stem);
+bool levelExists(const std::string& stem);
 std::string scenePath(const LevelDesign& d);
 
 // Writes the record to exports/; returns the path written, or "" with *error.

@@ -157,3 +157,42 @@ TEST(EditorFlow, PlayingAUserLevelNeverTouchesTheShippedProgressOrTheWallet) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(EditorFlow, RestartFromThePauseMenuPlaysTheLevelAgainAndTypingRenamesIt) {
+  skytest::SceneDir dir;
+  const std::string script = dir.write("restart.txt",
+                                       "+1 click Canvas/Bar/New\n"
+                                       "+1 click Canvas/Rename\n"
+                                       "+1 key Backspace\n"
+                                       "+1 key Backspace\n"
+                                       "+1 key Backspace\n"
+                                       "+1 key Backspace\n"
+                                       "+1 key Backspace\n"
+                                       "+1 key Backspace\n"
+                                       "+1 key Backspace\n"
+                                       "+1 key H\n"
+                                       "+1 key I\n"
+                                       "+1 key Space\n"
+                                       "+1 key 2\n"
+                                       "+1 key Return\n"
+                                       "+1 click Canvas/Bar/Play\n"
+                                       "+0.5s click Canvas/PauseButton\n"
+                                       "+2 click Canvas/Pause/Restart\n"
+                                       "+0.5s click Canvas/PauseButton\n"
+                                       "+2 click Canvas/Pause/MainMenu\n"
+                                       "scene MainMenu\n");
+  const auto run = skytest::runGame("--headless --scene LevelEditor --store " + (dir.path() / "progress.db").string() +
+                                    " --input " + script + " --until-scene MainMenu --frames 2000 --trace");
+  ASSERT_EQ(run.status, 0) << run.out;
+  std::size_t plays = 0;
+  for (std::size_t at = 0; (at = run.out.find("hi_2.scene.json -1", at)) != std::string::npos; ++at) ++plays;
+  EXPECT_EQ(plays, 2u) << run.out;
+  EXPECT_EQ(run.out.find("scene MainMenu"), run.out.rfind("scene MainMenu")) << run.out;
+  // The old name's files went with the rename.
+  EXPECT_TRUE(fs::exists(dir.path() / "levels" / "hi_2.level.json"));
+  EXPECT_FALSE(fs::exists(dir.path() / "levels" / "Level_1.level.json"));
+}
+
+}  // namespace

@@ -84,6 +84,12 @@ TEST(EditorShare, FileNamesWithPathsAreRefused) {
   d.name = "../escape";
   EXPECT_FALSE(ed::saveLevel(d, nullptr, &err));
   EXPECT_TRUE(ed::listLevels().empty());
+  // A record edited by hand into nonsense is reported, not listed.
+  rig.dir.write("levels/Bad.level.json", "{\"format\": \"skyhop-level\", \"version\": 2}");
+  std::vector<std::string> problems;
+  EXPECT_TRUE(ed::listLevels(&problems).empty());
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_NE(problems[0].find("Bad.level.json: /version: expected 1"), std::string::npos) << problems[0];
 }
 
 }  // namespace
