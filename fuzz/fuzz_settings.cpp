@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "engine/app/settings.h"
+#include "engine/app/user_settings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const std::string path = "/tmp/skyhop-fuzz-settings-" + std::to_string(getpid()) + ".json";
@@ -20,5 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)s->section("window");
     (void)s->checkSections({"window", "ads", "bindings", "audio"}, &error);
   }
+  // As the player's file over the shipped defaults: never refused, only warned about.
+  static const std::string defaults = std::string(SKYHOP_SOURCE_DIR) + "/assets/settings/default.json";
+  std::vector<std::string> warnings;
+  if (!sky::loadRunSettings({defaults, path, false}, &warnings, &error)) __builtin_trap();
   return 0;
 }

@@ -22,9 +22,16 @@ for p in libsdl2-2.0-0 libsdl2-mixer-2.0-0 libepoxy0 libsqlite3-0 libfontconfig1
   echo "$depends" | tr ',' '\n' | sed 's/^ *//; s/ .*//' | grep -qx "$p" || fail "Depends lacks $p: $depends"
 done
 echo "$depends" | grep -q 'libbullet' || fail "Depends lacks Bullet: $depends"
-# Every package named must be one this Debian release has.
-for p in $(echo "$depends" | tr ',' '\n' | sed 's/^ *//; s/ .*//'); do
-  apt-cache show "$p" >/dev/null 2>&1 || dpkg-query -W "$p" >/dev/null 2>&1 || fail "no Debian package '$p'"
+# Every dependency must be one this Debian release has, at the version asked.
+echo "$depends" | tr ',' '\n' | while read -r dep; do
+  name="${dep%% *}"
+  want="$(echo "$dep" | sed -n 's/.*(>= *\([^)]*\)).*/\1/p')"
+  have="$(dpkg-query -W -f='${Version}' "$name" 2>/dev/null || true)"
+  [ -n "$have" ] || have="$(apt-cache policy "$name" 2>/dev/null | sed -n 's/^ *Candidate: *//p' | grep -v '(none)' || true)"
+  [ -n "$have" ] || fail "no Debian package '$name'"
+  if [ -n "$want" ] && ! dpkg --compare-versions "$have" ge "$want"; then
+    fail "'$name' $have is older than the $want asked"
+  fi
 done
 
 root="$(mktemp -d)"

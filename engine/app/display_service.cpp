@@ -53,7 +53,8 @@ class DisplayService final : public RuntimeSystem, public Display {
     }
     options_ = o;
     if (savePath_.empty()) {
-      logInfo("settings: window options not saved: this run uses --settings");
+      logInfo("settings: the window options last for this run only (--settings names its file, or there is no "
+              "configuration folder)");
       return true;
     }
     const nlohmann::json fields = {{"fullscreen", o.fullscreen}, {"vsync", o.vsync}, {"maxFps", o.maxFps}};

@@ -169,6 +169,15 @@ TEST(UserSettings, PanelWindowOptionsAreSavedAndReadBack) {
   r = skytest::runGame("--headless --input " + more + store, env);
   ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(json::parse(readFile(file))["window"], json::parse(R"({"maxFps": 0, "vsync": false, "fullscreen": true})"));
+
+  // A file named with --settings is the run's, not the player's: neither it
+  // nor the player's file is rewritten.
+  const std::string forRun = dir.write("run.json", R"({"window": {"vsync": true}})");
+  const std::string before = readFile(file);
+  r = skytest::runGame("--headless --settings " + forRun + " --input " + script + store, env);
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(readFile(forRun), R"({"window": {"vsync": true}})");
+  EXPECT_EQ(readFile(file), before);
 }
 
 }  // namespace
