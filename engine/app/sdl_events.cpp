@@ -1,5 +1,7 @@
 #include "engine/app/sdl_events.h"
 
+#include "engine/core/run_context.h"
+
 #include <utility>
 #include <vector>
 
@@ -9,22 +11,25 @@ struct Entry {
   int id;
   SdlEventHandler fn;
 };
-std::vector<Entry>& handlers() {
-  static std::vector<Entry> h;
-  return h;
-}
-int nextId = 1;
+struct EventHub {
+  std::vector<Entry> handlers;
+  int nextId = 1;
+};
+EventHub& hub() { return currentRun().service<EventHub>(); }
 }  // namespace
 
 int addSdlEventHandler(SdlEventHandler handler) {
-  handlers().push_back({nextId, std::move(handler)});
-  return nextId++;
+  EventHub& h = hub();
+  h.handlers.push_back({h.nextId, std::move(handler)});
+  return h.nextId++;
 }
 
-void removeSdlEventHandler(int id) { std::erase_if(handlers(), [id](const Entry& e) { return e.id == id; }); }
+void removeSdlEventHandler(int id) {
+  std::erase_if(hub().handlers, [id](const Entry& e) { return e.id == id; });
+}
 
 void dispatchSdlEvent(const SDL_Event& e) {
-  for (auto& h : handlers()) h.fn(e);
+  for (auto& h : hub().handlers) h.fn(e);
 }
 
 }  // namespace sky

@@ -2,14 +2,12 @@
 
 #include <cmath>
 
+#include "engine/core/run_context.h"
 #include "platform/input.h"
 
 namespace sky {
 
-VirtualInput& VirtualInput::instance() {
-  static VirtualInput v;
-  return v;
-}
+VirtualInput& VirtualInput::instance() { return currentRun().service<VirtualInput>(); }
 
 void VirtualInput::beginFrame() {
   for (auto* list : {&buttons_, &keys_})

@@ -75,13 +75,13 @@ class AdsRig : public skytest::RigDriver {
     skyhop::PlayerManager::gameOver = false;
     skyhop::PlayerManager::winLevel = false;
     store = std::make_unique<RecordingStore>((dir.path() / "progress.db").string());
-    sky::installStore(store.get());
     std::vector<std::string> names;
     for (const auto& s : scenes) {
       names.push_back(s.name);
       dir.write(s.name + ".json", s.json);
     }
     rt = skytest::makeRuntime(dir.roster(names), &trace, seed);
+    sky::installStore(store.get());  // into this run's context: it goes with the run
     std::string err;
     auto settings = sky::Settings::load(dir.write("settings.json", "{\"ads\": " + adsJson + "}"), &err);
     EXPECT_TRUE(settings) << err;
@@ -94,7 +94,6 @@ class AdsRig : public skytest::RigDriver {
   }
   ~AdsRig() {
     rt.reset();
-    sky::installStore(nullptr);
   }
 
 
