@@ -79,10 +79,10 @@ struct InstalledAds {
 
 }  // namespace
 
-void installAdsService(AdsService* service) { currentRun().service<InstalledAds>().installed = service; }
+void installAdsService(AdsService* service) { runContext().service<InstalledAds>().installed = service; }
 
 AdsService& adsService() {
-  InstalledAds& ads = currentRun().service<InstalledAds>();
+  InstalledAds& ads = runContext().service<InstalledAds>();
   return ads.installed ? *ads.installed : ads.none;
 }
 

@@ -15,7 +15,7 @@ struct EventHub {
   std::vector<Entry> handlers;
   int nextId = 1;
 };
-EventHub& hub() { return currentRun().service<EventHub>(); }
+EventHub& hub() { return runContext().service<EventHub>(); }
 }  // namespace
 
 int addSdlEventHandler(SdlEventHandler handler) {

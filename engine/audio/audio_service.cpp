@@ -10,7 +10,7 @@
 
 namespace sky {
 
-AudioService& AudioService::instance() { return currentRun().service<AudioService>(); }
+AudioService& AudioService::instance() { return runContext().service<AudioService>(); }
 
 double AudioService::now() { return static_cast<double>(gameClock().unscaledTime()); }
 

@@ -10,7 +10,7 @@ RunContext* gCurrent = nullptr;
 RunContext::RunContext(Outside) : outer_(nullptr) {}
 
 RunContext::RunContext(std::uint64_t seed, ProgressStore* store) : random(seed), outer_(gCurrent) {
-  this->store = store ? store : currentRun().store;
+  this->store = store ? store : runContext().store;
   if (outer_) outer_->inner_ = this;
   gCurrent = this;
 }
@@ -49,7 +49,7 @@ void* RunContext::make(std::size_t slot, void* (*create)(), void (*destroy)(void
 RunContext::Use::Use(RunContext& c) : saved_(gCurrent) { gCurrent = &c; }
 RunContext::Use::~Use() { gCurrent = saved_; }
 
-RunContext& currentRun() {
+RunContext& runContext() {
   if (gCurrent) return *gCurrent;
   // Never destroyed: services made outside a run may be touched from other
   // statics' destructors at exit.

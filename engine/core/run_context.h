@@ -65,7 +65,7 @@ class RunContext {
   }
 
  private:
-  friend RunContext& currentRun();
+  friend RunContext& runContext();
   struct Outside {};
   explicit RunContext(Outside);  // the process-wide one, never installed
   struct Service {
@@ -82,6 +82,6 @@ class RunContext {
 };
 
 // The installed context: the innermost live one.
-RunContext& currentRun();
+RunContext& runContext();
 
 }  // namespace sky

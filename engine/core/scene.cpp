@@ -33,8 +33,8 @@ void dispatch(std::vector<Component*>& list, Fn&& fn) {
 
 void Scene::setPhysicsFactory(PhysicsFactory f) { physicsFactory() = std::move(f); }
 
-Scene* activeScene() { return currentRun().activeScene; }
-void setActiveScene(Scene* s) { currentRun().activeScene = s; }
+Scene* activeScene() { return runContext().activeScene; }
+void setActiveScene(Scene* s) { runContext().activeScene = s; }
 
 Scene::Scene(std::string name, int buildIndex) : name_(std::move(name)), buildIndex_(buildIndex) {
   frameList_.reserve(256);

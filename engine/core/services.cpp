@@ -7,25 +7,25 @@
 
 namespace sky {
 
-void installStore(ProgressStore* store) { currentRun().store = store; }
-void installSceneLoader(SceneLoader* loader) { currentRun().loader = loader; }
-void installRandom(Random* random) { currentRun().randomOverride = random; }
-SceneLoader* installedSceneLoader() { return currentRun().loader; }
+void installStore(ProgressStore* store) { runContext().store = store; }
+void installSceneLoader(SceneLoader* loader) { runContext().loader = loader; }
+void installRandom(Random* random) { runContext().randomOverride = random; }
+SceneLoader* installedSceneLoader() { return runContext().loader; }
 
-GameClock& gameClock() { return currentRun().clock; }
+GameClock& gameClock() { return runContext().clock; }
 
 ProgressStore& progressStore() {
-  RunContext& run = currentRun();
+  RunContext& run = runContext();
   return run.store ? *run.store : run.memoryStore;
 }
 
 Random& randomSource() {
-  RunContext& run = currentRun();
+  RunContext& run = runContext();
   return run.randomOverride ? *run.randomOverride : run.random;
 }
 
 SceneLoader& sceneLoader() {
-  SceneLoader* loader = currentRun().loader;
+  SceneLoader* loader = runContext().loader;
   if (!loader) {
     std::fputs("fatal: no scene loader installed\n", stderr);
     std::abort();

@@ -7,7 +7,7 @@
 
 namespace sky {
 
-VirtualInput& VirtualInput::instance() { return currentRun().service<VirtualInput>(); }
+VirtualInput& VirtualInput::instance() { return runContext().service<VirtualInput>(); }
 
 void VirtualInput::beginFrame() {
   for (auto* list : {&buttons_, &keys_})

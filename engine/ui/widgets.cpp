@@ -23,7 +23,7 @@ struct ScreenState {
   unsigned version = 1;
   bool touchShown = false;
 };
-ScreenState& state() { return currentRun().service<ScreenState>(); }
+ScreenState& state() { return runContext().service<ScreenState>(); }
 }  // namespace
 
 const Screen& screen() { return state().screen; }
