@@ -89,7 +89,7 @@ SceneObject* Scene::find(std::string_view path) const {
 
 void Scene::runCreateHooks(const std::vector<Component*>& queue) {
   for (Component* c : queue)
-    if (!isDead(c)) c->object().createNow(*c);
+    if (!isDead(c)) ObjectAccess::createNow(c->object(), *c);
 }
 
 void Scene::queueStart(Component& c) {
@@ -182,7 +182,7 @@ void Scene::scheduleDestroy(SceneObject& o, float delay) {
     return;
   }
   if (o.destroyPending_) return;
-  o.markDestroyPending();
+  ObjectAccess::markDestroyPending(o);
   destroyQueue_.push_back(&o);
 }
 

@@ -2,6 +2,7 @@
 // whole scenes, template copies, and scratch builds that check templates.
 #include <set>
 
+#include "engine/core/component_access.h"
 #include "engine/core/scene.h"
 #include "engine/scene/json_field_reader.h"
 #include "engine/scene/roster.h"
@@ -151,7 +152,7 @@ SceneObject* Builder::buildObject(const json& node, SceneObject* parent, const s
           error(file, pathJoin(p, "type"), "unknown component type '" + typeName + "'");
           continue;
         }
-        Component* comp = t->attach(*obj);
+        Component* comp = ObjectAccess::attach(*obj, *t);
         created_.push_back(comp);
         pending_.push_back({comp, t, &c, p, localRoot, &file});
       }

@@ -167,6 +167,12 @@ TEST_F(Hooks, SingletonHandleReadsAbsentOnceItsSceneEnded) {
   EXPECT_EQ(instance.get(), nullptr);
 }
 
+// Game code cannot reach the runtime's lifecycle calls on an object.
+template <class O>
+concept ReachesLifecycle = requires(O& o, sky::Component& c) { o.createNow(c); } ||
+                           requires(O& o) { o.markDestroyPending(); };
+static_assert(!ReachesLifecycle<sky::SceneObject>);
+
 // Upcasts convert; downcasts must say so and are checked.
 static_assert(std::is_convertible_v<sky::Ref<Probe>, sky::Ref<sky::Component>>);
 static_assert(!std::is_convertible_v<sky::Ref<sky::Component>, sky::Ref<Probe>>);
