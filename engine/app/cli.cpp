@@ -11,11 +11,11 @@
 
 #include "engine/app/engine_types.h"
 #include "engine/app/run_paths.h"
-#include "engine/app/runtime.h"
+#include "engine/loop/runtime.h"
 #include "engine/app/systems.h"
 #include "engine/core/services.h"
 #include "engine/input/script_player.h"
-#include "engine/levels/level_check.h"
+#include "engine/bot/level_check.h"
 #include "engine/scene/assets.h"
 #include "engine/store/sqlite_store.h"
 #include "engine/store/store_path.h"

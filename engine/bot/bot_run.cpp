@@ -2,9 +2,8 @@
 
 #include <memory>
 
-#include "engine/app/cli.h"
-#include "engine/app/runtime.h"
-#include "engine/app/systems.h"
+#include "engine/loop/runtime.h"
+#include "engine/systems/systems.h"
 #include "engine/core/memory_store.h"
 
 namespace sky {
@@ -23,9 +22,7 @@ BotResult runLevelBot(const BotRun& run) {
       return r;
     }
     auto* bot = static_cast<LevelBot*>(&rt.addSystem(std::make_unique<LevelBot>(run.cues, run.rules)));
-    CliOptions cli;
-    cli.headless = true;
-    if (!installSystems(rt, cli, nullptr, &err)) {
+    if (!installSystems(rt, SystemOptions{}, nullptr, &err)) {
       r.error = err;
       return r;
     }

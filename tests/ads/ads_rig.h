@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "engine/ads/ads_system.h"
-#include "engine/app/runtime.h"
-#include "engine/app/settings.h"
+#include "engine/loop/runtime.h"
+#include "engine/loop/settings.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/services.h"
 #include "engine/input/input_script.h"
 #include "engine/input/script_player.h"
-#include "engine/input/virtual_input.h"
+#include "engine/core/virtual_input.h"
 #include "engine/store/sqlite_store.h"
 #include "engine/ui/register.h"
 #include "engine/ui/ui_system.h"

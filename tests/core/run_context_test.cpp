@@ -4,7 +4,7 @@
 #include "engine/core/memory_store.h"
 #include "engine/core/run_context.h"
 #include "engine/core/services.h"
-#include "engine/input/virtual_input.h"
+#include "engine/core/virtual_input.h"
 #include "engine/ui/ui_screen.h"
 #include "platform/clock.h"
 #include "platform/store.h"

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "engine/ads/ads_system.h"
-#include "engine/app/runtime.h"
-#include "engine/app/settings.h"
+#include "engine/loop/runtime.h"
+#include "engine/loop/settings.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/scene.h"
 #include "engine/core/services.h"

@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "engine/app/engine_types.h"
-#include "engine/app/runtime.h"
+#include "engine/loop/runtime.h"
 #include "engine/core/memory_store.h"
 #include "engine/core/services.h"
 #include "engine/input/input_script.h"
 #include "engine/input/input_system.h"
 #include "engine/input/script_player.h"
-#include "engine/input/virtual_input.h"
+#include "engine/core/virtual_input.h"
 #include "engine/ui/ui_system.h"
 #include "game/level/player_manager.h"
 #include "game/register.h"

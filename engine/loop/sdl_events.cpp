@@ -1,4 +1,4 @@
-#include "engine/app/sdl_events.h"
+#include "engine/loop/sdl_events.h"
 
 #include "engine/core/run_context.h"
 

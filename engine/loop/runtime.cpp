@@ -1,10 +1,10 @@
-#include "engine/app/runtime.h"
+#include "engine/loop/runtime.h"
 
 #include <bit>
 #include <cstring>
 
 #include "engine/core/services.h"
-#include "engine/input/virtual_input.h"
+#include "engine/core/virtual_input.h"
 #include "engine/scene/assets.h"
 #include "platform/clock.h"
 

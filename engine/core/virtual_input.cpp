@@ -1,4 +1,4 @@
-#include "engine/input/virtual_input.h"
+#include "engine/core/virtual_input.h"
 
 #include <cmath>
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/runtime_system.h"
-#include "engine/app/settings.h"
+#include "engine/loop/runtime_system.h"
+#include "engine/loop/settings.h"
 #include "engine/core/clock_driver.h"
 #include "engine/core/run_context.h"
 #include "engine/core/seeded_random.h"
