@@ -254,6 +254,19 @@ class TypeRegistry {
 
 TypeRegistry& typeRegistry();
 
+// Registers T under `name`; a T with `static void describe(TypeBuilder<T>&)`
+// adds its fields and operations there.
+template <class T>
+void registerComponent(TypeRegistry& r, const char* name) {
+  auto b = r.component<T>(name);
+  if constexpr (requires { T::describe(b); }) T::describe(b);
+}
+template <class T>
+void registerDataAsset(TypeRegistry& r, const char* name) {
+  auto b = r.dataAsset<T>(name);
+  if constexpr (requires { T::describe(b); }) T::describe(b);
+}
+
 // Adds a registered component by type name at run time (as a scene would).
 Component* addComponentByName(SceneObject& object, std::string_view typeName);
 
