@@ -1,25 +1,23 @@
 #include "engine/core/run_context.h"
 
 namespace sky {
-namespace {
 
-RunContext* gCurrent = nullptr;
-
-}  // namespace
+RunContext* detail::currentRun = nullptr;
 
 RunContext::RunContext(Outside) : outer_(nullptr) {}
 
-RunContext::RunContext(std::uint64_t seed, ProgressStore* store) : random(seed), outer_(gCurrent) {
-  this->store = store ? store : runContext().store;
-  if (outer_) outer_->inner_ = this;
-  gCurrent = this;
+RunContext::RunContext(std::uint64_t seed, ProgressStore* store) : random(seed), outer_(&runContext()) {
+  this->store = store ? store : outer_->store;
+  while (outer_->inner_) outer_ = outer_->inner_;  // goes on top of the chain
+  outer_->inner_ = this;
+  detail::currentRun = this;
 }
 
 RunContext::~RunContext() {
   // Services go while this context is still the current one, so their
   // destructors see their own run.
-  RunContext* const saved = gCurrent;
-  gCurrent = this;
+  RunContext* const saved = detail::currentRun;
+  detail::currentRun = this;
   while (!created_.empty()) {  // a destructor may still make a service
     Service& s = services_[created_.back()];
     created_.pop_back();
@@ -27,7 +25,7 @@ RunContext::~RunContext() {
     s.object = nullptr;
     s.destroy(object);
   }
-  gCurrent = saved == this ? outer_ : saved;
+  detail::currentRun = saved == this ? outer_ : saved;
   if (outer_) outer_->inner_ = inner_;
   if (inner_) inner_->outer_ = outer_;
 }
@@ -46,14 +44,16 @@ void* RunContext::make(std::size_t slot, void* (*create)(), void (*destroy)(void
   return s.object;
 }
 
-RunContext::Use::Use(RunContext& c) : saved_(gCurrent) { gCurrent = &c; }
-RunContext::Use::~Use() { gCurrent = saved_; }
+RunContext::Use::Use(RunContext& c) : saved_(detail::currentRun) { detail::currentRun = &c; }
+RunContext::Use::~Use() { detail::currentRun = saved_; }
 
-RunContext& runContext() {
-  if (gCurrent) return *gCurrent;
+RunContext& detail::outsideRun() {
   // Never destroyed: services made outside a run may be touched from other
   // statics' destructors at exit.
   static RunContext* outside = new RunContext(RunContext::Outside{});
+  // From now on the outside context is the bottom of the chain, so finding
+  // the current one is a single load.
+  if (!currentRun) currentRun = outside;
   return *outside;
 }
 

@@ -21,6 +21,12 @@
 namespace sky {
 
 class Scene;
+class RunContext;
+
+namespace detail {
+extern RunContext* currentRun;  // nullptr until the outside context is made
+RunContext& outsideRun();
+}  // namespace detail
 
 class RunContext {
  public:
@@ -65,7 +71,7 @@ class RunContext {
   }
 
  private:
-  friend RunContext& runContext();
+  friend RunContext& detail::outsideRun();
   struct Outside {};
   explicit RunContext(Outside);  // the process-wide one, never installed
   struct Service {
@@ -81,7 +87,8 @@ class RunContext {
   std::vector<std::size_t> created_;
 };
 
-// The installed context: the innermost live one.
-RunContext& runContext();
+// The installed context: the innermost live one. Inline: the clock and the
+// input are read through it many times a frame.
+inline RunContext& runContext() { return detail::currentRun ? *detail::currentRun : detail::outsideRun(); }
 
 }  // namespace sky

@@ -75,6 +75,12 @@ TEST_F(RunContexts, RunsEndedOutOfOrderLeaveTheLiveOneInstalled) {
   a->runFrames(2);  // drives its own run, then hands back
   EXPECT_EQ(a->context().clock.frameCount(), 2);
   EXPECT_EQ(&sky::gameClock(), &b->context().clock);
+  {
+    sky::RunContext::Use use(a->context());
+    sky::RunContext inner;  // made while a runs: still goes on top of b
+    EXPECT_EQ(&sky::gameClock(), &inner.clock);
+  }
+  EXPECT_EQ(&sky::gameClock(), &b->context().clock);
   a.reset();
   EXPECT_EQ(&sky::gameClock(), &b->context().clock);
   b->runFrames(1);
