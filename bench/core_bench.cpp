@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "engine/app/runtime.h"
+#include "engine/loop/runtime.h"
 #include "engine/core/scene.h"
 #include "platform/clock.h"
 #include "platform/component.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine/app/engine_types.h"
-#include "engine/app/runtime.h"
+#include "engine/loop/runtime.h"
 #include "engine/core/log_sink.h"
 #include "engine/core/memory_store.h"
 #include "engine/core/services.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <unistd.h>
 
-#include "engine/app/settings.h"
-#include "engine/app/user_settings.h"
+#include "engine/loop/settings.h"
+#include "engine/systems/user_settings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const std::string path = "/tmp/skyhop-fuzz-settings-" + std::to_string(getpid()) + ".json";

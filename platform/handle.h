@@ -43,9 +43,16 @@ class Ref {
     }
     return *this;
   }
+  // Only upcasts convert implicitly; a downcast goes through as<U>().
   template <class U>
-    requires(!std::is_same_v<U, T>)
+    requires(!std::is_same_v<U, T> && std::is_convertible_v<U*, T*>)
   Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.get())) {}
+
+  // The same target seen as a U, or an empty Ref if it is not one.
+  template <class U>
+  Ref<U> as() const {
+    return Ref<U>(dynamic_cast<U*>(get()));
+  }
 
   // The target, or nullptr once it has been destroyed (or was never set).
   T* get() const { return static_cast<T*>(detail::lookupTracked(slot_, generation_)); }

@@ -177,8 +177,10 @@ struct TypeInfo {
   std::uint32_t hooks = 0;
   std::vector<FieldInfo> fields;
   std::vector<OpInfo> ops;
-  // Components: construct and attach without running the creation hook.
-  std::function<Component*(SceneObject&)> attach;
+  // Components: a new one, not yet on any object; and, if set, what runs
+  // once a loader (not code) has put one on its object.
+  std::function<std::unique_ptr<Component>()> make;
+  std::function<void(Component&)> attached;
   std::function<void*(Component*)> componentSelf;
   // Data assets.
   std::function<std::unique_ptr<DataAsset>()> makeAsset;
@@ -228,9 +230,7 @@ class TypeRegistry {
   TypeBuilder<T> component(const char* name) {
     TypeInfo& info = add(name, std::type_index(typeid(T)));
     info.hooks = hookMaskOf<T>();
-    info.attach = [n = info.name.c_str(), h = info.hooks](SceneObject& o) {
-      return o.attach(std::make_unique<T>(), h, n);
-    };
+    info.make = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
     info.componentSelf = [](Component* c) -> void* { return static_cast<T*>(c); };
     return TypeBuilder<T>(info);
   }
@@ -253,6 +253,19 @@ class TypeRegistry {
 };
 
 TypeRegistry& typeRegistry();
+
+// Registers T under `name`; a T with `static void describe(TypeBuilder<T>&)`
+// adds its fields and operations there.
+template <class T>
+void registerComponent(TypeRegistry& r, const char* name) {
+  auto b = r.component<T>(name);
+  if constexpr (requires { T::describe(b); }) T::describe(b);
+}
+template <class T>
+void registerDataAsset(TypeRegistry& r, const char* name) {
+  auto b = r.dataAsset<T>(name);
+  if constexpr (requires { T::describe(b); }) T::describe(b);
+}
 
 // Adds a registered component by type name at run time (as a scene would).
 Component* addComponentByName(SceneObject& object, std::string_view typeName);

@@ -108,13 +108,12 @@ class SceneObject : public Tracked {
   void destroy(float delay = 0.0f);
   bool destroyPending() const { return destroyPending_; }
 
-  // Runtime internals.
+ private:
+  friend class Scene;
+  friend struct ObjectAccess;
   Component* attach(std::unique_ptr<Component> c, std::uint32_t hooks, const char* typeName);
   void createNow(Component& c);
   void markDestroyPending();
-
- private:
-  friend class Scene;
   void refreshActive(bool parentActive);
   void markPlacementDirty();
   void updateWorld() const;

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "engine/app/cli.h"
-#include "engine/app/runtime.h"
+#include "engine/loop/runtime.h"
 #include "engine/core/scene.h"
-#include "engine/input/virtual_input.h"
+#include "engine/core/virtual_input.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/ui_screen.h"
 #include "engine/ui/ui_tree.h"

@@ -4,6 +4,7 @@
 
 #include "engine/ads/ads_config.h"
 #include "engine/ads/local_ads.h"
+#include "engine/core/run_context.h"
 
 namespace sky {
 namespace {
@@ -71,15 +72,18 @@ class NoAdsService final : public AdsService {
   std::shared_ptr<Banner> last_;
 };
 
-AdsService* gAds = nullptr;
+struct InstalledAds {
+  AdsService* installed = nullptr;
+  NoAdsService none;
+};
 
 }  // namespace
 
-void installAdsService(AdsService* service) { gAds = service; }
+void installAdsService(AdsService* service) { runContext().service<InstalledAds>().installed = service; }
 
 AdsService& adsService() {
-  static NoAdsService none;
-  return gAds ? *gAds : none;
+  InstalledAds& ads = runContext().service<InstalledAds>();
+  return ads.installed ? *ads.installed : ads.none;
 }
 
 }  // namespace sky

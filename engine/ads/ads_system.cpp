@@ -5,11 +5,11 @@
 
 #include <SDL.h>
 
-#include "engine/app/runtime.h"
-#include "engine/app/sdl_events.h"
-#include "engine/app/settings.h"
+#include "engine/loop/runtime.h"
+#include "engine/loop/sdl_events.h"
+#include "engine/loop/settings.h"
 #include "engine/input/script_player.h"
-#include "engine/input/virtual_input.h"
+#include "engine/core/virtual_input.h"
 #include "platform/clock.h"
 
 namespace sky {

@@ -9,7 +9,7 @@
 
 #include "engine/ads/ad_overlay.h"
 #include "engine/ads/local_ads.h"
-#include "engine/app/runtime_system.h"
+#include "engine/loop/runtime_system.h"
 
 namespace sky {
 

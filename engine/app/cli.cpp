@@ -11,11 +11,11 @@
 
 #include "engine/app/engine_types.h"
 #include "engine/app/run_paths.h"
-#include "engine/app/runtime.h"
+#include "engine/loop/runtime.h"
 #include "engine/app/systems.h"
 #include "engine/core/services.h"
 #include "engine/input/script_player.h"
-#include "engine/levels/level_check.h"
+#include "engine/bot/level_check.h"
 #include "engine/scene/assets.h"
 #include "engine/store/sqlite_store.h"
 #include "engine/store/store_path.h"
@@ -127,7 +127,6 @@ struct AppRun::Parts {
 
   ~Parts() {
     runtime.reset();  // scenes and subsystems may still write to the store
-    installStore(nullptr);
     installLevelChecker(nullptr);
     installUserFiles(nullptr);
   }
@@ -189,7 +188,7 @@ std::unique_ptr<AppRun> AppRun::start(int argc, const char* const* argv, void (*
     if (!parseNumber(std::string(env), fd) || fd <= 2) fd = -1;
   if (fd > 2 || host.storeWritten)
     parts->reporting = std::make_unique<ReportingStore>(*parts->store, fd, host.storeWritten);
-  installStore(parts->reporting ? static_cast<ProgressStore*>(parts->reporting.get()) : parts->store.get());
+  ro.store = parts->reporting ? static_cast<ProgressStore*>(parts->reporting.get()) : parts->store.get();
   // User levels live next to the progress store.
   parts->userFiles = std::make_unique<DiskUserFiles>(
       userFilesRootFor(o.store.empty() ? engine::defaultStorePath() : o.store), host.storeWritten);

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/app/cli.h"
-#include "engine/app/user_settings.h"
+#include "engine/systems/user_settings.h"
 
 namespace sky {
 

@@ -1,21 +1,17 @@
-// Which subsystems a run gets: headless runs get the same input, UI, audio
-// and ads logic without the window, the GPU and the audio device.
+// The command line's choice of subsystems (see engine/systems/systems.h).
 #pragma once
 
-#include <string>
-
 #include "engine/app/cli.h"
+#include "engine/app/run_paths.h"
+#include "engine/systems/systems.h"
 
 namespace sky {
 
-class Runtime;
-class ScriptPlayer;
-
-// Adds the subsystems for this run. False with a reason (bad settings).
-bool installSystems(Runtime& rt, const CliOptions& options, ScriptPlayer* script, std::string* error);
-
-// Runs one frame, ignoring the run's limits: with a window, of the real
-// elapsed time; headless, fixed.
-void runFrame(Runtime& rt);
+inline bool installSystems(Runtime& rt, const CliOptions& options, ScriptPlayer* script, std::string* error) {
+  return installSystems(rt,
+                        SystemOptions{options.headless, options.screenshot, options.record, settingsSavePath(options),
+                                      gamepadMappingsPath()},
+                        script, error);
+}
 
 }  // namespace sky

@@ -3,16 +3,14 @@
 #include <algorithm>
 
 #include "engine/audio/clip_length.h"
+#include "engine/core/run_context.h"
 #include "engine/scene/assets.h"
 #include "platform/clock.h"
 #include "platform/log.h"
 
 namespace sky {
 
-AudioService& AudioService::instance() {
-  static AudioService s;
-  return s;
-}
+AudioService& AudioService::instance() { return runContext().service<AudioService>(); }
 
 double AudioService::now() { return static_cast<double>(gameClock().unscaledTime()); }
 

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/app/settings.h"
+#include "engine/loop/settings.h"
 #include "engine/audio/audio_service.h"
 #include "engine/audio/mixer_backend.h"
 #include "platform/sound.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/app/runtime_system.h"
+#include "engine/loop/runtime_system.h"
 
 namespace sky {
 

@@ -2,41 +2,34 @@
 
 #include <memory>
 
-#include "engine/app/cli.h"
-#include "engine/app/runtime.h"
-#include "engine/app/systems.h"
+#include "engine/loop/runtime.h"
+#include "engine/systems/systems.h"
 #include "engine/core/memory_store.h"
-#include "engine/core/services.h"
 
 namespace sky {
 
 BotResult runLevelBot(const BotRun& run) {
   BotResult r;
   MemoryStore store;
-  installStore(&store);
   {
     RuntimeOptions o;
     o.headless = true;
+    o.store = &store;
     Runtime rt(std::move(o));
     std::string err;
     if (!rt.init(&err)) {
       r.error = err;
-      installStore(nullptr);
       return r;
     }
     auto* bot = static_cast<LevelBot*>(&rt.addSystem(std::make_unique<LevelBot>(run.cues, run.rules)));
-    CliOptions cli;
-    cli.headless = true;
-    if (!installSystems(rt, cli, nullptr, &err)) {
+    if (!installSystems(rt, SystemOptions{}, nullptr, &err)) {
       r.error = err;
-      installStore(nullptr);
       return r;
     }
     std::vector<LoadError> errors;
     const bool opened = run.sceneIsFile ? rt.scenes().openFile(run.scene, errors) : rt.openFirst(run.scene, errors);
     if (!opened) {
       r.error = errors.empty() ? run.scene + ": the scene did not open" : errors[0].text();
-      installStore(nullptr);
       return r;
     }
     const long limit = static_cast<long>(run.seconds) * 60;
@@ -72,7 +65,6 @@ BotResult runLevelBot(const BotRun& run) {
     r.firstFallX = bot->firstFallX();
     r.margin = bot->minMargin();
   }
-  installStore(nullptr);
   return r;
 }
 

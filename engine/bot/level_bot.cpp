@@ -5,9 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/app/runtime.h"
+#include "engine/loop/runtime.h"
 #include "engine/core/scene.h"
-#include "engine/input/virtual_input.h"
+#include "engine/core/virtual_input.h"
 #include "platform/physics.h"
 
 namespace sky {

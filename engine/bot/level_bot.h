@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/runtime_system.h"
+#include "engine/loop/runtime_system.h"
 
 namespace sky {
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/core/component_access.h"
 #include "platform/log.h"
 
 namespace sky {
@@ -72,8 +73,8 @@ Component* addComponentByName(SceneObject& object, std::string_view typeName) {
     logWarning("addComponentByName: no component type '" + std::string(typeName) + "'");
     return nullptr;
   }
-  Component* c = t->attach(object);
-  object.createNow(*c);
+  Component* c = ObjectAccess::attach(object, *t);
+  ObjectAccess::createNow(object, *c);
   return c;
 }
 

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "engine/core/component_access.h"
+#include "engine/core/run_context.h"
 #include "platform/clock.h"
 #include "platform/log.h"
 
@@ -14,8 +15,6 @@ Scene::PhysicsFactory& physicsFactory() {
   static Scene::PhysicsFactory f;
   return f;
 }
-
-Scene* gActive = nullptr;
 
 bool isDead(const Component* c) { return ComponentAccess::dead(*c); }
 
@@ -34,8 +33,8 @@ void dispatch(std::vector<Component*>& list, Fn&& fn) {
 
 void Scene::setPhysicsFactory(PhysicsFactory f) { physicsFactory() = std::move(f); }
 
-Scene* activeScene() { return gActive; }
-void setActiveScene(Scene* s) { gActive = s; }
+Scene* activeScene() { return runContext().activeScene; }
+void setActiveScene(Scene* s) { runContext().activeScene = s; }
 
 Scene::Scene(std::string name, int buildIndex) : name_(std::move(name)), buildIndex_(buildIndex) {
   frameList_.reserve(256);
@@ -48,7 +47,7 @@ Scene::Scene(std::string name, int buildIndex) : name_(std::move(name)), buildIn
 }
 
 Scene::~Scene() {
-  if (gActive == this) gActive = nullptr;
+  if (activeScene() == this) setActiveScene(nullptr);
   for (auto& r : routines_) r.handle.destroy();
   routines_.clear();
   for (auto& o : objects_)
@@ -90,7 +89,7 @@ SceneObject* Scene::find(std::string_view path) const {
 
 void Scene::runCreateHooks(const std::vector<Component*>& queue) {
   for (Component* c : queue)
-    if (!isDead(c)) c->object().createNow(*c);
+    if (!isDead(c)) ObjectAccess::createNow(c->object(), *c);
 }
 
 void Scene::queueStart(Component& c) {
@@ -183,7 +182,7 @@ void Scene::scheduleDestroy(SceneObject& o, float delay) {
     return;
   }
   if (o.destroyPending_) return;
-  o.markDestroyPending();
+  ObjectAccess::markDestroyPending(o);
   destroyQueue_.push_back(&o);
 }
 

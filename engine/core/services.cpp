@@ -3,45 +3,34 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "engine/core/memory_store.h"
-#include "engine/core/seeded_random.h"
+#include "engine/core/run_context.h"
 
 namespace sky {
-namespace {
-ProgressStore* gStore = nullptr;
-SceneLoader* gLoader = nullptr;
-Random* gRandom = nullptr;
 
-MemoryStore& fallbackStore() {
-  static MemoryStore s;
-  return s;
-}
-SeededRandom& fallbackRandom() {
-  static SeededRandom r(0);
-  return r;
-}
-}  // namespace
+void installStore(ProgressStore* store) { runContext().store = store; }
+void installSceneLoader(SceneLoader* loader) { runContext().loader = loader; }
+void installRandom(Random* random) { runContext().randomOverride = random; }
+SceneLoader* installedSceneLoader() { return runContext().loader; }
 
-void installStore(ProgressStore* store) { gStore = store; }
-void installSceneLoader(SceneLoader* loader) { gLoader = loader; }
-void installRandom(Random* random) { gRandom = random; }
-SceneLoader* installedSceneLoader() { return gLoader; }
+GameClock& gameClock() { return runContext().clock; }
 
-GameClock& gameClock() {
-  static GameClock c;
-  return c;
+ProgressStore& progressStore() {
+  RunContext& run = runContext();
+  return run.store ? *run.store : run.memoryStore;
 }
 
-ProgressStore& progressStore() { return gStore ? *gStore : fallbackStore(); }
-
-Random& randomSource() { return gRandom ? *gRandom : fallbackRandom(); }
+Random& randomSource() {
+  RunContext& run = runContext();
+  return run.randomOverride ? *run.randomOverride : run.random;
+}
 
 SceneLoader& sceneLoader() {
-  if (!gLoader) {
+  SceneLoader* loader = runContext().loader;
+  if (!loader) {
     std::fputs("fatal: no scene loader installed\n", stderr);
     std::abort();
   }
-  return *gLoader;
+  return *loader;
 }
 
 }  // namespace sky

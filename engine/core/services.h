@@ -1,5 +1,6 @@
 // The runtime's services as the platform accessors see them. The app (or a
-// test) installs the ones it made; the rest fall back to safe defaults.
+// test) installs the ones it made into the current run context; the rest
+// fall back to the context's own defaults.
 #pragma once
 
 #include "platform/clock.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/input/bindings.h"
-#include "engine/input/virtual_input.h"
+#include "engine/core/virtual_input.h"
 
 union SDL_Event;
 struct _SDL_GameController;

@@ -4,9 +4,9 @@
 
 #include <cinttypes>
 
-#include "engine/app/runtime.h"
-#include "engine/app/sdl_events.h"
-#include "engine/app/settings.h"
+#include "engine/loop/runtime.h"
+#include "engine/loop/sdl_events.h"
+#include "engine/loop/settings.h"
 #include "engine/core/scene.h"
 #include "engine/input/script_player.h"
 #include "platform/clock.h"

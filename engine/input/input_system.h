@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/runtime_system.h"
+#include "engine/loop/runtime_system.h"
 #include "engine/input/device_input.h"
 
 namespace sky {

@@ -1,6 +1,6 @@
 #include "engine/input/script_player.h"
 
-#include "engine/app/runtime.h"
+#include "engine/loop/runtime.h"
 #include "platform/clock.h"
 
 namespace sky {

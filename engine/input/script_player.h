@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/runtime_system.h"
+#include "engine/loop/runtime_system.h"
 #include "engine/input/input_script.h"
 
 namespace sky {

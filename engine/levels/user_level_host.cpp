@@ -2,7 +2,7 @@
 
 #include "engine/core/scene.h"
 #include "engine/core/services.h"
-#include "engine/input/virtual_input.h"
+#include "engine/core/virtual_input.h"
 #include "engine/scene/scene_manager.h"
 #include "platform/store.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/runtime_system.h"
+#include "engine/loop/runtime_system.h"
 #include "engine/core/memory_store.h"
 #include "engine/input/script_player.h"
 #include "platform/user_level.h"

@@ -28,6 +28,10 @@ enum class Role : std::uint8_t {
   Flat,         // BoxCollider2D
 };
 
+// Colliders that move with a body (or are a character) and so look for
+// overlaps themselves.
+inline bool bodySide(Role r) { return r == Role::Character || r == Role::BodyChild || r == Role::BodyTrigger; }
+
 struct ShapeKey {
   ColliderShape kind = ColliderShape::Box;
   float a = 0, b = 0, c = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "engine/core/services.h"
 #include "engine/scene/assets.h"
 #include "platform/clock.h"
 #include "platform/log.h"
@@ -30,19 +31,15 @@ struct SceneManager::Async final : AsyncLoad {
 };
 
 namespace {
-SceneManager* gManager = nullptr;
 constexpr int kFixedLoadFrames = 4;
 }  // namespace
 
 SceneManager::SceneManager(Roster roster, bool fixedSchedule)
-    : roster_(std::move(roster)), fixedSchedule_(fixedSchedule), cache_(&roster_) {
-  gManager = this;
-}
+    : roster_(std::move(roster)), fixedSchedule_(fixedSchedule), cache_(&roster_) {}
 
 SceneManager::~SceneManager() {
   if (async_ && async_->parse.valid()) async_->parse.wait();
   active_.reset();
-  if (gManager == this) gManager = nullptr;
 }
 
 int SceneManager::activeBuildIndex() const { return active_ ? active_->buildIndex() : -1; }
@@ -207,12 +204,14 @@ void SceneManager::applyPending() {
 
 SceneObject* instantiate(const TemplateRef& tmpl, Vec3 position, Quat rotation, SceneObject* parent) {
   Scene* s = parent ? &parent->scene() : activeScene();
-  if (!tmpl.target || !s || !gManager) {
+  // Shared template files are the installed manager's.
+  auto* manager = dynamic_cast<SceneManager*>(installedSceneLoader());
+  if (!tmpl.target || !s || !manager) {
     logWarning("instantiate: no template set");
     return nullptr;
   }
   std::vector<LoadError> errors;
-  SceneObject* o = buildTemplateCopy(*s, *tmpl.target, gManager->files(), parent, position, rotation, errors);
+  SceneObject* o = buildTemplateCopy(*s, *tmpl.target, manager->files(), parent, position, rotation, errors);
   for (const auto& e : errors) logError(e.text());
   return o;
 }

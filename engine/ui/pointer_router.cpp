@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/core/scene.h"
-#include "engine/input/virtual_input.h"
+#include "engine/core/virtual_input.h"
 #include "engine/ui/ui_screen.h"
 #include "engine/ui/ui_tree.h"
 #include "platform/scene_object.h"

@@ -38,12 +38,10 @@ void registerUiTypes() {
         rect->hasAuthoredPosition_ = true;
       };
       t->fields.push_back(std::move(f));
-      t->attach = [attach = t->attach](SceneObject& o) {
-        Component* c = attach(o);
-        auto* rect = static_cast<UiRect*>(c);
+      t->attached = [](Component& c) {
+        auto* rect = static_cast<UiRect*>(&c);
         rect->loaded_ = true;
-        rect->positionAtLoad_ = o.localPosition();
-        return c;
+        rect->positionAtLoad_ = c.object().localPosition();
       };
     }
   r.component<TextLabel>("TextLabel")

@@ -2,11 +2,11 @@
 
 #include <SDL.h>
 
-#include "engine/app/runtime.h"
-#include "engine/app/sdl_events.h"
+#include "engine/loop/runtime.h"
+#include "engine/loop/sdl_events.h"
 #include "engine/core/scene.h"
 #include "engine/input/script_player.h"
-#include "engine/input/virtual_input.h"
+#include "engine/core/virtual_input.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/ui_screen.h"
 #include "engine/ui/ui_tree.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/runtime_system.h"
+#include "engine/loop/runtime_system.h"
 #include "engine/ui/pointer_router.h"
 
 union SDL_Event;

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/run_context.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/picture_info.h"
 #include "engine/ui/ui_screen.h"
@@ -17,19 +18,23 @@ namespace sky {
 namespace ui {
 
 namespace {
-Screen gScreen;
-unsigned gScreenVersion = 1;
-bool gTouchShown = false;
+struct ScreenState {
+  Screen screen;
+  unsigned version = 1;
+  bool touchShown = false;
+};
+ScreenState& state() { return runContext().service<ScreenState>(); }
 }  // namespace
 
-const Screen& screen() { return gScreen; }
+const Screen& screen() { return state().screen; }
 void setScreenPixels(Vec2 pixels) {
   if (pixels.x < 1.0f || pixels.y < 1.0f) return;  // minimised: keep the last layout
-  if (pixels == gScreen.pixels) return;
-  gScreen.pixels = pixels;
-  ++gScreenVersion;
+  ScreenState& s = state();
+  if (pixels == s.screen.pixels) return;
+  s.screen.pixels = pixels;
+  ++s.version;
 }
-unsigned screenVersion() { return gScreenVersion; }
+unsigned screenVersion() { return state().version; }
 
 float canvasScaleFor(Vec2 pixels) {
   return std::min(pixels.x / Canvas::kReferenceWidth, pixels.y / Canvas::kReferenceHeight);
@@ -39,10 +44,10 @@ Vec2 canvasSizeFor(Vec2 pixels) {
   if (!(s > 0.0f)) return {Canvas::kReferenceWidth, Canvas::kReferenceHeight};
   return pixels / s;
 }
-Vec2 currentCanvasSize() { return canvasSizeFor(gScreen.pixels); }
+Vec2 currentCanvasSize() { return canvasSizeFor(state().screen.pixels); }
 
-void setTouchControlsShown(bool shown) { gTouchShown = shown; }
-bool touchControlsShown() { return gTouchShown; }
+void setTouchControlsShown(bool shown) { state().touchShown = shown; }
+bool touchControlsShown() { return state().touchShown; }
 
 ParentFrame parentFrame(const SceneObject& o, Vec2 canvasSize) {
   const SceneObject* p = o.parent();

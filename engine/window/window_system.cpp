@@ -6,9 +6,9 @@
 #include <cstdio>
 
 #include "engine/ads/ads_system.h"
-#include "engine/app/runtime.h"
-#include "engine/app/sdl_events.h"
-#include "engine/input/virtual_input.h"
+#include "engine/loop/runtime.h"
+#include "engine/loop/sdl_events.h"
+#include "engine/core/virtual_input.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/ui/ui_screen.h"
 #include "platform/clock.h"

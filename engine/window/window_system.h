@@ -16,8 +16,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/app/runtime_system.h"
-#include "engine/app/settings.h"
+#include "engine/loop/runtime_system.h"
+#include "engine/loop/settings.h"
 #include "engine/window/frame_limiter.h"
 
 struct SDL_Window;

@@ -3,7 +3,6 @@
 #include "platform/reflect.h"
 
 namespace skyhop {
-// Registers the sound switch and music, the achievements, the rewarded,
-// banner and interstitial ads.
-void registerSoundAdsTypes(sky::TypeRegistry& r);
+// Registers the rewarded, banner and interstitial ad components.
+void registerAdsTypes(sky::TypeRegistry& r);
 }  // namespace skyhop

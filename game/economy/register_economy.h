@@ -3,7 +3,7 @@
 #include "platform/reflect.h"
 
 namespace skyhop {
-// Registers the economy and menu components (wallets, skins, case opening,
-// scene flow, level grid, stage pager) and the PlayerS and WSprites records.
+// Registers the wallets and their feedback, skins and their selection, case
+// opening, achievements, and the PlayerS and WSprites records.
 void registerEconomyTypes(sky::TypeRegistry& r);
 }  // namespace skyhop

@@ -113,9 +113,4 @@ void WalletFeedback::describe(sky::TypeBuilder<WalletFeedback>& b) {
       .field("countSeconds", &WalletFeedback::countSeconds);
 }
 
-void registerWalletFeedback(sky::TypeRegistry& r) {
-  auto b = r.component<WalletFeedback>("WalletFeedback");
-  WalletFeedback::describe(b);
-}
-
 }  // namespace skyhop

@@ -62,6 +62,4 @@ class WalletFeedback : public sky::Component {
   std::vector<Count> counts_;
 };
 
-void registerWalletFeedback(sky::TypeRegistry& r);
-
 }  // namespace skyhop

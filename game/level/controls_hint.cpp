@@ -30,9 +30,4 @@ void ControlsHint::describe(sky::TypeBuilder<ControlsHint>& b) {
   b.field("hint", &ControlsHint::hint).field("seconds", &ControlsHint::seconds);
 }
 
-void registerControlsHint(sky::TypeRegistry& r) {
-  auto b = r.component<ControlsHint>("ControlsHint");
-  ControlsHint::describe(b);
-}
-
 }  // namespace skyhop

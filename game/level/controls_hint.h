@@ -33,6 +33,4 @@ class ControlsHint : public sky::Component {
   float shown_ = 0.0f;
 };
 
-void registerControlsHint(sky::TypeRegistry& r);
-
 }  // namespace skyhop

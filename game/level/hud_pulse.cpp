@@ -51,11 +51,4 @@ void HudPulse::onLateFrame() {
   object().setLocalScale(scale_ * (1.0f + grow));
 }
 
-void registerHudPulse(sky::TypeRegistry& r) {
-  r.component<HudPulse>("HudPulse")
-      .field("popOnChange", &HudPulse::popOnChange)
-      .field("warnAt", &HudPulse::warnAt)
-      .field("warnColor", &HudPulse::warnColor);
-}
-
 }  // namespace skyhop

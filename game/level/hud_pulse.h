@@ -29,6 +29,4 @@ class HudPulse : public sky::Component {
   float popAt_ = -100.0f;
 };
 
-void registerHudPulse(sky::TypeRegistry& r);
-
 }  // namespace skyhop

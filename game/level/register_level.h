@@ -4,7 +4,6 @@
 
 namespace skyhop {
 // Registers the level's components: the character, the level managers, the
-// fall zone and checkpoints, the camera, the moving platform, the props, the
-// level's sound effects and the level record.
+// fall zone and checkpoints, the camera, the run timer and the controls hint.
 void registerLevelTypes(sky::TypeRegistry& r);
 }  // namespace skyhop

@@ -37,9 +37,4 @@ std::int32_t RunTimer::milliseconds() const {
   return static_cast<std::int32_t>(ms > kMax ? kMax : ms);
 }
 
-void registerRunTimer(sky::TypeRegistry& r) {
-  auto b = r.component<RunTimer>("RunTimer");
-  RunTimer::describe(b);
-}
-
 }  // namespace skyhop

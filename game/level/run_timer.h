@@ -35,6 +35,4 @@ class RunTimer : public sky::Component {
   bool done_ = false;  // recorded a win, or the level was lost
 };
 
-void registerRunTimer(sky::TypeRegistry& r);
-
 }  // namespace skyhop

@@ -40,11 +40,4 @@ void LevelBestTime::describe(sky::TypeBuilder<LevelBestTime>& b) {
       .optionalField("WonMark", &LevelBestTime::WonMark);
 }
 
-void registerBestTimeLabels(sky::TypeRegistry& r) {
-  auto w = r.component<WinTimes>("WinTimes");
-  WinTimes::describe(w);
-  auto l = r.component<LevelBestTime>("LevelBestTime");
-  LevelBestTime::describe(l);
-}
-
 }  // namespace skyhop

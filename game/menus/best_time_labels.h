@@ -40,6 +40,4 @@ class LevelBestTime : public sky::Component {
   static void describe(sky::TypeBuilder<LevelBestTime>& b);
 };
 
-void registerBestTimeLabels(sky::TypeRegistry& r);
-
 }  // namespace skyhop

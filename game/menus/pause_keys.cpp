@@ -22,6 +22,4 @@ void PauseKeys::onFrame() {
   }
 }
 
-void registerPauseKeys(sky::TypeRegistry& r) { r.component<PauseKeys>("PauseKeys"); }
-
 }  // namespace skyhop

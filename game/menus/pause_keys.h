@@ -13,6 +13,4 @@ class PauseKeys : public sky::Component {
   void onFrame() override;
 };
 
-void registerPauseKeys(sky::TypeRegistry& r);
-
 }  // namespace skyhop

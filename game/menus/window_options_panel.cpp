@@ -70,9 +70,4 @@ void WindowOptionsPanel::nextFrameCap() {
   show();
 }
 
-void registerWindowOptionsPanel(sky::TypeRegistry& r) {
-  auto b = r.component<WindowOptionsPanel>("WindowOptionsPanel");
-  WindowOptionsPanel::describe(b);
-}
-
 }  // namespace skyhop

@@ -29,6 +29,4 @@ class WindowOptionsPanel : public sky::Component {
   void show();
 };
 
-void registerWindowOptionsPanel(sky::TypeRegistry& r);
-
 }  // namespace skyhop

@@ -56,20 +56,4 @@ void GameOverLevel::onTriggerEnter(sky::Collider& other) {
   sky::logInfo("Losed");
 }
 
-void registerPropTypes(sky::TypeRegistry& r) {
-  r.component<KinActive>("KinActive").field("KinObje", &KinActive::KinObje);
-  r.component<FallDownPark>("FallDownPark").optionalField("targetDes", &FallDownPark::targetDes);
-  r.component<Donen>("Donen").field("hiz", &Donen::hiz);
-  r.component<Vuran>("Vuran").field("hiz", &Vuran::hiz);
-  r.component<GameOverLevel>("GameOverLevel");
-  r.component<FinishLevel>("FinishLevel");
-  r.component<DesOb>("DesOb");
-  r.component<PushObject>("PushObject");
-  r.component<SwipeCont>("SwipeCont");
-  r.component<Tester>("Tester")
-      .optionalField("player", &Tester::player)
-      .optionalField("Box", &Tester::Box)
-      .op("TestY", &Tester::TestY);
-}
-
 }  // namespace skyhop

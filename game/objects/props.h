@@ -66,6 +66,4 @@ class Tester : public sky::Component {
   void TestY() {}
 };
 
-void registerPropTypes(sky::TypeRegistry& r);
-
 }  // namespace skyhop

@@ -38,13 +38,4 @@ void ButtonSounds::onStart() {
   }
 }
 
-void registerEffectTypes(sky::TypeRegistry& r) {
-  r.component<TriggerSound>("TriggerSound")
-      .field("clip", &TriggerSound::clip)
-      .field("once", &TriggerSound::once)
-      .field("source", &TriggerSound::source);
-  r.component<StartSound>("StartSound").field("clip", &StartSound::clip).field("source", &StartSound::source);
-  r.component<ButtonSounds>("ButtonSounds").field("clip", &ButtonSounds::clip).field("source", &ButtonSounds::source);
-}
-
 }  // namespace skyhop

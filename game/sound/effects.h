@@ -40,6 +40,4 @@ class ButtonSounds : public sky::Component {
   void onStart() override;
 };
 
-void registerEffectTypes(sky::TypeRegistry& r);
-
 }  // namespace skyhop

@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "engine/ads/ads_system.h"
-#include "engine/app/runtime.h"
-#include "engine/app/settings.h"
+#include "engine/loop/runtime.h"
+#include "engine/loop/settings.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/services.h"
 #include "engine/input/input_script.h"
 #include "engine/input/script_player.h"
-#include "engine/input/virtual_input.h"
+#include "engine/core/virtual_input.h"
 #include "engine/store/sqlite_store.h"
 #include "engine/ui/register.h"
 #include "engine/ui/ui_system.h"
@@ -75,13 +75,13 @@ class AdsRig : public skytest::RigDriver {
     skyhop::PlayerManager::gameOver = false;
     skyhop::PlayerManager::winLevel = false;
     store = std::make_unique<RecordingStore>((dir.path() / "progress.db").string());
-    sky::installStore(store.get());
     std::vector<std::string> names;
     for (const auto& s : scenes) {
       names.push_back(s.name);
       dir.write(s.name + ".json", s.json);
     }
     rt = skytest::makeRuntime(dir.roster(names), &trace, seed);
+    sky::installStore(store.get());  // into this run's context: it goes with the run
     std::string err;
     auto settings = sky::Settings::load(dir.write("settings.json", "{\"ads\": " + adsJson + "}"), &err);
     EXPECT_TRUE(settings) << err;
@@ -94,7 +94,6 @@ class AdsRig : public skytest::RigDriver {
   }
   ~AdsRig() {
     rt.reset();
-    sky::installStore(nullptr);
   }
 
 

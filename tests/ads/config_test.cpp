@@ -3,7 +3,7 @@
 
 #include "engine/ads/ads_config.h"
 #include "engine/ads/ads_system.h"
-#include "engine/app/settings.h"
+#include "engine/loop/settings.h"
 #include "tests/support/test_runtime.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/app/cli.h"
-#include "engine/app/runtime.h"
+#include "engine/loop/runtime.h"
 #include "engine/core/log_sink.h"
 #include "game/register.h"
 #include "tests/support/test_runtime.h"

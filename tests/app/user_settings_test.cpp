@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/app/user_settings.h"
+#include "engine/systems/user_settings.h"
 #include "tests/support/run_game.h"
 #include "tests/support/test_runtime.h"
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <map>
 
-#include "engine/app/settings.h"
+#include "engine/loop/settings.h"
 #include "engine/audio/audio_service.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/clip_length.h"

@@ -13,7 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/app/engine_types.h"
-#include "engine/app/runtime.h"
+#include "engine/loop/runtime.h"
 #include "game/level/camera_controller.h"
 #include "game/level/checkpoints.h"
 #include "game/level/player_manager.h"

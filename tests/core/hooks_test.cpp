@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <type_traits>
 
 #include "tests/support/probe.h"
 #include "tests/support/test_runtime.h"
@@ -164,6 +165,31 @@ TEST_F(Hooks, SingletonHandleReadsAbsentOnceItsSceneEnded) {
   EXPECT_EQ(rt->scenes().activeName(), "Other");
   EXPECT_FALSE(instance);
   EXPECT_EQ(instance.get(), nullptr);
+}
+
+// Game code cannot reach the runtime's lifecycle calls on an object.
+template <class O>
+concept ReachesLifecycle = requires(O& o, sky::Component& c) { o.createNow(c); } ||
+                           requires(O& o) { o.markDestroyPending(); };
+static_assert(!ReachesLifecycle<sky::SceneObject>);
+
+// Upcasts convert; downcasts must say so and are checked.
+static_assert(std::is_convertible_v<sky::Ref<Probe>, sky::Ref<sky::Component>>);
+static_assert(!std::is_convertible_v<sky::Ref<sky::Component>, sky::Ref<Probe>>);
+static_assert(!std::is_constructible_v<sky::Ref<sky::SceneObject>, sky::Ref<Probe>>);
+
+TEST_F(Hooks, HandleDowncastIsCheckedAndFollowsTheTarget) {
+  auto rt = open(R"({"objects": [{"name": "A", "components": [{"type": "Probe", "id": "a"},
+                                                              {"type": "FrameOnly"}]}]})");
+  sky::SceneObject* a = rt->scene()->find("A");
+  const sky::Ref<sky::Component> probe = a->get<Probe>();
+  const sky::Ref<sky::Component> other = a->get<skytest::FrameOnly>();
+  ASSERT_TRUE(probe && other);
+  EXPECT_EQ(probe.as<Probe>().get(), a->get<Probe>());
+  EXPECT_FALSE(other.as<Probe>());
+  a->destroy();
+  rt->frame();
+  EXPECT_FALSE(probe.as<Probe>());
 }
 
 }  // namespace

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "engine/ads/ads_system.h"
-#include "engine/app/runtime.h"
-#include "engine/app/settings.h"
+#include "engine/loop/runtime.h"
+#include "engine/loop/settings.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/scene.h"
 #include "engine/core/services.h"
@@ -64,7 +64,6 @@ class EconRig : public skytest::RigDriver {
   explicit EconRig(RigOptions o = {}) {
     registerAll();
     store = sky::engine::SqliteStore::open((dir.path() / "progress.db").string());
-    sky::installStore(store.get());
     const std::string empty = dir.write("empty.json", R"({"objects": []})");
     std::vector<std::pair<std::string, std::string>> scenes = {{"Boot", empty}};
     for (int i = 1; i <= 30; ++i) scenes.emplace_back("Level" + std::to_string(i), empty);
@@ -97,6 +96,7 @@ class EconRig : public skytest::RigDriver {
     ro.roster = dir.write("roster.json", roster);
     ro.seed = o.seed;
     ro.fps = o.fps;
+    ro.store = store.get();
     ro.trace = [this](const std::string& l) { trace.push_back(l); };
     rt = std::make_unique<sky::Runtime>(std::move(ro));
     std::string err;
@@ -109,8 +109,6 @@ class EconRig : public skytest::RigDriver {
   }
   ~EconRig() {
     rt.reset();
-    sky::installStore(nullptr);
-    sky::gameClock().setTimeScale(1.0f);
   }
 
   // Clicks a button as a player would (press and release, through the UI).

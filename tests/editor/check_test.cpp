@@ -8,9 +8,9 @@
 
 #include "engine/app/cli.h"
 #include "engine/app/engine_types.h"
-#include "engine/app/runtime.h"
+#include "engine/loop/runtime.h"
 #include "engine/app/systems.h"
-#include "engine/levels/level_check.h"
+#include "engine/bot/level_check.h"
 #include "engine/store/user_files.h"
 #include "game/editor/level_editor.h"
 #include "game/editor/session.h"

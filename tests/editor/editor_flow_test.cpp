@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "engine/app/engine_types.h"
-#include "engine/app/runtime.h"
+#include "engine/loop/runtime.h"
 #include "engine/bot/bot_run.h"
 #include "engine/scene/assets.h"
 #include "engine/store/sqlite_store.h"

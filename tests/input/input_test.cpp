@@ -12,13 +12,13 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/app/sdl_events.h"
-#include "engine/app/settings.h"
+#include "engine/loop/sdl_events.h"
+#include "engine/loop/settings.h"
 #include "engine/input/gamepad_mappings.h"
 #include "engine/input/input_script.h"
 #include "engine/input/input_system.h"
 #include "engine/input/script_player.h"
-#include "engine/input/virtual_input.h"
+#include "engine/core/virtual_input.h"
 #include "platform/clock.h"
 #include "platform/input.h"
 #include "platform/reflect.h"

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "engine/scene/assets.h"
-#include "engine/input/virtual_input.h"
+#include "engine/core/virtual_input.h"
 #include "game/level/controls_hint.h"
 #include "game/level/game_manager.h"
 #include "game/level/player_manager.h"

@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "engine/app/engine_types.h"
-#include "engine/app/runtime.h"
+#include "engine/loop/runtime.h"
 #include "engine/core/memory_store.h"
 #include "engine/core/services.h"
 #include "engine/input/input_script.h"
 #include "engine/input/input_system.h"
 #include "engine/input/script_player.h"
-#include "engine/input/virtual_input.h"
+#include "engine/core/virtual_input.h"
 #include "engine/ui/ui_system.h"
 #include "game/level/player_manager.h"
 #include "game/register.h"
@@ -60,7 +60,6 @@ class LevelRig {
   explicit LevelRig(std::string levelFile, std::vector<std::pair<std::string, std::string>> extra = {},
                     float fps = 60.0f) {
     registerAll();
-    sky::installStore(&store);
     const std::string empty = dir.write("empty.json", R"({"objects": []})");
     std::vector<std::pair<std::string, std::string>> scenes = {
         {"Boot", empty}, {"Level01", std::move(levelFile)}, {"WinScene", empty}, {"LoseScene", empty},
@@ -74,6 +73,7 @@ class LevelRig {
     sky::RuntimeOptions o;
     o.headless = true;
     o.fps = fps;
+    o.store = &store;
     o.roster = dir.write("roster.json", roster);
     rt = std::make_unique<sky::Runtime>(std::move(o));
     std::string err;
@@ -82,7 +82,6 @@ class LevelRig {
   }
   ~LevelRig() {
     rt.reset();
-    sky::installStore(nullptr);
   }
 
   // Drives input from a script (call before open): the script's virtual

@@ -2,7 +2,7 @@
 // worded for the device in use, and the hint is gone between signs.
 #include <gtest/gtest.h>
 
-#include "engine/input/virtual_input.h"
+#include "engine/core/virtual_input.h"
 #include "game/level/sign.h"
 #include "platform/ui.h"
 #include "tests/level/level_rig.h"

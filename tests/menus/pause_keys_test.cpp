@@ -5,7 +5,7 @@
 
 #include "engine/app/engine_types.h"
 #include "engine/core/memory_store.h"
-#include "engine/input/virtual_input.h"
+#include "engine/core/virtual_input.h"
 #include "game/register.h"
 #include "platform/clock.h"
 #include "tests/support/test_runtime.h"

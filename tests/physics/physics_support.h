@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/clock_driver.h"
+#include "engine/core/run_context.h"
 #include "engine/core/scene.h"
 #include "engine/physics/physics_types.h"
 #include "platform/clock.h"
@@ -117,15 +118,11 @@ class World : public ::testing::Test {
   void SetUp() override {
     registerTestTypes();
     triggerLog().clear();
-    clock_.reset();
     scene_ = std::make_unique<sky::Scene>("physics test", 0);
     sky::setActiveScene(scene_.get());
     ASSERT_NE(scene_->physics(), nullptr);
   }
-  void TearDown() override {
-    sky::setActiveScene(nullptr);
-    scene_.reset();
-  }
+  void TearDown() override { scene_.reset(); }
 
   sky::SceneObject& object(const std::string& name, sky::Vec3 pos, sky::SceneObject* parent = nullptr) {
     auto& o = scene_->createObject(name, parent);
@@ -171,7 +168,8 @@ class World : public ::testing::Test {
     for (int i = 0; i < n; ++i) frame(onFrame);
   }
 
-  sky::ClockDriver clock_{sky::gameClock()};
+  sky::RunContext run_;  // a fresh clock and no active scene for each test
+  sky::ClockDriver clock_{run_.clock};
   std::unique_ptr<sky::Scene> scene_;
   float accumulator_ = 0.0f;
 };

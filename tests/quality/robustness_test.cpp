@@ -10,7 +10,7 @@
 #include "engine/app/systems.h"
 #include "engine/core/log_sink.h"
 #include "engine/core/seeded_random.h"
-#include "engine/input/virtual_input.h"
+#include "engine/core/virtual_input.h"
 #include "engine/store/sqlite_store.h"
 #include "game/register.h"
 #include "game/state/best_times.h"

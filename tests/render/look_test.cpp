@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "engine/app/runtime.h"
+#include "engine/loop/runtime.h"
 #include "engine/render/register.h"
 #include "engine/scene/assets.h"
 #include "engine/window/window_system.h"

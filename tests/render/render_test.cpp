@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "engine/app/runtime.h"
+#include "engine/loop/runtime.h"
 #include "engine/render/font.h"
 #include "engine/render/motion.h"
 #include "engine/render/register.h"

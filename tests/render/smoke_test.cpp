@@ -14,8 +14,8 @@
 #include <algorithm>
 #include <set>
 
-#include "engine/app/runtime.h"
-#include "engine/input/virtual_input.h"
+#include "engine/loop/runtime.h"
+#include "engine/core/virtual_input.h"
 #include "engine/render/register.h"
 #include "engine/scene/assets.h"
 #include "engine/ui/register.h"

@@ -6,7 +6,7 @@
 #include "engine/app/engine_types.h"
 #include "engine/app/systems.h"
 #include "engine/core/memory_store.h"
-#include "engine/input/virtual_input.h"
+#include "engine/core/virtual_input.h"
 #include "game/register.h"
 #include "game/state/keys.h"
 #include "platform/sound.h"

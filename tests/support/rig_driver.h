@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/runtime.h"
+#include "engine/loop/runtime.h"
 #include "engine/input/input_script.h"
 #include "engine/input/script_player.h"
 #include "tests/support/test_runtime.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/runtime.h"
+#include "engine/loop/runtime.h"
 #include "engine/core/services.h"
 #include "engine/scene/assets.h"
 

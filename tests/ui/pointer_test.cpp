@@ -2,7 +2,7 @@
 // through real scenes and the runtime's input stage.
 #include <algorithm>
 
-#include "engine/input/virtual_input.h"
+#include "engine/core/virtual_input.h"
 #include "engine/ui/ui_screen.h"
 #include "tests/ui/ui_fixture.h"
 

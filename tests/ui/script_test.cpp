@@ -1,5 +1,5 @@
 // The click, drag and touch input-script commands and their errors.
-#include "engine/input/virtual_input.h"
+#include "engine/core/virtual_input.h"
 #include "tests/ui/ui_fixture.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/runtime.h"
+#include "engine/loop/runtime.h"
 #include "engine/core/scene.h"
 #include "engine/input/input_script.h"
 #include "engine/input/script_player.h"

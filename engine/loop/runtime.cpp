@@ -1,10 +1,10 @@
-#include "engine/app/runtime.h"
+#include "engine/loop/runtime.h"
 
 #include <bit>
 #include <cstring>
 
 #include "engine/core/services.h"
-#include "engine/input/virtual_input.h"
+#include "engine/core/virtual_input.h"
 #include "engine/scene/assets.h"
 #include "platform/clock.h"
 
@@ -12,20 +12,15 @@ namespace sky {
 
 Runtime::Runtime(RuntimeOptions options)
     : options_(std::move(options)),
+      context_(std::make_unique<RunContext>(options_.seed, options_.store)),
       fixedDelta_(1.0f / (options_.fps > 0.0f ? options_.fps : 60.0f)),
-      clock_(gameClock()),
-      random_(options_.seed) {
-  clock_.reset();
-  VirtualInput::instance().reset();
-  installRandom(&random_);
-}
+      clock_(context_->clock) {}
 
 Runtime::~Runtime() {
+  RunContext::Use use(*context_);
   endRun();
   scenes_.reset();  // scenes go before the subsystems they draw with
   systems_.clear();
-  installSceneLoader(nullptr);
-  installRandom(nullptr);
 }
 
 bool Runtime::init(std::string* error) {
@@ -33,7 +28,7 @@ bool Runtime::init(std::string* error) {
   auto roster = Roster::load(path, error);
   if (!roster) return false;
   scenes_ = std::make_unique<SceneManager>(std::move(*roster), options_.headless);
-  installSceneLoader(scenes_.get());
+  context_->loader = scenes_.get();
   scenes_->onActivated = [this](Scene& s) {
     physicsAccumulator_ = 0.0;
     trace("scene " + s.name() + " " + std::to_string(s.buildIndex()) + " frame " +
@@ -44,10 +39,12 @@ bool Runtime::init(std::string* error) {
 }
 
 bool Runtime::openFirst(int buildIndex, std::vector<LoadError>& errors) {
+  RunContext::Use use(*context_);
   return scenes_->openNow(buildIndex, errors);
 }
 
 bool Runtime::openFirst(const std::string& name, std::vector<LoadError>& errors) {
+  RunContext::Use use(*context_);
   const int i = scenes_->roster().indexOf(name);
   if (i < 0) {
     errors.push_back({"scenes/roster.json", "/scenes", "no scene named '" + name + "'"});
@@ -83,6 +80,7 @@ void Runtime::inputScriptFinished() {
 
 void Runtime::frame(float dt) {
   if (!scenes_) return;
+  RunContext::Use use(*context_);
   for (auto& s : systems_) s->beginFrame(*this);
   clock_.beginFrame(dt);
   Scene* scene = scenes_->active();

@@ -1,9 +1,9 @@
-#include "engine/app/display_service.h"
+#include "engine/systems/display_service.h"
 
 #include <nlohmann/json.hpp>
 
-#include "engine/app/runtime.h"
-#include "engine/app/user_settings.h"
+#include "engine/loop/runtime.h"
+#include "engine/systems/user_settings.h"
 #include "engine/window/window_system.h"
 #include "platform/log.h"
 

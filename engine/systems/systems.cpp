@@ -1,10 +1,10 @@
+#include "engine/systems/systems.h"
+
 #include "engine/levels/user_level_host.h"
-#include "engine/app/systems.h"
 
 #include "engine/ads/ads_system.h"
-#include "engine/app/display_service.h"
-#include "engine/app/run_paths.h"
-#include "engine/app/runtime.h"
+#include "engine/systems/display_service.h"
+#include "engine/loop/runtime.h"
 #include "engine/audio/audio_system.h"
 #include "engine/input/gamepad_mappings.h"
 #include "engine/input/input_system.h"
@@ -15,7 +15,7 @@
 
 namespace sky {
 
-bool installSystems(Runtime& rt, const CliOptions& options, ScriptPlayer* script, std::string* error) {
+bool installSystems(Runtime& rt, const SystemOptions& options, ScriptPlayer* script, std::string* error) {
   const Settings& settings = rt.options().settings;
   if (!settings.checkSections({"window", "ads", "bindings", "audio"}, error)) return false;
   // Order is the order of each stage: the window pumps events first, input
@@ -26,10 +26,10 @@ bool installSystems(Runtime& rt, const CliOptions& options, ScriptPlayer* script
     if (!window) return false;
     rt.setFrameTimer(static_cast<WindowSystem*>(&rt.addSystem(std::move(window))));
     std::vector<std::string> warnings;
-    loadGamepadMappings(gamepadMappingsPath(), &warnings);
+    loadGamepadMappings(options.gamepadMappings, &warnings);
     for (const auto& w : warnings) logWarning("input: " + w);
   }
-  auto display = makeDisplayService(rt, settings, settingsSavePath(options), error);
+  auto display = makeDisplayService(rt, settings, options.settingsSavePath, error);
   if (!display) return false;
   rt.addSystem(std::move(display));
   auto input = makeInputSystem(rt, settings, script, options.record, error);

@@ -1,4 +1,4 @@
-#include "engine/levels/level_check.h"
+#include "engine/bot/level_check.h"
 
 #include <algorithm>
 #include <cerrno>

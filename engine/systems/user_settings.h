@@ -16,7 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/app/settings.h"
+#include "engine/loop/settings.h"
 
 namespace sky {
 

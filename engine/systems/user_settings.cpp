@@ -1,4 +1,4 @@
-#include "engine/app/user_settings.h"
+#include "engine/systems/user_settings.h"
 
 #include <filesystem>
 #include <fstream>

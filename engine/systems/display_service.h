@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/app/runtime_system.h"
-#include "engine/app/settings.h"
+#include "engine/loop/runtime_system.h"
+#include "engine/loop/settings.h"
 #include "platform/display.h"
 
 namespace sky {

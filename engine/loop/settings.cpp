@@ -1,4 +1,4 @@
-#include "engine/app/settings.h"
+#include "engine/loop/settings.h"
 
 #include "engine/scene/assets.h"
 

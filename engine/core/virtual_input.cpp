@@ -1,15 +1,13 @@
-#include "engine/input/virtual_input.h"
+#include "engine/core/virtual_input.h"
 
 #include <cmath>
 
+#include "engine/core/run_context.h"
 #include "platform/input.h"
 
 namespace sky {
 
-VirtualInput& VirtualInput::instance() {
-  static VirtualInput v;
-  return v;
-}
+VirtualInput& VirtualInput::instance() { return runContext().service<VirtualInput>(); }
 
 void VirtualInput::beginFrame() {
   for (auto* list : {&buttons_, &keys_})

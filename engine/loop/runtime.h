@@ -1,5 +1,5 @@
-// The main loop: one object that owns the clock, the scenes and the
-// subsystems, and runs frames in the documented order.
+// The main loop: one object that owns the run's context (clock, store,
+// scenes, services), the subsystems, and runs frames in the documented order.
 #pragma once
 
 #include <cstdint>
@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/runtime_system.h"
-#include "engine/app/settings.h"
+#include "engine/loop/runtime_system.h"
+#include "engine/loop/settings.h"
 #include "engine/core/clock_driver.h"
+#include "engine/core/run_context.h"
 #include "engine/core/seeded_random.h"
 #include "engine/scene/scene_manager.h"
 
@@ -21,6 +22,9 @@ struct RuntimeOptions {
   float fps = 60.0f;                // headless frame rate (fixed delta 1/fps)
   std::string roster;               // default: <assets>/scenes/roster.json
   std::uint64_t seed = 0;
+  // The run's progress store, not owned; nullptr: the one installed before
+  // the run started, else a store in memory.
+  ProgressStore* store = nullptr;
   Settings settings = Settings::empty();
   std::function<void(const std::string&)> trace;  // receives --trace lines
   // When runOneFrame ends the run by itself: after this many frames (-1: no
@@ -60,7 +64,8 @@ class Runtime {
   SceneManager& scenes() { return *scenes_; }
   Scene* scene() const { return scenes_ ? scenes_->active() : nullptr; }
   ClockDriver& clock() { return clock_; }
-  SeededRandom& random() { return random_; }
+  SeededRandom& random() { return context_->random; }
+  RunContext& context() { return *context_; }
   const RuntimeOptions& options() const { return options_; }
   bool headless() const { return options_.headless; }
   float fixedDelta() const { return fixedDelta_; }
@@ -98,9 +103,9 @@ class Runtime {
 
  private:
   RuntimeOptions options_;
+  std::unique_ptr<RunContext> context_;  // first in, last out: all else uses it
   float fixedDelta_;
   ClockDriver clock_;
-  SeededRandom random_;
   std::unique_ptr<SceneManager> scenes_;
   std::vector<std::unique_ptr<RuntimeSystem>> systems_;
   double physicsAccumulator_ = 0.0;

@@ -1,0 +1,94 @@
+// Everything one run of the game holds: its clock, store, random source,
+// scene loader and active scene, plus the services of the subsystems above
+// core (input, audio, ads, the UI screen, window events), each made on
+// first use. The runtime makes one per run and installs it for the run's
+// lifetime, so ending the run clears all of it in one place and the next
+// run (or test) starts from a fresh world. Outside any run a process-wide
+// context serves (tools, scenes built by hand).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/memory_store.h"
+#include "engine/core/seeded_random.h"
+#include "platform/clock.h"
+#include "platform/random.h"
+#include "platform/scene_loader.h"
+#include "platform/store.h"
+
+namespace sky {
+
+class Scene;
+class RunContext;
+
+namespace detail {
+extern RunContext* currentRun;  // nullptr until the outside context is made
+RunContext& outsideRun();
+}  // namespace detail
+
+class RunContext {
+ public:
+  // Installs itself over the current context until destroyed; then the
+  // context it covered is current again (a context ended out of order just
+  // leaves the chain). A store installed in the covered context stays the
+  // store of this one unless `store` is given.
+  explicit RunContext(std::uint64_t seed = 0, ProgressStore* store = nullptr);
+  ~RunContext();
+  RunContext(const RunContext&) = delete;
+  RunContext& operator=(const RunContext&) = delete;
+
+  GameClock clock;
+  SeededRandom random;
+  MemoryStore memoryStore;            // when no store is installed
+  ProgressStore* store = nullptr;     // not owned
+  Random* randomOverride = nullptr;   // not owned; nullptr: `random`
+  SceneLoader* loader = nullptr;      // not owned
+  Scene* activeScene = nullptr;
+
+  // Makes a context the current one for a scope (a runtime driving its own
+  // run while another run's context is installed over it).
+  class Use {
+   public:
+    explicit Use(RunContext& c);
+    ~Use();
+    Use(const Use&) = delete;
+    Use& operator=(const Use&) = delete;
+
+   private:
+    RunContext* saved_;
+  };
+
+  // The run's one T (default-constructed on first use, destroyed with the
+  // run in reverse order of creation).
+  template <class T>
+  T& service() {
+    static const std::size_t slot = newServiceSlot();
+    if (slot < services_.size() && services_[slot].object) return *static_cast<T*>(services_[slot].object);
+    return *static_cast<T*>(make(slot, [] { return static_cast<void*>(new T()); },
+                                 [](void* p) { delete static_cast<T*>(p); }));
+  }
+
+ private:
+  friend RunContext& detail::outsideRun();
+  struct Outside {};
+  explicit RunContext(Outside);  // the process-wide one, never installed
+  struct Service {
+    void* object = nullptr;
+    void (*destroy)(void*) = nullptr;
+  };
+  static std::size_t newServiceSlot();
+  void* make(std::size_t slot, void* (*create)(), void (*destroy)(void*));
+
+  RunContext* outer_;
+  RunContext* inner_ = nullptr;
+  std::vector<Service> services_;
+  std::vector<std::size_t> created_;
+};
+
+// The installed context: the innermost live one. Inline: the clock and the
+// input are read through it many times a frame.
+inline RunContext& runContext() { return detail::currentRun ? *detail::currentRun : detail::outsideRun(); }
+
+}  // namespace sky

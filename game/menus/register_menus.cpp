@@ -1,0 +1,34 @@
+#include "game/menus/register_menus.h"
+
+#include "game/menus/best_time_labels.h"
+#include "game/menus/boot.h"
+#include "game/menus/level_grid.h"
+#include "game/menus/level_saver.h"
+#include "game/menus/load_manager.h"
+#include "game/menus/main_menu_cont.h"
+#include "game/menus/panel_switch.h"
+#include "game/menus/pause_keys.h"
+#include "game/menus/sc_snap.h"
+#include "game/menus/ui_manager.h"
+#include "game/menus/window_options_panel.h"
+
+namespace skyhop {
+
+void registerMenuTypes(sky::TypeRegistry& r) {
+  sky::registerComponent<Boot>(r, "Boot");
+  sky::registerComponent<UIManager>(r, "UIManager");
+  sky::registerComponent<MainMenuCont>(r, "MainMenuCont");
+  sky::registerComponent<LoadManager>(r, "LoadManager");
+  sky::registerComponent<GoToLevel>(r, "GoToLevel");
+  sky::registerComponent<InterCheckerButton>(r, "InterCheckerButton");
+  sky::registerComponent<SkipLevel>(r, "SkipLevel");
+  sky::registerComponent<ScSnap>(r, "ScSnap");
+  sky::registerComponent<PanelSwitch>(r, "PanelSwitch");
+  sky::registerComponent<PauseKeys>(r, "PauseKeys");
+  sky::registerComponent<WinTimes>(r, "WinTimes");
+  sky::registerComponent<LevelBestTime>(r, "LevelBestTime");
+  sky::registerComponent<LevelSaver>(r, "LevelSaver");
+  sky::registerComponent<WindowOptionsPanel>(r, "WindowOptionsPanel");
+}
+
+}  // namespace skyhop

@@ -1,0 +1,22 @@
+#include "game/sound/register_sound.h"
+
+#include "game/sound/effects.h"
+#include "game/sound/music_player.h"
+#include "game/sound/settings_panel.h"
+#include "game/sound/sound_manager.h"
+
+namespace skyhop {
+
+void registerSoundTypes(sky::TypeRegistry& r) {
+  sky::registerComponent<SettingsPanel>(r, "SettingsPanel");
+  sky::registerComponent<MusicPlayer>(r, "MusicPlayer");
+  sky::registerComponent<SoundManager>(r, "SoundManager");
+  r.component<TriggerSound>("TriggerSound")
+      .field("clip", &TriggerSound::clip)
+      .field("once", &TriggerSound::once)
+      .field("source", &TriggerSound::source);
+  r.component<StartSound>("StartSound").field("clip", &StartSound::clip).field("source", &StartSound::source);
+  r.component<ButtonSounds>("ButtonSounds").field("clip", &ButtonSounds::clip).field("source", &ButtonSounds::source);
+}
+
+}  // namespace skyhop
