@@ -30,13 +30,13 @@ LEVELS = os.path.join(ROOT, "assets", "levels")
 
 THEMES = {
     "meadow": dict(title="Beginner Story", skyTop="#3f8fe0", skyHorizon="#d6ecff", env="#6fa74a",
-                   ground="#7cba45", soil="#7a5a3a", wall="#8a7660", block="#5b4a3c", platform="#f2c14e", lip="#c8ee80",
+                   ground="#7cba45", soil="#7a5a3a", wall="#8a7660", block="#dcb489", platform="#f2c14e", lip="#c8ee80",
                    music="music/meadow.ogg", light="#fff1d6", ambient="#8fa6c0", rim="#fff6e0",
                    depth="#35546e", clouds=0.5, cloud="#ffffff", backdrop="hills", near="#4f8f46", far="#9cc3b0"),
     "orchard": dict(title="Fruit Story", skyTop="#ee8f4a", skyHorizon="#ffe3bd", env="#a3b85a",
-                    ground="#8cb04a", soil="#8a5a32", wall="#a36a44", block="#5a3a28", platform="#f07f7d", lip="#c8e07a",
+                    ground="#8cb04a", soil="#8a5a32", wall="#a36a44", block="#e6b884", platform="#f07f7d", lip="#c8e07a",
                     music="music/orchard.ogg", light="#ffe0b8", ambient="#b8988a", rim="#fff0d0",
-                    depth="#6b4a52", clouds=0.4, cloud="#fff2e4", backdrop="trees", near="#6f8f3a", far="#d8b48a"),
+                    depth="#3e2a36", clouds=0.4, cloud="#fff2e4", backdrop="trees", near="#6f8f3a", far="#d8b48a"),
     "haunted": dict(title="Scream Story", skyTop="#120c26", skyHorizon="#4a3a72", env="#2e2a3a",
                     ground="#6a6090", soil="#3a3350", wall="#7a6a9a", block="#9a8ab8", platform="#b48cff", lip="#c9b8ff",
                     music="music/spooky.ogg", light="#c8c0ff", ambient="#5a5280", rim="#a890ff",
