@@ -7,8 +7,10 @@ Figures: hook dispatch and physics step costs (libbenchmark programs), the
 headless frame cost and steady-state allocations of every scene and its
 load time (scene_bench), the whole-process time of a headless start that
 loads a level, runs one frame and exits, the time to the first drawn frame
-of the main menu under Xvfb (whole process, so an upper bound), and peak
-resident memory at the main menu and over a full playthrough.
+of the main menu under Xvfb (whole process, so an upper bound), the cost
+of a level frame in a 1280x720 window on the software rasteriser with one
+thread, and peak resident memory at the main menu and over a full
+playthrough.
 """
 import json
 import os
@@ -76,6 +78,26 @@ def main():
         if ms:
             print("start-up to the first drawn main-menu frame and exit (Xvfb, software GL): median %d ms" %
                   statistics.median(ms))
+        # A level frame in a window: the CPU time (user + system) of a long
+        # run less a short one, over the frames between; CPU time, not wall
+        # time, so other work on the machine counts less.
+        settings = os.path.join(tempfile.mkdtemp(), "window.json")
+        with open(settings, "w") as f:
+            f.write('{"window": {"vsync": false, "width": 1280, "height": 720}}')
+        one = dict(env, LP_NUM_THREADS="1")
+        for level in ("Level01", "Level11", "Level21"):
+            def cpu(frames):
+                # The shell's `times`: its children's user and system time, last line.
+                script = ("%s --scene %s --frames %d --store %s --settings %s >/dev/null 2>&1; times"
+                          % (GAME, level, frames, store + level, settings))
+                out = run(xvfb + ["sh", "-c", script], one).stdout.strip().splitlines()
+                total = 0.0
+                for part in (out[-1].split() if out else []):
+                    m, sec = part.rstrip("s").split("m")
+                    total += int(m) * 60 + float(sec)
+                return total if out else float("nan")
+            costs = sorted((cpu(330) - cpu(30)) / 300.0 * 1000.0 for _ in range(3))
+            print("%s frame in a 1280x720 window, llvmpipe, one thread: median %.1f ms CPU" % (level, costs[1]))
         rss_menu = peak_rss_mb([GAME, "--scene", "MainMenu", "--frames", "120", "--store", store], env, xvfb)
         print("peak resident memory at the main menu (window, software GL): %.1f MB" % rss_menu)
     path = os.path.join(ROOT, "tests", "content", "main_path.txt")

@@ -30,15 +30,15 @@ LEVELS = os.path.join(ROOT, "assets", "levels")
 
 THEMES = {
     "meadow": dict(title="Beginner Story", skyTop="#3f8fe0", skyHorizon="#d6ecff", env="#6fa74a",
-                   ground="#7cba45", soil="#7a5a3a", wall="#8a7660", platform="#f2c14e", lip="#c8ee80",
+                   ground="#7cba45", soil="#7a5a3a", wall="#8a7660", block="#dcb489", platform="#f2c14e", lip="#c8ee80",
                    music="music/meadow.ogg", light="#fff1d6", ambient="#8fa6c0", rim="#fff6e0",
                    depth="#35546e", clouds=0.5, cloud="#ffffff", backdrop="hills", near="#4f8f46", far="#9cc3b0"),
     "orchard": dict(title="Fruit Story", skyTop="#ee8f4a", skyHorizon="#ffe3bd", env="#a3b85a",
-                    ground="#8cb04a", soil="#8a5a32", wall="#a36a44", platform="#f07f7d", lip="#c8e07a",
+                    ground="#8cb04a", soil="#8a5a32", wall="#a36a44", block="#e6b884", platform="#f07f7d", lip="#c8e07a",
                     music="music/orchard.ogg", light="#ffe0b8", ambient="#b8988a", rim="#fff0d0",
-                    depth="#6b4a52", clouds=0.4, cloud="#fff2e4", backdrop="trees", near="#6f8f3a", far="#d8b48a"),
+                    depth="#3e2a36", clouds=0.4, cloud="#fff2e4", backdrop="trees", near="#6f8f3a", far="#d8b48a"),
     "haunted": dict(title="Scream Story", skyTop="#120c26", skyHorizon="#4a3a72", env="#2e2a3a",
-                    ground="#6a6090", soil="#3a3350", wall="#7a6a9a", platform="#b48cff", lip="#c9b8ff",
+                    ground="#6a6090", soil="#3a3350", wall="#7a6a9a", block="#9a8ab8", platform="#b48cff", lip="#c9b8ff",
                     music="music/spooky.ogg", light="#c8c0ff", ambient="#5a5280", rim="#a890ff",
                     depth="#160f2a", clouds=0.35, cloud="#6a5a90", backdrop="ridges", near="#221a3c", far="#3a2d5e"),
 }
@@ -322,8 +322,8 @@ class Level:
             self.objects.append({"name": bn, "layer": "Ground", "position": [r(bx), r(self.h + 5.0), 0],
                                  "components": [{"type": "PhysicsBody", "isKinematic": True, "mass": 2},
                                                 {"type": "BoxCollider", "size": [1, 1, 1]},
-                                                {"type": "ShapeRenderer", "shape": "box", "color": self.theme["wall"], "size": [1, 1, 1], "blobShadow": True},
-                                                {"type": "InterpolatedMotion"}]})
+                                                {"type": "InterpolatedMotion"}],
+                                 "children": [falling_block_look(self.theme)]})
             self.hazards += 1
             self.cue({"x": r(bx - 1.6), "do": "jump"})
 
@@ -623,6 +623,17 @@ def menu_components():
     if _MENU is None:
         _MENU = main_menu_parts()
     return json.loads(json.dumps(_MENU[1]))
+
+
+def falling_block_look(theme):
+    """A hanging block reads as a hazard: a warning-striped crate that sways
+    while it hangs."""
+    return {"name": "Look", "components": [
+        {"type": "ShapeRenderer", "shape": "box", "color": theme["block"], "size": [1, 1, 1], "blobShadow": True},
+        {"type": "Wobble", "degrees": 5, "frequency": 1.5}], "children": [
+        {"name": "Stripe%d" % i, "position": [0, y, 0.505], "rotation": [0, 0, 35], "components": [
+            {"type": "ShapeRenderer", "shape": "box", "color": "#ffd23f", "size": [0.85, 0.14, 0.02], "glow": 0.15}]}
+        for i, y in enumerate((-0.25, 0.05, 0.35))]}
 
 
 def stage_look(L):

@@ -132,7 +132,6 @@ void main() {
 
 constexpr const char* kCompositeFs = R"(
 uniform sampler2D uSky;
-uniform vec2 uInvSize;
 out vec4 fragColor;
 void main() { fragColor = texelFetch(uSky, ivec2(gl_FragCoord.xy * 0.5), 0); }
 )";
@@ -357,7 +356,6 @@ bool ScenePass::initMeshProgram(MeshProgram& p, const char* defines, std::string
   u.shadowOffset = uniform(p.id, "uShadowOffset");
   u.shadowStrength = uniform(p.id, "uShadowStrength");
   u.shadowMap = uniform(p.id, "uShadowMap");
-  u.shadowTexel = uniform(p.id, "uShadowTexel");
   return true;
 }
 
@@ -390,7 +388,6 @@ bool ScenePass::init(std::string* error) {
   compositeProg_ = buildProgram(kCompositeVs, kCompositeFs, error);
   if (!compositeProg_) return false;
   cu_.sky = uniform(compositeProg_, "uSky");
-  cu_.invSize = uniform(compositeProg_, "uInvSize");
   bu_.viewProj = uniform(blobProg_, "uViewProj");
   bu_.model = uniform(blobProg_, "uModel");
   bu_.color = uniform(blobProg_, "uColor");
@@ -516,8 +513,7 @@ bool ScenePass::receivesShadow(const DrawItem& d) const {
   return shadowsOn_ && d.shape->glow < 0.5f && std::fabs(d.model[3].z) < kShadowReach;
 }
 
-Mat4 ScenePass::drawShadowMap(Vec3 lightDir, const Camera& cam, Vec3 camPos, Vec3 camForward, float aspect,
-                              float* texel) {
+Mat4 ScenePass::drawShadowMap(Vec3 lightDir, const Camera& cam, Vec3 camPos, Vec3 camForward, float aspect) {
   // Cover what the camera sees around the play plane (z = 0), or a spot in
   // front of it when it does not look at the plane.
   float reach = 12.0f;
@@ -557,7 +553,6 @@ Mat4 ScenePass::drawShadowMap(Vec3 lightDir, const Camera& cam, Vec3 camPos, Vec
     glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
-  *texel = 1.0f / static_cast<float>(kShadowSize);
   const Mat4 toTexture = glm::translate(Mat4(1.0f), Vec3(0.5f)) * glm::scale(Mat4(1.0f), Vec3(0.5f));
   return toTexture * lightViewProj;
 }
@@ -683,10 +678,9 @@ void ScenePass::draw(const Scene& scene, const MotionSmoother& motion, int w, in
   const Color rim = light ? light->rim : Color::rgba(1, 1, 1, 0.3f);
   const float shadowStrength = light ? std::clamp(light->shadowStrength, 0.0f, 1.0f) : 0.0f;
 
-  float texel = 0.0f;
   Mat4 shadowMat(0.0f);  // everything outside the map: unshadowed
   shadowsOn_ = shadowStrength > 0.0f;
-  if (shadowsOn_) shadowMat = drawShadowMap(lightDir, *cam, camPos, camForward, aspect, &texel);
+  if (shadowsOn_) shadowMat = drawShadowMap(lightDir, *cam, camPos, camForward, aspect);
   if (env) drawSky(*env, viewProj, camPos, w, h);
   glBindFramebuffer(GL_FRAMEBUFFER, target);
   glViewport(0, 0, w, h);
@@ -707,7 +701,6 @@ void ScenePass::draw(const Scene& scene, const MotionSmoother& motion, int w, in
     glUniform1f(u.shadowStrength, shadowStrength);
     glUniformMatrix4fv(u.shadowMat, 1, GL_FALSE, glm::value_ptr(shadowMat));
     glUniform1f(u.shadowOffset, 0.09f);
-    glUniform1f(u.shadowTexel, texel);
     glUniform1i(u.shadowMap, 1);
     if (env) {
       glUniform3fv(u.haze, 1, glm::value_ptr(rgb(env->skyHorizon)));
@@ -755,7 +748,6 @@ void ScenePass::draw(const Scene& scene, const MotionSmoother& motion, int w, in
     glUseProgram(compositeProg_);
     glBindTexture(GL_TEXTURE_2D, skyTex_);
     glUniform1i(cu_.sky, 0);
-    glUniform2f(cu_.invSize, 1.0f / static_cast<float>(w), 1.0f / static_cast<float>(h));
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glDepthFunc(GL_LESS);

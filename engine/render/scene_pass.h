@@ -50,7 +50,7 @@ class ScenePass {
   struct MeshUniforms {
     GLint viewProj = -1, model = -1, normalMat = -1, color = -1, lightDir = -1, lightColor = -1, ambient = -1,
           rim = -1, camPos = -1, glow = -1, haze = -1, fog = -1, depthColor = -1, depth = -1, shadowMat = -1,
-          shadowOffset = -1, shadowStrength = -1, shadowMap = -1, shadowTexel = -1;
+          shadowOffset = -1, shadowStrength = -1, shadowMap = -1;
   };
   // The lit program, built with and without the shadow lookups.
   struct MeshProgram {
@@ -70,7 +70,7 @@ class ScenePass {
     SkyUniforms u;
   };
   struct CompositeUniforms {
-    GLint sky = -1, invSize = -1;
+    GLint sky = -1;
   };
   struct DepthUniforms {
     GLint lightViewProj = -1, model = -1;
@@ -89,7 +89,7 @@ class ScenePass {
   void drawSky(const Environment& env, const Mat4& viewProj, Vec3 camPos, int w, int h);
   // Fills the shadow map for a sun shining along `lightDir` over what the
   // camera sees; returns the map's world-to-texture matrix.
-  Mat4 drawShadowMap(Vec3 lightDir, const Camera& cam, Vec3 camPos, Vec3 camForward, float aspect, float* texel);
+  Mat4 drawShadowMap(Vec3 lightDir, const Camera& cam, Vec3 camPos, Vec3 camForward, float aspect);
 
   MeshProgram plain_, shadowed_;
   SkyProgram skyPlain_, skyBackdrop_;

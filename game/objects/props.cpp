@@ -46,6 +46,17 @@ sky::Routine FallDownPark::desb() {
   object().destroy();
 }
 
+void Wobble::onFrame() {
+  const sky::SceneObject* holder = object().parent();
+  const auto* body = holder ? holder->get<sky::PhysicsBody>() : nullptr;
+  float angle = 0.0f;
+  if (body && body->isKinematic) {
+    const float t = sky::gameClock().time() * frequency * 2.0f * 3.14159265f;
+    angle = degrees * std::sin(t);
+  }
+  object().setLocalRotation(sky::quatFromEulerDeg({0.0f, 0.0f, angle}));
+}
+
 void Donen::onFrame() { object().rotate({0.0f, hiz * sky::gameClock().deltaTime(), 0.0f}); }
 
 void Vuran::onFrame() { object().rotate({0.0f, hiz * sky::gameClock().deltaTime(), 0.0f}); }

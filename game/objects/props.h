@@ -30,6 +30,16 @@ class FallDownPark : public sky::Component {
   sky::Routine desb();
 };
 
+// A hanging block's tell: its look sways while the body above it still
+// hangs (kinematic), and stops once it drops. By time, so the sway is the
+// same at any frame rate; the body's collider never moves with it.
+class Wobble : public sky::Component {
+ public:
+  float degrees = 6.0f;
+  float frequency = 1.6f;  // Hz
+  void onFrame() override;
+};
+
 // Spinners: hiz degrees per second about the object's own up axis.
 class Donen : public sky::Component {
  public:

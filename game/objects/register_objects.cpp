@@ -10,6 +10,7 @@ void registerObjectTypes(sky::TypeRegistry& r) {
   r.component<KinActive>("KinActive").field("KinObje", &KinActive::KinObje);
   r.component<FallDownPark>("FallDownPark").optionalField("targetDes", &FallDownPark::targetDes);
   r.component<Donen>("Donen").field("hiz", &Donen::hiz);
+  r.component<Wobble>("Wobble").field("degrees", &Wobble::degrees).field("frequency", &Wobble::frequency);
   r.component<Vuran>("Vuran").field("hiz", &Vuran::hiz);
   r.component<GameOverLevel>("GameOverLevel");
   r.component<FinishLevel>("FinishLevel");
