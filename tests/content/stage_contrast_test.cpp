@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/app/engine_types.h"
-#include "engine/app/runtime.h"
+#include "engine/loop/runtime.h"
 #include "game/register.h"
 #include "platform/render.h"
 #include "platform/scene_object.h"
