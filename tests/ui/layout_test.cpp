@@ -104,7 +104,6 @@ TEST_F(UiLayout, WiderScreenReanchorsKeepingAnchoredPositions) {
   EXPECT_EQ(comp<sky::Canvas>("Canvas")->size(), Vec2(1280, 720));
   EXPECT_FLOAT_EQ(comp<sky::Canvas>("Canvas")->scaleFactor(), 2.0f);
   EXPECT_EQ(corner->object().position(), sky::Vec3(630, -350, 0));
-  sky::ui::setScreenPixels({1280, 720});
 }
 
 TEST_F(UiLayout, RowLayoutSpreadsActiveChildrenAlongX) {
