@@ -2,13 +2,17 @@
 // (median and worst, logic and physics) and heap allocations per
 // steady-state frame. Prints one table row per scene.
 //
-//   scene_bench [--frames N] [--warmup N] [--only NAME]
+//   scene_bench [--frames N] [--warmup N] [--only NAME] [--ghost 1]
+//
+// --ghost 1 gives every level a kept run to race (a straight run to the
+// right), so that the ghost's share of a frame shows.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <new>
 #include <string>
 #include <vector>
@@ -18,6 +22,8 @@
 #include "engine/core/log_sink.h"
 #include "engine/core/memory_store.h"
 #include "engine/core/services.h"
+#include "engine/store/user_files.h"
+#include "game/level/best_run.h"
 #include "game/register.h"
 #include "platform/render.h"
 
@@ -51,11 +57,13 @@ int main(int argc, char** argv) {
   int frames = 600, warmup = 120;
   std::string only;
   bool traceAllocs = false;
+  bool ghost = false;
   for (int i = 1; i + 1 < argc; i += 2) {
     if (!std::strcmp(argv[i], "--frames")) frames = std::atoi(argv[i + 1]);
     else if (!std::strcmp(argv[i], "--warmup")) warmup = std::atoi(argv[i + 1]);
     else if (!std::strcmp(argv[i], "--only")) only = argv[i + 1];
     else if (!std::strcmp(argv[i], "--trace-allocs")) traceAllocs = std::atoi(argv[i + 1]) != 0;
+    else if (!std::strcmp(argv[i], "--ghost")) ghost = std::atoi(argv[i + 1]) != 0;
   }
   sky::registerEngineTypes();
   skyhop::registerGameTypes();
@@ -70,6 +78,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", err.c_str());
     return 2;
   }
+  char folder[] = "/tmp/skyhop-bench-XXXXXX";
+  if (ghost && !::mkdtemp(folder)) return 2;
+  sky::DiskUserFiles files(folder);
+  if (ghost) sky::installUserFiles(&files);
   const int count = probe.scenes().sceneCount();
   const sky::Roster roster = probe.scenes().roster();
   // Every scene as it is, then the first level with an effect going off
@@ -91,6 +103,19 @@ int main(int argc, char** argv) {
     if (!rt.openFirst(index, errors)) {
       std::printf("%-16s %5d %10s\n", name.c_str(), index, "broken");
       continue;
+    }
+    if (ghost) {
+      skyhop::best_run::Run run;
+      run.level = name;
+      run.fingerprint = rt.scenes().activeFingerprint();
+      run.timeMs = 60000;
+      run.states = {"Run"};
+      for (int k = 0; k <= 1800; ++k) {
+        const float t = static_cast<float>(k) / 30.0f;
+        run.samples.push_back({t, {4.5f * t, 0.05f, 0.0f}, 90.0f, 0, t, 1.0f});
+      }
+      std::string why;
+      files.write(skyhop::best_run::kFolder, skyhop::best_run::fileFor(name), skyhop::best_run::encode(run), &why);
     }
     const auto t0 = Clock::now();
     if (!rt.openFirst(index, errors)) continue;
@@ -122,6 +147,11 @@ int main(int argc, char** argv) {
     std::printf("%-16s %5d %10.2f %12.1f %12.1f %12.2f\n", name.c_str(), index, loadMs, median, worst,
                 measured ? static_cast<double>(allocs) / measured : 0.0);
     sky::installStore(nullptr);
+  }
+  if (ghost) {
+    sky::installUserFiles(nullptr);
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
   }
   return 0;
 }

@@ -67,6 +67,15 @@ class AnimationDriver : public Component {
   float stateTime() const;
   float normalizedTime() const;
 
+  // Playing back a recorded character: the current state's index in the
+  // controller (-1 without one) and a state's index by name (-1 if none).
+  int currentStateIndex() const;
+  int stateIndexOf(std::string_view name) const;
+  // From now on the driver shows the given state at the given time (seconds
+  // into it) instead of following its own transitions; a change of state
+  // blends as the controller's transition into that state does.
+  void showState(int index, float time);
+
   // Replaces the controller at run time: parameters and state start afresh.
   void setController(const AnimationController* c);
   // Finds the model's parts again (after the model was swapped).

@@ -195,4 +195,9 @@ class ParticleEmitter : public Component {
 // smooth at any frame rate.
 class InterpolatedMotion : public Component {};
 
+// Marks an object that is only drawn and is no part of the game (the ghost
+// of a best run): it and everything under it are left out of the state
+// hash. Such an object carries no colliders and no game components.
+class DrawOnly : public Component {};
+
 }  // namespace sky

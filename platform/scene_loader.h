@@ -3,6 +3,7 @@
 // the main menu instead (or keeps the current scene if that is impossible).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,6 +27,10 @@ class SceneLoader {
   virtual int activeBuildIndex() const = 0;
   virtual const std::string& activeName() const = 0;
   virtual int sceneCount() const = 0;
+  // A fingerprint of the active scene's layout (its file and the template
+  // files it uses), so that data kept for a level can tell when the level
+  // has changed since; 0 when unknown.
+  virtual std::uint64_t activeFingerprint() const { return 0; }
 };
 
 SceneLoader& sceneLoader();

@@ -9,8 +9,8 @@ load time (scene_bench), the whole-process time of a headless start that
 loads a level, runs one frame and exits, the time to the first drawn frame
 of the main menu under Xvfb (whole process, so an upper bound), the cost
 of a level frame in a 1280x720 window on the software rasteriser with one
-thread, and peak resident memory at the main menu and over a full
-playthrough.
+thread, the ghost's share of a drawn level frame (ghost_bench), and peak
+resident memory at the main menu and over a full playthrough.
 """
 import json
 import os
@@ -98,6 +98,15 @@ def main():
                 return total if out else float("nan")
             costs = sorted((cpu(330) - cpu(30)) / 300.0 * 1000.0 for _ in range(3))
             print("%s frame in a 1280x720 window, llvmpipe, one thread: median %.1f ms CPU" % (level, costs[1]))
+        ghost = os.path.join(BUILD, "bench", "ghost_bench")
+        if os.path.exists(ghost):
+            shares = []
+            for _ in range(3):
+                out = run(xvfb + [ghost], dict(env, LP_NUM_THREADS="0")).stdout
+                shares += [float(l.split()[-2]) for l in out.splitlines() if l.startswith("the ghost's share")]
+            if shares:
+                print("the ghost's share of a drawn level frame (Xvfb, software GL, CPU time): median %.1f %% of %d runs" %
+                      (statistics.median(shares), len(shares)))
         rss_menu = peak_rss_mb([GAME, "--scene", "MainMenu", "--frames", "120", "--store", store], env, xvfb)
         print("peak resident memory at the main menu (window, software GL): %.1f MB" % rss_menu)
     path = os.path.join(ROOT, "tests", "content", "main_path.txt")

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <numbers>
@@ -55,6 +56,7 @@ struct AnimationDriver::State {
   std::vector<Part> parts;
   std::int64_t nextResolve = 0;
   bool needResolve = true;
+  bool shown = false;  // states come from showState, not from transitions
   std::vector<Vec3> scratchRotate, scratchMove, scratchScale;
   std::set<int> warned;
   const std::string none;
@@ -67,6 +69,7 @@ struct AnimationDriver::State {
     time = 0.0f;
     blendTime = blendElapsed = 0.0f;
     needResolve = true;
+    shown = false;
     if (!c) return;
     for (const auto& p : c->params()) values.push_back(p.initial);
     current = c->defaultState();
@@ -150,6 +153,45 @@ float AnimationDriver::normalizedTime() const {
   return s.time / s.ctrl->states()[static_cast<std::size_t>(s.current)].length;
 }
 
+int AnimationDriver::currentStateIndex() const {
+  const State& s = state();
+  return s.ctrl ? s.current : -1;
+}
+
+int AnimationDriver::stateIndexOf(std::string_view name) const {
+  const State& s = state();
+  return s.ctrl ? s.ctrl->stateIndex(name) : -1;
+}
+
+void AnimationDriver::showState(int index, float time) {
+  State& s = state();
+  s.shown = true;
+  if (!s.ctrl || index < 0 || index >= static_cast<int>(s.ctrl->states().size())) return;
+  if (index != s.current) {
+    // Blend as the transition that leads there would.
+    float blend = 0.1f;
+    bool found = false;
+    if (s.current >= 0)
+      for (const auto& t : s.ctrl->states()[static_cast<std::size_t>(s.current)].transitions)
+        if (t.to == index) {
+          blend = t.blend;
+          found = true;
+          break;
+        }
+    if (!found)
+      for (const auto& t : s.ctrl->anyState())
+        if (t.to == index) {
+          blend = t.blend;
+          break;
+        }
+    s.current = index;
+    s.blendTime = blend;
+    s.blendElapsed = 0.0f;
+    for (auto& p : s.parts) p.from = p.applied;
+  }
+  s.time = std::max(time, 0.0f);
+}
+
 void AnimationDriver::onStart() {
   State& s = state();
   if (!s.ctrl) logWarning("animation: " + object().path() + ": AnimationDriver without a controller");
@@ -190,8 +232,8 @@ void AnimationDriver::onLateFrame() {
   if (!s.ctrl || s.current < 0) return;
   const Ctrl& c = *s.ctrl;
   const float dt = gameClock().deltaTime() * (speed > 0.0f ? speed : 0.0f);
-  s.time += dt * c.states()[static_cast<std::size_t>(s.current)].speed;
   s.blendElapsed += dt;
+  if (!s.shown) s.time += dt * c.states()[static_cast<std::size_t>(s.current)].speed;
 
   // At most one transition a frame: any-state ones first.
   const Ctrl::State& cur = c.states()[static_cast<std::size_t>(s.current)];
@@ -202,7 +244,7 @@ void AnimationDriver::onLateFrame() {
       if (!holds(cond, s.values)) return false;
     return true;
   };
-  if (!cur.final) {
+  if (!cur.final && !s.shown) {
     for (const auto& t : c.anyState()) {
       if (t.to == s.current && !t.toSelf) continue;
       if (ready(t)) {

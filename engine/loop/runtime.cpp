@@ -7,6 +7,7 @@
 #include "engine/core/virtual_input.h"
 #include "engine/scene/assets.h"
 #include "platform/clock.h"
+#include "platform/render.h"
 
 namespace sky {
 
@@ -129,8 +130,13 @@ std::uint64_t Runtime::stateHash() const {
   };
   const Scene* s = scene();
   if (!s) return h;
+  auto drawOnly = [](const SceneObject* o) {
+    for (; o; o = o->parent())
+      if (o->get<DrawOnly>()) return true;
+    return false;
+  };
   for (const auto& o : s->objects()) {
-    if (o->destroyPending()) continue;
+    if (o->destroyPending() || drawOnly(o.get())) continue;
     mix(o->name().data(), o->name().size());
     const unsigned char active = o->activeSelf() ? 1 : 0;
     mix(&active, 1);

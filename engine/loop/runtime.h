@@ -97,7 +97,8 @@ class Runtime {
   void trace(const std::string& line) const {
     if (options_.trace) options_.trace(line);
   }
-  // Hash of every object's name, active flag and world placement.
+  // Hash of every object's name, active flag and world placement, leaving
+  // out draw-only objects (DrawOnly) and what lies under them.
   std::uint64_t stateHash() const;
   void endRun();
 

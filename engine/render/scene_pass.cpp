@@ -458,7 +458,8 @@ void ScenePass::collect(const SceneObject& o, const Mat4& correction, const Moti
                                          glm::dot(Vec3(model[2]), Vec3(model[2])));
     DrawItem item{r, model, -vp.z, reach};
     (r->color.a < 0.999f ? clear_ : opaque_).push_back(item);
-    if (r->shape == Shape::Box) boxMats_.push_back(model);
+    // Shadows fall on solid boxes only, not through see-through ones.
+    if (r->shape == Shape::Box && r->color.a >= 0.999f) boxMats_.push_back(model);
     if (r->blobShadow) {
       const Vec3 s = glm::abs(Vec3(model[0])) + glm::abs(Vec3(model[2]));
       blobs_.push_back({Vec3(model[3]), 0.6f * std::max(s.x, s.z), 1.0f});

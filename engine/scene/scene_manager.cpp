@@ -45,6 +45,30 @@ SceneManager::~SceneManager() {
 int SceneManager::activeBuildIndex() const { return active_ ? active_->buildIndex() : -1; }
 const std::string& SceneManager::activeName() const { return active_ ? active_->name() : emptyName_; }
 
+namespace {
+void hashFile(const SceneFile& f, std::uint64_t& h, int depth) {
+  const std::string text = f.doc.dump();
+  for (unsigned char c : text) {
+    h ^= c;
+    h *= 1099511628211ull;
+  }
+  if (depth < 8)
+    for (const SceneFile* u : f.uses)
+      if (u) hashFile(*u, h, depth + 1);
+}
+}  // namespace
+
+std::uint64_t SceneManager::activeFingerprint() const {
+  if (!activeFile_ || !active_) return 0;
+  auto [it, fresh] = fingerprints_.try_emplace(activeFile_, 0);
+  if (fresh) {
+    std::uint64_t h = 1469598103934665603ull;
+    hashFile(*activeFile_, h, 0);
+    it->second = h ? h : 1;
+  }
+  return it->second;
+}
+
 std::optional<int> SceneManager::resolveRequest(std::string_view name, int index, bool byName) {
   const int found = byName ? roster_.indexOf(name) : (roster_.at(index) ? index : -1);
   if (found >= 0) return found;
@@ -113,6 +137,7 @@ bool SceneManager::activate(int buildIndex, const SceneFile& file, std::vector<L
   // creation hooks run, so singletons always point into the new scene.
   active_.reset();
   active_ = std::move(next);
+  activeFile_ = &file;
   setActiveScene(active_.get());
   active_->runCreateHooks(created);
   if (onActivated) onActivated(*active_);

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <future>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,6 +31,7 @@ class SceneManager final : public SceneLoader {
   int activeBuildIndex() const override;
   const std::string& activeName() const override;
   int sceneCount() const override { return roster_.size(); }
+  std::uint64_t activeFingerprint() const override;
 
   // Opens a scene at once (start-up, tests). False with the errors.
   bool openNow(int buildIndex, std::vector<LoadError>& errors);
@@ -63,6 +65,9 @@ class SceneManager final : public SceneLoader {
   bool fixedSchedule_;
   SceneFileCache cache_;
   std::unique_ptr<Scene> active_;
+  const SceneFile* activeFile_ = nullptr;
+  // Files do not change during a run: each is hashed once, when first asked.
+  mutable std::map<const SceneFile*, std::uint64_t> fingerprints_;
   std::optional<int> pending_;
   std::optional<std::string> pendingFile_;
   std::shared_ptr<Async> async_;

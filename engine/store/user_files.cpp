@@ -1,8 +1,15 @@
 #include "engine/store/user_files.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 #include "engine/scene/assets.h"
@@ -14,6 +21,42 @@ namespace {
 UserFiles* gFiles = nullptr;
 
 bool safeFolder(std::string_view folder) { return safeFileName(folder); }
+
+// SKYHOP_CRASH_IN_FILE_WRITE=N kills the game after N bytes of the next
+// temporary file, for crash tests; -1 when unset.
+long crashPoint() {
+  const char* v = std::getenv("SKYHOP_CRASH_IN_FILE_WRITE");
+  if (!v || !*v) return -1;
+  long n = -1;
+  const auto r = std::from_chars(v, v + std::strlen(v), n);
+  return r.ec == std::errc() && n >= 0 ? n : -1;
+}
+
+bool writeAll(int fd, std::string_view bytes, long crashAt) {
+  std::size_t done = 0;
+  while (done < bytes.size() || (crashAt >= 0 && done >= static_cast<std::size_t>(crashAt))) {
+    if (crashAt >= 0 && done >= static_cast<std::size_t>(crashAt)) {
+      ::fsync(fd);
+      ::raise(SIGKILL);
+    }
+    std::size_t n = bytes.size() - done;
+    if (crashAt >= 0) n = std::min(n, static_cast<std::size_t>(crashAt) - done);
+    const ssize_t w = ::write(fd, bytes.data() + done, n);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<std::size_t>(w);
+  }
+  return true;
+}
+
+void syncFolder(const std::string& dir) {
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
 }  // namespace
 
 bool safeFileName(std::string_view name) {
@@ -72,17 +115,23 @@ bool DiskUserFiles::write(std::string_view folder, std::string_view name, std::s
     return false;
   }
   std::error_code ec;
-  fs::create_directories(root_ + "/" + std::string(folder), ec);
+  const std::string dir = root_ + "/" + std::string(folder);
+  fs::create_directories(dir, ec);
+  // The new text goes to a temporary file that reaches the disk before it
+  // replaces the old one, and the folder is flushed after the rename: a
+  // crash or power loss leaves the old file or the new one, never half.
   const std::string tmp = path + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.flush();
-    if (!out) {
-      *error = path + ": cannot write the file";
-      fs::remove(tmp, ec);
-      return false;
-    }
+  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    *error = path + ": cannot write the file (" + std::strerror(errno) + ")";
+    return false;
+  }
+  const bool ok = writeAll(fd, text, crashPoint()) && ::fsync(fd) == 0;
+  const int savedErrno = errno;
+  if (::close(fd) != 0 || !ok) {
+    *error = path + ": cannot write the file (" + std::strerror(ok ? errno : savedErrno) + ")";
+    fs::remove(tmp, ec);
+    return false;
   }
   fs::rename(tmp, path, ec);
   if (ec) {
@@ -90,6 +139,7 @@ bool DiskUserFiles::write(std::string_view folder, std::string_view name, std::s
     fs::remove(tmp, ec);
     return false;
   }
+  syncFolder(dir);
   if (written_) written_();
   return true;
 }

@@ -4,6 +4,7 @@
 #include "game/level/checkpoints.h"
 #include "game/level/controls_hint.h"
 #include "game/level/game_manager.h"
+#include "game/level/ghost_run.h"
 #include "game/level/hud_pulse.h"
 #include "game/level/player_controller.h"
 #include "game/level/player_manager.h"
@@ -25,6 +26,7 @@ void registerLevelTypes(sky::TypeRegistry& r) {
       .field("warnColor", &HudPulse::warnColor);
   sky::registerComponent<Sign>(r, "Sign");
   sky::registerComponent<RunTimer>(r, "RunTimer");
+  sky::registerComponent<GhostRun>(r, "GhostRun");
   sky::registerComponent<ControlsHint>(r, "ControlsHint");
 }
 

@@ -1,5 +1,6 @@
 #include "game/menus/best_time_labels.h"
 
+#include "game/menus/ghost_labels.h"
 #include "game/state/best_times.h"
 #include "game/state/keys.h"
 #include "platform/store.h"
@@ -13,7 +14,7 @@ void WinTimes::onStart() {
   if (auto* t = TimeText.get()) t->text = last > 0 ? "Time " + best_times::text(last) : "";
   if (auto* b = BestText.get()) {
     if (best <= 0) b->text = "";
-    else if (best == last) b->text = "Best " + best_times::text(best) + "  New best!";
+    else if (best == last) b->text = "Best " + best_times::text(best) + "  " + newBestText(level, last);
     else b->text = "Best " + best_times::text(best);
   }
 }

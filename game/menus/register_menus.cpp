@@ -2,6 +2,7 @@
 
 #include "game/menus/best_time_labels.h"
 #include "game/menus/boot.h"
+#include "game/menus/ghost_labels.h"
 #include "game/menus/level_grid.h"
 #include "game/menus/level_saver.h"
 #include "game/menus/load_manager.h"
@@ -26,6 +27,7 @@ void registerMenuTypes(sky::TypeRegistry& r) {
   sky::registerComponent<PanelSwitch>(r, "PanelSwitch");
   sky::registerComponent<PauseKeys>(r, "PauseKeys");
   sky::registerComponent<WinTimes>(r, "WinTimes");
+  sky::registerComponent<GhostSwitch>(r, "GhostSwitch");
   sky::registerComponent<LevelBestTime>(r, "LevelBestTime");
   sky::registerComponent<LevelSaver>(r, "LevelSaver");
   sky::registerComponent<WindowOptionsPanel>(r, "WindowOptionsPanel");

@@ -12,6 +12,7 @@
 #include "engine/app/engine_types.h"
 #include "engine/loop/runtime.h"
 #include "engine/core/memory_store.h"
+#include "engine/store/user_files.h"
 #include "engine/core/services.h"
 #include "engine/input/input_script.h"
 #include "engine/input/input_system.h"
@@ -60,6 +61,7 @@ class LevelRig {
   explicit LevelRig(std::string levelFile, std::vector<std::pair<std::string, std::string>> extra = {},
                     float fps = 60.0f) {
     registerAll();
+    sky::installUserFiles(&files);  // best runs stay in this rig's folder
     const std::string empty = dir.write("empty.json", R"({"objects": []})");
     std::vector<std::pair<std::string, std::string>> scenes = {
         {"Boot", empty}, {"Level01", std::move(levelFile)}, {"WinScene", empty}, {"LoseScene", empty},
@@ -82,6 +84,7 @@ class LevelRig {
   }
   ~LevelRig() {
     rt.reset();
+    sky::installUserFiles(nullptr);
   }
 
   // Drives input from a script (call before open): the script's virtual
@@ -129,6 +132,7 @@ class LevelRig {
 
   skytest::SceneDir dir;
   sky::MemoryStore store;
+  sky::DiskUserFiles files{dir.path().string()};
   std::unique_ptr<sky::Runtime> rt;
 
  private:

@@ -12,6 +12,7 @@
 #include "engine/core/seeded_random.h"
 #include "engine/core/virtual_input.h"
 #include "engine/store/sqlite_store.h"
+#include "game/level/ghost_run.h"
 #include "game/register.h"
 #include "game/state/best_times.h"
 #include "game/state/keys.h"
@@ -91,6 +92,7 @@ TEST_F(Robustness, TamperedStoresOpenEveryScene) {
     for (const char* key : skyhop::keys::kAll) ASSERT_TRUE(store->setInt(key, t.value));
     ASSERT_TRUE(store->setInt(skyhop::best_times::kLastWinTime, t.value));
     for (int level = 1; level <= 30; ++level) ASSERT_TRUE(store->setInt(skyhop::best_times::keyFor(level), t.value));
+    ASSERT_TRUE(store->setInt(skyhop::GhostRun::kGhostsOffKey, t.value));
     playEveryScene(*store, 20, false, 1);
     // The store still opens and reads back.
     auto again = sky::engine::SqliteStore::open((dir.path() / "p.db").string());
@@ -113,8 +115,10 @@ TEST_F(Robustness, RandomPlayOfEverySceneKeepsTheStoreConsistent) {
     for (const char* k : skyhop::keys::kAll) known = known || key == k;
     known = known || key == skyhop::best_times::kLastWinTime;
     for (int level = 1; level <= 30; ++level) known = known || key == skyhop::best_times::keyFor(level);
+    known = known || key == skyhop::GhostRun::kGhostsOffKey;
     EXPECT_TRUE(known) << "unexpected key " << key;
-    if (key == skyhop::keys::kSound || key == skyhop::keys::kPlayerHodie || key == skyhop::keys::kPlayerPolice) {
+    if (key == skyhop::keys::kSound || key == skyhop::GhostRun::kGhostsOffKey || key == skyhop::keys::kPlayerHodie ||
+        key == skyhop::keys::kPlayerPolice) {
       EXPECT_TRUE(value == 0 || value == 1) << key << "=" << value;
     }
     if (key == skyhop::keys::kPlayerSelection) {
