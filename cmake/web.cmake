@@ -39,7 +39,7 @@ function(skyhop_web_app target)
   target_sources(${target} PRIVATE "${CMAKE_SOURCE_DIR}/web/web_host.cpp")
   target_link_options(${target} PRIVATE
     -O2 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1
-    -sENVIRONMENT=web,node -sINVOKE_RUN=1
+    -sENVIRONMENT=web,worker,node -sINVOKE_RUN=1
     # SDL's audio needs these; a file, since build tools mangle '$' on a command line.
     "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/library_funcs.json"
     "-sEXPORTED_RUNTIME_METHODS=FS,callMain"

@@ -27,6 +27,19 @@ class UserFiles {
   virtual bool remove(std::string_view folder, std::string_view name) = 0;
   // The full path, for messages and for opening a scene file.
   virtual std::string pathOf(std::string_view folder, std::string_view name) const = 0;
+  // Hands a written file to the player outside the game (a browser offers
+  // it as a download). False where the file simply stays in its folder.
+  virtual bool handOut(std::string_view folder, std::string_view name) {
+    (void)folder, (void)name;
+    return false;
+  }
+  // Asks the player for files to put into `folder` (a browser's file
+  // chooser); they arrive between frames, in a folder emptied first. False
+  // where the player copies files into the folder themselves.
+  virtual bool askForFiles(std::string_view folder) {
+    (void)folder;
+    return false;
+  }
   // Reads a game asset ("scenes/level_02.json").
   virtual bool readAsset(std::string_view path, std::string& text, std::string* error) = 0;
 };

@@ -79,7 +79,8 @@ def main(argv):
             sys.stderr.write("make_web_page.py: %s: missing (build the web preset first)\n" % src)
             return 2
         shutil.copyfile(src, os.path.join(out, name))
-    shutil.copyfile(os.path.join(ROOT, "web", "index.html"), os.path.join(out, "index.html"))
+    for name in ("index.html", "check_worker.js"):
+        shutil.copyfile(os.path.join(ROOT, "web", name), os.path.join(out, name))
     with open(os.path.join(out, "manifest.webmanifest"), "w") as f:
         json.dump(MANIFEST, f, indent=2)
         f.write("\n")
@@ -88,7 +89,7 @@ def main(argv):
         with open(path, "wb") as f:
             f.write(icon(size).png())
 
-    files = ["index.html", "skyhop.js", "skyhop.wasm", "skyhop.data", "manifest.webmanifest",
+    files = ["index.html", "check_worker.js", "skyhop.js", "skyhop.wasm", "skyhop.data", "manifest.webmanifest",
              "icon-192.png", "icon-512.png"]
     digest = hashlib.sha256()
     for name in files:

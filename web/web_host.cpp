@@ -56,6 +56,8 @@ void frame() {
 }  // namespace
 
 int runInPage(int argc, const char* const* argv, void (*registerGame)()) {
+  // A worker checking a level for the editor: no page, no loop.
+  if (argc > 1 && std::string(argv[1]) == "--check-level") return runMain(argc, argv, registerGame);
   CliHost host;
   host.storeOpened = [](bool persistent, const std::string& why) {
     if (!persistent) skyhopJsStoreUnavailable(why.c_str());
@@ -132,6 +134,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* skyhop_object_position(const char* p
     const sky::Vec3 p = o->position();
     out = std::to_string(p.x) + " " + std::to_string(p.y) + " " + std::to_string(p.z);
   }
+  return out.c_str();
+}
+
+// For tests: the text of the label at `path` of the active scene; empty when
+// there is none.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* skyhop_ui_text(const char* path) {
+  static std::string out;
+  out.clear();
+  if (sky::SceneObject* o = activeObject(path))
+    if (const auto* t = o->get<sky::TextLabel>()) out = t->text;
   return out.c_str();
 }
 

@@ -19,9 +19,34 @@
 extern char** environ;
 #endif
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#define SKYHOP_WORKER_CHECKS 1
+#endif
+
 #include "engine/bot/bot_run.h"
 #include "engine/core/log_sink.h"
 #include "engine/scene/assets.h"
+
+#ifdef SKYHOP_WORKER_CHECKS
+// A page cannot start processes: the check runs in a Web Worker holding a
+// second, headless copy of the game (web/check_worker.js), given the files.
+EM_JS(int, skyhopJsCheckStart, (const char* argsJson, const char* sceneText, const char* planText), {
+  if (!Module.skyhopCheckStart) return 0;
+  return Module.skyhopCheckStart(JSON.parse(UTF8ToString(argsJson)), UTF8ToString(sceneText), UTF8ToString(planText)) ? 1 : 0;
+});
+// "running P", "done RESULTJSON" or "failed WHY"; the caller frees it.
+EM_JS(char*, skyhopJsCheckPoll, (), {
+  var t = Module.skyhopCheckPoll ? Module.skyhopCheckPoll() : 'failed no check runs';
+  var n = lengthBytesUTF8(t) + 1;
+  var p = _malloc(n);
+  stringToUTF8(t, p, n);
+  return p;
+});
+EM_JS(void, skyhopJsCheckCancel, (), {
+  if (Module.skyhopCheckCancel) Module.skyhopCheckCancel();
+});
+#endif
 
 namespace sky {
 namespace {
@@ -42,6 +67,24 @@ bool writeText(const std::string& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << text;
   return static_cast<bool>(out);
+}
+
+[[maybe_unused]] void readResult(const std::string& text, LevelChecker::Status& status) {
+  auto doc = nlohmann::json::parse(text, nullptr, false);
+  if (doc.is_discarded() || !doc.is_object()) {
+    status.state = LevelChecker::State::Failed;
+    status.error = "the check ended without a result";
+    return;
+  }
+  const std::string outcome = doc.value("outcome", std::string());
+  status.seconds = doc.value("seconds", 0.0f);
+  status.furthestX = doc.value("furthestX", 0.0f);
+  status.script = doc.value("script", std::string());
+  status.error = doc.value("error", std::string());
+  status.progress = 1.0f;
+  status.state = outcome == "won"      ? LevelChecker::State::Won
+                 : outcome == "broken" ? LevelChecker::State::Failed
+                                       : LevelChecker::State::Lost;
 }
 
 }  // namespace
@@ -97,6 +140,22 @@ bool ProcessLevelChecker::start(const Request& req, std::string* error) {
   status_ = Status{};
   status_.state = State::Running;
   return true;
+#elif defined(SKYHOP_WORKER_CHECKS)
+  std::string sceneText;
+  if (!readWholeFile(req.sceneFile, sceneText)) {
+    *error = req.sceneFile + ": cannot read the level";
+    return false;
+  }
+  const nlohmann::json args = {"--check-level", req.sceneFile, req.sceneFile + ".plan", req.sceneFile + ".check",
+                               req.playerTag,   req.winScene,  req.loseScene,          std::to_string(req.seconds)};
+  if (!skyhopJsCheckStart(args.dump().c_str(), sceneText.c_str(), req.planText.c_str())) {
+    *error = "cannot start the check (this browser offers no workers)";
+    return false;
+  }
+  workerRunning_ = true;
+  status_ = Status{};
+  status_.state = State::Running;
+  return true;
 #else
   (void)req;
   *error = "checking a level needs the desktop game";
@@ -126,6 +185,22 @@ LevelChecker::Status ProcessLevelChecker::poll() {
   } else if (waitpid(pid_, &ws, WNOHANG) == pid_) {
     finish(ws);
   }
+#elif defined(SKYHOP_WORKER_CHECKS)
+  if (!workerRunning_) return status_;
+  char* raw = skyhopJsCheckPoll();
+  const std::string reply = raw;
+  std::free(raw);
+  float p = 0.0f;
+  if (reply.rfind("done ", 0) == 0) {
+    workerRunning_ = false;
+    readResult(reply.substr(5), status_);
+  } else if (reply.rfind("failed ", 0) == 0) {
+    workerRunning_ = false;
+    status_.state = State::Failed;
+    status_.error = "the check stopped: " + reply.substr(7);
+  } else if (std::sscanf(reply.c_str(), "running %f", &p) == 1) {
+    status_.progress = p;
+  }
 #endif
   return status_;
 }
@@ -139,19 +214,12 @@ void ProcessLevelChecker::finish(int waitStatus) {
   std::string text;
   const bool read = readWholeFile(resultPath_, text);
   std::remove(resultPath_.c_str());
-  auto doc = read ? nlohmann::json::parse(text, nullptr, false) : nlohmann::json();
-  if (!read || doc.is_discarded() || !doc.is_object()) {
+  if (!read) {
     status_.state = State::Failed;
     status_.error = "the check ended without a result (status " + std::to_string(WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1) + ")";
     return;
   }
-  const std::string outcome = doc.value("outcome", std::string());
-  status_.seconds = doc.value("seconds", 0.0f);
-  status_.furthestX = doc.value("furthestX", 0.0f);
-  status_.script = doc.value("script", std::string());
-  status_.error = doc.value("error", std::string());
-  status_.progress = 1.0f;
-  status_.state = outcome == "won" ? State::Won : outcome == "broken" ? State::Failed : State::Lost;
+  readResult(text, status_);
 #else
   (void)waitStatus;
 #endif
@@ -168,6 +236,11 @@ void ProcessLevelChecker::cancel() {
   pid_ = -1;
   std::remove(planPath_.c_str());
   std::remove(resultPath_.c_str());
+  status_.state = State::Cancelled;
+#elif defined(SKYHOP_WORKER_CHECKS)
+  if (!workerRunning_) return;
+  skyhopJsCheckCancel();
+  workerRunning_ = false;
   status_.state = State::Cancelled;
 #endif
 }

@@ -1,6 +1,7 @@
 // Checks a level in a child process of the game binary (started with
 // --check-level), so that the bot's run never shares the game's scene,
-// clock or store, and a cancel ends it at once.
+// clock or store, and a cancel ends it at once. In a browser the child is a
+// Web Worker running the same wasm with the same arguments.
 #pragma once
 
 #include <string>
@@ -30,6 +31,7 @@ class ProcessLevelChecker final : public LevelChecker {
   int pipe_ = -1;
   std::string pending_;
   bool blocking_ = false;
+  bool workerRunning_ = false;  // browser build: a worker runs the check
 };
 
 // nullptr: a checker that refuses (no child processes in this build).

@@ -58,7 +58,7 @@ void ScriptPlayer::pollInput(Runtime& rt) {
   }
   if (finished() && !reportedEnd_) {
     reportedEnd_ = true;
-    rt.inputScriptFinished();
+    if (endsRun_) rt.inputScriptFinished();
   }
 }
 

@@ -22,6 +22,9 @@ class ScriptPlayer final : public RuntimeSystem {
   ScriptPlayer(std::vector<ScriptCommand> commands, std::string file);
 
   void setHandler(ScriptOp op, Handler h) { handlers_[op] = std::move(h); }
+  // A script that plays along inside a run (a watched replay) leaves the run
+  // going when it ends; the run's own input script ends it.
+  void setEndsRun(bool on) { endsRun_ = on; }
   void pollInput(Runtime& rt) override;
 
   bool finished() const { return next_ >= commands_.size(); }
@@ -37,6 +40,7 @@ class ScriptPlayer final : public RuntimeSystem {
   double carrySeconds_ = 0.0;  // how late (or early) the last timed line acted
   bool waitCounted_ = false;
   bool reportedEnd_ = false;
+  bool endsRun_ = true;
   std::string failure_;
 };
 

@@ -84,6 +84,7 @@ void UserLevelSystem::sceneActivated(Runtime&, Scene& scene) {
   endReplay();
   if (!pendingReplay_.empty()) {
     replay_ = std::make_unique<ScriptPlayer>(std::move(pendingReplay_), "replay");
+    replay_->setEndsRun(false);
     pendingReplay_.clear();
     auto set = [this](const ScriptCommand& c, std::string*) {
       VirtualInput& in = VirtualInput::instance();

@@ -14,6 +14,17 @@
 
 #include "engine/scene/assets.h"
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+
+EM_JS(int, skyhopJsHandOut, (const char* path, const char* name), {
+  return Module.skyhopDownload && Module.skyhopDownload(UTF8ToString(path), UTF8ToString(name)) ? 1 : 0;
+});
+EM_JS(int, skyhopJsAskForFiles, (const char* folder, int maxBytes), {
+  return Module.skyhopUpload && Module.skyhopUpload(UTF8ToString(folder), maxBytes) ? 1 : 0;
+});
+#endif
+
 namespace sky {
 namespace fs = std::filesystem;
 
@@ -175,5 +186,20 @@ UserFiles& userFiles() {
   static DiskUserFiles fallback((fs::temp_directory_path() / "skyhop-user-files").string());
   return fallback;
 }
+
+#if defined(__EMSCRIPTEN__)
+bool DiskUserFiles::handOut(std::string_view folder, std::string_view name) {
+  if (!safeFileName(name)) return false;
+  return skyhopJsHandOut(pathOf(folder, name).c_str(), std::string(name).c_str()) != 0;
+}
+
+bool DiskUserFiles::askForFiles(std::string_view folder) {
+  std::error_code ec;
+  fs::create_directories(pathOf(folder, ""), ec);
+  if (ec) return false;
+  // One byte over the limit is enough for read() to refuse a file as too large.
+  return skyhopJsAskForFiles(pathOf(folder, "").c_str(), static_cast<int>(kMaxFileBytes + 1)) != 0;
+}
+#endif
 
 }  // namespace sky

@@ -20,6 +20,10 @@ class DiskUserFiles final : public UserFiles {
   bool remove(std::string_view folder, std::string_view name) override;
   std::string pathOf(std::string_view folder, std::string_view name) const override;
   bool readAsset(std::string_view path, std::string& text, std::string* error) override;
+#if defined(__EMSCRIPTEN__)
+  bool handOut(std::string_view folder, std::string_view name) override;
+  bool askForFiles(std::string_view folder) override;
+#endif
   const std::string& root() const { return root_; }
 
  private:

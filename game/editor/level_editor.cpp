@@ -219,6 +219,7 @@ void LevelEditor::onFrame() {
       refresh();
     }
   }
+  if (awaitingImport_ && !sky::userFiles().list(kImportFolder).empty()) importNow();
   if (naming_) {
     typeName();
     return;
@@ -452,10 +453,26 @@ void LevelEditor::cancelCheck() {
 void LevelEditor::exportLevel() {
   std::string err;
   const std::string path = editor::exportLevel(history().design(), &err);
-  say(path.empty() ? "Not exported: " + err : "Exported to " + path);
+  if (path.empty()) {
+    say("Not exported: " + err);
+    return;
+  }
+  const std::string name = path.substr(path.find_last_of('/') + 1);
+  say(sky::userFiles().handOut(kExportFolder, name) ? "Exported as the download " + name : "Exported to " + path);
 }
 
 void LevelEditor::importLevels() {
+  // Where the player cannot reach the import folder, they choose the files.
+  if (sky::userFiles().askForFiles(kImportFolder)) {
+    awaitingImport_ = true;
+    say("Choose the level files to import.");
+    return;
+  }
+  importNow();
+}
+
+void LevelEditor::importNow() {
+  awaitingImport_ = false;
   std::vector<std::string> messages;
   const int n = editor::importLevels(messages);
   if (messages.empty()) {

@@ -84,7 +84,9 @@ class LevelEditor : public sky::Component {
   std::vector<sky::Ref<sky::SceneObject>> linePool_;
   void typeName();
   void finishRename(bool keep);
+  void importNow();
   bool checking_ = false;
+  bool awaitingImport_ = false;  // the player is choosing files to import
   bool naming_ = false;
   std::string typed_;
   int suggested_ = 0;

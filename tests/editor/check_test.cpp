@@ -106,8 +106,9 @@ TEST(EditorCheck, TheBotsRunWinsAgainWhenWatchedAtEveryFrameRate) {
     ed::LevelEditor::instance->watch();
     rig.rt->runFrames(2);
     ASSERT_EQ(rig.rt->scenes().activeBuildIndex(), -1);
+    // Driven as the game's loop drives it: the replay's end must not end the run.
     for (int i = 0; i < 200 * static_cast<int>(fps) && rig.rt->scenes().activeName() != "LevelEditor"; ++i)
-      rig.rt->frame();
+      ASSERT_TRUE(rig.rt->runOneFrame()) << "the run ended at frame " << i;
     ASSERT_EQ(rig.rt->scenes().activeName(), "LevelEditor");
     rig.rt->runFrames(1);
     EXPECT_EQ(ed::session().message.rfind("The bot reached the finish", 0), 0u) << ed::session().message;

@@ -126,6 +126,79 @@ test('menus by mouse, a level by touch with two fingers, progress kept across a 
   await context.close();
 });
 
+const uiText = (page, path) => page.evaluate((q) => window.Module.skyhopUiText(q), path);
+
+async function messageStartsWith(page, prefix, timeout) {
+  await page.waitForFunction((p) => Module.skyhopUiText('Canvas/Message').startsWith(p), prefix, { timeout, polling: 100 })
+    .catch(async () => assert.fail(`waited for "${prefix}", the editor says "${await uiText(page, 'Canvas/Message')}"`));
+}
+
+test('the editor checks a level in a worker, replays the proof, and shares it as a download and an upload', async () => {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 720 }, acceptDownloads: true });
+  const page = await openPage(context);
+  await page.goto(server.url);
+  await sceneIs(page, 'MainMenu');
+  await clickUi(page, 'Canvas/MakeLevel');
+  await sceneIs(page, 'LevelEditor');
+  await clickUi(page, 'Canvas/Bar/New');
+
+  // A cancel ends the worker; the editor says so and stays usable.
+  await clickUi(page, 'Canvas/Bar/Check');
+  await page.waitForFunction(() => Module.skyhopUiPoint('Canvas/CheckPanel/Cancel'), null, { timeout: 5000, polling: 50 });
+  await clickUi(page, 'Canvas/CheckPanel/Cancel');
+  await messageStartsWith(page, 'Check cancelled', 5000);
+
+  // The check runs in the background: the page keeps drawing frames and the bar fills.
+  await clickUi(page, 'Canvas/Bar/Check');
+  const frames = await page.evaluate(() => new Promise((done) => {
+    let n = 0;
+    const t0 = performance.now();
+    const tick = () => (performance.now() - t0 < 1000 ? (n++, requestAnimationFrame(tick)) : done(n));
+    requestAnimationFrame(tick);
+  }));
+  assert.ok(frames > 10, `the page kept drawing while the bot played (${frames} frames in 1 s)`);
+  await messageStartsWith(page, 'The bot beat the level in', 60000);
+  assert.match(await uiText(page, 'Canvas/Name'), /\(finished, bot [0-9.]+ s\)/);
+
+  // The proof is a replay the author watches; it wins and comes back.
+  await clickUi(page, 'Canvas/Bar/Watch');
+  await page.waitForFunction(() => Module.skyhopScene() !== 'LevelEditor', null, { timeout: 10000, polling: 50 });
+  await sceneIs(page, 'LevelEditor', 30000);
+  await messageStartsWith(page, 'The bot reached the finish', 5000);
+
+  // Export is a download of the level's record.
+  const name = (await uiText(page, 'Canvas/Name')).replace(/ {2}\(.*$/, '');
+  const [download] = await Promise.all([page.waitForEvent('download'), clickUi(page, 'Canvas/Bar/Export')]);
+  const record = JSON.parse(await streamText(await download.createReadStream()));
+  assert.equal(record.name, name);
+  await messageStartsWith(page, 'Exported as the download ' + download.suggestedFilename(), 5000);
+
+  // Import is an upload, validated as on the desktop: the good file comes in
+  // under a new name, the broken, oversized and hostile ones are refused.
+  const [chooser] = await Promise.all([page.waitForEvent('filechooser'), clickUi(page, 'Canvas/Bar/Import')]);
+  await messageStartsWith(page, 'Choose the level files', 5000);
+  const huge = { ...record, timeLimit: 1e300 };
+  await chooser.setFiles([
+    { name: download.suggestedFilename(), mimeType: 'application/json', buffer: Buffer.from(JSON.stringify(record)) },
+    { name: '../cut.json', mimeType: 'application/json', buffer: Buffer.from('{"name": "Cut", "pieces": [') },
+    { name: 'huge.json', mimeType: 'application/json', buffer: Buffer.from(JSON.stringify(huge)) },
+    { name: 'big.json', mimeType: 'application/json', buffer: Buffer.alloc(3 << 20, 32) }
+  ]);
+  await messageStartsWith(page, '1 imported.', 10000);
+  const said = await uiText(page, 'Canvas/Message');
+  assert.equal(said.split('Not imported: ').length - 1, 3, said);
+  assert.ok(said.includes(`Imported "${name} 2"`), said);
+  assert.ok(!said.includes('/../'), 'no uploaded name reaches outside the import folder: ' + said);
+  assert.deepEqual(page.errors, [], 'console errors');
+  await context.close();
+});
+
+async function streamText(stream) {
+  const parts = [];
+  for await (const chunk of stream) parts.push(chunk);
+  return Buffer.concat(parts).toString('utf8');
+}
+
 test('phone sizes: the canvas follows turns of the phone and the UI fits both ways', async () => {
   const context = await browser.newContext({ viewport: { width: 844, height: 390 }, deviceScaleFactor: 2, isMobile: true,
                                              hasTouch: true });
