@@ -2,8 +2,7 @@
 
 #include "game/ads/register_ads.h"
 #include "game/economy/register_economy.h"
-#include "game/editor/level_editor.h"
-#include "game/editor/my_levels.h"
+#include "game/editor/register_editor.h"
 #include "game/level/register_level.h"
 #include "game/menus/register_menus.h"
 #include "game/objects/register_objects.h"
@@ -21,8 +20,7 @@ void registerGameTypes() {
   registerMenuTypes(r);
   registerSoundTypes(r);
   registerAdsTypes(r);
-  editor::registerEditorTypes(r);
-  editor::registerMyLevelsTypes(r);
+  registerEditorTypes(r);
 }
 
 }  // namespace skyhop

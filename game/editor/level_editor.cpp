@@ -705,20 +705,4 @@ void EditorView::onDragMove(const sky::PointerEvent& e) {
   if (LevelEditor::instance) LevelEditor::instance->scrollByPixels(e.delta.x);
 }
 
-void registerEditorTypes(sky::TypeRegistry& r) {
-  {
-    auto b = r.component<LevelEditor>("LevelEditor");
-    LevelEditor::describe(b);
-  }
-  {
-    auto b = r.component<EditorPiece>("EditorPiece");
-    b.field("index", &EditorPiece::index);
-  }
-  r.component<EditorView>("EditorView");
-  {
-    auto b = r.component<SceneButton>("SceneButton");
-    SceneButton::describe(b);
-  }
-}
-
 }  // namespace skyhop::editor

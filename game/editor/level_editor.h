@@ -107,6 +107,4 @@ class EditorView : public sky::Component {
   void onDragMove(const sky::PointerEvent& e) override;
 };
 
-void registerEditorTypes(sky::TypeRegistry& r);
-
 }  // namespace skyhop::editor

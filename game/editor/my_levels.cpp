@@ -129,9 +129,4 @@ void MyLevels::editLevel(int index) {
   sky::sceneLoader().load("LevelEditor");
 }
 
-void registerMyLevelsTypes(sky::TypeRegistry& r) {
-  auto b = r.component<MyLevels>("MyLevels");
-  MyLevels::describe(b);
-}
-
 }  // namespace skyhop::editor

@@ -44,6 +44,4 @@ class MyLevels : public sky::Component {
   int page_ = 0;
 };
 
-void registerMyLevelsTypes(sky::TypeRegistry& r);
-
 }  // namespace skyhop::editor
