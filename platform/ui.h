@@ -157,6 +157,11 @@ class UiImage : public Component {
   // on what lies beneath it.
   bool raycastTarget = true;
   bool keepAspect = false;
+  // Rounded corners and a soft drop shadow, in reference units. Below 0:
+  // automatic (plain-colour buttons and panels are rounded and cast a
+  // shadow; pictures and full-width or full-height rects are not).
+  float cornerRadius = -1.0f;
+  float shadow = -1.0f;
 
   // Sizes the rect to the picture's pixel size (no change without one).
   void sizeToPicture();
