@@ -58,6 +58,47 @@ void main() {
 
 Color mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
+// Local units of `o` -> canvas-centred units.
+ui::Affine2 localToCanvas(const ui::Affine2& toCanvas, const SceneObject& o) {
+  const ui::Affine2 ow = ui::Affine2::of(o.worldMatrix());
+  ui::Affine2 m;
+  m.a = toCanvas.a * ow.a + toCanvas.c * ow.b;
+  m.b = toCanvas.b * ow.a + toCanvas.d * ow.b;
+  m.c = toCanvas.a * ow.c + toCanvas.c * ow.d;
+  m.d = toCanvas.b * ow.c + toCanvas.d * ow.d;
+  m.tx = toCanvas.a * ow.tx + toCanvas.c * ow.ty + toCanvas.tx;
+  m.ty = toCanvas.b * ow.tx + toCanvas.d * ow.ty + toCanvas.ty;
+  return m;
+}
+
+struct ButtonLook {
+  float scale = 1.0f;   // about the button's centre
+  Vec2 center{0, 0};    // canvas-centred units
+  float hover = 0.0f;
+  float shadow = 1.0f;  // shadow size factor
+  float alpha = 1.0f;   // what lies on a disabled button fades with it
+};
+
+ButtonLook buttonLook(const SceneObject& o, const ui::Affine2& toCanvas) {
+  ButtonLook look;
+  for (const SceneObject* p = &o; p && !p->get<Canvas>(); p = p->parent()) {
+    const auto* b = p->get<UiButton>();
+    if (!b || !b->enabled()) continue;
+    if (!b->interactable()) {
+      if (p != &o) look.alpha = b->disabledColor.a;
+      return look;
+    }
+    const float press = b->pressLevel(), hover = b->hoverLevel();
+    if (press <= 0.0f && hover <= 0.0f) return look;
+    look.hover = hover;
+    look.scale = 1.0f + 0.03f * hover * (1.0f - press) - 0.05f * press;
+    look.shadow = (1.0f + 0.4f * hover) * (1.0f - 0.6f * press);
+    if (const auto* r = p->get<UiRect>()) look.center = localToCanvas(toCanvas, *p).apply((r->rectMin() + r->rectMax()) * 0.5f);
+    return look;
+  }
+  return look;
+}
+
 }  // namespace
 
 UiPass::~UiPass() {
@@ -169,22 +210,27 @@ void UiPass::draw(const Scene& scene, int w, int h, TextureCache& textures) {
       lastCanvas = n.canvas;
       if (!ui::Affine2::of(n.canvas->object().worldMatrix()).inverse(toCanvas)) toCanvas = ui::Affine2{};
     }
-    const ui::Affine2 ow = ui::Affine2::of(n.object->worldMatrix());
-    ui::Affine2 m;  // local -> canvas-centred units
-    m.a = toCanvas.a * ow.a + toCanvas.c * ow.b;
-    m.b = toCanvas.b * ow.a + toCanvas.d * ow.b;
-    m.c = toCanvas.a * ow.c + toCanvas.c * ow.d;
-    m.d = toCanvas.b * ow.c + toCanvas.d * ow.d;
-    m.tx = toCanvas.a * ow.tx + toCanvas.c * ow.ty + toCanvas.tx;
-    m.ty = toCanvas.b * ow.tx + toCanvas.d * ow.ty + toCanvas.ty;
+    ui::Affine2 m = localToCanvas(toCanvas, *n.object);
     const Vec2 mn = n.rect->rectMin(), mx = n.rect->rectMax();
     const SceneObject& o = *n.object;
     const auto* button = o.get<UiButton>();
-    const Color tint = button && button->enabled() ? button->tint() : Color::white();
+    if (button && !button->enabled()) button = nullptr;
+    const Color tint = button ? button->tint() : Color::white();
+    // The nearest button at or above shapes everything drawn on it.
+    const ButtonLook look = buttonLook(o, toCanvas);
+    if (look.scale != 1.0f) {
+      const float k = look.scale;
+      m = {m.a * k, m.b * k, m.c * k, m.d * k, look.center.x + (m.tx - look.center.x) * k,
+           look.center.y + (m.ty - look.center.y) * k};
+    }
 
     if (const auto* img = o.get<UiImage>(); img && img->enabled()) {
       Color c = mul(img->color, tint);
-      c.a *= img->canvasAlpha();
+      c.a *= img->canvasAlpha() * look.alpha;
+      if (button && look.hover > 0.0f) {
+        const float h = 0.12f * look.hover;  // a hovered button lightens a little
+        c = {c.r + (1.0f - c.r) * h, c.g + (1.0f - c.g) * h, c.b + (1.0f - c.b) * h, c.a};
+      }
       const Texture* t = img->picture.empty() ? nullptr : textures.get(img->picture.path);
       if (c.a > 0.0f) {
         Vec2 p0 = mn, p1 = mx;
@@ -195,7 +241,8 @@ void UiPass::draw(const Scene& scene, int w, int h, TextureCache& textures) {
           p0 = (mn + mx - fit) * 0.5f;
           p1 = p0 + fit;
         }
-        const ui::ImageShape shape = ui::imageShape(*img, button != nullptr, mx - mn, canvasHalf_ * 2.0f);
+        ui::ImageShape shape = ui::imageShape(*img, button != nullptr, mx - mn, canvasHalf_ * 2.0f);
+        shape.shadow *= look.shadow;
         // One screen pixel in local units, for the anti-aliased edge.
         const float scale = std::sqrt(std::abs(m.a * m.d - m.b * m.c));
         const float px = scale > 0.0f ? 1.0f / (scale * pixelsPerUnit_) : 1.0f;
@@ -232,7 +279,9 @@ void UiPass::draw(const Scene& scene, int w, int h, TextureCache& textures) {
       if (f && ft) {
         f->layout(label->text, label->fontSize, mn, mx, label->alignment, label->wrap, glyphs_);
         setState(2, ft, n);
-        for (const GlyphQuad& g : glyphs_) quad(m, g.p0, g.p1, g.uv0, g.uv1, label->color);
+        Color lc = label->color;
+        lc.a *= look.alpha;
+        for (const GlyphQuad& g : glyphs_) quad(m, g.p0, g.p1, g.uv0, g.uv1, lc);
       }
     }
   }
