@@ -290,6 +290,15 @@ void UiPass::draw(const Scene& scene, int w, int h, TextureCache& textures) {
   glDisable(GL_BLEND);
 }
 
+void UiPass::drawVeil(Color c, int w, int h) {
+  const Vec2 half{static_cast<float>(w) * 0.5f, static_cast<float>(h) * 0.5f};
+  begin(half);
+  setState(0, 0, ui::UiNode{});
+  quad(ui::Affine2{}, -half, half, {0, 0}, {1, 1}, c);
+  flush();
+  glDisable(GL_BLEND);
+}
+
 void UiPass::drawOverlay(const AdOverlay& ov, int w, int h, TextureCache& textures) {
   if (ov.empty()) return;
   const Vec2 half{static_cast<float>(w) * 0.5f, static_cast<float>(h) * 0.5f};

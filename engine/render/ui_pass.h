@@ -34,6 +34,8 @@ class UiPass {
   ~UiPass();
   bool init(std::string* error);
   void draw(const Scene& scene, int w, int h, TextureCache& textures);
+  // A colour over the whole frame (scene fades).
+  void drawVeil(Color c, int w, int h);
   // Overlay rects and texts come in drawable pixels, origin top left.
   void drawOverlay(const AdOverlay& ov, int w, int h, TextureCache& textures);
 
