@@ -157,6 +157,11 @@ class UiImage : public Component {
   // on what lies beneath it.
   bool raycastTarget = true;
   bool keepAspect = false;
+  // Rounded corners and a soft drop shadow, in reference units. Below 0:
+  // automatic (plain-colour buttons and panels are rounded and cast a
+  // shadow; pictures and full-width or full-height rects are not).
+  float cornerRadius = -1.0f;
+  float shadow = -1.0f;
 
   // Sizes the rect to the picture's pixel size (no change without one).
   void sizeToPicture();
@@ -187,6 +192,15 @@ class UiButton : public Component {
   void setInteractable(bool on) { interactable_ = on; }
   // Held down by a pointer right now.
   bool pressed() const { return pressCount_ > 0; }
+  // The desktop pointer rests over it (no button held).
+  bool hovered() const { return hovered_; }
+  // 0..1 by real time, the same at every frame rate: the press shows at
+  // once and springs back over kPressRelease seconds; hover eases in and
+  // out over kHoverEase seconds.
+  static constexpr float kPressRelease = 0.15f;
+  static constexpr float kHoverEase = 0.1f;
+  float pressLevel() const;
+  float hoverLevel() const;
 
   // Operations bound in the scene file, called in order on a click.
   std::vector<OpBinding> onClick;
@@ -200,7 +214,7 @@ class UiButton : public Component {
   Color normalColor = Color::white();
   Color pressedColor = Color::rgba(0.78f, 0.78f, 0.78f, 1.0f);
   Color disabledColor = Color::rgba(0.55f, 0.55f, 0.55f, 0.5f);
-  // The tint for the current state.
+  // The tint for the current state (pressed eases back to normal).
   Color tint() const;
 
  private:
@@ -208,6 +222,10 @@ class UiButton : public Component {
   friend class UiPointerAccess;
   bool interactable_ = true;
   int pressCount_ = 0;
+  bool hovered_ = false;
+  float releasedAt_ = -1e9f;  // real time of the last release
+  float hoverFrom_ = 0.0f;    // hover level when it last changed
+  float hoverSince_ = -1e9f;
   std::vector<std::function<void()>> listeners_;
 };
 

@@ -19,7 +19,13 @@ struct GlRenderer::Impl {
   ScenePass scene;
   UiPass ui;
   bool drawn = false;
+  int scenesSeen = 0;
+  float fadeStart = -1e9f;
 };
+
+void GlRenderer::sceneChanged() {
+  if (impl_->scenesSeen++ > 0) impl_->fadeStart = gameClock().unscaledTime();
+}
 
 GlRenderer::GlRenderer() : impl_(std::make_unique<Impl>()) {}
 GlRenderer::~GlRenderer() = default;
@@ -39,6 +45,8 @@ void GlRenderer::drawFrame(const Scene* scene, float alpha, int width, int heigh
     motion_.update(*scene, alpha, gameClock().deltaTime());
     d.scene.draw(*scene, motion_, width, height, d.target.fbo(), d.textures);
     d.ui.draw(*scene, width, height, d.textures);
+    const float fade = 1.0f - (gameClock().unscaledTime() - d.fadeStart) / kSceneFade;
+    if (fade > 0.0f) d.ui.drawVeil(Color::rgba(0.04f, 0.05f, 0.09f, std::min(fade, 1.0f)), width, height);
   } else {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

@@ -35,6 +35,11 @@ class GlRenderer {
 
   MotionSmoother& motion() { return motion_; }
 
+  // A new scene took over: every scene after the first fades in from dark
+  // over kSceneFade seconds of real time.
+  static constexpr float kSceneFade = 0.25f;
+  void sceneChanged();
+
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;

@@ -6,6 +6,7 @@
 #include "engine/ads/ad_overlay.h"
 #include "engine/render/gl_program.h"
 #include "engine/render/gpu_resources.h"
+#include "engine/ui/image_style.h"
 #include "engine/ui/ui_screen.h"
 #include "platform/scene_object.h"
 #include "platform/ui.h"
@@ -17,12 +18,18 @@ constexpr const char* kUiVs = R"(
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aLocal;
+layout(location = 4) in vec4 aBox;
 uniform vec2 uHalf;
 out vec2 vUv;
 out vec4 vColor;
+out highp vec2 vLocal;
+out highp vec4 vBox;
 void main() {
   vUv = aUv;
   vColor = aColor;
+  vLocal = aLocal;
+  vBox = aBox;
   gl_Position = vec4(aPos / uHalf, 0.0, 1.0);
 }
 )";
@@ -30,6 +37,8 @@ void main() {
 constexpr const char* kUiFs = R"(
 in vec2 vUv;
 in vec4 vColor;
+in highp vec2 vLocal;
+in highp vec4 vBox;
 uniform sampler2D uTex;
 uniform int uMode;
 out vec4 fragColor;
@@ -37,10 +46,58 @@ void main() {
   if (uMode == 1) fragColor = texture(uTex, vUv) * vColor;
   else if (uMode == 2) fragColor = vec4(vColor.rgb, vColor.a * texture(uTex, vUv).r);
   else fragColor = vColor;
+  if (vBox.w > 0.0) {
+    // Signed distance to the rounded box; the edge softness spans an
+    // anti-aliased pixel, or the whole blur of a shadow.
+    highp vec2 q = abs(vLocal) - vBox.xy + vBox.z;
+    highp float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vBox.z;
+    fragColor.a *= 1.0 - smoothstep(-vBox.w, vBox.w, d);
+  }
 }
 )";
 
 Color mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+// Local units of `o` -> canvas-centred units.
+ui::Affine2 localToCanvas(const ui::Affine2& toCanvas, const SceneObject& o) {
+  const ui::Affine2 ow = ui::Affine2::of(o.worldMatrix());
+  ui::Affine2 m;
+  m.a = toCanvas.a * ow.a + toCanvas.c * ow.b;
+  m.b = toCanvas.b * ow.a + toCanvas.d * ow.b;
+  m.c = toCanvas.a * ow.c + toCanvas.c * ow.d;
+  m.d = toCanvas.b * ow.c + toCanvas.d * ow.d;
+  m.tx = toCanvas.a * ow.tx + toCanvas.c * ow.ty + toCanvas.tx;
+  m.ty = toCanvas.b * ow.tx + toCanvas.d * ow.ty + toCanvas.ty;
+  return m;
+}
+
+struct ButtonLook {
+  float scale = 1.0f;   // about the button's centre
+  Vec2 center{0, 0};    // canvas-centred units
+  float hover = 0.0f;
+  float shadow = 1.0f;  // shadow size factor
+  float alpha = 1.0f;   // what lies on a disabled button fades with it
+};
+
+ButtonLook buttonLook(const SceneObject& o, const ui::Affine2& toCanvas) {
+  ButtonLook look;
+  for (const SceneObject* p = &o; p && !p->get<Canvas>(); p = p->parent()) {
+    const auto* b = p->get<UiButton>();
+    if (!b || !b->enabled()) continue;
+    if (!b->interactable()) {
+      if (p != &o) look.alpha = b->disabledColor.a;
+      return look;
+    }
+    const float press = b->pressLevel(), hover = b->hoverLevel();
+    if (press <= 0.0f && hover <= 0.0f) return look;
+    look.hover = hover;
+    look.scale = 1.0f + 0.03f * hover * (1.0f - press) - 0.05f * press;
+    look.shadow = (1.0f + 0.4f * hover) * (1.0f - 0.6f * press);
+    if (const auto* r = p->get<UiRect>()) look.center = localToCanvas(toCanvas, *p).apply((r->rectMin() + r->rectMax()) * 0.5f);
+    return look;
+  }
+  return look;
+}
 
 }  // namespace
 
@@ -66,6 +123,10 @@ bool UiPass::init(std::string* error) {
   glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(2 * sizeof(float)));
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(4 * sizeof(float)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(8 * sizeof(float)));
+  glEnableVertexAttribArray(4);
+  glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(10 * sizeof(float)));
   glBindVertexArray(0);
   return true;
 }
@@ -123,12 +184,14 @@ void UiPass::setState(int mode, GLuint tex, const ui::UiNode& n) {
 }
 
 // A quad given by its local corners, mapped by `m` into canvas units.
-void UiPass::quad(const ui::Affine2& m, Vec2 p0, Vec2 p1, Vec2 uv0, Vec2 uv1, Color c) {
+void UiPass::quad(const ui::Affine2& m, Vec2 p0, Vec2 p1, Vec2 uv0, Vec2 uv1, Color c, const UiBox& box) {
   const Vec2 a = m.apply(p0), b = m.apply({p1.x, p0.y}), d = m.apply({p0.x, p1.y}), e = m.apply(p1);
-  const Vertex v0{a.x, a.y, uv0.x, uv0.y, c.r, c.g, c.b, c.a};
-  const Vertex v1{b.x, b.y, uv1.x, uv0.y, c.r, c.g, c.b, c.a};
-  const Vertex v2{e.x, e.y, uv1.x, uv1.y, c.r, c.g, c.b, c.a};
-  const Vertex v3{d.x, d.y, uv0.x, uv1.y, c.r, c.g, c.b, c.a};
+  const Vec2 l0 = p0 - box.center, l1 = p1 - box.center;
+  const float hx = box.half.x, hy = box.half.y, r = box.radius, w = box.edge;
+  const Vertex v0{a.x, a.y, uv0.x, uv0.y, c.r, c.g, c.b, c.a, l0.x, l0.y, hx, hy, r, w};
+  const Vertex v1{b.x, b.y, uv1.x, uv0.y, c.r, c.g, c.b, c.a, l1.x, l0.y, hx, hy, r, w};
+  const Vertex v2{e.x, e.y, uv1.x, uv1.y, c.r, c.g, c.b, c.a, l1.x, l1.y, hx, hy, r, w};
+  const Vertex v3{d.x, d.y, uv0.x, uv1.y, c.r, c.g, c.b, c.a, l0.x, l1.y, hx, hy, r, w};
   for (const Vertex& v : {v0, v1, v2, v0, v2, v3}) verts_.push_back(v);
 }
 
@@ -147,22 +210,27 @@ void UiPass::draw(const Scene& scene, int w, int h, TextureCache& textures) {
       lastCanvas = n.canvas;
       if (!ui::Affine2::of(n.canvas->object().worldMatrix()).inverse(toCanvas)) toCanvas = ui::Affine2{};
     }
-    const ui::Affine2 ow = ui::Affine2::of(n.object->worldMatrix());
-    ui::Affine2 m;  // local -> canvas-centred units
-    m.a = toCanvas.a * ow.a + toCanvas.c * ow.b;
-    m.b = toCanvas.b * ow.a + toCanvas.d * ow.b;
-    m.c = toCanvas.a * ow.c + toCanvas.c * ow.d;
-    m.d = toCanvas.b * ow.c + toCanvas.d * ow.d;
-    m.tx = toCanvas.a * ow.tx + toCanvas.c * ow.ty + toCanvas.tx;
-    m.ty = toCanvas.b * ow.tx + toCanvas.d * ow.ty + toCanvas.ty;
+    ui::Affine2 m = localToCanvas(toCanvas, *n.object);
     const Vec2 mn = n.rect->rectMin(), mx = n.rect->rectMax();
     const SceneObject& o = *n.object;
     const auto* button = o.get<UiButton>();
-    const Color tint = button && button->enabled() ? button->tint() : Color::white();
+    if (button && !button->enabled()) button = nullptr;
+    const Color tint = button ? button->tint() : Color::white();
+    // The nearest button at or above shapes everything drawn on it.
+    const ButtonLook look = buttonLook(o, toCanvas);
+    if (look.scale != 1.0f) {
+      const float k = look.scale;
+      m = {m.a * k, m.b * k, m.c * k, m.d * k, look.center.x + (m.tx - look.center.x) * k,
+           look.center.y + (m.ty - look.center.y) * k};
+    }
 
     if (const auto* img = o.get<UiImage>(); img && img->enabled()) {
       Color c = mul(img->color, tint);
-      c.a *= img->canvasAlpha();
+      c.a *= img->canvasAlpha() * look.alpha;
+      if (button && look.hover > 0.0f) {
+        const float h = 0.12f * look.hover;  // a hovered button lightens a little
+        c = {c.r + (1.0f - c.r) * h, c.g + (1.0f - c.g) * h, c.b + (1.0f - c.b) * h, c.a};
+      }
       const Texture* t = img->picture.empty() ? nullptr : textures.get(img->picture.path);
       if (c.a > 0.0f) {
         Vec2 p0 = mn, p1 = mx;
@@ -173,8 +241,26 @@ void UiPass::draw(const Scene& scene, int w, int h, TextureCache& textures) {
           p0 = (mn + mx - fit) * 0.5f;
           p1 = p0 + fit;
         }
+        ui::ImageShape shape = ui::imageShape(*img, button != nullptr, mx - mn, canvasHalf_ * 2.0f);
+        shape.shadow *= look.shadow;
+        // One screen pixel in local units, for the anti-aliased edge.
+        const float scale = std::sqrt(std::abs(m.a * m.d - m.b * m.c));
+        const float px = scale > 0.0f ? 1.0f / (scale * pixelsPerUnit_) : 1.0f;
+        UiBox box{(p0 + p1) * 0.5f, (p1 - p0) * 0.5f, shape.radius, 0.0f};
+        if (shape.shadow > 0.0f) {
+          // A soft shadow below and a little under the box, fading with it.
+          UiBox sb = box;
+          sb.center.y -= shape.shadow * 0.45f;
+          sb.radius = shape.radius + shape.shadow * 0.25f;
+          sb.edge = shape.shadow * 0.5f;
+          const Vec2 grow{shape.shadow, shape.shadow};
+          const Vec2 s0 = sb.center - sb.half - grow, s1 = sb.center + sb.half + grow;
+          setState(0, 0, n);
+          quad(m, s0, s1, {0, 0}, {1, 1}, Color::rgba(0.0f, 0.0f, 0.02f, 0.32f * c.a * c.a), sb);
+        }
+        if (shape.radius > 0.0f) box.edge = px * 0.75f;
         setState(t ? 1 : 0, t ? t->id : 0, n);
-        quad(m, p0, p1, {0, 1}, {1, 0}, c);
+        quad(m, p0, p1, {0, 1}, {1, 0}, c, box);
       }
     } else if (const auto* tc = o.get<TouchControl>(); tc && tc->enabled()) {
       // A control with no picture of its own still shows where it is.
@@ -193,12 +279,23 @@ void UiPass::draw(const Scene& scene, int w, int h, TextureCache& textures) {
       if (f && ft) {
         f->layout(label->text, label->fontSize, mn, mx, label->alignment, label->wrap, glyphs_);
         setState(2, ft, n);
-        for (const GlyphQuad& g : glyphs_) quad(m, g.p0, g.p1, g.uv0, g.uv1, label->color);
+        Color lc = label->color;
+        lc.a *= look.alpha;
+        for (const GlyphQuad& g : glyphs_) quad(m, g.p0, g.p1, g.uv0, g.uv1, lc);
       }
     }
   }
   flush();
   glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_BLEND);
+}
+
+void UiPass::drawVeil(Color c, int w, int h) {
+  const Vec2 half{static_cast<float>(w) * 0.5f, static_cast<float>(h) * 0.5f};
+  begin(half);
+  setState(0, 0, ui::UiNode{});
+  quad(ui::Affine2{}, -half, half, {0, 0}, {1, 1}, c);
+  flush();
   glDisable(GL_BLEND);
 }
 

@@ -20,6 +20,12 @@ namespace sky::render {
 
 class TextureCache;
 
+// A rounded box in local units; edge 0 draws the quad unshaped.
+struct UiBox {
+  Vec2 center{0, 0}, half{0, 0};
+  float radius = 0.0f, edge = 0.0f;
+};
+
 class UiPass {
  public:
   UiPass() = default;
@@ -28,17 +34,21 @@ class UiPass {
   ~UiPass();
   bool init(std::string* error);
   void draw(const Scene& scene, int w, int h, TextureCache& textures);
+  // A colour over the whole frame (scene fades).
+  void drawVeil(Color c, int w, int h);
   // Overlay rects and texts come in drawable pixels, origin top left.
   void drawOverlay(const AdOverlay& ov, int w, int h, TextureCache& textures);
 
  private:
   struct Vertex {
     float x, y, u, v, r, g, b, a;
+    float lx, ly;            // local point relative to the box centre
+    float hx, hy, rad, edge; // box half size, corner radius, edge softness
   };
   void begin(Vec2 half);
   void flush();
   void setState(int mode, GLuint tex, const ui::UiNode& n);
-  void quad(const ui::Affine2& m, Vec2 p0, Vec2 p1, Vec2 uv0, Vec2 uv1, Color c);
+  void quad(const ui::Affine2& m, Vec2 p0, Vec2 p1, Vec2 uv0, Vec2 uv1, Color c, const UiBox& box = {});
 
   GLuint prog_ = 0, vao_ = 0, vbo_ = 0;
   GLint uHalf_ = -1, uTex_ = -1, uMode_ = -1;

@@ -7,6 +7,7 @@
 #include "engine/core/virtual_input.h"
 #include "engine/ui/ui_screen.h"
 #include "engine/ui/ui_tree.h"
+#include "platform/clock.h"
 #include "platform/scene_object.h"
 
 namespace sky {
@@ -14,7 +15,17 @@ namespace sky {
 // Pointer state kept on the widgets themselves.
 class UiPointerAccess {
  public:
-  static void press(UiButton& b, int d) { b.pressCount_ = std::max(0, b.pressCount_ + d); }
+  static void press(UiButton& b, int d) {
+    const bool was = b.pressCount_ > 0;
+    b.pressCount_ = std::max(0, b.pressCount_ + d);
+    if (was && b.pressCount_ == 0) b.releasedAt_ = gameClock().unscaledTime();
+  }
+  static void hover(UiButton& b, bool on) {
+    if (b.hovered_ == on) return;
+    b.hoverFrom_ = b.hoverLevel();
+    b.hoverSince_ = gameClock().unscaledTime();
+    b.hovered_ = on;
+  }
   static int& holders(TouchControl& c) { return c.holders_; }
 };
 
@@ -166,7 +177,22 @@ void PointerRouter::up(Scene& scene, int id, Vec2 pos) {
   applyTouchInput();
 }
 
+void PointerRouter::hover(Scene& scene, const Vec2* pos) {
+  UiButton* now = nullptr;
+  // Only a free pointer hovers; a held one shows the press instead.
+  if (pos && pointers_.empty())
+    if (SceneObject* hit = hitTest(scene, *pos))
+      if (UiButton* b = buttonAbove(hit); b && b->interactable()) now = b;
+  UiButton* was = hovered_.get();
+  if (was == now) return;
+  if (was) UiPointerAccess::hover(*was, false);
+  if (now) UiPointerAccess::hover(*now, true);
+  hovered_ = now;
+}
+
 void PointerRouter::cancelAll() {
+  if (UiButton* b = hovered_.get()) UiPointerAccess::hover(*b, false);
+  hovered_ = nullptr;
   auto list = std::move(pointers_);
   pointers_.clear();
   for (auto& p : list) {

@@ -27,6 +27,9 @@ class PointerRouter {
   void down(Scene& scene, int id, Vec2 pos, bool touch);
   void move(Scene& scene, int id, Vec2 pos);
   void up(Scene& scene, int id, Vec2 pos);
+  // The desktop pointer resting at `pos` (nullptr: it left the window or
+  // a touch took over) hovers the interactable button under it.
+  void hover(Scene& scene, const Vec2* pos);
   // Ends every pointer without clicks (scene change, input taken away).
   void cancelAll();
   // Once a frame: lets go of controls whose objects went away.
@@ -62,6 +65,7 @@ class PointerRouter {
   std::vector<std::string> axesTouched_;
   std::vector<std::pair<std::string, bool>> buttonsTouched_;
   Ref<SceneObject> lastHit_;
+  Ref<UiButton> hovered_;
 };
 
 }  // namespace sky::ui

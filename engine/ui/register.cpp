@@ -56,7 +56,9 @@ void registerUiTypes() {
       .field("color", &UiImage::color)
       .field("alpha", &UiImage::canvasAlpha_)
       .field("raycastTarget", &UiImage::raycastTarget)
-      .field("keepAspect", &UiImage::keepAspect);
+      .field("keepAspect", &UiImage::keepAspect)
+      .field("cornerRadius", &UiImage::cornerRadius)
+      .field("shadow", &UiImage::shadow);
   r.component<UiButton>("UiButton")
       .field("interactable", &UiButton::interactable_)
       .optionalField("onClick", &UiButton::onClick)

@@ -61,6 +61,11 @@ std::unique_ptr<RuntimeSystem> makeUiSystem(Runtime& rt, ScriptPlayer* script) {
 
 void UiSystem::queuePointer(PointerOp op, int id, Vec2 pos, bool touch) { queue_.push_back({op, id, pos, touch}); }
 
+void UiSystem::mouseAt(const Vec2* pos) {
+  mouseIn_ = pos != nullptr;
+  if (pos) mousePos_ = *pos;
+}
+
 void UiSystem::onSdlEvent(const SDL_Event& e) {
   const Vec2 canvas = ui::currentCanvasSize();
   auto fromWindow = [&](Uint32 windowId, int x, int y) {
@@ -79,12 +84,19 @@ void UiSystem::onSdlEvent(const SDL_Event& e) {
                    fromWindow(e.button.windowID, e.button.x, e.button.y), false);
       return;
     case SDL_MOUSEMOTION:
-      if (e.motion.which == SDL_TOUCH_MOUSEID || !(e.motion.state & SDL_BUTTON_LMASK)) return;
+      if (e.motion.which == SDL_TOUCH_MOUSEID) return;
+      mouseIn_ = true;
+      mousePos_ = fromWindow(e.motion.windowID, e.motion.x, e.motion.y);
+      if (!(e.motion.state & SDL_BUTTON_LMASK)) return;
       queuePointer(PointerOp::Move, kMouse, fromWindow(e.motion.windowID, e.motion.x, e.motion.y), false);
+      return;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_LEAVE) mouseIn_ = false;
       return;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
+      mouseIn_ = false;  // fingers do not hover
       const std::int64_t key = static_cast<std::int64_t>(e.tfinger.fingerId);
       auto it = fingerIds_.find(key);
       if (it == fingerIds_.end()) {
@@ -176,6 +188,8 @@ void UiSystem::pollInput(Runtime& rt) {
     }
   }
   router_.tick();
+  // Every frame, so a button that moves under a still mouse lights up too.
+  router_.hover(*scene, mouseIn_ ? &mousePos_ : nullptr);
 }
 
 SceneObject* UiSystem::scriptTarget(const char* cmd, const std::string& path, std::string* why) {

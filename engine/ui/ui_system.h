@@ -38,6 +38,8 @@ class UiSystem final : public RuntimeSystem {
   // reference units, origin bottom-left). The window feeds these.
   enum class PointerOp : std::uint8_t { Down, Move, Up };
   void queuePointer(PointerOp op, int id, Vec2 pos, bool touch);
+  // Where the desktop mouse rests (nullptr: outside the window), for hover.
+  void mouseAt(const Vec2* pos);
 
   // The script commands, also callable directly.
   bool click(const std::string& path, std::string* why);
@@ -76,6 +78,9 @@ class UiSystem final : public RuntimeSystem {
   unsigned screenVersion_ = 0;
   Vec2 layoutCanvas_{0.0f};
   bool wasBlocked_ = false;
+  // Where the desktop mouse rests (canvas point), while it is in the window.
+  bool mouseIn_ = false;
+  Vec2 mousePos_{0.0f};
 };
 
 std::unique_ptr<RuntimeSystem> makeUiSystem(Runtime& rt, ScriptPlayer* script);

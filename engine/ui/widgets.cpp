@@ -194,10 +194,23 @@ void UiButton::click() {
   for (const auto& l : listeners) l();
 }
 
+float UiButton::pressLevel() const {
+  if (pressCount_ > 0) return 1.0f;
+  return clamp01(1.0f - (gameClock().unscaledTime() - releasedAt_) / kPressRelease);
+}
+
+float UiButton::hoverLevel() const {
+  const float step = (gameClock().unscaledTime() - hoverSince_) / kHoverEase;
+  return clamp01(hovered_ ? hoverFrom_ + step : hoverFrom_ - step);
+}
+
 Color UiButton::tint() const {
   if (!interactable_) return disabledColor;
-  if (pressCount_ > 0) return pressedColor;
-  return normalColor;
+  const float t = pressLevel();
+  if (t >= 1.0f) return pressedColor;
+  if (t <= 0.0f) return normalColor;
+  return {normalColor.r + (pressedColor.r - normalColor.r) * t, normalColor.g + (pressedColor.g - normalColor.g) * t,
+          normalColor.b + (pressedColor.b - normalColor.b) * t, normalColor.a + (pressedColor.a - normalColor.a) * t};
 }
 
 // ---- UiSlider ----

@@ -228,7 +228,10 @@ void WindowSystem::pollInput(Runtime& rt) {
   if (Scene* s = rt.scene()) renderer_->motion().beforeSteps(*s);
 }
 
-void WindowSystem::sceneActivated(Runtime&, Scene&) { renderer_->motion().reset(); }
+void WindowSystem::sceneActivated(Runtime&, Scene&) {
+  renderer_->motion().reset();
+  renderer_->sceneChanged();
+}
 
 void WindowSystem::draw(Runtime& rt, float interpolation) {
   SDL_GL_MakeCurrent(window_, gl_);

@@ -205,6 +205,13 @@ TEST(RenderSmoke, ScreenshotUnderXvfb) {
     }
   EXPECT_GT(white, 500);
   EXPECT_GT(dark, 10000);
+  // The panel's corners are rounded: its very corner shows the sky, a
+  // little way in it is the panel.
+  auto lum = [&](int x, int y) { const unsigned char* p = at(x, y); return p[0] + p[1] + p[2]; };
+  EXPECT_GT(lum(21, 21), 150);
+  EXPECT_LT(lum(30, 30), 120);
+  // The button casts a soft shadow just below its bottom edge (y 690).
+  EXPECT_LT(lum(1140, 693) + 20, lum(1140, 714));
   // The red box on the left third, the picture in the top-right corner.
   int red = 0;
   for (int y = 200; y < 560; ++y)

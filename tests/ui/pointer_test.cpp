@@ -1,8 +1,10 @@
 // Hit testing and pointer routing: clicks, drags and on-screen controls,
 // through real scenes and the runtime's input stage.
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/virtual_input.h"
+#include "platform/clock.h"
 #include "engine/ui/ui_screen.h"
 #include "tests/ui/ui_fixture.h"
 
@@ -121,6 +123,9 @@ TEST_F(UiPointer, ReleaseElsewhereOrAfterDisablingGivesNoClick) {
   release(3, at(-300, 0));
   rt->frame();
   EXPECT_EQ(pokes(), (std::vector<std::string>{"a:poke", "listener:poke"}));
+  // The press shows at once and springs back to the normal tint.
+  EXPECT_EQ(a->tint(), a->pressedColor);
+  rt->frame(sky::UiButton::kPressRelease + 0.01f);
   EXPECT_EQ(a->tint(), a->normalColor);
   a->setInteractable(false);
   EXPECT_EQ(a->tint(), a->disabledColor);
@@ -215,6 +220,57 @@ TEST_F(UiPointer, TouchControlsHoldAxesAndButtonsPerFinger) {
   obj("Canvas/Left")->setActive(false);
   rt->frame();
   EXPECT_EQ(in.axis("Horizontal"), 0.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// Hover and the press spring-back run on real time: the same levels after
+// the same time at 30 and 240 fps, also while the game's time scale is 0.
+TEST_F(UiPointer, HoverAndPressEaseByRealTimeAtEveryFrameRate) {
+  for (float fps : {30.0f, 240.0f}) {
+    SCOPED_TRACE(fps);
+    open(kClickScene);
+    sky::gameClock().setTimeScale(0.0f);
+    auto* a = comp<sky::UiButton>("Canvas/A");
+    auto* b = comp<sky::UiButton>("Canvas/B");  // not interactable
+    const Vec2 overA = at(-300, 0), overB = at(300, 0);
+    auto run = [&](float seconds) {
+      for (int i = 0; i < static_cast<int>(std::lround(seconds * fps)); ++i) rt->frame(1.0f / fps);
+    };
+    const float step = 2.0f / 30.0f;  // whole frames at both rates
+    ui->mouseAt(&overA);
+    rt->frame(1.0f / fps);
+    EXPECT_TRUE(a->hovered());
+    run(step);
+    EXPECT_NEAR(a->hoverLevel(), step / sky::UiButton::kHoverEase, 1e-3f);
+    run(step);
+    EXPECT_FLOAT_EQ(a->hoverLevel(), 1.0f);
+    // A held pointer presses instead of hovering; the press springs back.
+    press(1, overA);
+    rt->frame(1.0f / fps);
+    EXPECT_FALSE(a->hovered());
+    EXPECT_FLOAT_EQ(a->pressLevel(), 1.0f);
+    release(1, overA);
+    rt->frame(1.0f / fps);
+    run(step);
+    EXPECT_NEAR(a->pressLevel(), 1.0f - step / sky::UiButton::kPressRelease, 1e-3f);
+    run(0.1f);
+    EXPECT_FLOAT_EQ(a->pressLevel(), 0.0f);
+    EXPECT_TRUE(a->hovered());
+    EXPECT_EQ(pokes(), std::vector<std::string>{"a:poke"});
+    // A disabled button never lights up; leaving eases the old one out.
+    ui->mouseAt(&overB);
+    rt->frame(1.0f / fps);
+    run(step);
+    EXPECT_FALSE(b->hovered());
+    EXPECT_FLOAT_EQ(b->hoverLevel(), 0.0f);
+    EXPECT_FALSE(a->hovered());
+    EXPECT_NEAR(a->hoverLevel(), 1.0f - step / sky::UiButton::kHoverEase, 1e-3f);
+    ui->mouseAt(nullptr);
+    sky::gameClock().setTimeScale(1.0f);
+  }
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
-// Scroll view inertia and bounds, image alpha cross-fades over scaled time.
+// Scroll view inertia and bounds, image alpha cross-fades over scaled time,
+// the shape of drawn images.
 #include <cmath>
 
 #include "platform/clock.h"
+#include "engine/ui/image_style.h"
 #include "tests/ui/ui_fixture.h"
 
 namespace {
@@ -124,6 +126,47 @@ TEST_F(UiWidgets, SliderValueIsClampedAndDraggable) {
   EXPECT_FLOAT_EQ(s->value(), 0.5f);
   rt->runFrames(3);
   EXPECT_FLOAT_EQ(s->value(), 0.75f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(UiImageShape, AutomaticLooksRoundButtonsAndPanelsOnly) {
+  const Vec2 canvas{1280, 720};
+  sky::UiImage plain, pic;
+  pic.picture.path = "pictures/x.png";
+  struct Case {
+    const char* what;
+    const sky::UiImage* img;
+    bool button;
+    Vec2 size;
+    float radius, shadow;
+  };
+  const Case cases[] = {
+      {"button", &plain, true, {200, 60}, sky::ui::kButtonRadius, sky::ui::kButtonShadow},
+      {"small button", &plain, true, {20, 20}, 10, sky::ui::kButtonShadow},
+      {"panel", &plain, false, {600, 400}, sky::ui::kPanelRadius, sky::ui::kPanelShadow},
+      {"thin bar", &plain, false, {400, 12}, 0, 0},
+      {"full-width strip", &plain, false, {1280, 120}, 0, 0},
+      {"screen dimmer", &plain, false, {1280, 720}, 0, 0},
+      {"picture button", &pic, true, {200, 60}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto s = sky::ui::imageShape(*c.img, c.button, c.size, canvas);
+    EXPECT_FLOAT_EQ(s.radius, c.radius);
+    EXPECT_FLOAT_EQ(s.shadow, c.shadow);
+  }
+  // Given values win, the radius never exceeds half the shorter side.
+  sky::UiImage set;
+  set.cornerRadius = 100;
+  set.shadow = 0;
+  const auto s = sky::ui::imageShape(set, true, {300, 80}, canvas);
+  EXPECT_FLOAT_EQ(s.radius, 40);
+  EXPECT_FLOAT_EQ(s.shadow, 0);
+  pic.cornerRadius = 8;
+  EXPECT_FLOAT_EQ(sky::ui::imageShape(pic, false, {64, 64}, canvas).radius, 8);
 }
 
 }  // namespace
