@@ -1,4 +1,0 @@
-// Moved to engine/loop/; this forward keeps code written against the old
-// path building. New code includes engine/loop/runtime_system.h.
-#pragma once
-#include "engine/loop/runtime_system.h"
