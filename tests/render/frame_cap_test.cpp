@@ -3,12 +3,9 @@
 // The frames are timed inside a child process, after start-up, so that
 // loading and the X server's start do not count.
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -18,16 +15,9 @@
 #include "engine/app/cli.h"
 #include "game/register.h"
 #include "tests/support/test_runtime.h"
-
-extern char** environ;
+#include "tests/support/xvfb_child.h"
 
 namespace {
-
-namespace fs = std::filesystem;
-
-bool onPath(const char* tool) {
-  return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
 
 // Runs only inside the child process that the test below starts.
 TEST(WindowFrameCapChild, TimeTheDesktopLoop) {
@@ -62,23 +52,13 @@ TEST(WindowFrameCapChild, TimeTheDesktopLoop) {
 
 TEST(WindowFrameCap, SixtyFramesASecondWithVsyncOff) {
   if (std::getenv("SKYHOP_CAP_OUT")) GTEST_SKIP() << "already the child";
-  if (!onPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  if (!skytest::xvfbAvailable()) GTEST_SKIP() << "xvfb-run is not installed";
   skytest::SceneDir dir;
   const std::string result = (dir.path() / "fps.txt").string();
-  const std::string self = fs::read_symlink("/proc/self/exe").string();
-  // One drawing thread, as on a modest phone; the driver's leaks at exit
-  // are not ours.
-  std::vector<std::string> args = {"xvfb-run", "-a", "-s", "-screen 0 1280x720x24", "env", "LIBGL_ALWAYS_SOFTWARE=1",
-                                   "LP_NUM_THREADS=1", "SDL_AUDIODRIVER=dummy", "SKYHOP_CAP_OUT=" + result, "LSAN_OPTIONS=detect_leaks=0", self,
-                                   "--gtest_filter=WindowFrameCapChild.*"};
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawnp(&pid, "xvfb-run", nullptr, nullptr, argv.data(), environ), 0);
-  int st = 0;
-  ASSERT_EQ(waitpid(pid, &st, 0), pid);
-  ASSERT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << "the timing child failed (status " << st << ")";
+  // One drawing thread, as on a modest phone; no sound device.
+  const int status = skytest::runSelfUnderXvfb(
+      "WindowFrameCapChild.*", {"LP_NUM_THREADS=1", "SDL_AUDIODRIVER=dummy", "SKYHOP_CAP_OUT=" + result});
+  ASSERT_EQ(status, 0) << "the timing child failed";
   double fps = 0.0;
   ASSERT_TRUE(std::ifstream(result) >> fps);
   // Never faster than the cap; as fast as the cap where frames are cheap

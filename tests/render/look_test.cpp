@@ -1,9 +1,7 @@
 // The sun's shadow and the drop below the play plane, seen in a real
 // window under Xvfb (software GL). The drawing runs in a child process.
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <stb/stb_image.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -14,12 +12,10 @@
 #include "engine/scene/assets.h"
 #include "engine/window/window_system.h"
 #include "tests/support/test_runtime.h"
-
-extern char** environ;
+#include "tests/support/xvfb_child.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 
 // Ground at y 0 with a gap from x 2 to 5, a slab floating above the ground
 // at x -3, the sun straight overhead. `%s` is the sun's shadow strength.
@@ -80,24 +76,14 @@ struct Picture {
 };
 
 bool draw(const std::string& shadow, const std::string& png) {
-  std::vector<std::string> args = {"xvfb-run", "-a", "-s", "-screen 0 1280x720x24", "env", "LIBGL_ALWAYS_SOFTWARE=1",
-                                   "SKYHOP_LOOK_OUT=" + png, "SKYHOP_LOOK_SHADOW=" + shadow,
-                                   "LSAN_OPTIONS=detect_leaks=0", fs::read_symlink("/proc/self/exe").string(),
-                                   "--gtest_filter=RenderLookChild.*"};
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, "xvfb-run", nullptr, nullptr, argv.data(), environ) != 0) return false;
-  int status = 0;
-  return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return skytest::runSelfUnderXvfb("RenderLookChild.*", {"SKYHOP_LOOK_OUT=" + png, "SKYHOP_LOOK_SHADOW=" + shadow}) == 0;
 }
 
 int brightness(const unsigned char* p) { return p[0] + p[1] + p[2]; }
 
 TEST(RenderLook, ShadowAndDrop) {
   if (std::getenv("SKYHOP_LOOK_OUT")) GTEST_SKIP() << "already the child";
-  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  if (!skytest::xvfbAvailable()) GTEST_SKIP() << "xvfb-run is not installed";
   skytest::SceneDir dir;
   const std::string lit = (dir.path() / "lit.png").string(), flat = (dir.path() / "flat.png").string();
   ASSERT_TRUE(draw("1", lit)) << "the drawing child failed";

@@ -2,10 +2,8 @@
 // text, writes the screenshot at the end of the run, and the picture is
 // checked here. The drawing runs in a child process of this test binary.
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
-#include <sys/wait.h>
 #include <SDL2/SDL.h>
 
 #include <cstdlib>
@@ -23,8 +21,7 @@
 #include "engine/window/window_system.h"
 #include "tests/support/probe.h"
 #include "tests/support/test_runtime.h"
-
-extern char** environ;
+#include "tests/support/xvfb_child.h"
 
 namespace {
 
@@ -148,38 +145,13 @@ TEST(RenderSmokeChild, DrawSceneAndSaveScreenshot) {
   sky::setAssetsRoot(SKYHOP_SOURCE_DIR "/assets");
 }
 
-bool onPath(const char* exe) {
-  const char* path = std::getenv("PATH");
-  if (!path) return false;
-  std::string p = path;
-  for (std::size_t start = 0; start <= p.size();) {
-    const std::size_t end = p.find(':', start);
-    const std::string d = p.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    if (!d.empty() && fs::exists(fs::path(d) / exe)) return true;
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  return false;
-}
-
 TEST(RenderSmoke, ScreenshotUnderXvfb) {
   if (std::getenv("SKYHOP_SMOKE_OUT")) GTEST_SKIP() << "already the child";
-  if (!onPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  if (!skytest::xvfbAvailable()) GTEST_SKIP() << "xvfb-run is not installed";
   skytest::SceneDir dir;
   const std::string png = (dir.path() / "shot.png").string();
-  // Under the sanitizers the GL driver, unloaded at exit, leaves leaks
-  // that cannot even be attributed; memory errors are still caught.
-  const std::string self = fs::read_symlink("/proc/self/exe").string();
-  std::vector<std::string> args = {"xvfb-run", "-a", "-s", "-screen 0 1280x720x24", "env", "LIBGL_ALWAYS_SOFTWARE=1",
-                                   "SKYHOP_SMOKE_OUT=" + png, "LSAN_OPTIONS=detect_leaks=0", self, "--gtest_filter=RenderSmokeChild.*"};
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawnp(&pid, "xvfb-run", nullptr, nullptr, argv.data(), environ), 0);
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the drawing child failed (status " << status << ")";
+  const int status = skytest::runSelfUnderXvfb("RenderSmokeChild.*", {"SKYHOP_SMOKE_OUT=" + png});
+  ASSERT_EQ(status, 0) << "the drawing child failed";
 
   int w = 0, h = 0, comp = 0;
   unsigned char* img = stbi_load(png.c_str(), &w, &h, &comp, 4);
