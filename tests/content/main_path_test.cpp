@@ -14,9 +14,13 @@
 
 namespace {
 
-TEST(MainPath, FreshStoreThroughMenusLevelOneAndTheNextLevel) {
+// The same script must play through at any display rate.
+class MainPath : public testing::TestWithParam<int> {};
+
+TEST_P(MainPath, FreshStoreThroughMenusLevelOneAndTheNextLevel) {
   skytest::SceneDir dir;
-  const skytest::GameRun r = skytest::runGame("--headless --trace --print-store --input " +
+  const skytest::GameRun r = skytest::runGame("--headless --trace --print-store --fps " + std::to_string(GetParam()) +
+                                              " --input " +
                                               std::string(SKYHOP_TEST_DIR) + "/content/main_path.txt --store " +
                                               (dir.path() / "p.db").string());
   const std::string& out = r.out;
@@ -34,5 +38,7 @@ TEST(MainPath, FreshStoreThroughMenusLevelOneAndTheNextLevel) {
   EXPECT_NE(out.find("NextLevel=1\n"), std::string::npos) << out;
   EXPECT_EQ(out.find("prefCoin=0\n"), std::string::npos) << out;
 }
+
+INSTANTIATE_TEST_SUITE_P(Rates, MainPath, testing::Values(30, 60, 144, 240));
 
 }  // namespace
