@@ -52,6 +52,21 @@ class DisplayService final : public RuntimeSystem, public Display {
       if (o.maxFps != static_cast<int>(w->frameCap() + 0.5)) w->setMaxFps(o.maxFps);
     }
     options_ = o;
+    return save();
+  }
+
+  // A switch by key is kept like one made in the panel.
+  void afterLateFrame(Runtime&) override {
+    const WindowSystem* w = window();
+    if (!w || w->fullscreenKeySwitches() == keySwitchesSeen_) return;
+    keySwitchesSeen_ = w->fullscreenKeySwitches();
+    options_.fullscreen = w->fullscreen();
+    save();
+  }
+
+ private:
+  bool save() const {
+    const DisplayOptions& o = options_;
     if (savePath_.empty()) {
       logInfo("settings: the window options last for this run only (--settings names its file, or there is no "
               "configuration folder)");
@@ -69,12 +84,12 @@ class DisplayService final : public RuntimeSystem, public Display {
     return true;
   }
 
- private:
   WindowSystem* window() const { return rt_.headless() ? nullptr : rt_.system<WindowSystem>(); }
 
   Runtime& rt_;
   DisplayOptions options_;
   std::string savePath_;
+  int keySwitchesSeen_ = 0;
 };
 
 }  // namespace

@@ -197,8 +197,10 @@ void WindowSystem::handle(Runtime& rt, const SDL_Event& e) {
     case SDL_KEYDOWN:
       if (e.key.repeat) break;
       if (e.key.keysym.sym == SDLK_F11 ||
-          ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT)))
+          ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT))) {
         setFullscreen(!fullscreen());
+        ++keySwitches_;
+      }
       break;
     case SDL_DISPLAYEVENT: updateFrameCap(); break;
     default: break;

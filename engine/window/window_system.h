@@ -65,6 +65,9 @@ class WindowSystem final : public RuntimeSystem, public FrameTimer {
   SDL_Window* sdlWindow() const { return window_; }
   bool fullscreen() const;
   void setFullscreen(bool on);
+  // Counts switches made by the player's keys (F11, Alt+Enter), so the
+  // choice can be kept like the settings panel's.
+  int fullscreenKeySwitches() const { return keySwitches_; }
   bool vsync() const { return vsync_; }
   void setVsync(bool on);
   // A cap of the player's choice (0: uncapped), in place of the display's rate.
@@ -83,6 +86,7 @@ class WindowSystem final : public RuntimeSystem, public FrameTimer {
   bool focused_ = true;
   bool pausedByFocus_ = false;
   bool focusLostPending_ = false;
+  int keySwitches_ = 0;
   bool focusLostHeld_ = false;
   std::uint64_t lastTick_ = 0;
   int maxFps_ = WindowOptions::kMaxFpsDisplay;

@@ -16,6 +16,7 @@
 #include "engine/core/virtual_input.h"
 #include "engine/render/register.h"
 #include "engine/scene/assets.h"
+#include "engine/systems/display_service.h"
 #include "engine/ui/register.h"
 #include "engine/ui/ui_system.h"
 #include "engine/window/window_system.h"
@@ -108,6 +109,10 @@ TEST(RenderSmokeChild, DrawSceneAndSaveScreenshot) {
   auto win = sky::makeWindowSystem(*rt, sky::Settings::empty(), &err, out);
   ASSERT_TRUE(win) << err;
   auto* window = static_cast<sky::WindowSystem*>(&rt->addSystem(std::move(win)));
+  const std::string playerSettings = (dir.path() / "player.json").string();
+  auto display = sky::makeDisplayService(*rt, sky::Settings::empty(), playerSettings, &err);
+  ASSERT_TRUE(display) << err;
+  rt->addSystem(std::move(display));
   std::vector<sky::LoadError> errors;
   ASSERT_TRUE(rt->openFirst(0, errors)) << skytest::errorsText(errors);
   // The icon takes the picture's own size.
@@ -136,6 +141,19 @@ TEST(RenderSmokeChild, DrawSceneAndSaveScreenshot) {
   push(windowEvent(w, SDL_WINDOWEVENT_FOCUS_GAINED));
   rt->frame(window->nextFrameDelta());
   EXPECT_FALSE(sky::gameClock().runtimePaused());
+  // F11 switches fullscreen, and the choice is kept like the panel's.
+  SDL_Event f11{};
+  f11.type = SDL_KEYDOWN;
+  f11.key.windowID = SDL_GetWindowID(w);
+  f11.key.keysym.sym = SDLK_F11;
+  push(f11);
+  rt->frame(window->nextFrameDelta());
+  EXPECT_TRUE(window->fullscreen());
+  {
+    std::ifstream in(playerSettings);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("\"fullscreen\": true"), std::string::npos) << text;
+  }
   SDL_Event quit{};
   quit.type = SDL_QUIT;
   push(quit);
