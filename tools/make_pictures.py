@@ -43,17 +43,7 @@ class Canvas:
         self.shape(lambda x, y: r0 * r0 <= (x - cx) ** 2 + (y - cy) ** 2 <= r1 * r1, c)
 
     def polygon(self, pts, c):
-        def inside(x, y):
-            hit = False
-            j = len(pts) - 1
-            for i in range(len(pts)):
-                xi, yi = pts[i]
-                xj, yj = pts[j]
-                if (yi > y) != (yj > y) and x < (xj - xi) * (y - yi) / (yj - yi) + xi:
-                    hit = not hit
-                j = i
-            return hit
-        self.shape(inside, c)
+        self.shape(poly(pts), c)
 
     def png(self):
         raw = bytearray()
@@ -202,6 +192,372 @@ def heart():
     return cv
 
 
+# Button icons: white glyphs on a 64 px square, edges smoothed by 4 x 4
+# samples per pixel, with a soft dark shadow below so they read on light
+# buttons too. Shapes are laid out in unit coordinates (x right, y down).
+ICON_PX = 64
+WHITE = (255, 255, 255, 255)
+
+
+def seg_dist(x, y, x0, y0, x1, y1):
+    dx, dy = x1 - x0, y1 - y0
+    t = max(0.0, min(1.0, ((x - x0) * dx + (y - y0) * dy) / (dx * dx + dy * dy or 1.0)))
+    return math.hypot(x - x0 - t * dx, y - y0 - t * dy)
+
+
+def line(x0, y0, x1, y1, w):
+    return lambda x, y: seg_dist(x, y, x0, y0, x1, y1) <= w / 2
+
+
+def poly_line(pts, w):
+    parts = [line(*pts[i], *pts[i + 1], w) for i in range(len(pts) - 1)]
+    return lambda x, y: any(f(x, y) for f in parts)
+
+
+def disc(cx, cy, r):
+    return lambda x, y: (x - cx) ** 2 + (y - cy) ** 2 <= r * r
+
+
+def annulus(cx, cy, r0, r1):
+    return lambda x, y: r0 * r0 <= (x - cx) ** 2 + (y - cy) ** 2 <= r1 * r1
+
+
+def arc(cx, cy, r, w, a0, a1):
+    """A stroke along a circle from angle a0 to a1 (degrees, clockwise on
+    screen since y points down), with round ends."""
+    e0 = (cx + r * math.cos(math.radians(a0)), cy + r * math.sin(math.radians(a0)))
+    e1 = (cx + r * math.cos(math.radians(a1)), cy + r * math.sin(math.radians(a1)))
+
+    def inside(x, y):
+        d = math.hypot(x - cx, y - cy)
+        a = math.degrees(math.atan2(y - cy, x - cx)) % 360
+        if abs(d - r) <= w / 2 and (a - a0) % 360 <= (a1 - a0) % 360:
+            return True
+        return math.hypot(x - e0[0], y - e0[1]) <= w / 2 or math.hypot(x - e1[0], y - e1[1]) <= w / 2
+    return inside
+
+
+def rrect(x0, y0, x1, y1, r):
+    def inside(x, y):
+        qx = max(x0 + r - x, 0.0, x - (x1 - r))
+        qy = max(y0 + r - y, 0.0, y - (y1 - r))
+        return x0 <= x <= x1 and y0 <= y <= y1 and qx * qx + qy * qy <= r * r
+    return inside
+
+
+def poly(pts):
+    def inside(x, y):
+        hit = False
+        j = len(pts) - 1
+        for i in range(len(pts)):
+            xi, yi = pts[i]
+            xj, yj = pts[j]
+            if (yi > y) != (yj > y) and x < (xj - xi) * (y - yi) / (yj - yi) + xi:
+                hit = not hit
+            j = i
+        return hit
+    return inside
+
+
+def rounded_poly(pts, r):
+    """A convex polygon with its corners rounded by r: the polygon shrunk by
+    r, grown back by r."""
+    n = len(pts)
+    cx = sum(p[0] for p in pts) / n
+    cy = sum(p[1] for p in pts) / n
+    edges = []
+    for i in range(n):
+        (ax, ay), (bx, by) = pts[i], pts[(i + 1) % n]
+        nx, ny = by - ay, -(bx - ax)
+        ln = math.hypot(nx, ny)
+        nx, ny = nx / ln, ny / ln
+        if (cx - ax) * nx + (cy - ay) * ny > 0:
+            nx, ny = -nx, -ny
+        edges.append((ax, ay, nx, ny))
+
+    def inside(x, y):
+        # signed distance to the shrunk polygon (outward normals)
+        outside = [(x - ax) * nx + (y - ay) * ny + r for ax, ay, nx, ny in edges]
+        m = max(outside)
+        if m <= 0:
+            return True
+        pos = [d for d in outside if d > 0]
+        return math.sqrt(sum(d * d for d in pos)) <= r if len(pos) > 1 else m <= r
+    return inside
+
+
+def union(*fs):
+    return lambda x, y: any(f(x, y) for f in fs)
+
+
+def minus(f, *holes):
+    return lambda x, y: f(x, y) and not any(h(x, y) for h in holes)
+
+
+def coverage(inside, n, ss=4):
+    """Covered fraction of each pixel of an n x n picture."""
+    out = [0.0] * (n * n)
+    step = 1.0 / (n * ss)
+    offs = [(i + 0.5) * step for i in range(ss)]
+    for py in range(n):
+        for px in range(n):
+            x0, y0 = px / n, py / n
+            hits = 0
+            for oy in offs:
+                for ox in offs:
+                    if inside(x0 + ox, y0 + oy):
+                        hits += 1
+            out[py * n + px] = hits / float(ss * ss)
+    return out
+
+
+def blur(mask, n, radius):
+    """Two box passes each way: close enough to a gaussian for a shadow."""
+    for _ in range(2):
+        for horizontal in (True, False):
+            res = [0.0] * (n * n)
+            for a in range(n):
+                for b in range(n):
+                    acc, cnt = 0.0, 0
+                    for k in range(-radius, radius + 1):
+                        c = b + k
+                        if 0 <= c < n:
+                            acc += mask[a * n + c] if horizontal else mask[c * n + a]
+                        cnt += 1
+                    if horizontal:
+                        res[a * n + b] = acc / cnt
+                    else:
+                        res[b * n + a] = acc / cnt
+            mask = res
+    return mask
+
+
+class Layers:
+    """Straight-alpha layers composited over each other, written so that
+    the colour of a see-through pixel is that of its nearest drawn
+    neighbour: a filtered edge then never darkens."""
+
+    def __init__(self, n):
+        self.n = n
+        self.rgb = [(0.0, 0.0, 0.0)] * (n * n)
+        self.a = [0.0] * (n * n)
+
+    def paint(self, mask, colour, alpha=1.0):
+        c = tuple(v / 255.0 for v in colour[:3])
+        ca = alpha * colour[3] / 255.0
+        for i, m in enumerate(mask):
+            s = m * ca
+            if s <= 0.0:
+                continue
+            pa = self.a[i]
+            oa = s + pa * (1 - s)
+            prgb = self.rgb[i]
+            self.rgb[i] = tuple((c[k] * s + prgb[k] * pa * (1 - s)) / oa for k in range(3))
+            self.a[i] = oa
+
+    def fill(self, inside, colour, alpha=1.0):
+        self.paint(coverage(inside, self.n), colour, alpha)
+
+    def canvas(self):
+        n = self.n
+        cv = Canvas(n, n)
+        rgb = list(self.rgb)
+        known = [a > 0.0 for a in self.a]
+        for _ in range(4):  # bleed colours outwards a few pixels
+            grown = list(known)
+            for y in range(n):
+                for x in range(n):
+                    i = y * n + x
+                    if known[i]:
+                        continue
+                    for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)):
+                        xx, yy = x + dx, y + dy
+                        if 0 <= xx < n and 0 <= yy < n and known[yy * n + xx]:
+                            rgb[i] = rgb[yy * n + xx]
+                            grown[i] = True
+                            break
+            known = grown
+        for i in range(n * n):
+            cv.px[i] = [int(round(v * 255)) for v in rgb[i]] + [int(round(self.a[i] * 255))]
+        return cv
+
+
+def glyph_icon(inside, shadow=True):
+    """A white glyph with a soft shadow a little below it."""
+    n = ICON_PX
+    mask = coverage(inside, n)
+    layers = Layers(n)
+    if shadow:
+        drop = 2
+        moved = [0.0] * drop * n + mask[:-drop * n]
+        layers.paint(blur(moved, n, 1), (10, 15, 30, 255), 0.45)
+    layers.paint(mask, WHITE)
+    return layers.canvas()
+
+
+def ic_play():
+    return rounded_poly([(0.3, 0.18), (0.82, 0.5), (0.3, 0.82)], 0.06)
+
+
+def ic_shop():
+    bag = rounded_poly([(0.2, 0.36), (0.8, 0.36), (0.84, 0.86), (0.16, 0.86)], 0.05)
+    handle = arc(0.5, 0.36, 0.15, 0.07, 180, 360)
+    return union(minus(bag, disc(0.36, 0.47, 0.035), disc(0.64, 0.47, 0.035)), handle)
+
+
+def ic_settings():
+    teeth = []
+    for i in range(8):
+        a = i * math.pi / 4
+        ca, sa = math.cos(a), math.sin(a)
+        # a tooth: a short thick stroke out from the rim
+        teeth.append(line(0.5 + 0.28 * ca, 0.5 + 0.28 * sa, 0.5 + 0.38 * ca, 0.5 + 0.38 * sa, 0.13))
+    return minus(union(disc(0.5, 0.5, 0.3), *teeth), disc(0.5, 0.5, 0.12))
+
+
+def ic_back():
+    return union(line(0.24, 0.5, 0.78, 0.5, 0.13), poly_line([(0.5, 0.22), (0.22, 0.5), (0.5, 0.78)], 0.13))
+
+
+def ic_home():
+    roof = poly_line([(0.14, 0.5), (0.5, 0.16), (0.86, 0.5)], 0.11)
+    body = rrect(0.24, 0.44, 0.76, 0.86, 0.04)
+    door = rrect(0.42, 0.6, 0.58, 0.87, 0.03)
+    return union(roof, minus(body, door))
+
+
+def ic_video():
+    screen = minus(rrect(0.1, 0.2, 0.9, 0.8, 0.1), rrect(0.17, 0.27, 0.83, 0.73, 0.05))
+    play = rounded_poly([(0.41, 0.35), (0.65, 0.5), (0.41, 0.65)], 0.03)
+    return union(screen, play)
+
+
+def ic_retry():
+    head = rounded_poly([(0.5, 0.06), (0.72, 0.2), (0.5, 0.34)], 0.02)
+    return union(arc(0.5, 0.52, 0.29, 0.12, 290, 250), head)
+
+
+def ic_next():
+    return union(poly_line([(0.2, 0.24), (0.44, 0.5), (0.2, 0.76)], 0.12),
+                 poly_line([(0.52, 0.24), (0.76, 0.5), (0.52, 0.76)], 0.12))
+
+
+def ic_pause():
+    return union(rrect(0.26, 0.2, 0.42, 0.8, 0.05), rrect(0.58, 0.2, 0.74, 0.8, 0.05))
+
+
+def ic_close():
+    return union(line(0.25, 0.25, 0.75, 0.75, 0.14), line(0.75, 0.25, 0.25, 0.75, 0.14))
+
+
+def ic_info():
+    return union(minus(disc(0.5, 0.5, 0.4), disc(0.5, 0.5, 0.32)), disc(0.5, 0.32, 0.055),
+                 rrect(0.45, 0.43, 0.55, 0.72, 0.03))
+
+
+def ic_trophy():
+    cup = poly([(0.28, 0.18), (0.72, 0.18), (0.68, 0.42), (0.5, 0.58), (0.32, 0.42)])
+    bowl = union(cup, disc(0.5, 0.38, 0.19))
+    handles = union(arc(0.28, 0.32, 0.1, 0.06, 90, 270), arc(0.72, 0.32, 0.1, 0.06, 270, 90))
+    return union(minus(bowl, rrect(0.0, 0.0, 1.0, 0.17, 0.0)), handles, rrect(0.45, 0.55, 0.55, 0.72, 0.0),
+                 rrect(0.3, 0.72, 0.7, 0.84, 0.03))
+
+
+def speaker():
+    return union(rrect(0.12, 0.38, 0.3, 0.62, 0.03), poly([(0.24, 0.38), (0.48, 0.18), (0.48, 0.82), (0.24, 0.62)]))
+
+
+def ic_sound_on():
+    return union(speaker(), arc(0.5, 0.5, 0.14, 0.07, 300, 60), arc(0.5, 0.5, 0.28, 0.07, 305, 55))
+
+
+def ic_sound_off():
+    return union(speaker(), line(0.6, 0.38, 0.84, 0.62, 0.08), line(0.84, 0.38, 0.6, 0.62, 0.08))
+
+
+def ic_pencil():
+    # along the diagonal from the tip (bottom left) to the top right
+    body = poly([(0.3, 0.62), (0.66, 0.26), (0.76, 0.36), (0.4, 0.72)])
+    tip = poly([(0.27, 0.65), (0.37, 0.75), (0.18, 0.84)])
+    cap = poly([(0.7, 0.22), (0.76, 0.16), (0.86, 0.26), (0.8, 0.32)])
+    return union(body, tip, cap)
+
+
+def ic_list():
+    rows = []
+    for y in (0.28, 0.5, 0.72):
+        rows += [disc(0.22, y, 0.065), rrect(0.36, y - 0.055, 0.84, y + 0.055, 0.05)]
+    return union(*rows)
+
+
+def ic_ghost():
+    def body(x, y):
+        if (x - 0.5) ** 2 + (y - 0.42) ** 2 <= 0.3 ** 2:
+            return True
+        if not (0.2 <= x <= 0.8 and 0.42 <= y):
+            return False
+        # a wavy hem
+        return y <= 0.78 + 0.06 * math.cos((x - 0.2) / 0.6 * 3 * 2 * math.pi)
+    return minus(body, disc(0.4, 0.4, 0.06), disc(0.6, 0.4, 0.06))
+
+
+def ic_fullscreen():
+    w = 0.1
+    corners = []
+    for sx, sy in ((0, 0), (1, 0), (0, 1), (1, 1)):
+        x = 0.2 if sx == 0 else 0.8
+        y = 0.2 if sy == 0 else 0.8
+        dx = 0.2 if sx == 0 else -0.2
+        dy = 0.2 if sy == 0 else -0.2
+        corners.append(poly_line([(x, y + dy), (x, y), (x + dx, y)], w))
+    return union(*corners)
+
+
+def ic_display():
+    screen = minus(rrect(0.12, 0.18, 0.88, 0.68, 0.06), rrect(0.19, 0.25, 0.81, 0.61, 0.02))
+    return union(screen, rrect(0.44, 0.66, 0.56, 0.78, 0.0), rrect(0.3, 0.76, 0.7, 0.84, 0.03))
+
+
+def ic_gauge():
+    needle = line(0.5, 0.62, 0.7, 0.38, 0.09)
+    return union(arc(0.5, 0.62, 0.34, 0.1, 180, 360), needle, disc(0.5, 0.62, 0.08))
+
+
+ICONS = {
+    "play": ic_play, "shop": ic_shop, "settings": ic_settings, "back": ic_back, "home": ic_home,
+    "video": ic_video, "retry": ic_retry, "next": ic_next, "pause": ic_pause, "close": ic_close,
+    "info": ic_info, "trophy": ic_trophy, "sound_on": ic_sound_on, "sound_off": ic_sound_off,
+    "pencil": ic_pencil, "list": ic_list, "ghost": ic_ghost, "fullscreen": ic_fullscreen,
+    "display": ic_display, "gauge": ic_gauge,
+}
+
+
+def hud_star():
+    """The HUD's star: gold with a darker rim and a soft highlight."""
+    n = ICON_PX
+    layers = Layers(n)
+    outer = rounded_poly_star(0.5, 0.53, 0.46, 0.2, 0.04)
+    inner = rounded_poly_star(0.5, 0.53, 0.36, 0.155, 0.03)
+    mask = coverage(outer, n)
+    drop = 2
+    layers.paint(blur([0.0] * drop * n + mask[:-drop * n], n, 1), (10, 15, 30, 255), 0.45)
+    layers.paint(mask, (200, 130, 20, 255))
+    layers.fill(inner, (255, 205, 50, 255))
+    layers.fill(lambda x, y: inner(x, y) and (x - 0.42) ** 2 / 0.02 + (y - 0.4) ** 2 / 0.008 <= 1.0, (255, 245, 190, 255), 0.7)
+    return layers.canvas()
+
+
+def rounded_poly_star(cx, cy, r_out, r_in, r):
+    """A five-pointed star, its points rounded a little: the union of the
+    rounded triangles each point makes with the centre's pentagon."""
+    pts = star(cx, cy, r_out, r_in)
+    pent = [pts[i] for i in range(1, 10, 2)]
+    parts = [poly(pent)]
+    for i in range(0, 10, 2):
+        parts.append(rounded_poly([pts[i - 1], pts[i], pts[i + 1]], r))
+    return union(*parts)
+
+
 def panel(colour):
     cv = Canvas(32, 32, colour)
     return cv
@@ -227,6 +583,9 @@ def main():
     pictures["ui_skin_base.png"] = skin((60, 120, 200, 255))
     pictures["ui_skin_hoodie.png"] = skin((220, 120, 40, 255), hat=(180, 90, 30, 255))
     pictures["ui_skin_police.png"] = skin((30, 40, 110, 255), hat=(20, 25, 70, 255))
+    for name, shape in ICONS.items():
+        pictures["icon_%s.png" % name] = glyph_icon(shape())
+    pictures["icon_star.png"] = hud_star()
     for name, cv in sorted(pictures.items()):
         with open(os.path.join(OUT, name), "wb") as f:
             f.write(cv.png())

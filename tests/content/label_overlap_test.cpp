@@ -1,5 +1,5 @@
 // Every scene of the roster, laid out on a landscape, a tall phone and a
-// wide phone screen: no two visible text labels overlap, and no label or
+// wide phone screen: no two visible text labels (with their icons) overlap, and no label or
 // button lies under the bottom banner where a scene has one. Checked as the scene
 // loads, with each of its hidden panels shown (alone, together with each
 // other hidden panel, and with the hidden parts inside it), and on every
@@ -16,6 +16,7 @@
 #include "engine/core/memory_store.h"
 #include "engine/core/services.h"
 #include "engine/render/font.h"
+#include "engine/render/label_layout.h"
 #include "engine/ui/ui_screen.h"
 #include "engine/ui/ui_tree.h"
 #include "game/ads/native_adss.h"
@@ -79,14 +80,19 @@ std::vector<std::string> overlaps(const sky::Scene& scene, bool banner) {
     if (auto* b = n.object->get<sky::UiButton>(); b && b->enabled())
       buttons.push_back({canvasBox(n, n.rect->rectMin(), n.rect->rectMax()).clip(screen), i, n.object->path()});
     auto* label = n.object->get<sky::TextLabel>();
-    if (!label || !label->enabled() || label->text.empty() || label->color.a < 0.05f) continue;
-    font->layout(label->text, label->fontSize, n.rect->rectMin(), n.rect->rectMax(), label->alignment, label->wrap,
-                 glyphs);
-    if (glyphs.empty()) continue;
+    if (!label || !label->enabled() || (label->text.empty() && label->icon.empty()) || label->color.a < 0.05f) continue;
+    // A label's icon is part of it.
+    const sky::render::LabelLayout laid =
+        sky::render::layoutLabel(*font, *label, n.rect->rectMin(), n.rect->rectMax(), glyphs);
+    if (glyphs.empty() && !laid.hasIcon) continue;
     sky::Vec2 lo(1e30f), hi(-1e30f);
     for (const auto& g : glyphs) {
       lo = glm::min(lo, glm::min(g.p0, g.p1));
       hi = glm::max(hi, glm::max(g.p0, g.p1));
+    }
+    if (laid.hasIcon) {
+      lo = glm::min(lo, laid.icon0);
+      hi = glm::max(hi, laid.icon1);
     }
     const Box b = canvasBox(n, lo, hi).clip(screen);
     if (!b.empty()) labels.push_back({b, i, n.object->path()});
