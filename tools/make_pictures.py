@@ -74,7 +74,7 @@ def darker(c, f=0.6):
     return (int(c[0] * f), int(c[1] * f), int(c[2] * f), c[3])
 
 
-# Case tiers: colour of the card and a few item shapes per tier.
+# Case tiers and the colours of their cards.
 TIERS = [
     ("blue", (70, 120, 230, 255)),
     ("purple", (140, 80, 210, 255)),
@@ -84,37 +84,34 @@ TIERS = [
 ]
 
 
-def item_shape(cv, kind, colour):
-    s = cv.w
-    light = (250, 250, 250, 255)
-    if kind == 0:  # gem
-        cv.polygon([(s * .5, s * .18), (s * .78, s * .42), (s * .5, s * .82), (s * .22, s * .42)], light)
-        cv.polygon([(s * .5, s * .28), (s * .66, s * .42), (s * .5, s * .68), (s * .34, s * .42)], colour)
-    elif kind == 1:  # orb
-        cv.circle(s * .5, s * .5, s * .3, light)
-        cv.circle(s * .5, s * .5, s * .18, colour)
-    elif kind == 2:  # star
-        cv.polygon(star(s * .5, s * .52, s * .33, s * .14), light)
-    else:  # blade
-        cv.polygon([(s * .3, s * .78), (s * .7, s * .18), (s * .78, s * .26), (s * .38, s * .84)], light)
-        cv.rect(s * .2, s * .74, s * .42, s * .86, darker(colour, 0.4))
+def placed(f, k, dx, dy):
+    """The unit-square shape f scaled by k and moved by (dx, dy)."""
+    return lambda x, y: f((x - dx) / k, (y - dy) / k)
 
 
-def case_picture(tier_colour, kind):
-    cv = Canvas(96, 96)
-    cv.rect(4, 4, 92, 92, darker(tier_colour, 0.45))
-    cv.rect(8, 8, 88, 88, tier_colour)
-    item_shape(cv, kind, tier_colour)
-    return cv
-
-
-def case_box(colour):
-    cv = Canvas(128, 128)
-    cv.rect(16, 44, 112, 112, darker(colour, 0.7))
-    cv.rect(10, 30, 118, 52, colour)
-    cv.rect(56, 30, 72, 112, (245, 210, 60, 255))
-    cv.rect(54, 60, 74, 76, (90, 70, 20, 255))
-    return cv
+def case_box(colour, peeking):
+    """A chest with gold bands and a lock, one of its items peeking out
+    from under the lid."""
+    n = CASE_PX
+    layers = Layers(n)
+    item = [(placed(p[0], 0.5, 0.25, 0.0),) + tuple(p[1:]) for p in peeking()]
+    lid = rrect(0.08, 0.28, 0.92, 0.47, 0.06)
+    body = rrect(0.12, 0.45, 0.88, 0.92, 0.05)
+    silhouette = union(lid, body, *[p[0] for p in item])
+    layers.paint(blur(dilate(coverage(silhouette, n), n, 3), n, 1), (20, 15, 30, 255), 0.8)
+    for part in item:
+        layers.fill(part[0], part[1], part[2] if len(part) > 2 else 1.0)
+    layers.fill(body, colour)
+    for x in (0.3, 0.7):  # planks
+        layers.fill(rrect(x - 0.008, 0.5, x + 0.008, 0.88, 0.0), darker(colour, 0.7))
+    layers.fill(lid, lighter(colour, 0.15))
+    layers.fill(rrect(0.1, 0.3, 0.9, 0.34, 0.02), lighter(colour, 0.35), 0.6)
+    gold, dark_gold = (245, 200, 60, 255), (150, 105, 20, 255)
+    for x0 in (0.16, 0.76):
+        layers.fill(rrect(x0, 0.28, x0 + 0.08, 0.92, 0.01), gold)
+    layers.fill(rrect(0.41, 0.4, 0.59, 0.6, 0.03), gold)
+    layers.fill(union(disc(0.5, 0.47, 0.03), poly([(0.48, 0.48), (0.52, 0.48), (0.53, 0.55), (0.47, 0.55)])), dark_gold)
+    return layers.canvas()
 
 
 def coin():
@@ -295,12 +292,20 @@ def minus(f, *holes):
 
 
 def coverage(inside, n, ss=4):
-    """Covered fraction of each pixel of an n x n picture."""
+    """Covered fraction of each pixel of an n x n picture. Pixels whose four
+    corners agree are taken as wholly in or out; the others are sampled
+    ss x ss times (shapes here are never thinner than a pixel)."""
+    corner = [[inside(x / n, y / n) for x in range(n + 1)] for y in range(n + 1)]
     out = [0.0] * (n * n)
     step = 1.0 / (n * ss)
     offs = [(i + 0.5) * step for i in range(ss)]
     for py in range(n):
+        top, bottom = corner[py], corner[py + 1]
         for px in range(n):
+            c = top[px]
+            if c == top[px + 1] == bottom[px] == bottom[px + 1]:
+                out[py * n + px] = 1.0 if c else 0.0
+                continue
             x0, y0 = px / n, py / n
             hits = 0
             for oy in offs:
@@ -342,18 +347,20 @@ class Layers:
         self.rgb = [(0.0, 0.0, 0.0)] * (n * n)
         self.a = [0.0] * (n * n)
 
+    def over(self, i, c, s):
+        """Pixel i under colour c (0..1 floats) at coverage s."""
+        pa = self.a[i]
+        oa = s + pa * (1 - s)
+        prgb = self.rgb[i]
+        self.rgb[i] = tuple((c[k] * s + prgb[k] * pa * (1 - s)) / oa for k in range(3))
+        self.a[i] = oa
+
     def paint(self, mask, colour, alpha=1.0):
         c = tuple(v / 255.0 for v in colour[:3])
         ca = alpha * colour[3] / 255.0
         for i, m in enumerate(mask):
-            s = m * ca
-            if s <= 0.0:
-                continue
-            pa = self.a[i]
-            oa = s + pa * (1 - s)
-            prgb = self.rgb[i]
-            self.rgb[i] = tuple((c[k] * s + prgb[k] * pa * (1 - s)) / oa for k in range(3))
-            self.a[i] = oa
+            if m * ca > 0.0:
+                self.over(i, c, m * ca)
 
     def fill(self, inside, colour, alpha=1.0):
         self.paint(coverage(inside, self.n), colour, alpha)
@@ -558,6 +565,235 @@ def rounded_poly_star(cx, cy, r_out, r_in, r):
     return union(*parts)
 
 
+# Case items: each tier's card (its colour, lighter at the top, a glow
+# behind the item) with the item itself drawn in full colour and outlined,
+# so that the strip and the drop panel show what came out of the case.
+CASE_PX = 128
+
+
+def ellipse(cx, cy, rx, ry):
+    return lambda x, y: ((x - cx) / rx) ** 2 + ((y - cy) / ry) ** 2 <= 1.0
+
+
+def rotated(f, cx, cy, degrees):
+    """The shape f turned about (cx, cy), clockwise on screen."""
+    a = math.radians(degrees)
+    ca, sa = math.cos(a), math.sin(a)
+    return lambda x, y: f(cx + (x - cx) * ca + (y - cy) * sa, cy - (x - cx) * sa + (y - cy) * ca)
+
+
+def dilate(mask, n, r):
+    out = list(mask)
+    offs = [(dx, dy) for dy in range(-r, r + 1) for dx in range(-r, r + 1) if dx * dx + dy * dy <= r * r]
+    for y in range(n):
+        for x in range(n):
+            best = mask[y * n + x]
+            if best >= 1.0:
+                continue
+            for dx, dy in offs:
+                xx, yy = x + dx, y + dy
+                if 0 <= xx < n and 0 <= yy < n and mask[yy * n + xx] > best:
+                    best = mask[yy * n + xx]
+            out[y * n + x] = best
+    return out
+
+
+def lighter(c, f):
+    return tuple(int(c[i] + (255 - c[i]) * f) for i in range(3)) + (c[3],)
+
+
+def case_item(tier_colour, parts):
+    """parts: (shape, colour[, alpha]) painted in order; their union is the
+    item's silhouette."""
+    n = CASE_PX
+    layers = Layers(n)
+    card = rrect(0.04, 0.04, 0.96, 0.96, 0.12)
+    layers.fill(card, darker(tier_colour, 0.55))
+    inner = rrect(0.08, 0.08, 0.92, 0.92, 0.09)
+    top, low = lighter(tier_colour, 0.3), tier_colour
+    mask = coverage(inner, n)
+    for y in range(n):  # the card's face: lighter at the top
+        t = y / float(n - 1)
+        c = tuple((top[i] + (low[i] - top[i]) * t) / 255.0 for i in range(3))
+        for x in range(n):
+            if mask[y * n + x] > 0.0:
+                layers.over(y * n + x, c, mask[y * n + x])
+    glow = [0.0] * (n * n)
+    for y in range(n):
+        for x in range(n):
+            d = math.hypot((x + 0.5) / n - 0.5, (y + 0.5) / n - 0.5)
+            glow[y * n + x] = max(0.0, 1.0 - d / 0.42) ** 2 * mask[y * n + x]
+    layers.paint(glow, (255, 255, 255, 255), 0.35)
+    silhouette = union(*[p[0] for p in parts])
+    outline = dilate(coverage(silhouette, n), n, 3)
+    layers.paint(blur(outline, n, 1), (20, 15, 30, 255), 0.8)
+    for part in parts:
+        layers.fill(part[0], part[1], part[2] if len(part) > 2 else 1.0)
+    return layers.canvas()
+
+
+SHINE = (255, 255, 255, 255)
+
+
+def apple():
+    body = union(disc(0.4, 0.56, 0.24), disc(0.6, 0.56, 0.24), disc(0.5, 0.66, 0.22))
+    return [(body, (220, 40, 40, 255)),
+            (ellipse(0.38, 0.46, 0.06, 0.09), SHINE, 0.6),
+            (line(0.5, 0.34, 0.54, 0.2, 0.045), (110, 70, 30, 255)),
+            (rotated(ellipse(0.64, 0.26, 0.1, 0.05), 0.64, 0.26, -25), (70, 170, 60, 255))]
+
+
+def pear():
+    body = union(disc(0.5, 0.64, 0.22), disc(0.5, 0.4, 0.13), poly([(0.37, 0.42), (0.63, 0.42), (0.7, 0.62), (0.3, 0.62)]))
+    return [(body, (175, 205, 60, 255)),
+            (ellipse(0.42, 0.6, 0.05, 0.1), SHINE, 0.5),
+            (line(0.5, 0.28, 0.53, 0.17, 0.04), (110, 70, 30, 255)),
+            (rotated(ellipse(0.61, 0.22, 0.08, 0.04), 0.61, 0.22, -30), (70, 160, 60, 255))]
+
+
+def cherries():
+    stems = union(arc(0.62, 0.62, 0.36, 0.035, 210, 258), arc(0.4, 0.6, 0.4, 0.035, 285, 330))
+    return [(stems, (90, 140, 50, 255)),
+            (disc(0.34, 0.68, 0.15), (200, 20, 40, 255)),
+            (disc(0.64, 0.68, 0.15), (215, 30, 50, 255)),
+            (disc(0.3, 0.64, 0.04), SHINE, 0.6), (disc(0.6, 0.64, 0.04), SHINE, 0.6),
+            (rotated(ellipse(0.6, 0.2, 0.09, 0.04), 0.6, 0.2, -15), (70, 170, 60, 255))]
+
+
+def banana():
+    def crescent(r_in):
+        moon = minus(disc(0.5, 0.28, 0.44), disc(0.5, 0.16, r_in))
+        return rotated(lambda x, y: moon(x, y) and 0.16 < x < 0.84, 0.5, 0.5, -18)
+    tip = rotated(rrect(0.8, 0.4, 0.88, 0.47, 0.02), 0.5, 0.5, -18)
+    return [(crescent(0.44), (250, 215, 50, 255)), (crescent(0.5), (255, 235, 120, 255), 0.7),
+            (tip, (110, 80, 30, 255))]
+
+
+def orange():
+    dimples = [disc(0.5 + 0.12 * math.cos(a), 0.58 + 0.12 * math.sin(a), 0.012) for a in (0.5, 1.7, 2.9, 4.1, 5.3)]
+    return [(disc(0.5, 0.58, 0.28), (245, 140, 30, 255))] + [(d, (200, 100, 20, 255)) for d in dimples] + [
+            (ellipse(0.4, 0.47, 0.07, 0.05), SHINE, 0.5),
+            (rotated(ellipse(0.58, 0.27, 0.1, 0.045), 0.58, 0.27, -20), (70, 170, 60, 255))]
+
+
+def strawberry():
+    body = union(disc(0.38, 0.44, 0.16), disc(0.62, 0.44, 0.16), rounded_poly([(0.23, 0.46), (0.77, 0.46), (0.5, 0.86)], 0.06))
+    seeds = [ellipse(x, y, 0.014, 0.022) for x, y in ((0.38, 0.5), (0.5, 0.46), (0.62, 0.5), (0.44, 0.62), (0.56, 0.62), (0.5, 0.74), (0.32, 0.4), (0.68, 0.4))]
+    leaves = rounded_poly([(0.3, 0.3), (0.5, 0.24), (0.7, 0.3), (0.58, 0.36), (0.5, 0.32), (0.42, 0.36)], 0.01)
+    return [(body, (225, 35, 60, 255))] + [(sd, (255, 230, 120, 255)) for sd in seeds] + [
+            (leaves, (60, 160, 60, 255)), (line(0.5, 0.26, 0.5, 0.16, 0.035), (60, 140, 50, 255))]
+
+
+def grapes():
+    balls = [(0.38, 0.38), (0.5, 0.36), (0.62, 0.38), (0.44, 0.5), (0.56, 0.5), (0.5, 0.62), (0.32, 0.5), (0.68, 0.5), (0.44, 0.73), (0.56, 0.72)]
+    parts = [(line(0.5, 0.3, 0.54, 0.16, 0.035), (110, 70, 30, 255)),
+             (rotated(ellipse(0.64, 0.24, 0.1, 0.045), 0.64, 0.24, -25), (70, 170, 60, 255))]
+    for x, y in balls:
+        parts += [(disc(x, y, 0.085), (125, 60, 160, 255)), (disc(x - 0.025, y - 0.025, 0.022), SHINE, 0.5)]
+    return parts
+
+
+def watermelon():
+    half = lambda x, y: y >= 0.42 and (x - 0.5) ** 2 + (y - 0.42) ** 2 <= 0.36 ** 2
+    flesh = lambda x, y: y >= 0.42 and (x - 0.5) ** 2 + (y - 0.42) ** 2 <= 0.29 ** 2
+    seeds = [ellipse(0.5 + 0.17 * math.cos(a), 0.42 + 0.14 * math.sin(a), 0.018, 0.028) for a in (0.45, 1.05, 1.57, 2.1, 2.7)]
+    return [(half, (40, 140, 50, 255)), (lambda x, y: y >= 0.42 and (x - 0.5) ** 2 + (y - 0.42) ** 2 <= 0.31 ** 2, (235, 245, 200, 255)),
+            (flesh, (235, 60, 80, 255))] + [(sd, (30, 20, 20, 255)) for sd in seeds]
+
+
+def pineapple():
+    body = ellipse(0.5, 0.62, 0.2, 0.26)
+    crown = union(rounded_poly([(0.5, 0.1), (0.56, 0.38), (0.44, 0.38)], 0.01),
+                  rounded_poly([(0.32, 0.16), (0.5, 0.38), (0.42, 0.4)], 0.01),
+                  rounded_poly([(0.68, 0.16), (0.58, 0.4), (0.5, 0.38)], 0.01))
+    lattice = lambda x, y: body(x, y) and (abs(((x + y) * 9) % 1 - 0.5) < 0.08 or abs(((x - y) * 9) % 1 - 0.5) < 0.08)
+    return [(crown, (60, 150, 60, 255)), (body, (235, 175, 40, 255)), (lattice, (170, 110, 30, 255))]
+
+
+def fruit_knife():
+    blade = rotated(union(poly([(0.46, 0.16), (0.58, 0.12), (0.58, 0.6), (0.46, 0.6)]), disc(0.52, 0.15, 0.06)), 0.5, 0.5, 40)
+    edge = rotated(rrect(0.46, 0.16, 0.49, 0.6, 0.0), 0.5, 0.5, 40)
+    guard = rotated(rrect(0.38, 0.6, 0.66, 0.66, 0.02), 0.5, 0.5, 40)
+    grip = rotated(rrect(0.47, 0.66, 0.57, 0.88, 0.03), 0.5, 0.5, 40)
+    return [(blade, (215, 222, 232, 255)), (edge, (250, 252, 255, 255)), (guard, (150, 95, 15, 255)),
+            (grip, (120, 60, 30, 255))]
+
+
+def bat():
+    wings = poly([(0.08, 0.36), (0.3, 0.42), (0.4, 0.5), (0.5, 0.44), (0.6, 0.5), (0.7, 0.42), (0.92, 0.36),
+                  (0.84, 0.52), (0.76, 0.5), (0.72, 0.62), (0.62, 0.58), (0.5, 0.7), (0.38, 0.58), (0.28, 0.62),
+                  (0.24, 0.5), (0.16, 0.52)])
+    body = union(ellipse(0.5, 0.52, 0.1, 0.14), poly([(0.42, 0.4), (0.45, 0.3), (0.48, 0.4)]), poly([(0.52, 0.4), (0.55, 0.3), (0.58, 0.4)]))
+    return [(wings, (60, 45, 80, 255)), (body, (75, 55, 95, 255)),
+            (disc(0.46, 0.47, 0.022), (255, 220, 60, 255)), (disc(0.54, 0.47, 0.022), (255, 220, 60, 255))]
+
+
+def candle():
+    flame = union(disc(0.5, 0.3, 0.07), poly([(0.43, 0.29), (0.5, 0.1), (0.57, 0.29)]))
+    return [(rrect(0.36, 0.4, 0.64, 0.86, 0.04), (240, 235, 215, 255)),
+            (union(disc(0.42, 0.42, 0.05), rrect(0.38, 0.38, 0.62, 0.44, 0.02), ellipse(0.58, 0.5, 0.025, 0.08)), (250, 248, 235, 255)),
+            (line(0.5, 0.4, 0.5, 0.34, 0.025), (40, 30, 30, 255)),
+            (flame, (255, 170, 40, 255)), (ellipse(0.5, 0.28, 0.03, 0.05), (255, 240, 150, 255))]
+
+
+def pumpkin():
+    body = union(ellipse(0.36, 0.6, 0.17, 0.24), ellipse(0.64, 0.6, 0.17, 0.24), ellipse(0.5, 0.6, 0.2, 0.26))
+    face = union(poly([(0.34, 0.52), (0.42, 0.44), (0.46, 0.55)]), poly([(0.66, 0.52), (0.58, 0.44), (0.54, 0.55)]),
+                 poly([(0.32, 0.64), (0.4, 0.7), (0.46, 0.66), (0.54, 0.72), (0.6, 0.66), (0.68, 0.64), (0.6, 0.78), (0.4, 0.78)]))
+    return [(rrect(0.46, 0.22, 0.54, 0.38, 0.02), (100, 80, 30, 255)), (body, (240, 130, 20, 255)),
+            (face, (80, 30, 10, 255))]
+
+
+def skull():
+    head = union(disc(0.5, 0.46, 0.27), rrect(0.36, 0.56, 0.64, 0.82, 0.05))
+    holes = union(ellipse(0.4, 0.48, 0.075, 0.085), ellipse(0.6, 0.48, 0.075, 0.085), poly([(0.5, 0.56), (0.46, 0.64), (0.54, 0.64)]))
+    teeth = union(*[rrect(0.4 + 0.065 * i, 0.72, 0.445 + 0.065 * i, 0.82, 0.01) for i in range(3)])
+    return [(head, (235, 230, 215, 255)), (holes, (40, 30, 40, 255)), (teeth, (200, 195, 180, 255))]
+
+
+def ghost_item():
+    def body(x, y):
+        if (x - 0.5) ** 2 + (y - 0.42) ** 2 <= 0.27 ** 2:
+            return True
+        return 0.23 <= x <= 0.77 and 0.42 <= y <= 0.8 + 0.05 * math.cos((x - 0.23) / 0.54 * 3 * 2 * math.pi)
+    return [(body, (245, 245, 255, 255)), (ellipse(0.41, 0.42, 0.045, 0.065), (40, 30, 60, 255)),
+            (ellipse(0.59, 0.42, 0.045, 0.065), (40, 30, 60, 255)), (ellipse(0.5, 0.6, 0.05, 0.07), (40, 30, 60, 255))]
+
+
+def spider():
+    legs = []
+    for side in (-1, 1):
+        for i, (ky, fy) in enumerate(((0.42, 0.3), (0.5, 0.46), (0.56, 0.64), (0.6, 0.8))):
+            legs.append(poly_line([(0.5, 0.55), (0.5 + side * 0.24, ky), (0.5 + side * 0.36, fy)], 0.035))
+    return [(union(*legs), (30, 25, 35, 255)), (disc(0.5, 0.6, 0.15), (45, 35, 50, 255)), (disc(0.5, 0.42, 0.09), (45, 35, 50, 255)),
+            (disc(0.46, 0.4, 0.022), (230, 40, 40, 255)), (disc(0.54, 0.4, 0.022), (230, 40, 40, 255)),
+            (line(0.5, 0.1, 0.5, 0.33, 0.015), (220, 220, 230, 255))]
+
+
+def cleaver():
+    blade = rotated(rrect(0.22, 0.26, 0.7, 0.56, 0.03), 0.5, 0.5, -20)
+    hole = rotated(disc(0.3, 0.34, 0.035), 0.5, 0.5, -20)
+    grip = rotated(rrect(0.7, 0.36, 0.92, 0.46, 0.04), 0.5, 0.5, -20)
+    edge = rotated(rrect(0.22, 0.5, 0.7, 0.56, 0.02), 0.5, 0.5, -20)
+    return [(minus(blade, hole), (205, 215, 225, 255)), (minus(edge, hole), (245, 250, 255, 255)),
+            (grip, (200, 150, 30, 255))]
+
+
+# case -> tier -> items (file name, drawing); the case files list them.
+CASE_ITEMS = {
+    "fruit": [[("apple", apple), ("pear", pear), ("cherries", cherries)],
+              [("banana", banana), ("orange", orange)],
+              [("strawberry", strawberry), ("grapes", grapes)],
+              [("watermelon", watermelon), ("pineapple", pineapple)],
+              [("knife", fruit_knife)]],
+    "scream": [[("bat", bat), ("candle", candle)],
+               [("pumpkin", pumpkin), ("skull", skull)],
+               [("ghost", ghost_item)],
+               [("spider", spider)],
+               [("cleaver", cleaver)]],
+}
+
+
 def panel(colour):
     cv = Canvas(32, 32, colour)
     return cv
@@ -566,12 +802,8 @@ def panel(colour):
 def main():
     os.makedirs(OUT, exist_ok=True)
     pictures = {}
-    for name, colour in TIERS:
-        kinds = [0, 1, 2] if name != "knife" else [3, 3]
-        for i, kind in enumerate(kinds):
-            pictures["case_%s_%d.png" % (name, i)] = case_picture(colour, kind)
-    pictures["case_box_fruit.png"] = case_box((200, 80, 40, 255))
-    pictures["case_box_scream.png"] = case_box((80, 40, 120, 255))
+    pictures["case_box_fruit.png"] = case_box((170, 95, 45, 255), apple)
+    pictures["case_box_scream.png"] = case_box((70, 45, 95, 255), pumpkin)
     pictures["case_marker.png"] = panel((255, 255, 255, 255))
     pictures["ui_coin.png"] = coin()
     pictures["ui_heart.png"] = heart()
@@ -583,6 +815,10 @@ def main():
     pictures["ui_skin_base.png"] = skin((60, 120, 200, 255))
     pictures["ui_skin_hoodie.png"] = skin((220, 120, 40, 255), hat=(180, 90, 30, 255))
     pictures["ui_skin_police.png"] = skin((30, 40, 110, 255), hat=(20, 25, 70, 255))
+    for case, tiers in CASE_ITEMS.items():
+        for tier, items in zip(TIERS, tiers):
+            for item, parts in items:
+                pictures["case_%s_%s.png" % (case, item)] = case_item(tier[1], parts())
     for name, shape in ICONS.items():
         pictures["icon_%s.png" % name] = glyph_icon(shape())
     pictures["icon_star.png"] = hud_star()
