@@ -114,44 +114,41 @@ def case_box(colour, peeking):
     return layers.canvas()
 
 
+def smooth(parts, n=64):
+    """Pictures of layered shapes, smoothed like the icons: (shape, colour
+    [, alpha]) painted in order."""
+    layers = Layers(n)
+    for part in parts:
+        layers.fill(part[0], part[1], part[2] if len(part) > 2 else 1.0)
+    return layers.canvas()
+
+
 def coin():
-    cv = Canvas(64, 64)
-    cv.circle(32, 32, 28, (200, 150, 20, 255))
-    cv.circle(32, 32, 23, (250, 205, 50, 255))
-    cv.polygon(star(32, 33, 14, 6), (200, 150, 20, 255))
-    return cv
+    return smooth([(disc(0.5, 0.5, 0.44), (200, 150, 20, 255)), (disc(0.5, 0.5, 0.36), (250, 205, 50, 255)),
+                   (poly(star(0.5, 0.52, 0.22, 0.095)), (200, 150, 20, 255)),
+                   (minus(annulus(0.5, 0.5, 0.3, 0.34), lambda x, y: x + y > 0.9), (255, 240, 160, 255), 0.7)])
 
 
 def money():
-    cv = Canvas(64, 64)
-    cv.rect(4, 16, 60, 48, (40, 130, 60, 255))
-    cv.rect(8, 20, 56, 44, (90, 190, 100, 255))
-    cv.circle(32, 32, 9, (40, 130, 60, 255))
-    return cv
+    return smooth([(rrect(0.06, 0.25, 0.94, 0.75, 0.05), (40, 130, 60, 255)),
+                   (rrect(0.12, 0.31, 0.88, 0.69, 0.03), (90, 190, 100, 255)),
+                   (disc(0.5, 0.5, 0.14), (40, 130, 60, 255))])
 
 
 def lock():
-    cv = Canvas(64, 64)
-    cv.ring(32, 26, 10, 16, (200, 200, 210, 255))
-    cv.rect(12, 28, 52, 58, (120, 120, 135, 255))
-    cv.circle(32, 40, 5, (40, 40, 50, 255))
-    cv.rect(30, 40, 34, 50, (40, 40, 50, 255))
-    return cv
+    return smooth([(arc(0.5, 0.42, 0.2, 0.09, 180, 360), (200, 200, 210, 255)),
+                   (rrect(0.2, 0.44, 0.8, 0.9, 0.06), (120, 120, 135, 255)),
+                   (union(disc(0.5, 0.62, 0.075), rrect(0.47, 0.62, 0.53, 0.78, 0.02)), (40, 40, 50, 255))])
 
 
 def check():
-    cv = Canvas(64, 64)
-    cv.circle(32, 32, 28, (60, 170, 80, 255))
-    cv.polygon([(16, 32), (22, 26), (29, 34), (44, 18), (50, 24), (29, 46)], (255, 255, 255, 255))
-    return cv
+    return smooth([(disc(0.5, 0.5, 0.44), (60, 170, 80, 255)),
+                   (poly_line([(0.27, 0.5), (0.44, 0.66), (0.74, 0.34)], 0.11), (255, 255, 255, 255))])
 
 
 def arrow(right):
-    cv = Canvas(64, 64)
-    cv.circle(32, 32, 28, (60, 90, 160, 255))
-    pts = [(22, 16), (46, 32), (22, 48)] if right else [(42, 16), (18, 32), (42, 48)]
-    cv.polygon(pts, (255, 255, 255, 255))
-    return cv
+    pts = [(0.36, 0.26), (0.7, 0.5), (0.36, 0.74)] if right else [(0.64, 0.26), (0.3, 0.5), (0.64, 0.74)]
+    return smooth([(disc(0.5, 0.5, 0.44), (60, 90, 160, 255)), (rounded_poly(pts, 0.04), (255, 255, 255, 255))])
 
 
 def skin(body, head=(240, 200, 160, 255), hat=None):
@@ -478,10 +475,6 @@ def ic_sound_on():
     return union(speaker(), arc(0.5, 0.5, 0.14, 0.07, 300, 60), arc(0.5, 0.5, 0.28, 0.07, 305, 55))
 
 
-def ic_sound_off():
-    return union(speaker(), line(0.6, 0.38, 0.84, 0.62, 0.08), line(0.84, 0.38, 0.6, 0.62, 0.08))
-
-
 def ic_pencil():
     # along the diagonal from the tip (bottom left) to the top right
     body = poly([(0.3, 0.62), (0.66, 0.26), (0.76, 0.36), (0.4, 0.72)])
@@ -533,7 +526,7 @@ def ic_gauge():
 ICONS = {
     "play": ic_play, "shop": ic_shop, "settings": ic_settings, "back": ic_back, "home": ic_home,
     "video": ic_video, "retry": ic_retry, "next": ic_next, "pause": ic_pause, "close": ic_close,
-    "info": ic_info, "trophy": ic_trophy, "sound_on": ic_sound_on, "sound_off": ic_sound_off,
+    "info": ic_info, "trophy": ic_trophy, "sound_on": ic_sound_on,
     "pencil": ic_pencil, "list": ic_list, "ghost": ic_ghost, "fullscreen": ic_fullscreen,
     "display": ic_display, "gauge": ic_gauge,
 }
