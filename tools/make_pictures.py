@@ -94,7 +94,7 @@ def case_box(colour, peeking):
     from under the lid."""
     n = CASE_PX
     layers = Layers(n)
-    item = [(placed(p[0], 0.5, 0.25, 0.0),) + tuple(p[1:]) for p in peeking()]
+    item = [(placed(p[0], 0.6, 0.2, -0.08),) + tuple(p[1:]) for p in peeking()]
     lid = rrect(0.08, 0.28, 0.92, 0.47, 0.06)
     body = rrect(0.12, 0.45, 0.88, 0.92, 0.05)
     silhouette = union(lid, body, *[p[0] for p in item])
