@@ -146,6 +146,13 @@ class TextLabel : public Component {
   bool wrap = true;  // wrap lines at the rect's width
   // Labels let the pointer through unless they ask to catch it.
   bool raycastTarget = false;
+  // A picture drawn left of the text, the two aligned together as the text
+  // alone would be (alone when the text is empty). Its size is iconSize
+  // square, or 1.15 x fontSize when iconSize is 0; iconColor tints it (a
+  // white glyph turns dark on a light button).
+  Picture icon;
+  float iconSize = 0.0f;
+  Color iconColor = Color::white();
 };
 
 // A picture or a plain colour rectangle.

@@ -16,19 +16,30 @@ def at(x, y, w, h):
     return {"sizeDelta": [w, h], "anchoredPosition": [x, y]}
 
 
-def label(text, size=24, color="white", align=None):
+def label(text, size=24, color="white", align=None, icon=None, icon_color=None):
     c = {"type": "TextLabel", "text": text, "fontSize": size, "color": color}
     if align:
         c["alignment"] = align
+    if icon:
+        c["icon"] = "pictures/icon_%s.png" % icon
+    if icon_color:
+        c["iconColor"] = icon_color
     return c
+
+
+# Icons of the buttons that have room for one beside their text.
+ICONS = {"Menu": "home", "Play": "play", "Back": "back", "Make": "pencil", "Cancel": "close"}
+# Buttons light enough to want dark text.
+DARK_TEXT = {"#e9c46a": "#203040"}
 
 
 def button(name, rect, text, op, arg=None, color="#2a9d8f", size=20, target="Editor", comp="LevelEditor"):
     bind = {"target": target, "component": comp, "op": op}
     if arg is not None:
         bind["arg"] = arg
+    ink = DARK_TEXT.get(color)
     return ui(name, rect, {"type": "UiImage", "color": color}, {"type": "UiButton", "onClick": [bind]},
-              children=[ui("Label", FILL, label(text, size))])
+              children=[ui("Label", FILL, label(text, size, ink or "white", icon=ICONS.get(name), icon_color=ink))])
 
 
 def row(y, items, width, gap=8, height=48):
@@ -84,7 +95,7 @@ def editor():
         ("Watch", "Watch", "adjust", 8, "#264653")], 88, gap=6))
     status = [
         ui("Message", at(0, -315, 1240, 56), label("", 20, "white", "left")),
-        ui("CheckPanel", at(0, -150, 720, 60), {"type": "UiImage", "color": [0, 0, 0, 0.85]}, active=False, children=[
+        ui("CheckPanel", at(0, -150, 720, 60), {"type": "UiImage", "color": [0, 0, 0, 0.95]}, active=False, children=[
             ui("Progress", at(-90, 0, 480, 24), {"type": "UiSlider"}),
             button("Cancel", at(260, 0, 140, 48), "Cancel", "cancelCheck", color="#d62828"),
         ]),
@@ -116,9 +127,9 @@ def my_levels():
         ui("Name", at(-300, 0, 380, 60), label("", 28, "white", "left")),
         ui("Best", at(60, 0, 380, 60), label("", 22, "yellow", "left")),
         ui("Play", at(330, 0, 110, 54), {"type": "UiImage", "color": "#e76f51"}, {"type": "UiButton"},
-           children=[ui("Label", FILL, label("Play", 26))]),
+           children=[ui("Label", FILL, label("Play", 26, icon="play"))]),
         ui("Edit", at(440, 0, 90, 54), {"type": "UiImage", "color": "#577590"}, {"type": "UiButton"},
-           children=[ui("Label", FILL, label("Edit", 24))]),
+           children=[ui("Label", FILL, label("Edit", 24, icon="pencil"))]),
     ])
     canvas = {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
         ui("Background", FILL, {"type": "UiImage", "color": "#1d3557"}),

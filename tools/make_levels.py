@@ -518,20 +518,22 @@ def ui(name, rect, *components, children=None, active=True):
     return o
 
 
-def label(text, size=32, color="white", align=None):
+def label(text, size=32, color="white", align=None, icon=None):
     c = {"type": "TextLabel", "text": text, "fontSize": size, "color": color}
     if align:
         c["alignment"] = align
+    if icon:
+        c["icon"] = "pictures/icon_%s.png" % icon
     return c
 
 
 FILL = {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}
 
 
-def button(name, rect, text, target, comp, op, color="#2a9d8f", size=32):
+def button(name, rect, text, target, comp, op, color="#2a9d8f", size=32, icon=None):
     return ui(name, rect, {"type": "UiImage", "color": color},
               {"type": "UiButton", "onClick": [{"target": target, "component": comp, "op": op}]},
-              children=[ui("Label", FILL, label(text, size))])
+              children=[ui("Label", FILL, label(text, size, icon=icon))])
 
 
 def canvas(L, time_limit):
@@ -539,10 +541,10 @@ def canvas(L, time_limit):
     # Solid enough that a time-out screen or a hint beneath stays out of the way.
     pause_panel = ui("Pause", FILL, {"type": "UiImage", "color": [0.03, 0.05, 0.09, 0.94]}, active=False, children=[
         ui("Title", {"sizeDelta": [600, 90], "anchoredPosition": [0, 200]}, label("Paused", 64, "yellow")),
-        button("Continue", {"sizeDelta": [320, 80], "anchoredPosition": [0, 90]}, "Continue", "Managers", "UIManager", "CloseMenuButtonContinue"),
-        button("Restart", {"sizeDelta": [320, 80], "anchoredPosition": [0, -10]}, "Restart", "Managers", "UIManager", "NewGame"),
-        button("MainMenu", {"sizeDelta": [320, 80], "anchoredPosition": [0, -110]}, "Main menu", "Managers", "UIManager", "gtmm", color="#577590"),
-        button("Settings", {"sizeDelta": [320, 80], "anchoredPosition": [0, -210]}, "Settings", "Managers", "UIManager", "openSettingsPanel", color="#6d597a"),
+        button("Continue", {"sizeDelta": [320, 80], "anchoredPosition": [0, 90]}, "Continue", "Managers", "UIManager", "CloseMenuButtonContinue", icon="play"),
+        button("Restart", {"sizeDelta": [320, 80], "anchoredPosition": [0, -10]}, "Restart", "Managers", "UIManager", "NewGame", icon="retry"),
+        button("MainMenu", {"sizeDelta": [320, 80], "anchoredPosition": [0, -110]}, "Main menu", "Managers", "UIManager", "gtmm", color="#577590", icon="home"),
+        button("Settings", {"sizeDelta": [320, 80], "anchoredPosition": [0, -210]}, "Settings", "Managers", "UIManager", "openSettingsPanel", color="#6d597a", icon="settings"),
     ])
     return {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
         ui("Timer", {"anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "pivot": [0.5, 1], "sizeDelta": [200, 60], "anchoredPosition": [0, -16]},
@@ -550,12 +552,12 @@ def canvas(L, time_limit):
         ui("LevelTitle", {"anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "pivot": [0.5, 1], "sizeDelta": [500, 36], "anchoredPosition": [0, -74]},
            label(title, 24, [1, 1, 1, 0.8])),
         ui("Coins", {"anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1], "sizeDelta": [320, 50], "anchoredPosition": [24, -20]},
-           label("Coins : 0", 34, "yellow", "left"), {"type": "HudPulse", "popOnChange": True}),
+           label("Coins : 0", 34, "yellow", "left", icon="star"), {"type": "HudPulse", "popOnChange": True}),
         ui("Hearts", {"anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1], "sizeDelta": [170, 50], "anchoredPosition": [-110, -20]},
            {"type": "RowLayout", "spacing": 12},
            children=[{"instance": "Heart", "name": "H%d" % i} for i in (1, 2, 3)]),
         button("PauseButton", {"anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1], "sizeDelta": [72, 72], "anchoredPosition": [-20, -12]},
-               "II", "Managers", "UIManager", "MenuButton", color="#264653", size=34),
+               "", "Managers", "UIManager", "MenuButton", color="#264653", size=34, icon="pause"),
         ui("Left", {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [130, 130], "anchoredPosition": [30, 30]},
            {"type": "UiImage", "picture": "pictures/ui_arrow_left.png", "color": [1, 1, 1, 0.6]},
            {"type": "TouchControl", "axis": "Horizontal", "axisValue": -1}),
@@ -572,12 +574,12 @@ def canvas(L, time_limit):
         ui("TimeOut", FILL, {"type": "UiImage", "color": [0, 0, 0, 0.6]}, active=False, children=[
             ui("Title", {"sizeDelta": [700, 90], "anchoredPosition": [0, 120]}, label("Time is up!", 64, "yellow")),
             ui("Count", {"sizeDelta": [300, 160]}, label("6", 120)),
-            button("GiveUp", {"sizeDelta": [260, 70], "anchoredPosition": [-150, -140]}, "Give up", "Managers", "PlayerManager", "gameOverBtn", color="#d62828"),
+            button("GiveUp", {"sizeDelta": [260, 70], "anchoredPosition": [-150, -140]}, "Give up", "Managers", "PlayerManager", "gameOverBtn", color="#d62828", icon="close"),
             # A rewarded video adds 30 s while the countdown runs.
             ui("WatchAd", {"sizeDelta": [260, 70], "anchoredPosition": [150, -140]}, {"type": "UiImage", "color": "#2a9d8f"},
                {"type": "UiButton", "onClick": [{"target": "Canvas/TimeOut/WatchAd", "component": "ReklamCont", "op": "UserChoseToWatchAd"}]},
                {"type": "ReklamCont", "inGamePlay": True, "watchButton": "Canvas/TimeOut/WatchAd", "rewardLabel": "Canvas/TimeOut/WatchAd/Text"},
-               children=[ui("Text", FILL, label("+30 s", 32))]),
+               children=[ui("Text", FILL, label("+30 s", 32, icon="video"))]),
         ]),
     ] + controls_hint(L) + [
         pause_panel,

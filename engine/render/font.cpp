@@ -5,6 +5,7 @@
 #endif
 #include <stb_truetype.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -165,10 +166,10 @@ float Font::textWidth(const std::string& utf8, float fontSize) const {
   return w * fontSize / kBakeSize;
 }
 
-void Font::layout(const std::string& utf8, float fontSize, Vec2 rectMin, Vec2 rectMax, TextAlign align, bool wrap,
-                  std::vector<GlyphQuad>& out) const {
+TextBlock Font::layout(const std::string& utf8, float fontSize, Vec2 rectMin, Vec2 rectMax, TextAlign align,
+                       bool wrap, std::vector<GlyphQuad>& out) const {
   out.clear();
-  if (fontSize <= 0.0f) return;
+  if (fontSize <= 0.0f) return {};
   const float k = fontSize / kBakeSize;
   const std::vector<std::uint32_t> text = decodeUtf8(utf8);
   auto adv = [&](std::uint32_t cp) { return impl_->chars[static_cast<std::size_t>(impl_->glyph(cp))].xadvance * k; };
@@ -214,9 +215,12 @@ void Font::layout(const std::string& utf8, float fontSize, Vec2 rectMin, Vec2 re
   const float block = lh * static_cast<float>(lines.size());
   float top = v == 0 ? rectMax.y : v == 1 ? (rectMin.y + rectMax.y + block) * 0.5f : rectMin.y + block;
   const float atlasW = static_cast<float>(atlasW_), atlasH = static_cast<float>(atlasH_);
+  TextBlock box{{1e30f, top - block}, {-1e30f, top}};
   for (const Line& line : lines) {
     const float baseline = top - impl_->ascent * k;
     float x = h == 0 ? rectMin.x : h == 1 ? (rectMin.x + rectMax.x - line.width) * 0.5f : rectMax.x - line.width;
+    box.min.x = std::min(box.min.x, x);
+    box.max.x = std::max(box.max.x, x + line.width);
     for (std::size_t i = line.begin; i < line.end; ++i) {
       const stbtt_packedchar& pc = impl_->chars[static_cast<std::size_t>(impl_->glyph(text[i]))];
       if (pc.x1 > pc.x0 && pc.y1 > pc.y0) {
@@ -231,6 +235,7 @@ void Font::layout(const std::string& utf8, float fontSize, Vec2 rectMin, Vec2 re
     }
     top -= lh;
   }
+  return box;
 }
 
 }  // namespace sky::render

@@ -15,6 +15,10 @@ struct GlyphQuad {
   Vec2 uv0, uv1;  // atlas coordinates for p0 and p1
 };
 
+struct TextBlock {
+  Vec2 min{0, 0}, max{0, 0};
+};
+
 class Font {
  public:
   // The shared font, loaded on first use; nullptr (with one warning) when
@@ -29,8 +33,9 @@ class Font {
   float lineHeight(float fontSize) const;
   float textWidth(const std::string& utf8, float fontSize) const;
   // Lays out the text inside the rect [rectMin, rectMax] with the given
-  // alignment, wrapping at the rect's width when asked.
-  void layout(const std::string& utf8, float fontSize, Vec2 rectMin, Vec2 rectMax, TextAlign align, bool wrap,
+  // alignment, wrapping at the rect's width when asked. Returns the box of
+  // its lines (line height times their count, by the widest line).
+  TextBlock layout(const std::string& utf8, float fontSize, Vec2 rectMin, Vec2 rectMax, TextAlign align, bool wrap,
               std::vector<GlyphQuad>& out) const;
 
   struct Impl;

@@ -6,6 +6,7 @@
 #include "engine/ads/ad_overlay.h"
 #include "engine/render/gl_program.h"
 #include "engine/render/gpu_resources.h"
+#include "engine/render/label_layout.h"
 #include "engine/ui/image_style.h"
 #include "engine/ui/ui_screen.h"
 #include "platform/scene_object.h"
@@ -273,15 +274,26 @@ void UiPass::draw(const Scene& scene, int w, int h, TextureCache& textures) {
       const float v = clamp01(s->value());
       if (v > 0.0f) quad(m, mn, {mn.x + (mx.x - mn.x) * v, mx.y}, {0, 0}, {1, 1}, s->fillColor);
     }
-    if (const auto* label = o.get<TextLabel>(); label && label->enabled() && !label->text.empty()) {
+    if (const auto* label = o.get<TextLabel>();
+        label && label->enabled() && (!label->text.empty() || !label->icon.empty())) {
       const Font* f = Font::shared();
       const GLuint ft = textures.font();
       if (f && ft) {
-        f->layout(label->text, label->fontSize, mn, mx, label->alignment, label->wrap, glyphs_);
-        setState(2, ft, n);
-        Color lc = label->color;
-        lc.a *= look.alpha;
-        for (const GlyphQuad& g : glyphs_) quad(m, g.p0, g.p1, g.uv0, g.uv1, lc);
+        const LabelLayout laid = layoutLabel(*f, *label, mn, mx, glyphs_);
+        const Texture* icon = laid.hasIcon ? textures.get(label->icon.path) : nullptr;
+        if (icon) {
+          // The icon fades with the label.
+          Color ic = label->iconColor;
+          ic.a *= label->color.a * look.alpha;
+          setState(1, icon->id, n);
+          quad(m, laid.icon0, laid.icon1, {0, 1}, {1, 0}, ic);
+        }
+        if (!glyphs_.empty()) {
+          setState(2, ft, n);
+          Color lc = label->color;
+          lc.a *= look.alpha;
+          for (const GlyphQuad& g : glyphs_) quad(m, g.p0, g.p1, g.uv0, g.uv1, lc);
+        }
       }
     }
   }

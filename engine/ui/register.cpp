@@ -50,7 +50,10 @@ void registerUiTypes() {
       .field("fontSize", &TextLabel::fontSize)
       .field("alignment", &TextLabel::alignment)
       .field("wrap", &TextLabel::wrap)
-      .field("raycastTarget", &TextLabel::raycastTarget);
+      .field("raycastTarget", &TextLabel::raycastTarget)
+      .field("icon", &TextLabel::icon)
+      .field("iconSize", &TextLabel::iconSize)
+      .field("iconColor", &TextLabel::iconColor);
   r.component<UiImage>("UiImage")
       .field("picture", &UiImage::picture)
       .field("color", &UiImage::color)

@@ -1,6 +1,8 @@
 // Every scene of the roster, laid out on a landscape, a tall phone and a
-// wide phone screen: no two visible text labels overlap, and no label or
-// button lies under the bottom banner where a scene has one. Checked as the scene
+// wide phone screen: no two visible text labels (with their icons) overlap,
+// no button or picture peeks out from under the edge of a solid panel, and
+// no label or button lies under the bottom banner where a scene has one.
+// Checked as the scene
 // loads, with each of its hidden panels shown (alone, together with each
 // other hidden panel, and with the hidden parts inside it), and on every
 // page of a pager.
@@ -16,6 +18,7 @@
 #include "engine/core/memory_store.h"
 #include "engine/core/services.h"
 #include "engine/render/font.h"
+#include "engine/render/label_layout.h"
 #include "engine/ui/ui_screen.h"
 #include "engine/ui/ui_tree.h"
 #include "game/ads/native_adss.h"
@@ -67,26 +70,33 @@ std::vector<std::string> overlaps(const sky::Scene& scene, bool banner) {
   sky::ui::collectUi(scene, nodes);
   const sky::Vec2 canvas = sky::ui::currentCanvasSize();
   const Box screen{sky::Vec2(0.0f), canvas};
-  std::vector<Drawn> labels, covers, buttons;
+  std::vector<Drawn> labels, covers, buttons, pictures;
   std::vector<sky::render::GlyphQuad> glyphs;
   for (std::size_t i = 0; i < nodes.size(); ++i) {
     const auto& n = nodes[i];
     if (!n.rect) continue;
     if (auto* img = n.object->get<sky::UiImage>(); img && img->enabled()) {
-      if (img->color.a * img->canvasAlpha() >= 0.9f)
-        covers.push_back({canvasBox(n, n.rect->rectMin(), n.rect->rectMax()).clip(screen), i, n.object->path()});
+      const float alpha = img->color.a * img->canvasAlpha();
+      const Box box = canvasBox(n, n.rect->rectMin(), n.rect->rectMax()).clip(screen);
+      if (alpha >= 0.9f) covers.push_back({box, i, n.object->path()});
+      if (!img->picture.empty() && alpha >= 0.05f) pictures.push_back({box, i, n.object->path()});
     }
     if (auto* b = n.object->get<sky::UiButton>(); b && b->enabled())
       buttons.push_back({canvasBox(n, n.rect->rectMin(), n.rect->rectMax()).clip(screen), i, n.object->path()});
     auto* label = n.object->get<sky::TextLabel>();
-    if (!label || !label->enabled() || label->text.empty() || label->color.a < 0.05f) continue;
-    font->layout(label->text, label->fontSize, n.rect->rectMin(), n.rect->rectMax(), label->alignment, label->wrap,
-                 glyphs);
-    if (glyphs.empty()) continue;
+    if (!label || !label->enabled() || (label->text.empty() && label->icon.empty()) || label->color.a < 0.05f) continue;
+    // A label's icon is part of it.
+    const sky::render::LabelLayout laid =
+        sky::render::layoutLabel(*font, *label, n.rect->rectMin(), n.rect->rectMax(), glyphs);
+    if (glyphs.empty() && !laid.hasIcon) continue;
     sky::Vec2 lo(1e30f), hi(-1e30f);
     for (const auto& g : glyphs) {
       lo = glm::min(lo, glm::min(g.p0, g.p1));
       hi = glm::max(hi, glm::max(g.p0, g.p1));
+    }
+    if (laid.hasIcon) {
+      lo = glm::min(lo, laid.icon0);
+      hi = glm::max(hi, laid.icon1);
     }
     const Box b = canvasBox(n, lo, hi).clip(screen);
     if (!b.empty()) labels.push_back({b, i, n.object->path()});
@@ -97,6 +107,24 @@ std::vector<std::string> overlaps(const sky::Scene& scene, bool banner) {
                        [&](const Drawn& c) { return c.order > l.order && c.box.contains(l.box); });
   });
   std::vector<std::string> out;
+  // A button or picture half under a solid panel drawn later peeks out at
+  // the panel's edge; one wholly under the panel, or under a solid veil
+  // drawn between them, is hidden.
+  auto hidden = [&](const Drawn& d, std::size_t before) {
+    return std::any_of(covers.begin(), covers.end(), [&](const Drawn& c) {
+      return c.order > d.order && c.order < before && c.box.contains(d.box);
+    });
+  };
+  for (const auto* group : {&buttons, &pictures})
+    for (const Drawn& d : *group) {
+      if (d.box.empty()) continue;
+      for (const Drawn& c : covers)
+        if (c.order > d.order && d.box.overlaps(c.box, 1.0f) && !c.box.contains(d.box) && !d.box.contains(c.box) &&
+            !hidden(d, c.order)) {
+          out.push_back(d.path + " peeks out from under " + c.path);
+          break;
+        }
+    }
   for (std::size_t a = 0; a < labels.size(); ++a)
     for (std::size_t b = a + 1; b < labels.size(); ++b)
       if (labels[a].box.overlaps(labels[b].box, 1.0f)) out.push_back(labels[a].path + " and " + labels[b].path);

@@ -148,7 +148,7 @@ TEST(EconomyCase, ACaseThatCannotFillItsStripOpensNothing) {
   rig.frame();
   auto* cs = rig.get<CaseScript>(kView);
   skyhop::WSprites emptyTier;
-  emptyTier.blueW = {sky::Picture{"pictures/case_blue_0.png"}};
+  emptyTier.blueW = {sky::Picture{"pictures/case_fruit_apple.png"}};
   emptyTier.purpleW = emptyTier.pinkW = emptyTier.redW = emptyTier.blueW;  // knife left empty
   const skyhop::WSprites* real = cs->ws[1].target;
   for (int caseNumber : {-1, 2, 99}) cs->caseBttn(caseNumber);

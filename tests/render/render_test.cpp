@@ -7,6 +7,7 @@
 
 #include "engine/loop/runtime.h"
 #include "engine/render/font.h"
+#include "engine/render/label_layout.h"
 #include "engine/render/motion.h"
 #include "engine/render/register.h"
 #include "engine/render/shapes.h"
@@ -177,6 +178,76 @@ TEST(RenderText, LayoutAlignsAndWrapsInsideTheRect) {
   // Turkish letters and unknown characters still draw.
   f->layout("Başarılar \xE2\x98\x83", 32, mn, mx, sky::TextAlign::Left, true, q);
   EXPECT_EQ(q.size(), 10u);
+}
+
+// An icon sits left of its label's text with a gap, the pair aligned as the
+// text alone would be, level with the line; alone it takes the text's place.
+TEST(RenderText, LabelIconSitsLeftOfTheTextAndTheyAlignTogether) {
+  const sky::render::Font* f = sky::render::Font::shared();
+  ASSERT_NE(f, nullptr) << "DejaVu Sans should be installed (fonts-dejavu-core)";
+  const sky::Vec2 mn{-200, -50}, mx{200, 50};
+  std::vector<sky::render::GlyphQuad> q;
+  auto bounds = [&](float& lo, float& hi) {
+    lo = 1e9f, hi = -1e9f;
+    for (const auto& g : q) lo = std::min(lo, g.p0.x), hi = std::max(hi, g.p1.x);
+  };
+  sky::TextLabel l;
+  l.text = "Play";
+  l.fontSize = 40;
+  l.icon = {"pictures/icon_play.png"};
+  struct Case {
+    sky::TextAlign align;
+    float iconSize;  // 0: 1.15 x the font size
+  };
+  const float size = 40 * 1.15f;
+  for (const Case& c : {Case{sky::TextAlign::Center, 0}, Case{sky::TextAlign::Left, 0}, Case{sky::TextAlign::Right, 30},
+                        Case{sky::TextAlign::TopLeft, 30}}) {
+    SCOPED_TRACE(static_cast<int>(c.align));
+    l.alignment = c.align;
+    l.iconSize = c.iconSize;
+    const float s = c.iconSize > 0 ? c.iconSize : size;
+    const auto laid = sky::render::layoutLabel(*f, l, mn, mx, q);
+    ASSERT_TRUE(laid.hasIcon);
+    ASSERT_EQ(q.size(), 4u);
+    float lo, hi;
+    bounds(lo, hi);
+    EXPECT_NEAR(laid.icon1.x - laid.icon0.x, s, 1e-3f);
+    EXPECT_NEAR(laid.icon1.y - laid.icon0.y, s, 1e-3f);
+    // left of the text with a gap of about a third of the icon
+    EXPECT_GT(lo - laid.icon1.x, s * 0.15f);
+    EXPECT_LT(lo - laid.icon1.x, s * 0.5f);
+    // the pair inside the rect, placed by the alignment
+    EXPECT_GE(laid.icon0.x, mn.x - 0.5f);
+    EXPECT_LE(hi, mx.x + 0.5f);
+    const float pairLeft = laid.icon0.x, pairMid = (laid.icon0.x + hi) * 0.5f;
+    if (c.align == sky::TextAlign::Center) {
+      EXPECT_NEAR(pairMid, 0.0f, 4.0f);
+    } else if (c.align == sky::TextAlign::Right) {
+      EXPECT_NEAR(hi, mx.x, 4.0f);
+    } else {
+      EXPECT_NEAR(pairLeft, mn.x, 0.5f);
+    }
+    // level with the line: its middle between the capitals' bottom and top
+    const float lineMid = (q[0].p0.y + q[0].p1.y) * 0.5f;  // "P" sits on the baseline
+    EXPECT_NEAR((laid.icon0.y + laid.icon1.y) * 0.5f, lineMid, s * 0.25f);
+    EXPECT_LE(laid.icon1.y, mx.y + 0.5f);
+  }
+  // The icon alone: centred where the text would be.
+  l.text.clear();
+  l.alignment = sky::TextAlign::Center;
+  l.iconSize = 0;
+  auto alone = sky::render::layoutLabel(*f, l, mn, mx, q);
+  EXPECT_TRUE(q.empty());
+  EXPECT_NEAR(alone.icon0.x + alone.icon1.x, 0.0f, 1e-3f);
+  EXPECT_NEAR(alone.icon0.y + alone.icon1.y, 0.0f, 1e-3f);
+  // No icon: the text alone, as the font lays it out.
+  l.text = "Play";
+  l.icon = {};
+  std::vector<sky::render::GlyphQuad> plain;
+  f->layout(l.text, l.fontSize, mn, mx, l.alignment, l.wrap, plain);
+  EXPECT_FALSE(sky::render::layoutLabel(*f, l, mn, mx, q).hasIcon);
+  ASSERT_EQ(q.size(), plain.size());
+  EXPECT_FLOAT_EQ(q[0].p0.x, plain[0].p0.x);
 }
 
 TEST_F(RenderScene, SmoothedObjectsDrawBetweenTheLastTwoSteps) {

@@ -126,6 +126,9 @@ TEST_F(UiLayout, BadFieldValuesNameTheFileAndField) {
   const std::string e2 = loadErrors(R"({"objects": [{"name": "I", "components": [
       {"type": "UiImage", "picture": "pictures/nope.png"}]}]})");
   EXPECT_NE(e2.find("/objects/0/components/0/picture"), std::string::npos) << e2;
+  const std::string e4 = loadErrors(R"({"objects": [{"name": "L", "components": [
+      {"type": "TextLabel", "text": "Play", "icon": "pictures/nope.png"}]}]})");
+  EXPECT_NE(e4.find("/objects/0/components/0/icon"), std::string::npos) << e4;
   const std::string e3 = loadErrors(R"({"objects": [{"name": "S", "components": [
       {"type": "ScrollView", "movement": "bouncy"}]}]})");
   EXPECT_NE(e3.find("unrestricted, elastic or clamped"), std::string::npos) << e3;

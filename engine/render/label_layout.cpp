@@ -1,0 +1,39 @@
+#include "engine/render/label_layout.h"
+
+#include <algorithm>
+
+namespace sky::render {
+
+namespace {
+constexpr float kAutoIconScale = 1.15f;  // of the font size
+constexpr float kGapScale = 0.3f;        // of the icon size
+}  // namespace
+
+LabelLayout layoutLabel(const Font& font, const TextLabel& label, Vec2 mn, Vec2 mx, std::vector<GlyphQuad>& glyphs) {
+  LabelLayout out;
+  glyphs.clear();
+  const float size = label.iconSize > 0.0f ? label.iconSize : label.fontSize * kAutoIconScale;
+  out.hasIcon = !label.icon.empty() && size > 0.0f;
+  if (!out.hasIcon) {
+    if (!label.text.empty()) font.layout(label.text, label.fontSize, mn, mx, label.alignment, label.wrap, glyphs);
+    return out;
+  }
+  if (label.text.empty()) {
+    // The icon alone, where the alignment puts it.
+    const int h = static_cast<int>(label.alignment) % 3;  // 0 left, 1 centre, 2 right
+    const int v = static_cast<int>(label.alignment) / 3;  // 0 top, 1 middle, 2 bottom
+    out.icon0 = {h == 0 ? mn.x : h == 1 ? (mn.x + mx.x - size) * 0.5f : mx.x - size,
+                 v == 0 ? mx.y - size : v == 1 ? (mn.y + mx.y - size) * 0.5f : mn.y};
+  } else {
+    // Text aligned in what the icon's room leaves aligns the pair: centred
+    // text moves right by half the room.
+    const float room = size * (1.0f + kGapScale);
+    const TextBlock block = font.layout(label.text, label.fontSize, {std::min(mn.x + room, mx.x), mn.y}, mx,
+                                        label.alignment, label.wrap, glyphs);
+    out.icon0 = {block.min.x - room, (block.min.y + block.max.y - size) * 0.5f};
+  }
+  out.icon1 = out.icon0 + Vec2(size, size);
+  return out;
+}
+
+}  // namespace sky::render
