@@ -72,7 +72,19 @@ def stage(theme, x0, x1, props):
             L.prop_flower(x, 0.0, z)
         elif kind == "tomb":
             L.prop_tomb(x, 0.0, z)
-    return stage_look(L) + strip_colliders(L.objects)
+    look = stage_look(L)
+    sun = next(o for o in look if o["name"] == "Sun")
+    # The hero's blob shadow grounds it; a shadow map pass would cost a
+    # menu frame more than the whole set.
+    sun["components"][0]["shadowStrength"] = 0.0
+    # The painted far layers carry the depth; of the level's nearer
+    # scenery only the haunted house and its moon stay (a few shapes).
+    backdrop = next(o for o in look if o["name"] == "Backdrop")
+    backdrop["children"] = [o for o in backdrop["children"]
+                            if o["name"].startswith(("Moon", "House", "Tower", "Window"))]
+    if not backdrop["children"]:
+        look.remove(backdrop)
+    return look + strip_colliders(L.objects)
 
 
 def spinning_star(name, pos):
@@ -83,9 +95,11 @@ def spinning_star(name, pos):
 
 
 RESULT_PROPS = {
-    "meadow": [("tree", -4.2, -3.5), ("flower", -2.2, -2.4), ("tree", 4.6, -3.8), ("flower", 2.4, -2.2)],
-    "orchard": [("fruit", -4.0, -3.5), ("lemon", 4.4, -3.8), ("fruit", 8.5, -4.5)],
-    "haunted": [("tomb", -2.6, -2.8), ("dead", 3.6, -3.8), ("tomb", 2.2, -3.2)],
+    # further back than in a level: the camera is closer, and a near crown
+    # would fill a third of the screen (and its frame time)
+    "meadow": [("tree", -5.2, -7.0), ("flower", -2.2, -2.4), ("tree", 5.6, -7.5), ("flower", 2.4, -2.2)],
+    "orchard": [("fruit", -5.0, -7.0), ("lemon", 5.4, -7.5)],
+    "haunted": [("tomb", -2.6, -2.8), ("dead", 4.0, -6.0), ("tomb", 2.2, -3.2)],
 }
 
 
@@ -121,8 +135,8 @@ def main_menu_set():
     camera = {"name": "Camera3D", "position": [0, 1.25, 9.0], "rotation": [-3, 0, 0],
               "components": [{"type": "Camera", "fov": 40},
                              {"type": "CameraDrift", "sway": [0.7, 0.15, 0], "degrees": 1.5, "period": 18}]}
-    props = [("tree", -7.6, -3.6), ("flower", -5.4, -2.2), ("tree", 1.5, -4.2), ("flower", 3.0, -2.6),
-             ("tree", 6.8, -3.4), ("flower", -2.6, -2.8)]
+    props = [("tree", -8.4, -6.0), ("flower", -5.4, -2.2), ("tree", 2.0, -7.5), ("flower", 3.0, -2.6),
+             ("tree", 8.0, -6.5), ("flower", -2.6, -2.8)]
     return {"name": "Set", "components": [{"type": "DrawOnly"}],
             "children": [camera] + stage("meadow", -16.0, 16.0, props) + [spinning_star("Star", [-2.7, 2.0, 1.0])]}
 
