@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Takes the README's pictures: the game in a real window under Xvfb
-(software GL), each scene from a fresh store with a fixed seed and, for
-levels, the level's solution script, then checks every picture is drawn
+(software GL), each scene from a fresh store (the result scenes from one
+holding a finished level) with a fixed seed and, for levels, the level's
+solution script, then checks every picture is drawn
 (its size, not blank, enough distinct colours) and writes it as a small
 PNG.
 
@@ -13,6 +14,7 @@ are checked but not written (the test suite runs it so)."""
 import argparse
 import os
 import shutil
+import sqlite3
 import struct
 import subprocess
 import sys
@@ -27,24 +29,41 @@ GAME = os.path.join(ROOT, "build", "release", "skyhop")
 W, H = 640, 360
 MIN_COLOURS = 150
 
-# name, scene, frames, input script (under assets/levels/solutions/) or None
+# The result scenes as a player sees them after a level: a win of level 3
+# with 5 of its 8 stars, a loss in level 12 (the second stage's set).
+WON = {"NextLevel": 3, "Button": 3, "EarnedCoin": 5, "prefCoin": 5, "LastWinTime": 21370, "BestTime3": 21370,
+       "LastWinStars": 5, "LastWinStarTotal": 8}
+LOST = {"Button": 12, "LosedEarnedCoin": 3}
+
+# name, scene, frames, input script (under assets/levels/solutions/) or None, stored progress
 SHOTS = [
-    ("main_menu", "MainMenu", 40, None),
-    ("character_selection", "SelectionMenu", 40, None),
-    ("level_grid", "LevelSelection", 40, None),
-    ("level_meadow", "Level03", 150, "level_03.txt"),
-    ("level_orchard", "Level12", 170, "level_12.txt"),
-    ("level_haunted", "Level21", 130, "level_21.txt"),
-    ("win", "WinScene", 40, None),
-    ("lose", "LoseScene", 40, None),
+    ("main_menu", "MainMenu", 40, None, {}),
+    ("character_selection", "SelectionMenu", 40, None, {}),
+    ("level_grid", "LevelSelection", 40, None, {}),
+    ("level_meadow", "Level03", 150, "level_03.txt", {}),
+    ("level_orchard", "Level12", 170, "level_12.txt", {}),
+    ("level_haunted", "Level21", 130, "level_21.txt", {}),
+    ("win", "WinScene", 40, None, WON),
+    ("lose", "LoseScene", 50, None, LOST),
 ]
 
 
-def shoot(game, scene, frames, script, out_png, work):
+def seed(store, values):
+    """A store as the game keeps it, holding these values."""
+    db = sqlite3.connect(store)
+    db.execute("CREATE TABLE IF NOT EXISTS progress(key TEXT PRIMARY KEY, value INTEGER NOT NULL)")
+    db.executemany("INSERT OR REPLACE INTO progress(key, value) VALUES (?, ?)", sorted(values.items()))
+    db.commit()
+    db.close()
+
+
+def shoot(game, scene, frames, script, stored, out_png, work):
     settings = os.path.join(work, "settings.json")
     with open(settings, "w") as f:
         f.write('{"window": {"vsync": false, "width": %d, "height": %d}}' % (W, H))
     store = os.path.join(work, scene + ".db")
+    if stored:
+        seed(store, stored)
     cmd = [game, "--scene", scene, "--frames", str(frames), "--seed", "7", "--store", store,
            "--settings", settings, "--screenshot", out_png]
     if script:
@@ -118,10 +137,10 @@ def main():
     work = tempfile.mkdtemp(prefix="skyhop-shots-")
     failures, total = [], 0
     try:
-        for name, scene, frames, script in SHOTS:
+        for name, scene, frames, script, stored in SHOTS:
             raw = os.path.join(work, name + ".png")
             try:
-                shoot(args.game, scene, frames, script, raw, work)
+                shoot(args.game, scene, frames, script, stored, raw, work)
                 w, h, rows = read_png(raw)
             except (RuntimeError, ValueError, OSError, subprocess.TimeoutExpired) as e:
                 failures.append(str(e))

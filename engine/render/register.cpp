@@ -56,6 +56,7 @@ void registerRenderTypes() {
       .field("backdropNear", &Environment::backdropNear)
       .field("backdropFar", &Environment::backdropFar);
   r.component<InterpolatedMotion>("InterpolatedMotion");
+  r.component<DrawOnly>("DrawOnly");
   r.component<ParticleEmitter>("ParticleEmitter")
       .field("effect", &ParticleEmitter::effect)
       .field("offset", &ParticleEmitter::offset)

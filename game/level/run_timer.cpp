@@ -3,12 +3,30 @@
 #include <cmath>
 #include <limits>
 
+#include "game/level/game_manager.h"
 #include "game/level/player_manager.h"
 #include "game/state/best_times.h"
+#include "game/state/last_win.h"
+#include "game/state/tags.h"
 #include "platform/clock.h"
 #include "platform/scene_loader.h"
+#include "platform/store.h"
 
 namespace skyhop {
+
+namespace {
+std::int32_t countStars(const sky::SceneObject& o) {
+  if (!o.activeInHierarchy()) return 0;
+  std::int32_t n = o.compareTag(tags::kStar) ? 1 : 0;
+  for (const sky::SceneObject* c : o.children()) n += countStars(*c);
+  return n;
+}
+}  // namespace
+
+void RunTimer::onStart() {
+  starTotal_ = 0;
+  for (const sky::SceneObject* root : sky::sceneRoots(object())) starTotal_ += countStars(*root);
+}
 
 void RunTimer::onPhysicsStep() {
   if (finished_ || PlayerManager::gameOver || PlayerManager::winLevel) return;
@@ -21,6 +39,9 @@ void RunTimer::onFrame() {
   // the finish was touched just before.
   if (PlayerManager::winLevel) {
     best_times::recordWin(sky::sceneLoader().activeBuildIndex(), milliseconds());
+    const GameManager* gm = GameManager::instance.get();
+    sky::progressStore().setInt(last_win::kStars, gm ? gm->CointCount : 0);
+    sky::progressStore().setInt(last_win::kStarTotal, starTotal_);
     done_ = true;
   } else if (PlayerManager::gameOver) {
     done_ = true;

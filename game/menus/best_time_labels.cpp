@@ -17,10 +17,11 @@ void WinTimes::onStart() {
     else if (best == last) b->text = "Best " + best_times::text(best) + "  " + newBestText(level, last);
     else b->text = "Best " + best_times::text(best);
   }
+  if (auto* p = Panel.get()) p->setActive(last > 0 || best > 0);
 }
 
 void WinTimes::describe(sky::TypeBuilder<WinTimes>& b) {
-  b.field("TimeText", &WinTimes::TimeText).field("BestText", &WinTimes::BestText);
+  b.field("TimeText", &WinTimes::TimeText).field("BestText", &WinTimes::BestText).optionalField("Panel", &WinTimes::Panel);
 }
 
 void LevelBestTime::onStart() {

@@ -17,6 +17,7 @@ class WinTimes : public sky::Component {
  public:
   sky::Ref<sky::TextLabel> TimeText;
   sky::Ref<sky::TextLabel> BestText;
+  sky::Ref<sky::SceneObject> Panel;  // optional: the labels' backing, hidden while both are empty
 
   void onStart() override;
 

@@ -7,10 +7,12 @@
 #include "game/menus/level_saver.h"
 #include "game/menus/load_manager.h"
 #include "game/menus/main_menu_cont.h"
+#include "game/menus/menu_stage.h"
 #include "game/menus/panel_switch.h"
 #include "game/menus/pause_keys.h"
 #include "game/menus/sc_snap.h"
 #include "game/menus/ui_manager.h"
+#include "game/menus/win_stars.h"
 #include "game/menus/window_options_panel.h"
 
 namespace skyhop {
@@ -31,6 +33,10 @@ void registerMenuTypes(sky::TypeRegistry& r) {
   sky::registerComponent<LevelBestTime>(r, "LevelBestTime");
   sky::registerComponent<LevelSaver>(r, "LevelSaver");
   sky::registerComponent<WindowOptionsPanel>(r, "WindowOptionsPanel");
+  sky::registerComponent<WinStars>(r, "WinStars");
+  sky::registerComponent<StageSet>(r, "StageSet");
+  sky::registerComponent<PoseOnStart>(r, "PoseOnStart");
+  sky::registerComponent<CameraDrift>(r, "CameraDrift");
 }
 
 }  // namespace skyhop

@@ -17,7 +17,7 @@ namespace keys = skyhop::keys;
 
 // The selection shows 3D models; the result scenes show pictures.
 const char* kSkin[] = {"SkinModels/Skin0", "SkinModels/Skin1", "SkinModels/Skin2"};
-const char* kResultSkin[] = {"Canvas/Skins/Skin0", "Canvas/Skins/Skin1", "Canvas/Skins/Skin2"};
+const char* kResultSkin[] = {"Skins/Skin0", "Skins/Skin1", "Skins/Skin2"};
 
 // Which skin display objects are shown, as "010".
 std::string resultSkinsShown(const EconRig& rig) {

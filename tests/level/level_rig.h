@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -55,7 +56,8 @@ inline void holdAxis(float v) {
 }
 
 // Scenes by build index: 0 an empty boot scene, 1 the level under test, then
-// the result scenes as empty placeholders (only their names matter here).
+// the result scenes as empty placeholders (only their names matter here,
+// unless a test passes the real ones in `extra`).
 class LevelRig {
  public:
   explicit LevelRig(std::string levelFile, std::vector<std::pair<std::string, std::string>> extra = {},
@@ -66,7 +68,12 @@ class LevelRig {
     std::vector<std::pair<std::string, std::string>> scenes = {
         {"Boot", empty}, {"Level01", std::move(levelFile)}, {"WinScene", empty}, {"LoseScene", empty},
         {"MainMenu", empty}};
-    for (auto& e : extra) scenes.push_back(std::move(e));
+    // An extra scene of a name already listed replaces it (a real result scene).
+    for (auto& e : extra) {
+      auto same = std::find_if(scenes.begin(), scenes.end(), [&](const auto& s) { return s.first == e.first; });
+      if (same != scenes.end()) same->second = std::move(e.second);
+      else scenes.push_back(std::move(e));
+    }
     std::string roster = "{\"scenes\": [";
     for (std::size_t i = 0; i < scenes.size(); ++i)
       roster += (i ? ", " : "") + std::string("{\"name\": \"") + scenes[i].first + "\", \"file\": \"" +

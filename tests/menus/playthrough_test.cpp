@@ -37,8 +37,8 @@ TEST(MenusPlaythrough, FromTheMainMenuIntoALevelAndOnFromTheWinScene) {
   ASSERT_EQ(rig.sceneName(), "WinScene");
   EXPECT_EQ(rig.text("Canvas/Settlement"), "Earned Coins : 3");
   EXPECT_EQ(rig.text("Canvas/CoinText"), "3");
-  EXPECT_TRUE(rig.shown("Canvas/Skins/Skin2"));
-  EXPECT_FALSE(rig.shown("Canvas/Skins/Skin0"));
+  EXPECT_TRUE(rig.shown("Skins/Skin2"));
+  EXPECT_FALSE(rig.shown("Skins/Skin0"));
   rig.click("Canvas/Next");
   EXPECT_EQ(rig.sceneName(), "Level13");
 }

@@ -1,0 +1,49 @@
+#include "game/menus/menu_stage.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "game/state/last_win.h"
+#include "platform/animation.h"
+#include "platform/clock.h"
+#include "platform/store.h"
+
+namespace skyhop {
+
+void StageSet::onStart() {
+  const int stage = last_win::stageOf(key.empty() ? 0 : sky::progressStore().getInt(key));
+  // With fewer sets than stages the first one stands in.
+  const std::size_t shown = static_cast<std::size_t>(stage) < sets.size() ? static_cast<std::size_t>(stage) : 0;
+  for (std::size_t i = 0; i < sets.size(); ++i)
+    if (auto* s = sets[i].get()) s->setActive(i == shown);
+}
+
+void StageSet::describe(sky::TypeBuilder<StageSet>& b) {
+  b.field("key", &StageSet::key).field("sets", &StageSet::sets);
+}
+
+void PoseOnStart::onStart() {
+  if (auto* d = get<sky::AnimationDriver>()) d->setTrigger(sky::AnimationDriver::idOf(trigger));
+}
+
+void PoseOnStart::describe(sky::TypeBuilder<PoseOnStart>& b) { b.field("trigger", &PoseOnStart::trigger); }
+
+void CameraDrift::onStart() {
+  basePosition_ = object().localPosition();
+  baseRotation_ = object().localRotation();
+}
+
+void CameraDrift::onFrame() {
+  const float a = period > 0.0f ? std::sin(2.0f * std::numbers::pi_v<float> * sky::gameClock().time() / period) : 0.0f;
+  // The vertical part runs at half the pace, so the path is a slow figure
+  // rather than a line.
+  const float b = period > 0.0f ? std::sin(std::numbers::pi_v<float> * sky::gameClock().time() / period) : 0.0f;
+  object().setLocalPosition(basePosition_ + sky::Vec3(sway.x * a, sway.y * b, sway.z * a));
+  object().setLocalRotation(baseRotation_ * sky::quatFromEulerDeg({0.0f, -degrees * a, 0.0f}));
+}
+
+void CameraDrift::describe(sky::TypeBuilder<CameraDrift>& b) {
+  b.field("sway", &CameraDrift::sway).field("degrees", &CameraDrift::degrees).field("period", &CameraDrift::period);
+}
+
+}  // namespace skyhop

@@ -1,0 +1,62 @@
+// The 3D sets behind the menus: the set of the stage just played on a
+// result scene, the hero's pose there, and the main menu camera's drift.
+// They only change what is drawn; the sets sit under draw-only roots.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/handle.h"
+#include "platform/math.h"
+#include "platform/reflect.h"
+#include "platform/scene_object.h"
+
+namespace skyhop {
+
+// Shows the one of `sets` (one per stage, in stage order) whose stage holds
+// the level stored under `key` ("NextLevel" on the win scene, "Button" on
+// the lose scene); the first stage's for a value that is no level.
+class StageSet : public sky::Component {
+ public:
+  std::string key;
+  std::vector<sky::Ref<sky::SceneObject>> sets;
+
+  void onStart() override;
+
+  static void describe(sky::TypeBuilder<StageSet>& b);
+};
+
+// Sets a trigger ("win", "die") of the animation driver on its object when
+// it starts, so a result scene's hero celebrates or slumps from the first
+// frame. Only the shown skin starts, so only it plays its effect.
+class PoseOnStart : public sky::Component {
+ public:
+  std::string trigger;
+
+  void onStart() override;
+
+  static void describe(sky::TypeBuilder<PoseOnStart>& b);
+};
+
+// Sways its object (a camera) slowly about where the scene placed it: by
+// `sway` units to each side and `degrees` of turn back towards the middle,
+// once every `period` seconds. By time, not by frame, so it looks the
+// same at any frame rate.
+class CameraDrift : public sky::Component {
+ public:
+  sky::Vec3 sway{0.6f, 0.15f, 0.0f};
+  float degrees = 2.0f;
+  float period = 16.0f;
+
+  void onStart() override;
+  void onFrame() override;
+
+  static void describe(sky::TypeBuilder<CameraDrift>& b);
+
+ private:
+  sky::Vec3 basePosition_{0.0f};
+  sky::Quat baseRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+};
+
+}  // namespace skyhop
