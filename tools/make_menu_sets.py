@@ -131,10 +131,15 @@ def result_set(key, camera):
         "children": [camera] + sets}
 
 
+# The view widens with the canvas on screens narrower than 16:9.
+FIT = {"type": "FitViewToCanvas", "canvas": "Canvas"}
+
+
 def main_menu_set():
     camera = {"name": "Camera3D", "position": [0, 1.25, 9.0], "rotation": [-3, 0, 0],
               "components": [{"type": "Camera", "fov": 40},
-                             {"type": "CameraDrift", "sway": [0.7, 0.15, 0], "degrees": 1.5, "period": 18}]}
+                             {"type": "CameraDrift", "sway": [0.7, 0.15, 0], "degrees": 1.5, "period": 18},
+                             FIT]}
     props = [("tree", -8.4, -6.0), ("flower", -5.4, -2.2), ("tree", 2.0, -7.5), ("flower", 3.0, -2.6),
              ("tree", 8.0, -6.5), ("flower", -2.6, -2.8)]
     return {"name": "Set", "components": [{"type": "DrawOnly"}],
@@ -142,9 +147,9 @@ def main_menu_set():
 
 
 RESULT_CAMERA = {"name": "Camera3D", "position": [0, 1.05, 6.6], "rotation": [-2, 0, 0],
-                 "components": [{"type": "Camera", "fov": 38}]}
+                 "components": [{"type": "Camera", "fov": 38}, FIT]}
 LOSE_CAMERA = {"name": "Camera3D", "position": [0, 1.3, 6.4], "rotation": [-6, 0, 0],
-               "components": [{"type": "Camera", "fov": 38}]}
+               "components": [{"type": "Camera", "fov": 38}, FIT]}
 
 SCENE_SETS = {
     "main_menu.json": (main_menu_set, lambda: skins(None, [-3.6, 0, 1.0], [0, 28, 0])),

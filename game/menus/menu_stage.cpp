@@ -1,11 +1,13 @@
 #include "game/menus/menu_stage.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
 #include "game/state/last_win.h"
 #include "platform/animation.h"
 #include "platform/clock.h"
+#include "platform/render.h"
 #include "platform/store.h"
 
 namespace skyhop {
@@ -45,5 +47,20 @@ void CameraDrift::onFrame() {
 void CameraDrift::describe(sky::TypeBuilder<CameraDrift>& b) {
   b.field("sway", &CameraDrift::sway).field("degrees", &CameraDrift::degrees).field("period", &CameraDrift::period);
 }
+
+void FitViewToCanvas::onStart() {
+  if (const auto* cam = get<sky::Camera>()) baseFov_ = cam->fov;
+}
+
+void FitViewToCanvas::onFrame() {
+  auto* cam = get<sky::Camera>();
+  const sky::Canvas* c = canvas.get();
+  if (!cam || !c || baseFov_ <= 0.0f) return;
+  const float taller = std::max(1.0f, c->size().y / sky::Canvas::kReferenceHeight);
+  const float half = std::atan(std::tan(baseFov_ * std::numbers::pi_v<float> / 360.0f) * taller);
+  cam->fov = std::min(half * 360.0f / std::numbers::pi_v<float>, 120.0f);
+}
+
+void FitViewToCanvas::describe(sky::TypeBuilder<FitViewToCanvas>& b) { b.field("canvas", &FitViewToCanvas::canvas); }
 
 }  // namespace skyhop

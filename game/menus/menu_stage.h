@@ -11,6 +11,7 @@
 #include "platform/math.h"
 #include "platform/reflect.h"
 #include "platform/scene_object.h"
+#include "platform/ui.h"
 
 namespace skyhop {
 
@@ -57,6 +58,23 @@ class CameraDrift : public sky::Component {
  private:
   sky::Vec3 basePosition_{0.0f};
   sky::Quat baseRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+};
+
+// Keeps a menu's 3D view framed with its canvas: on a screen narrower than
+// the reference 16:9 the canvas grows taller, and the view (the camera on
+// this object) widens its vertical angle with it, so what the set shows
+// beside the buttons stays beside them instead of slipping off the sides.
+class FitViewToCanvas : public sky::Component {
+ public:
+  sky::Ref<sky::Canvas> canvas;
+
+  void onStart() override;
+  void onFrame() override;
+
+  static void describe(sky::TypeBuilder<FitViewToCanvas>& b);
+
+ private:
+  float baseFov_ = 0.0f;
 };
 
 }  // namespace skyhop

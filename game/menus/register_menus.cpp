@@ -37,6 +37,7 @@ void registerMenuTypes(sky::TypeRegistry& r) {
   sky::registerComponent<StageSet>(r, "StageSet");
   sky::registerComponent<PoseOnStart>(r, "PoseOnStart");
   sky::registerComponent<CameraDrift>(r, "CameraDrift");
+  sky::registerComponent<FitViewToCanvas>(r, "FitViewToCanvas");
 }
 
 }  // namespace skyhop

@@ -180,19 +180,19 @@ struct Shot {
 };
 
 // The game binary in a window under Xvfb, with the chosen skin stored.
-bool shoot(skytest::SceneDir& dir, const char* scene, int skin, const std::string& png) {
+bool shoot(skytest::SceneDir& dir, const char* scene, int skin, int w, int h, const std::string& png) {
   const std::string store = (dir.path() / (std::string(scene) + std::to_string(skin) + ".db")).string();
   {
     auto s = sky::engine::SqliteStore::open(store);
     if (!s) return false;
     s->setInt(keys::kPlayerSelection, skin);
   }
-  const std::string settings =
-      dir.write("window.json", R"({"window": {"vsync": false, "width": 640, "height": 360}})");
+  const std::string settings = dir.write("window.json", "{\"window\": {\"vsync\": false, \"width\": " +
+                                                          std::to_string(w) + ", \"height\": " + std::to_string(h) + "}}");
   const skytest::GameRun r = skytest::runGame(
       std::string("--scene ") + scene + " --frames 20 --seed 7 --store " + store + " --settings " + settings +
           " --screenshot " + png,
-      "xvfb-run -a -s '-screen 0 640x360x24' env LIBGL_ALWAYS_SOFTWARE=1 LSAN_OPTIONS=detect_leaks=0 ");
+      "xvfb-run -a -s '-screen 0 1280x720x24' env LIBGL_ALWAYS_SOFTWARE=1 LSAN_OPTIONS=detect_leaks=0 ");
   EXPECT_EQ(r.status, 0) << r.out;
   return r.status == 0;
 }
@@ -200,29 +200,35 @@ bool shoot(skytest::SceneDir& dir, const char* scene, int skin, const std::strin
 TEST(ResultSetsWindow, TheMainMenuAndTheWinSceneDrawTheChosenHero) {
   if (!skytest::xvfbAvailable()) GTEST_SKIP() << "xvfb-run is not installed";
   skytest::SceneDir dir;
-  // Where the hero's shirt shows in a 640 x 360 window: left of the main
-  // menu's buttons, in the middle of the win scene.
+  // Where the hero's shirt shows: left of the main menu's buttons (also on
+  // a 4:3 screen, where the canvas grows taller), in the middle of the win
+  // scene.
   struct Box {
     const char* scene;
+    int w, h;  // the window
     int x0, y0, x1, y1;
-  } boxes[] = {{"MainMenu", 50, 140, 115, 190}, {"WinScene", 290, 120, 350, 175}};
+  } boxes[] = {{"MainMenu", 640, 360, 50, 140, 115, 190},
+               {"MainMenu", 480, 360, 45, 155, 85, 190},
+               {"WinScene", 640, 360, 290, 120, 350, 175}};
   for (const Box& b : boxes) {
     for (int skin : {0, 1}) {
-      SCOPED_TRACE(std::string(b.scene) + " skin " + std::to_string(skin));
-      const std::string png = (dir.path() / (std::string(b.scene) + std::to_string(skin) + ".png")).string();
-      ASSERT_TRUE(shoot(dir, b.scene, skin, png));
+      SCOPED_TRACE(std::string(b.scene) + " " + std::to_string(b.w) + "x" + std::to_string(b.h) + " skin " +
+                   std::to_string(skin));
+      const std::string png =
+          (dir.path() / (std::string(b.scene) + std::to_string(b.w) + "_" + std::to_string(skin) + ".png")).string();
+      ASSERT_TRUE(shoot(dir, b.scene, skin, b.w, b.h, png));
       Shot s;
       int comp = 0;
       s.px = stbi_load(png.c_str(), &s.w, &s.h, &comp, 4);
       ASSERT_TRUE(s.px);
-      ASSERT_EQ(s.w, 640);
+      ASSERT_EQ(s.w, b.w);
       const auto [blue, grey] = s.blueAndGrey(b.x0, b.y0, b.x1, b.y1);
       // The runner's blue shirt, or the hoodie's grey, fills its part of the box.
       if (skin == 0) {
-        EXPECT_GT(blue, 300) << "grey " << grey;
+        EXPECT_GT(blue, (b.x1 - b.x0) * (b.y1 - b.y0) / 10) << "grey " << grey;
         EXPECT_GT(blue, 2 * grey);
       } else {
-        EXPECT_GT(grey, 300) << "blue " << blue;
+        EXPECT_GT(grey, (b.x1 - b.x0) * (b.y1 - b.y0) / 10) << "blue " << blue;
         EXPECT_LT(blue, 20);
       }
     }
