@@ -28,7 +28,8 @@ def label(text, size=24, color="white", align=None, icon=None, icon_color=None):
 
 
 # Icons of the buttons that have room for one beside their text.
-ICONS = {"Menu": "home", "Play": "play", "Back": "back", "Make": "pencil", "Cancel": "close"}
+ICONS = {"Menu": "home", "New": "plus", "Save": "save", "Undo": "undo", "Redo": "redo", "Play": "play", "Check": "tick",
+         "Back": "back", "Make": "pencil", "Cancel": "close"}
 # Buttons light enough to want dark text.
 DARK_TEXT = {"#e9c46a": "#203040"}
 

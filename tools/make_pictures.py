@@ -4,6 +4,9 @@
 Standard library only: every picture is drawn from simple shapes on a small
 RGBA canvas and written as PNG. Run from anywhere; the output is the same
 every time, so the files can be regenerated and compared.
+
+    python3 tools/make_pictures.py            write the pictures and the desktop icons
+    python3 tools/make_pictures.py --check    fail if a picture is stale, missing or left over
 """
 import math
 import os
@@ -483,6 +486,31 @@ def ic_pencil():
     return union(body, tip, cap)
 
 
+def ic_undo(mirror=False):
+    flip = (lambda x, y, f=None: (1.0 - x, y)) if mirror else (lambda x, y: (x, y))
+    hook = union(arc(0.52, 0.56, 0.24, 0.11, 200, 90), rounded_poly([(0.14, 0.24), (0.4, 0.34), (0.2, 0.54)], 0.03))
+    return lambda x, y: hook(*flip(x, y))
+
+
+def ic_redo():
+    return ic_undo(mirror=True)
+
+
+def ic_save():
+    body = minus(rounded_poly([(0.16, 0.16), (0.72, 0.16), (0.84, 0.28), (0.84, 0.84), (0.16, 0.84)], 0.05),
+                 rrect(0.3, 0.16, 0.64, 0.36, 0.02), rrect(0.28, 0.52, 0.72, 0.84, 0.03))
+    return union(body, rrect(0.52, 0.2, 0.6, 0.32, 0.0), rrect(0.34, 0.58, 0.66, 0.62, 0.0),
+                 rrect(0.34, 0.68, 0.66, 0.72, 0.0))
+
+
+def ic_plus():
+    return union(rrect(0.44, 0.18, 0.56, 0.82, 0.05), rrect(0.18, 0.44, 0.82, 0.56, 0.05))
+
+
+def ic_tick():
+    return poly_line([(0.2, 0.52), (0.42, 0.72), (0.8, 0.3)], 0.13)
+
+
 def ic_list():
     rows = []
     for y in (0.28, 0.5, 0.72):
@@ -528,7 +556,8 @@ ICONS = {
     "video": ic_video, "retry": ic_retry, "next": ic_next, "pause": ic_pause, "close": ic_close,
     "info": ic_info, "trophy": ic_trophy, "sound_on": ic_sound_on,
     "pencil": ic_pencil, "list": ic_list, "ghost": ic_ghost, "fullscreen": ic_fullscreen,
-    "display": ic_display, "gauge": ic_gauge,
+    "display": ic_display, "gauge": ic_gauge, "undo": ic_undo, "redo": ic_redo, "save": ic_save, "plus": ic_plus,
+    "tick": ic_tick,
 }
 
 
@@ -792,8 +821,7 @@ def panel(colour):
     return cv
 
 
-def main():
-    os.makedirs(OUT, exist_ok=True)
+def all_pictures():
     pictures = {}
     pictures["case_box_fruit.png"] = case_box((170, 95, 45, 255), apple)
     pictures["case_box_scream.png"] = case_box((70, 45, 95, 255), pumpkin)
@@ -815,6 +843,35 @@ def main():
     for name, shape in ICONS.items():
         pictures["icon_%s.png" % name] = glyph_icon(shape())
     pictures["icon_star.png"] = hud_star()
+    return pictures
+
+
+def check_files():
+    """Fails when a picture in assets/pictures/ differs from what this tool
+    draws, is missing, or is one it no longer draws."""
+    pictures = all_pictures()
+    faults = []
+    for name, cv in sorted(pictures.items()):
+        path = os.path.join(OUT, name)
+        if not os.path.exists(path):
+            faults.append("%s: missing" % name)
+        elif open(path, "rb").read() != cv.png():
+            faults.append("%s: differs from what tools/make_pictures.py draws" % name)
+    for name in sorted(os.listdir(OUT)):
+        if name.endswith(".png") and name not in pictures:
+            faults.append("%s: not drawn by tools/make_pictures.py any more" % name)
+    for f in faults:
+        print(f)
+    if faults:
+        print("run python3 tools/make_pictures.py")
+        return 1
+    print("%d pictures current" % len(pictures))
+    return 0
+
+
+def main():
+    os.makedirs(OUT, exist_ok=True)
+    pictures = all_pictures()
     for name, cv in sorted(pictures.items()):
         with open(os.path.join(OUT, name), "wb") as f:
             f.write(cv.png())
@@ -883,4 +940,6 @@ def write_icons():
 
 
 if __name__ == "__main__":
+    if "--check" in sys.argv[1:]:
+        sys.exit(check_files())
     sys.exit(main() or write_icons())
