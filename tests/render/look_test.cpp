@@ -7,11 +7,8 @@
 #include <filesystem>
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "engine/loop/runtime.h"
 #include "engine/render/register.h"
-#include "engine/scene/assets.h"
-#include "engine/window/window_system.h"
-#include "tests/support/test_runtime.h"
+#include "tests/support/window_child.h"
 #include "tests/support/xvfb_child.h"
 
 namespace {
@@ -36,27 +33,10 @@ TEST(RenderLookChild, DrawAndSave) {
   const char* out = std::getenv("SKYHOP_LOOK_OUT");
   if (!out) GTEST_SKIP() << "runs inside RenderLook.ShadowAndDrop";
   skytest::SceneDir dir;
-  sky::setAssetsRoot((dir.path() / "assets").string());
   sky::registerRenderTypes();
-  dir.roster({"Main"});
   char scene[4096];
   std::snprintf(scene, sizeof scene, kScene, std::getenv("SKYHOP_LOOK_SHADOW"));
-  dir.write("Main.json", scene);
-  sky::RuntimeOptions o;
-  o.headless = false;
-  o.roster = (dir.path() / "roster.json").string();
-  auto rt = std::make_unique<sky::Runtime>(std::move(o));
-  std::string err;
-  ASSERT_TRUE(rt->init(&err)) << err;
-  auto win = sky::makeWindowSystem(*rt, sky::Settings::empty(), &err, out);
-  ASSERT_TRUE(win) << err;
-  auto* window = static_cast<sky::WindowSystem*>(&rt->addSystem(std::move(win)));
-  std::vector<sky::LoadError> errors;
-  ASSERT_TRUE(rt->openFirst(0, errors)) << skytest::errorsText(errors);
-  for (int i = 0; i < 3; ++i) rt->frame(window->nextFrameDelta());
-  rt->endRun();
-  rt.reset();
-  sky::setAssetsRoot(SKYHOP_SOURCE_DIR "/assets");
+  skytest::drawSceneToPicture(dir, scene, out, 3);
 }
 
 struct Picture {
