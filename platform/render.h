@@ -197,7 +197,8 @@ class InterpolatedMotion : public Component {};
 
 // Marks an object that is only drawn and is no part of the game (the ghost
 // of a best run): it and everything under it are left out of the state
-// hash. Such an object carries no colliders and no game components.
+// hash. Such an object carries no colliders and nothing that game state
+// depends on (a menu's 3D set may pose or sway itself, never more).
 class DrawOnly : public Component {};
 
 }  // namespace sky

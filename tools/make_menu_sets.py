@@ -148,13 +148,13 @@ def main_menu_set():
 
 RESULT_CAMERA = {"name": "Camera3D", "position": [0, 1.05, 6.6], "rotation": [-2, 0, 0],
                  "components": [{"type": "Camera", "fov": 38}, FIT]}
-LOSE_CAMERA = {"name": "Camera3D", "position": [0, 1.3, 6.4], "rotation": [-6, 0, 0],
+LOSE_CAMERA = {"name": "Camera3D", "position": [0, 1.15, 6.4], "rotation": [-7, 0, 0],
                "components": [{"type": "Camera", "fov": 38}, FIT]}
 
 SCENE_SETS = {
     "main_menu.json": (main_menu_set, lambda: skins(None, [-3.6, 0, 1.0], [0, 28, 0])),
     "win_scene.json": (lambda: result_set("NextLevel", RESULT_CAMERA), lambda: skins("win", [0, 0, 0], [0, 0, 0])),
-    "lose_scene.json": (lambda: result_set("Button", LOSE_CAMERA), lambda: skins("die", [0.5, 0, 0.3], [0, 75, 0])),
+    "lose_scene.json": (lambda: result_set("Button", LOSE_CAMERA), lambda: skins("die", [0.2, 0, 0.6], [0, 35, 0])),
 }
 
 
