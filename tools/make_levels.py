@@ -551,6 +551,9 @@ def canvas(L, time_limit):
            label(str(time_limit), 44), {"type": "HudPulse", "warnAt": 5}),
         ui("LevelTitle", {"anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "pivot": [0.5, 1], "sizeDelta": [500, 36], "anchoredPosition": [0, -74]},
            label(title, 24, [1, 1, 1, 0.8])),
+        # a soft backing so the counter reads on a bright sky
+        ui("CoinsBack", {"anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1], "sizeDelta": [250, 58], "anchoredPosition": [12, -16]},
+           {"type": "UiImage", "color": [0.04, 0.07, 0.14, 0.35], "raycastTarget": False, "shadow": 0}),
         ui("Coins", {"anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1], "sizeDelta": [320, 50], "anchoredPosition": [24, -20]},
            label("Coins : 0", 34, "yellow", "left", icon="star"), {"type": "HudPulse", "popOnChange": True}),
         ui("Hearts", {"anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1], "sizeDelta": [170, 50], "anchoredPosition": [-110, -20]},

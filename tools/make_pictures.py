@@ -478,6 +478,16 @@ def ic_sound_on():
     return union(speaker(), arc(0.5, 0.5, 0.14, 0.07, 300, 60), arc(0.5, 0.5, 0.28, 0.07, 305, 55))
 
 
+def ic_sound_off():
+    return union(speaker(), line(0.6, 0.38, 0.84, 0.62, 0.08), line(0.84, 0.38, 0.6, 0.62, 0.08))
+
+
+def ic_music():
+    beam = poly([(0.36, 0.2), (0.82, 0.1), (0.82, 0.22), (0.36, 0.32)])
+    return union(beam, rrect(0.34, 0.24, 0.4, 0.74, 0.0), rrect(0.76, 0.14, 0.82, 0.64, 0.0),
+                 ellipse(0.28, 0.74, 0.12, 0.09), ellipse(0.7, 0.64, 0.12, 0.09))
+
+
 def ic_pencil():
     # along the diagonal from the tip (bottom left) to the top right
     body = poly([(0.3, 0.62), (0.66, 0.26), (0.76, 0.36), (0.4, 0.72)])
@@ -554,7 +564,7 @@ def ic_gauge():
 ICONS = {
     "play": ic_play, "shop": ic_shop, "settings": ic_settings, "back": ic_back, "home": ic_home,
     "video": ic_video, "retry": ic_retry, "next": ic_next, "pause": ic_pause, "close": ic_close,
-    "info": ic_info, "trophy": ic_trophy, "sound_on": ic_sound_on,
+    "info": ic_info, "trophy": ic_trophy, "sound_on": ic_sound_on, "sound_off": ic_sound_off, "music": ic_music,
     "pencil": ic_pencil, "list": ic_list, "ghost": ic_ghost, "fullscreen": ic_fullscreen,
     "display": ic_display, "gauge": ic_gauge, "undo": ic_undo, "redo": ic_redo, "save": ic_save, "plus": ic_plus,
     "tick": ic_tick,

@@ -36,7 +36,7 @@ class Font {
   // alignment, wrapping at the rect's width when asked. Returns the box of
   // its lines (line height times their count, by the widest line).
   TextBlock layout(const std::string& utf8, float fontSize, Vec2 rectMin, Vec2 rectMax, TextAlign align, bool wrap,
-              std::vector<GlyphQuad>& out) const;
+                   std::vector<GlyphQuad>& out) const;
 
   struct Impl;
   ~Font();

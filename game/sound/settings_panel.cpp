@@ -94,13 +94,16 @@ void SettingsPanel::showSoundLabel() {
   // The label names the stored state; anything but 1 is off.
   auto* label = SoundOff.get();
   if (!label) return;
-  if (sky::progressStore().getInt(keys::kSound) == 1) {
+  const bool on = sky::progressStore().getInt(keys::kSound) == 1;
+  if (on) {
     label->text = "ON";
     label->color = sky::Color::green();
   } else {
     label->text = "OFF";
     label->color = sky::Color::red();
   }
+  // A label drawn with a speaker shows the speaker of the state.
+  if (!label->icon.empty()) label->icon.path = on ? "pictures/icon_sound_on.png" : "pictures/icon_sound_off.png";
 }
 
 void SettingsPanel::soundOn() {

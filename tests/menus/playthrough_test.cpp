@@ -55,6 +55,7 @@ TEST(MenusPlaythrough, MainMenuSettingsAndAchievementsAreWired) {
   rig.click("Canvas/SettingsPanel/Sound");
   EXPECT_EQ(rig.stored(keys::kSound), 1);
   EXPECT_EQ(rig.text("Canvas/SettingsPanel/Sound/State"), "ON");
+  EXPECT_EQ(rig.get<sky::TextLabel>("Canvas/SettingsPanel/Sound/State")->icon.path, "pictures/icon_sound_on.png");
   rig.click("Canvas/SettingsPanel/Achievements");
   ASSERT_TRUE(rig.shown("Canvas/AchievementsPanel"));
   // "Levels" 4 passes Rookie (above 1) and Beginner (above 3) only.
