@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <map>
+#include <set>
 
 #include <nlohmann/json.hpp>
 
@@ -238,6 +240,21 @@ sky::SceneObject* below(sky::SceneObject* root, const std::string& name) {
     if (sky::SceneObject* f = below(c, name)) return f;
   }
   return nullptr;
+}
+
+// A part the controller names but the model lacks is skipped without a
+// word, so a renamed joint would quietly stop moving.
+TEST_F(Anim, TheHerosModelHasEveryPartTheControllerPoses) {
+  std::string err;
+  const sky::AnimationController* c = sky::loadAnimationController("animations/character.json", &err);
+  ASSERT_NE(c, nullptr) << err;
+  std::set<std::string> names;
+  std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& o) {
+    names.insert(o.value("name", ""));
+    for (const auto& ch : o.value("children", nlohmann::json::array())) walk(ch);
+  };
+  walk(nlohmann::json::parse(heroScene())["objects"][0]);
+  for (const auto& part : c->parts()) EXPECT_TRUE(names.count(part)) << part;
 }
 
 TEST_F(Anim, APoseDependsOnTimeNotOnTheFrameRate) {
