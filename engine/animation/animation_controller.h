@@ -45,8 +45,8 @@
 //   anywhere under the driver's model; a part turns about its own origin, so
 //   a limb's object should sit at its joint with its shape offset below it.
 //   The character's rig: Body (carries the rest, so spins and bobs move the
-//   whole figure), Head, ArmL, ArmR, LegL, LegR. Parts a model lacks are
-//   skipped.
+//   whole figure), Head, ArmL, ArmR with ElbowL, ElbowR, LegL, LegR with
+//   KneeL, KneeR, and EyeL, EyeR (blinks). Parts a model lacks are skipped.
 #pragma once
 
 #include <memory>
