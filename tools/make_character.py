@@ -3,8 +3,9 @@
 template and the character selection's three turntable models.
 
 The parts the animation poses are pivots at the joints (ArmL/ArmR at the
-shoulders, LegL/LegR at the hips, Head at the neck), with the visible
-shapes hanging below them, so limbs swing from where they join the body.
+shoulders, ElbowL/ElbowR, LegL/LegR at the hips, KneeL/KneeR, Head at the
+neck), with the visible shapes hanging below them, so limbs swing and bend
+from where they join.
 The outfits Base, Hoodie and Police are switched on one at a time.
 
     python3 tools/make_character.py
@@ -39,16 +40,22 @@ def pivot(name, pos, children):
 
 def arm(side, x):
     return pivot("Arm" + side, [x, 0.2, 0], [
-        part("Upper" + side, "capsule", SKIN, [0, -0.17, 0], [0.13, 0.17, 0.13]),
-        part("Hand" + side, "sphere", SKIN, [0, -0.42, 0.02], [0.15, 0.15, 0.15]),
+        part("Upper" + side, "capsule", SKIN, [0, -0.1, 0], [0.13, 0.12, 0.13]),
+        pivot("Elbow" + side, [0, -0.2, 0], [
+            part("Fore" + side, "capsule", SKIN, [0, -0.08, 0], [0.12, 0.1, 0.12]),
+            part("Hand" + side, "sphere", SKIN, [0, -0.22, 0.02], [0.15, 0.15, 0.15]),
+        ]),
     ])
 
 
 def leg(side, x, trousers):
     return pivot("Leg" + side, [x, -0.2, 0], [
-        part("Thigh" + side, "capsule", trousers, [0, -0.27, 0], [0.17, 0.24, 0.17]),
-        part("Shoe" + side, "sphere", SHOE, [0, -0.68, 0.06], [0.2, 0.13, 0.32], children=[
-            part("Sole" + side, "box", SOLE, [0, -0.05, 0], [0.19, 0.04, 0.3])]),
+        part("Thigh" + side, "capsule", trousers, [0, -0.17, 0], [0.17, 0.18, 0.17]),
+        pivot("Knee" + side, [0, -0.32, 0], [
+            part("Shin" + side, "capsule", trousers, [0, -0.13, 0], [0.15, 0.16, 0.15]),
+            part("Shoe" + side, "sphere", SHOE, [0, -0.36, 0.06], [0.2, 0.13, 0.32], children=[
+                part("Sole" + side, "box", SOLE, [0, -0.05, 0], [0.19, 0.04, 0.3])]),
+        ]),
     ])
 
 

@@ -64,7 +64,9 @@ def shoot(game, scene, frames, script, stored, out_png, work):
     store = os.path.join(work, scene + ".db")
     if stored:
         seed(store, stored)
-    cmd = [game, "--scene", scene, "--frames", str(frames), "--seed", "7", "--store", store,
+    # --fps: each frame steps 1/60 s whatever the machine draws, so a
+    # picture shows the same moment every time it is taken.
+    cmd = [game, "--scene", scene, "--frames", str(frames), "--fps", "60", "--seed", "7", "--store", store,
            "--settings", settings, "--screenshot", out_png]
     if script:
         cmd += ["--input", os.path.join(ROOT, "assets", "levels", "solutions", script)]

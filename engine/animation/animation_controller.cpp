@@ -221,7 +221,7 @@ std::unique_ptr<AnimationController> AnimationController::parse(const std::strin
         const json& m = pose[k];
         if (!m.is_object()) failAt(mp, "expected a motion {\"part\": name, \"rotate\": axis, ...}");
         onlyKeys(m, mp, {"part", "rotate", "move", "scale", "wave", "amplitude", "frequency", "phase", "offset",
-                         "scaleBy"});
+                         "scaleBy", "keys", "loop"});
         Motion mo;
         const std::string part = text(need(m, "part", mp), join(mp, "part"));
         mo.part = -1;
@@ -251,8 +251,34 @@ std::unique_ptr<AnimationController> AnimationController::parse(const std::strin
         else if (wave == "ramp") mo.wave = Wave::kRamp;
         else if (wave == "arc") mo.wave = Wave::kArc;
         else if (wave == "hold") mo.wave = Wave::kHold;
-        else failAt(join(mp, "wave"), "expected \"sine\", \"bounce\", \"ramp\", \"arc\" or \"hold\"");
-        mo.amplitude = number(m, "amplitude", mp, 0.0f);
+        else if (wave == "keys") mo.wave = Wave::kKeys;
+        else failAt(join(mp, "wave"), "expected \"sine\", \"bounce\", \"ramp\", \"arc\", \"hold\" or \"keys\"");
+        if (mo.wave == Wave::kKeys) {
+          for (const char* k : {"amplitude", "frequency"})
+            if (m.contains(k)) failAt(join(mp, k), "keys carry their own values and times");
+          const std::string kp = join(mp, "keys");
+          const json& keys = need(m, "keys", mp);
+          if (!keys.is_array() || keys.empty()) failAt(kp, "expected a list of [seconds, value] pairs");
+          for (std::size_t q = 0; q < keys.size(); ++q) {
+            const json& k = keys[q];
+            const std::string ep = join(kp, q);
+            if (!k.is_array() || k.size() != 2 || !k[0].is_number() || !k[1].is_number() ||
+                !std::isfinite(k[0].get<double>()) || !std::isfinite(k[1].get<double>()))
+              failAt(ep, "expected [seconds, value]");
+            const Key key{k[0].get<float>(), k[1].get<float>()};
+            if (key.time < 0.0f) failAt(ep, "expected seconds, 0 or more");
+            if (!mo.keys.empty() && !(key.time > mo.keys.back().time))
+              failAt(ep, "expected a later time than the key before");
+            mo.keys.push_back(key);
+          }
+          mo.loop = flag(m, "loop", mp, false);
+          if (mo.loop && (mo.keys.front().time != 0.0f || mo.keys.size() < 2))
+            failAt(join(mp, "loop"), "a loop starts with a key at 0 s and has a later one");
+        } else {
+          for (const char* k : {"keys", "loop"})
+            if (m.contains(k)) failAt(join(mp, k), "only with \"wave\": \"keys\"");
+        }
+        mo.amplitude = number(m, "amplitude", mp, mo.wave == Wave::kKeys ? 1.0f : 0.0f);
         mo.frequency = number(m, "frequency", mp, 1.0f);
         mo.phase = number(m, "phase", mp, 0.0f);
         mo.offset = number(m, "offset", mp, 0.0f);

@@ -25,21 +25,28 @@
 //
 //   Motion: {"part": "ArmL",                        a child of the model, by name
 //            "rotate": "x" | "move": "y" | "scale": "y",   degrees, units or a fraction
-//            "wave": "sine" | "bounce" | "ramp" | "arc" | "hold",
+//            "wave": "sine" | "bounce" | "ramp" | "arc" | "hold" | "keys",
 //            "amplitude": 30, "frequency": 2 (Hz), "phase": 0 (cycles), "offset": 0,
-//            "scaleBy": "speed"}                     a float parameter multiplying the amplitude
+//            "scaleBy": "speed",                     a float parameter multiplying the amplitude
+//            "keys": [[0, 0], [0.05, -12], [0.2, 30]],   with "keys": [seconds, value] pairs
+//            "loop": false}                          with "keys": repeat every last key's time
 //     sine:   offset + a * sin(2 pi (f t + phase))
 //     bounce: offset + a * |sin(2 pi (f t + phase))|
 //     ramp:   offset + a * min(t / length, 1)       (a spin or a fall over the state)
 //     arc:    offset + a * sin(pi * min(t / length, 1))   (out and back once)
 //     hold:   offset + a
+//     keys:   offset + k(t), eased from key to key, holding the first value
+//             before the first key and the last after the last; looping
+//             keys start at 0 s and repeat with a period of the last key's
+//             time ("phase" in periods). "scaleBy" multiplies k; keys take no "amplitude"
+//             or "frequency".
 //   Motions add up per part and channel; each part's pose is its rest
 //   placement (as authored) moved by the sum. Parts are found by name
 //   anywhere under the driver's model; a part turns about its own origin, so
 //   a limb's object should sit at its joint with its shape offset below it.
 //   The character's rig: Body (carries the rest, so spins and bobs move the
-//   whole figure), Head, ArmL, ArmR, LegL, LegR. Parts a model lacks are
-//   skipped.
+//   whole figure), Head, ArmL, ArmR with ElbowL, ElbowR, LegL, LegR with
+//   KneeL, KneeR, and EyeL, EyeR (blinks). Parts a model lacks are skipped.
 #pragma once
 
 #include <memory>
@@ -73,7 +80,10 @@ class AnimationController {
     bool toSelf = false;
   };
   enum class Channel { kRotate, kMove, kScale };
-  enum class Wave { kSine, kBounce, kRamp, kArc, kHold };
+  enum class Wave { kSine, kBounce, kRamp, kArc, kHold, kKeys };
+  struct Key {
+    float time, value;
+  };
   struct Motion {
     int part;  // index into parts
     Channel channel;
@@ -81,6 +91,8 @@ class AnimationController {
     Wave wave;
     float amplitude, frequency, phase, offset;
     int scaleBy;  // param index, -1 none
+    std::vector<Key> keys;  // kKeys: ascending times
+    bool loop = false;
   };
   struct State {
     std::string name;

@@ -57,7 +57,9 @@ struct AnimationDriver::State {
   std::int64_t nextResolve = 0;
   bool needResolve = true;
   bool shown = false;  // states come from showState, not from transitions
+  // Scratch kept in the state: a steady frame allocates nothing.
   std::vector<Vec3> scratchRotate, scratchMove, scratchScale;
+  std::vector<Offset> scratchPose;
   std::set<int> warned;
   const std::string none;
 
@@ -75,6 +77,10 @@ struct AnimationDriver::State {
     current = c->defaultState();
     parts.resize(c->parts().size());
   }
+
+  // Each part's offset: state `index` at `t` seconds into it, blended by
+  // `weight` (0..1) from the parts' blend start.
+  void sample(int index, float t, float weight, std::vector<Offset>& out);
 };
 
 AnimationDriver::AnimationDriver() = default;
@@ -210,6 +216,24 @@ bool holds(const Ctrl::Condition& c, const std::vector<float>& values) {
   return false;
 }
 
+float keysValue(const Ctrl::Motion& m, float t) {
+  const auto& k = m.keys;
+  if (m.loop) {
+    const float period = k.back().time;
+    t = std::fmod(t + m.phase * period, period);
+    if (t < 0.0f) t += period;
+  }
+  if (t <= k.front().time) return k.front().value;
+  if (t >= k.back().time) return k.back().value;
+  std::size_t i = 1;
+  while (k[i].time < t) ++i;
+  const Ctrl::Key& a = k[i - 1];
+  const Ctrl::Key& b = k[i];
+  float u = (t - a.time) / (b.time - a.time);
+  u = u * u * (3.0f - 2.0f * u);  // ease out of each key and into the next
+  return a.value + (b.value - a.value) * u;
+}
+
 float waveValue(const Ctrl::Motion& m, float t, float length, const std::vector<float>& values) {
   constexpr float kTau = 2.0f * std::numbers::pi_v<float>;
   float a = m.amplitude;
@@ -221,55 +245,51 @@ float waveValue(const Ctrl::Motion& m, float t, float length, const std::vector<
     case Ctrl::Wave::kRamp: return m.offset + a * u;
     case Ctrl::Wave::kArc: return m.offset + a * std::sin(std::numbers::pi_v<float> * u);
     case Ctrl::Wave::kHold: return m.offset + a;
+    case Ctrl::Wave::kKeys: return m.offset + a * keysValue(m, t);
   }
   return 0.0f;
 }
 
 }  // namespace
 
+void AnimationDriver::State::sample(int index, float t, float weight, std::vector<Offset>& out) {
+  const Ctrl::State& st = ctrl->states()[static_cast<std::size_t>(index)];
+  std::vector<Vec3>& rot = scratchRotate;
+  std::vector<Vec3>& mov = scratchMove;
+  std::vector<Vec3>& scl = scratchScale;
+  rot.assign(parts.size(), Vec3(0.0f));
+  mov.assign(parts.size(), Vec3(0.0f));
+  scl.assign(parts.size(), Vec3(0.0f));
+  for (const auto& m : st.pose) {
+    const float v = waveValue(m, t, st.length, values);
+    const auto i = static_cast<std::size_t>(m.part);
+    const auto a = static_cast<glm::length_t>(m.axis);
+    if (m.channel == Ctrl::Channel::kRotate) rot[i][a] += v;
+    else if (m.channel == Ctrl::Channel::kMove) mov[i][a] += v;
+    else scl[i][a] += v;
+  }
+  out.resize(parts.size());
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const Offset target{mov[i], quatFromEulerDeg(rot[i]), scl[i]};
+    if (weight >= 1.0f) {
+      out[i] = target;
+      continue;
+    }
+    const Offset& from = parts[i].from;
+    out[i].move = from.move + (target.move - from.move) * weight;
+    out[i].rotate = glm::slerp(from.rotate, target.rotate, weight);
+    out[i].scale = from.scale + (target.scale - from.scale) * weight;
+  }
+}
+
 void AnimationDriver::onLateFrame() {
   State& s = state();
   if (!s.ctrl || s.current < 0) return;
   const Ctrl& c = *s.ctrl;
   const float dt = gameClock().deltaTime() * (speed > 0.0f ? speed : 0.0f);
-  s.blendElapsed += dt;
-  if (!s.shown) s.time += dt * c.states()[static_cast<std::size_t>(s.current)].speed;
-
-  // At most one transition a frame: any-state ones first.
-  const Ctrl::State& cur = c.states()[static_cast<std::size_t>(s.current)];
-  const Ctrl::Transition* fire = nullptr;
-  auto ready = [&](const Ctrl::Transition& t) {
-    if (t.exitTime >= 0.0f && s.time < t.exitTime * cur.length) return false;
-    for (const auto& cond : t.when)
-      if (!holds(cond, s.values)) return false;
-    return true;
+  auto weightAt = [&s](float elapsed) {
+    return s.blendTime > 0.0f ? std::clamp(elapsed / s.blendTime, 0.0f, 1.0f) : 1.0f;
   };
-  if (!cur.final && !s.shown) {
-    for (const auto& t : c.anyState()) {
-      if (t.to == s.current && !t.toSelf) continue;
-      if (ready(t)) {
-        fire = &t;
-        break;
-      }
-    }
-    if (!fire)
-      for (const auto& t : cur.transitions)
-        if (ready(t)) {
-          fire = &t;
-          break;
-        }
-  }
-  if (fire) {
-    for (const auto& cond : fire->when)
-      if (cond.op == Ctrl::Condition::kTrigger) s.values[static_cast<std::size_t>(cond.param)] = 0.0f;
-    s.current = fire->to;
-    s.time = 0.0f;
-    if (const Effect e = c.states()[static_cast<std::size_t>(s.current)].effect; e != Effect::None)
-      playEffect(e, object().position());
-    s.blendTime = fire->blend;
-    s.blendElapsed = 0.0f;
-    for (auto& p : s.parts) p.from = p.applied;
-  }
 
   // Bind the model's parts (again after a swap or a destroy).
   const std::int64_t frame = gameClock().frameCount();
@@ -303,35 +323,63 @@ void AnimationDriver::onLateFrame() {
     s.nextResolve = missing ? frame + 30 : INT64_MAX;
   }
 
-  // Pose.
-  const Ctrl::State& now = c.states()[static_cast<std::size_t>(s.current)];
-  // Scratch kept in the state: a steady frame allocates nothing.
-  std::vector<Vec3>& rot = s.scratchRotate;
-  std::vector<Vec3>& mov = s.scratchMove;
-  std::vector<Vec3>& scl = s.scratchScale;
-  rot.assign(s.parts.size(), Vec3(0.0f));
-  mov.assign(s.parts.size(), Vec3(0.0f));
-  scl.assign(s.parts.size(), Vec3(0.0f));
-  for (const auto& m : now.pose) {
-    const float v = waveValue(m, s.time, now.length, s.values);
-    const auto i = static_cast<std::size_t>(m.part);
-    const auto a = static_cast<glm::length_t>(m.axis);
-    if (m.channel == Ctrl::Channel::kRotate) rot[i][a] += v;
-    else if (m.channel == Ctrl::Channel::kMove) mov[i][a] += v;
-    else scl[i][a] += v;
+  const Ctrl::State& cur = c.states()[static_cast<std::size_t>(s.current)];
+  const float advance = s.shown ? 0.0f : dt * cur.speed;
+  s.blendElapsed += dt;
+  s.time += advance;
+
+  // At most one transition a frame: any-state ones first.
+  const Ctrl::Transition* fire = nullptr;
+  auto ready = [&](const Ctrl::Transition& t) {
+    if (t.exitTime >= 0.0f && s.time < t.exitTime * cur.length) return false;
+    for (const auto& cond : t.when)
+      if (!holds(cond, s.values)) return false;
+    return true;
+  };
+  if (!cur.final && !s.shown) {
+    for (const auto& t : c.anyState()) {
+      if (t.to == s.current && !t.toSelf) continue;
+      if (ready(t)) {
+        fire = &t;
+        break;
+      }
+    }
+    if (!fire)
+      for (const auto& t : cur.transitions)
+        if (ready(t)) {
+          fire = &t;
+          break;
+        }
   }
-  const float w = s.blendTime > 0.0f ? std::min(1.0f, s.blendElapsed / s.blendTime) : 1.0f;
+  if (fire) {
+    for (const auto& cond : fire->when)
+      if (cond.op == Ctrl::Condition::kTrigger) s.values[static_cast<std::size_t>(cond.param)] = 0.0f;
+    // An exit time passed inside this frame: the state was left at that
+    // moment, and the next one has run since. Parameters change between
+    // frames, so a transition on them leaves now. Either way the pose does
+    // not depend on how the frame rate cuts the time.
+    float since = 0.0f;  // seconds since the moment of leaving
+    if (fire->exitTime >= 0.0f && cur.speed > 0.0f) {
+      const float exitAt = fire->exitTime * cur.length;
+      if (s.time - advance < exitAt) since = (s.time - exitAt) / cur.speed;
+    }
+    s.sample(s.current, s.time - since * cur.speed, weightAt(s.blendElapsed - since), s.scratchPose);
+    for (std::size_t i = 0; i < s.parts.size(); ++i) s.parts[i].from = s.scratchPose[i];
+    s.current = fire->to;
+    s.time = since * c.states()[static_cast<std::size_t>(s.current)].speed;
+    if (const Effect e = c.states()[static_cast<std::size_t>(s.current)].effect; e != Effect::None)
+      playEffect(e, object().position());
+    s.blendTime = fire->blend;
+    s.blendElapsed = since;
+  }
+
+  // Pose.
+  s.sample(s.current, s.time, weightAt(s.blendElapsed), s.scratchPose);
   for (std::size_t i = 0; i < s.parts.size(); ++i) {
     Part& p = s.parts[i];
     SceneObject* o = p.object.get();
     if (!o) continue;
-    Offset target{mov[i], quatFromEulerDeg(rot[i]), scl[i]};
-    Offset out = target;
-    if (w < 1.0f) {
-      out.move = p.from.move + (target.move - p.from.move) * w;
-      out.rotate = glm::slerp(p.from.rotate, target.rotate, w);
-      out.scale = p.from.scale + (target.scale - p.from.scale) * w;
-    }
+    const Offset& out = s.scratchPose[i];
     p.applied = out;
     o->setLocalPosition(p.restPosition + out.move);
     o->setLocalRotation(p.restRotation * out.rotate);

@@ -100,6 +100,7 @@ std::optional<CliOptions> parseCommandLine(int argc, const char* const* argv, st
       } else if (a == "--fps") {
         if (!parseNumber(v, o.fps) || !(o.fps >= 1.0f && o.fps <= 1000.0f))
           return fail("--fps: expected a number from 1 to 1000, got '" + v + "'");
+        o.fpsGiven = true;
       } else if (a == "--seed") {
         if (!parseNumber(v, o.seed)) return fail("--seed: expected a whole number >= 0, got '" + v + "'");
       }
@@ -155,6 +156,7 @@ std::unique_ptr<AppRun> AppRun::start(int argc, const char* const* argv, void (*
   RuntimeOptions ro;
   ro.headless = o.headless;
   ro.fps = o.fps;
+  ro.fixedFrameTime = o.fpsGiven;
   ro.seed = o.seed;
   ro.frameLimit = o.frames;
   ro.untilScene = o.untilScene;

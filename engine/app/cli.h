@@ -16,6 +16,7 @@ struct CliOptions {
   std::string settings;
   long long frames = -1;
   float fps = 60.0f;
+  bool fpsGiven = false;  // with a window too, each frame then advances 1/fps s
   std::string untilScene;
   std::string input;
   std::string record;

@@ -20,6 +20,9 @@ namespace sky {
 struct RuntimeOptions {
   bool headless = true;
   float fps = 60.0f;                // headless frame rate (fixed delta 1/fps)
+  // A windowed run steps 1/fps per frame as well, whatever the real frame
+  // time: screenshots of a chosen moment repeat exactly.
+  bool fixedFrameTime = false;
   std::string roster;               // default: <assets>/scenes/roster.json
   std::uint64_t seed = 0;
   // The run's progress store, not owned; nullptr: the one installed before
@@ -56,7 +59,10 @@ class Runtime {
   // One rendered frame of `dt` real seconds, ignoring the run's limits.
   void frame(float dt);
   // One frame of the run's own delta: the frame timer's, else the fixed one.
-  void frame() { frame(frameTimer_ ? frameTimer_->nextFrameDelta() : fixedDelta_); }
+  void frame() {
+    const float real = frameTimer_ ? frameTimer_->nextFrameDelta() : fixedDelta_;
+    frame(options_.fixedFrameTime ? fixedDelta_ : real);
+  }
   void runFrames(int n) {
     for (int i = 0; i < n && !quitRequested_; ++i) frame();
   }

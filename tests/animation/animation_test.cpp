@@ -4,10 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <map>
+#include <set>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/animation/animation_controller.h"
 #include "engine/animation/animation_types.h"
 #include "engine/core/log_sink.h"
+#include "engine/render/register.h"
+#include "engine/scene/assets.h"
 #include "platform/animation.h"
 #include "tests/support/test_runtime.h"
 
@@ -125,15 +132,15 @@ TEST_F(Anim, GroundSpeedAndJumpsMoveBetweenStates) {
   const std::vector<Step> steps = {
       {"run", [&] { a.setFloat(kSpeed, 0.8f); }, 1, "Run"},
       {"leave the ground", [&] { a.setBool(kGrounded, false); }, 1, "Jump"},
-      {"jump ends by itself", [] {}, 22, "Fall"},
+      {"jump ends by itself", [] {}, 25, "Fall"},
       {"double jump in the air", [&] { a.setTrigger(kDoubleJump); }, 1, "Double Jump"},
-      {"double jump ends by itself", [] {}, 25, "Fall"},
+      {"double jump ends by itself", [] {}, 28, "Fall"},
       {"land while running: a squash first", [&] { a.setBool(kGrounded, true); }, 1, "Land"},
       {"the squash ends in the run", [] {}, 10, "Run"},
       {"stop", [&] { a.setFloat(kSpeed, 0.0f); }, 1, "Idle"},
       {"walk off a ledge", [&] { a.setBool(kGrounded, false); }, 1, "Jump"},
       {"land at once", [&] { a.setBool(kGrounded, true); }, 1, "Land"},
-      {"the squash ends standing", [] {}, 10, "Idle"},
+      {"the squash ends standing", [] {}, 13, "Idle"},
   };
   for (const auto& s : steps) {
     s.act();
@@ -173,8 +180,9 @@ TEST_F(Anim, StatesPoseTheModelsPartsAndBlendBackToRest) {
   AnimationDriver& a = driver(*rt);
   sky::SceneObject* legL = rt->scene()->find("Player/Model/Body/LegL");
   sky::SceneObject* legR = rt->scene()->find("Player/Model/Body/LegR");
+  sky::SceneObject* armL = rt->scene()->find("Player/Model/Body/ArmL");
   sky::SceneObject* body = rt->scene()->find("Player/Model/Body");
-  ASSERT_TRUE(legL && legR && body);
+  ASSERT_TRUE(legL && legR && armL && body);
   const sky::Quat rest = legL->localRotation();
 
   a.setFloat(kSpeed, 1.0f);
@@ -187,7 +195,9 @@ TEST_F(Anim, StatesPoseTheModelsPartsAndBlendBackToRest) {
   const float l = pitch(legL);
   const float r = pitch(legR);
   EXPECT_GT(std::fabs(l), 20.0f);
-  EXPECT_NEAR(l, -r, 1.0f) << "legs swing in opposite phase";
+  EXPECT_LT(l * r, 0.0f) << "legs swing in opposite phase";
+  EXPECT_GT(std::fabs(l - r), 60.0f);
+  EXPECT_LT(l * pitch(armL), 0.0f) << "each arm swings against the leg on its side";
   EXPECT_NE(body->localPosition().y, 0.5f) << "the body bobs";
 
   a.setFloat(kSpeed, 0.0f);
@@ -203,6 +213,151 @@ TEST_F(Anim, StatesPoseTheModelsPartsAndBlendBackToRest) {
   rt->runFrames(13);
   ASSERT_EQ(a.currentStateName(), "Double Jump");
   EXPECT_GT(glm::angle(body->localRotation()), 2.0f) << "half way round";
+}
+
+// The hero as the levels have it: the model of the player template under a
+// driver, so that every jointed part the controller poses is there.
+std::string heroScene() {
+  std::string text;
+  const auto path = sky::resolveAssetPath("scenes/templates/player.json", nullptr);
+  EXPECT_TRUE(path && sky::readWholeFile(*path, text));
+  const nlohmann::json doc = nlohmann::json::parse(text);
+  nlohmann::json model;
+  for (const auto& c : doc["templates"]["Player"]["children"])
+    if (c["name"] == "Model") model = c;
+  nlohmann::json driver = {{"type", "AnimationDriver"}, {"controller", "animations/character.json"},
+                            {"model", "Player/Model"}};
+  nlohmann::json player = {{"name", "Player"},
+                           {"components", nlohmann::json::array({driver})},
+                           {"children", nlohmann::json::array({model})}};
+  return nlohmann::json{{"objects", nlohmann::json::array({player})}}.dump();
+}
+
+sky::SceneObject* below(sky::SceneObject* root, const std::string& name) {
+  if (!root) return nullptr;
+  for (sky::SceneObject* c : root->children()) {
+    if (c->name() == name) return c;
+    if (sky::SceneObject* f = below(c, name)) return f;
+  }
+  return nullptr;
+}
+
+// A part the controller names but the model lacks is skipped without a
+// word, so a renamed joint would quietly stop moving.
+TEST_F(Anim, TheHerosModelHasEveryPartTheControllerPoses) {
+  std::string err;
+  const sky::AnimationController* c = sky::loadAnimationController("animations/character.json", &err);
+  ASSERT_NE(c, nullptr) << err;
+  std::set<std::string> names;
+  std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& o) {
+    names.insert(o.value("name", ""));
+    for (const auto& ch : o.value("children", nlohmann::json::array())) walk(ch);
+  };
+  walk(nlohmann::json::parse(heroScene())["objects"][0]);
+  for (const auto& part : c->parts()) EXPECT_TRUE(names.count(part)) << part;
+}
+
+TEST_F(Anim, APoseDependsOnTimeNotOnTheFrameRate) {
+  sky::registerRenderTypes();  // the model's shapes
+  // Parameter changes at fixed times, through every state: run, take-off,
+  // fall, double jump, landing into the run (an exit time), idle, the
+  // attack and its end (an exit time), and the win.
+  struct Event {
+    float at;
+    std::function<void(AnimationDriver&)> act;
+  };
+  const std::vector<Event> events = {
+      {0.5f, [](AnimationDriver& a) { a.setFloat(kSpeed, 1.0f); }},
+      {1.5f, [](AnimationDriver& a) { a.setBool(kGrounded, false); }},
+      {2.0f, [](AnimationDriver& a) { a.setTrigger(kDoubleJump); }},
+      {3.0f, [](AnimationDriver& a) { a.setBool(kGrounded, true); }},
+      {3.5f, [](AnimationDriver& a) { a.setFloat(kSpeed, 0.0f); }},
+      {4.0f, [](AnimationDriver& a) { a.setTrigger(kFireBall); }},
+      {5.0f, [](AnimationDriver& a) { a.setTrigger(kWin); }},
+  };
+  struct Sample {
+    std::string state;
+    std::map<std::string, std::pair<sky::Vec3, sky::Quat>> parts;
+  };
+  const std::vector<std::string> names = {"Body", "Head", "ArmL", "ElbowL", "ArmR", "LegL", "KneeL", "LegR", "KneeR"};
+  auto play = [&](float fps) {
+    dir.write("Main.json", heroScene());
+    sky::RuntimeOptions o;
+    o.headless = true;
+    o.fps = fps;
+    o.roster = (dir.path() / "roster.json").string();
+    sky::Runtime rt(std::move(o));
+    std::string err;
+    EXPECT_TRUE(rt.init(&err)) << err;
+    std::vector<sky::LoadError> errors;
+    EXPECT_TRUE(rt.openFirst(0, errors)) << skytest::errorsText(errors);
+    AnimationDriver& a = driver(rt);
+    std::vector<Sample> out;
+    // Events and samples fall on frame ends at 30, 60 and 144 fps: every
+    // sixth of a second. A change made in a frame's hooks is seen at its end.
+    const int frames = static_cast<int>(std::lround(6.0f * fps));
+    for (int i = 1; i <= frames; ++i) {
+      for (const auto& e : events)
+        if (std::lround(e.at * fps) == i) e.act(a);
+      rt.frame();
+      if (i % static_cast<int>(std::lround(fps / 6.0f)) != 0) continue;
+      Sample s{a.currentStateName(), {}};
+      for (const auto& n : names) {
+        sky::SceneObject* o = below(rt.scene()->find("Player/Model"), n);
+        EXPECT_NE(o, nullptr) << n;
+        if (o) s.parts[n] = {o->localPosition() + o->localScale(), o->localRotation()};
+      }
+      out.push_back(std::move(s));
+    }
+    return out;
+  };
+  const auto ref = play(60.0f);
+  ASSERT_EQ(ref.size(), 36u);
+  EXPECT_EQ(ref.back().state, "Win");
+  for (float fps : {30.0f, 144.0f}) {
+    const auto got = play(fps);
+    ASSERT_EQ(got.size(), ref.size());
+    for (std::size_t k = 0; k < ref.size(); ++k) {
+      const float t = static_cast<float>(k + 1) / 6.0f;
+      EXPECT_EQ(got[k].state, ref[k].state) << fps << " fps at " << t << " s";
+      for (const auto& [n, want] : ref[k].parts) {
+        const auto& have = got[k].parts.at(n);
+        EXPECT_LT(glm::length(have.first - want.first), 2e-3f) << n << " at " << fps << " fps, " << t << " s";
+        EXPECT_LT(glm::degrees(glm::angle(have.second * glm::inverse(want.second))), 0.5f)
+            << n << " at " << fps << " fps, " << t << " s, in " << ref[k].state;
+      }
+    }
+  }
+}
+
+TEST_F(Anim, KeyedMotionsEaseBetweenKeysHoldAtTheEndsAndLoop) {
+  std::string err;
+  auto c = sky::AnimationController::parse(R"({"parameters": [{"name": "k", "type": "float", "default": 2}],
+    "states": [{"name": "A", "length": 10, "pose": [
+      {"part": "P", "move": "x", "wave": "keys", "keys": [[0.5, 1], [1.5, 3]]},
+      {"part": "P", "move": "y", "wave": "keys", "keys": [[0, 0], [1, 1]], "loop": true, "phase": 0.25, "scaleBy": "k"}]}]})",
+                                           "k.json", &err);
+  ASSERT_NE(c, nullptr) << err;
+  auto rt = open(R"({"objects": [{"name": "Player", "components": [{"type": "AnimationDriver"}],
+                     "children": [{"name": "P"}]}]})");
+  AnimationDriver& a = driver(*rt);
+  a.setController(c.get());
+  sky::SceneObject* p = rt->scene()->find("Player/P");
+  struct Want {
+    int frames;  // at 60 fps, from the start
+    float x, y;
+  };
+  // x: 1 before the first key, eased half way at 1 s, 3 after the last.
+  // y: a sawtooth 0..1 a second, a quarter ahead, doubled by "k".
+  const std::vector<Want> want = {{15, 1.0f, 2 * (0.5f * 0.5f * 2.0f)}, {60, 2.0f, 2 * 0.15625f}, {120, 3.0f, 2 * 0.15625f}};
+  int done = 0;
+  for (const auto& w : want) {
+    rt->runFrames(w.frames - done);
+    done = w.frames;
+    EXPECT_NEAR(p->localPosition().x, w.x, 1e-3f) << w.frames;
+    EXPECT_NEAR(p->localPosition().y, w.y, 1e-3f) << w.frames;
+  }
+  a.setController(nullptr);
 }
 
 TEST_F(Anim, AModelWithoutSomePartsAndUnknownParametersAreHarmless) {
@@ -289,6 +444,18 @@ TEST_F(Anim, BrokenControllerFilesNameTheFileAndThePlace) {
       {R"({"states": [{"name": "A", "colour": 1}]})", "c.json: /states/0/colour: unknown key"},
       {R"({"states": [{"name": "A", "effect": "fireworks"}]})", "c.json: /states/0/effect: expected an effect"},
       {"{\"states\": [", "c.json: not valid JSON"},
+      {R"({"states": [{"name": "A", "pose": [{"part": "B", "move": "y", "wave": "keys"}]}]})",
+       "c.json: /states/0/pose/0: missing \"keys\""},
+      {R"({"states": [{"name": "A", "pose": [{"part": "B", "move": "y", "wave": "keys", "keys": [[0, 1], [0, 2]]}]}]})",
+       "c.json: /states/0/pose/0/keys/1: expected a later time than the key before"},
+      {R"({"states": [{"name": "A", "pose": [{"part": "B", "move": "y", "wave": "keys", "keys": [[0, "up"]]}]}]})",
+       "c.json: /states/0/pose/0/keys/0: expected [seconds, value]"},
+      {R"({"states": [{"name": "A", "pose": [{"part": "B", "move": "y", "wave": "keys", "keys": [[0.2, 1]], "loop": true}]}]})",
+       "c.json: /states/0/pose/0/loop: a loop starts with a key at 0 s"},
+      {R"({"states": [{"name": "A", "pose": [{"part": "B", "move": "y", "wave": "keys", "keys": [[0, 1]], "amplitude": 2}]}]})",
+       "c.json: /states/0/pose/0/amplitude: keys carry their own values and times"},
+      {R"({"states": [{"name": "A", "pose": [{"part": "B", "move": "y", "wave": "sine", "loop": true}]}]})",
+       "c.json: /states/0/pose/0/loop: only with \"wave\": \"keys\""},
   };
   const std::vector<Bad> withParams = {
       {R"("states": [{"name": "A", "transitions": [{"to": "A", "when": [{"param": "v"}]}]}]})",

@@ -9,6 +9,7 @@
 
 #include "tests/support/run_game.h"
 #include "tests/support/test_runtime.h"
+#include "tests/support/xvfb_child.h"
 
 namespace {
 
@@ -29,6 +30,30 @@ TEST_F(Cli, HeadlessRunTracesSceneChangesAndState) {
   EXPECT_NE(r.out.find("\nstate "), std::string::npos) << r.out;
   GameRun again = runGame("--headless --frames 10 --trace --store " + store());
   EXPECT_EQ(r.out, again.out);
+}
+
+// With --fps a window steps the same fixed time as a headless run, so a
+// screenshot of a chosen frame repeats: the level, played from its script,
+// ends in the very same state (every object's placement, the hero's pose
+// too) with a window as without, at the headless screen size.
+TEST_F(Cli, AWindowedRunWithFpsStepsLikeAHeadlessOne) {
+  if (!skytest::xvfbAvailable()) GTEST_SKIP() << "xvfb-run is not installed";
+  const std::string settings = dir.write("s.json", R"({"window": {"vsync": false, "width": 1280, "height": 720}})");
+  const std::string run = "--fps 30 --frames 150 --trace --scene Level01 --settings " + settings +
+                          " --input " SKYHOP_SOURCE_DIR "/assets/levels/solutions/level_01.txt --store ";
+  const GameRun headless = runGame("--headless " + run + store());
+  const GameRun windowed = runGame(run + (dir.path() / "w.db").string(),
+                                   // The GL and desktop libraries leave leaks at exit that are not ours.
+                                   "xvfb-run -a -s '-screen 0 1280x720x24' env LIBGL_ALWAYS_SOFTWARE=1 "
+                                   "SDL_AUDIODRIVER=dummy LSAN_OPTIONS=detect_leaks=0 ");
+  EXPECT_EQ(headless.status, 0) << headless.out;
+  EXPECT_EQ(windowed.status, 0) << windowed.out;
+  const auto state = [](const std::string& out) {
+    const auto at = out.find("state ");
+    return at == std::string::npos ? std::string() : out.substr(at, 22);
+  };
+  EXPECT_NE(state(headless.out), "");
+  EXPECT_EQ(state(windowed.out), state(headless.out)) << windowed.out;
 }
 
 TEST_F(Cli, PrintStoreListsKeysSorted) {

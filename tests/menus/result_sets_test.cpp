@@ -179,7 +179,8 @@ struct Shot {
   }
 };
 
-// The game binary in a window under Xvfb, with the chosen skin stored.
+// The game binary in a window under Xvfb, with the chosen skin stored, at
+// a fixed 1/60 s a frame so that the hero is caught in the same pose.
 bool shoot(skytest::SceneDir& dir, const char* scene, int skin, int w, int h, const std::string& png) {
   const std::string store = (dir.path() / (std::string(scene) + std::to_string(skin) + ".db")).string();
   {
@@ -190,7 +191,7 @@ bool shoot(skytest::SceneDir& dir, const char* scene, int skin, int w, int h, co
   const std::string settings = dir.write("window.json", "{\"window\": {\"vsync\": false, \"width\": " +
                                                           std::to_string(w) + ", \"height\": " + std::to_string(h) + "}}");
   const skytest::GameRun r = skytest::runGame(
-      std::string("--scene ") + scene + " --frames 20 --seed 7 --store " + store + " --settings " + settings +
+      std::string("--scene ") + scene + " --frames 20 --fps 60 --seed 7 --store " + store + " --settings " + settings +
           " --screenshot " + png,
       "xvfb-run -a -s '-screen 0 1280x720x24' env LIBGL_ALWAYS_SOFTWARE=1 LSAN_OPTIONS=detect_leaks=0 ");
   EXPECT_EQ(r.status, 0) << r.out;
