@@ -138,12 +138,12 @@ FIT = {"type": "FitViewToCanvas", "canvas": "Canvas"}
 def main_menu_set():
     camera = {"name": "Camera3D", "position": [0, 1.25, 9.0], "rotation": [-3, 0, 0],
               "components": [{"type": "Camera", "fov": 40},
-                             {"type": "CameraDrift", "sway": [0.7, 0.15, 0], "degrees": 1.5, "period": 18},
+                             {"type": "CameraDrift", "sway": [0.45, 0.12, 0], "degrees": 2.0, "period": 18},
                              FIT]}
     props = [("tree", -8.4, -6.0), ("flower", -5.4, -2.2), ("tree", 2.0, -7.5), ("flower", 3.0, -2.6),
              ("tree", 8.0, -6.5), ("flower", -2.6, -2.8)]
     return {"name": "Set", "components": [{"type": "DrawOnly"}],
-            "children": [camera] + stage("meadow", -16.0, 16.0, props) + [spinning_star("Star", [-2.7, 2.0, 1.0])]}
+            "children": [camera] + stage("meadow", -16.0, 16.0, props) + [spinning_star("Star", [-2.5, 2.0, 1.0])]}
 
 
 RESULT_CAMERA = {"name": "Camera3D", "position": [0, 1.05, 6.6], "rotation": [-2, 0, 0],
@@ -152,7 +152,7 @@ LOSE_CAMERA = {"name": "Camera3D", "position": [0, 1.15, 6.4], "rotation": [-7, 
                "components": [{"type": "Camera", "fov": 38}, FIT]}
 
 SCENE_SETS = {
-    "main_menu.json": (main_menu_set, lambda: skins(None, [-3.6, 0, 1.0], [0, 28, 0])),
+    "main_menu.json": (main_menu_set, lambda: skins(None, [-3.4, 0, 1.0], [0, 28, 0])),
     "win_scene.json": (lambda: result_set("NextLevel", RESULT_CAMERA), lambda: skins("win", [0, 0, 0], [0, 0, 0])),
     "lose_scene.json": (lambda: result_set("Button", LOSE_CAMERA), lambda: skins("die", [0.2, 0, 0.6], [0, 35, 0])),
 }

@@ -41,7 +41,8 @@ void CameraDrift::onFrame() {
   // rather than a line.
   const float b = period > 0.0f ? std::sin(std::numbers::pi_v<float> * sky::gameClock().time() / period) : 0.0f;
   object().setLocalPosition(basePosition_ + sky::Vec3(sway.x * a, sway.y * b, sway.z * a));
-  object().setLocalRotation(baseRotation_ * sky::quatFromEulerDeg({0.0f, -degrees * a, 0.0f}));
+  // Stepping right, it turns a little left, so the middle of the view stays put.
+  object().setLocalRotation(baseRotation_ * sky::quatFromEulerDeg({0.0f, degrees * a, 0.0f}));
 }
 
 void CameraDrift::describe(sky::TypeBuilder<CameraDrift>& b) {
