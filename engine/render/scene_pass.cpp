@@ -124,16 +124,21 @@ void main() {
 )";
 
 constexpr const char* kCompositeVs = R"(
+out vec2 vUv;
 void main() {
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+  vUv = p * 0.5 + 0.5;
   gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
+// Each sky texel covers 2x2 pixels; a nearest lookup is cheaper on a
+// software rasteriser than a fetch at the pixel's own position.
 constexpr const char* kCompositeFs = R"(
 uniform sampler2D uSky;
+in vec2 vUv;
 out vec4 fragColor;
-void main() { fragColor = texelFetch(uSky, ivec2(gl_FragCoord.xy * 0.5), 0); }
+void main() { fragColor = texture(uSky, vUv); }
 )";
 
 constexpr const char* kDepthVs = R"(
@@ -493,6 +498,7 @@ float ScenePass::groundBelow(Vec3 p, float fallback) const {
 void ScenePass::drawMesh(const MeshUniforms& u, Shape shape, const Mat4& model, Color color, float glow) {
   const float det = glm::determinant(glm::mat3(model));
   if (!(std::fabs(det) > 1e-12f)) return;  // flattened to nothing
+  setFrontFace(det);
   const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(model)));
   glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(model));
   glUniformMatrix3fv(u.normalMat, 1, GL_FALSE, glm::value_ptr(nm));
@@ -508,6 +514,16 @@ const GpuMesh& ScenePass::meshFor(Shape shape, const Mat4& model) {
   // looks the same there and costs a quarter of the triangles.
   const float across = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
   return across < 0.6f ? coarse_[shape] : meshes_[shape];
+}
+
+void ScenePass::setFrontFace(float det) {
+  // A mirroring transform turns the shapes' outward (counter-clockwise)
+  // faces clockwise.
+  const bool cw = det < 0.0f;
+  if (cw != frontCw_) {
+    glFrontFace(cw ? GL_CW : GL_CCW);
+    frontCw_ = cw;
+  }
 }
 
 bool ScenePass::receivesShadow(const DrawItem& d) const {
@@ -542,18 +558,23 @@ Mat4 ScenePass::drawShadowMap(Vec3 lightDir, const Camera& cam, Vec3 camPos, Vec
   glDepthMask(GL_TRUE);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 2.0f);
+  // The faces turned towards the sun are the nearest to it: back faces
+  // add nothing to the map.
+  glEnable(GL_CULL_FACE);
   glUseProgram(depthProg_);
   glUniformMatrix4fv(du_.lightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
   for (const DrawItem& d : opaque_) {
     // Lights cast no shadow; scenery far from the play plane casts none on it.
     if (d.shape->glow >= 0.5f || std::fabs(d.model[3].z) > kShadowReach) continue;
     if (!inFrustum(lightViewProj, Vec3(d.model[3]), d.radius)) continue;
+    setFrontFace(glm::determinant(glm::mat3(d.model)));
     glUniformMatrix4fv(du_.model, 1, GL_FALSE, glm::value_ptr(d.model));
     const GpuMesh& g = coarse_[d.shape->shape];  // shadows are soft: fewer facets do
     glBindVertexArray(g.vao);
     glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
+  glDisable(GL_CULL_FACE);
   const Mat4 toTexture = glm::translate(Mat4(1.0f), Vec3(0.5f)) * glm::scale(Mat4(1.0f), Vec3(0.5f));
   return toTexture * lightViewProj;
 }
@@ -569,8 +590,8 @@ void ScenePass::drawSky(const Environment& env, const Mat4& viewProj, Vec3 camPo
     skyW_ = sw;
     skyH_ = sh;
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, sw, sh, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glBindFramebuffer(GL_FRAMEBUFFER, skyFbo_);
@@ -688,7 +709,9 @@ void ScenePass::draw(const Scene& scene, const MotionSmoother& motion, int w, in
 
   glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_TRUE);
-  glDisable(GL_CULL_FACE);
+  // Every shape is closed, so the faces turned away lie behind its front:
+  // skipping them saves shading pixels that would be drawn over.
+  glEnable(GL_CULL_FACE);
   glDisable(GL_BLEND);
   for (MeshProgram* p : {&plain_, &shadowed_}) {
     const MeshUniforms& u = p->u;
@@ -741,6 +764,7 @@ void ScenePass::draw(const Scene& scene, const MotionSmoother& motion, int w, in
                    glm::scale(Mat4(1.0f), {4000.0f, 1.0f, 4000.0f});
     drawMesh(plain_.u, Shape::Box, g, env->ground, 0.0f);
   }
+  glDisable(GL_CULL_FACE);
 
   if (env) {
     // Only where nothing opaque was drawn (depth still at the far plane).

@@ -84,6 +84,7 @@ class ScenePass {
   bool initSkyProgram(SkyProgram& p, const char* defines, std::string* error);
   void drawMesh(const MeshUniforms& u, Shape shape, const Mat4& model, Color color, float glow);
   bool receivesShadow(const DrawItem& d) const;
+  void setFrontFace(float det);
   const GpuMesh& meshFor(Shape shape, const Mat4& model);
   // Draws the sky into its half-size target.
   void drawSky(const Environment& env, const Mat4& viewProj, Vec3 camPos, int w, int h);
@@ -109,6 +110,7 @@ class ScenePass {
   std::vector<Blob> blobs_;
   std::vector<Mat4> boxMats_;
   bool shadowsOn_ = false;
+  bool frontCw_ = false;
   ParticlePass particles_;
   const Scene* lastScene_ = nullptr;
 };
