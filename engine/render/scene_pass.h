@@ -1,7 +1,7 @@
 // The 3D pass: the sun's shadow map, then ground, shapes and models lit by
 // one directional light (soft shadows, rim light, baked occlusion, haze
-// behind the play plane and the drop below it), the sky with its clouds,
-// blob shadows, then see-through shapes far to near.
+// behind the play plane and the drop below it), the sky (SkyPass) over
+// what they left open, blob shadows, then see-through shapes far to near.
 #pragma once
 
 #include "engine/render/gl_api.h"
