@@ -83,9 +83,11 @@ def main():
         # time, so other work on the machine counts less.
         settings = os.path.join(tempfile.mkdtemp(), "window.json")
         with open(settings, "w") as f:
-            f.write('{"window": {"vsync": false, "width": 1280, "height": 720}}')
+            # No frame cap either, so that the run is as long as its frames take.
+            f.write('{"window": {"vsync": false, "width": 1280, "height": 720, "maxFps": 0}}')
         one = dict(env, LP_NUM_THREADS="1")
-        for level in ("Level01", "Level11", "Level21"):
+        # Two levels of each stage: the first and one further in.
+        for level in ("Level01", "Level05", "Level11", "Level15", "Level21", "Level25"):
             def cpu(frames):
                 # The shell's `times`: its children's user and system time, last line.
                 script = ("%s --scene %s --frames %d --store %s --settings %s >/dev/null 2>&1; times"

@@ -19,6 +19,7 @@ struct GlRenderer::Impl {
   ScenePass scene;
   UiPass ui;
   bool drawn = false;
+  bool keep = false;
   int scenesSeen = 0;
   float fadeStart = -1e9f;
 };
@@ -38,12 +39,18 @@ bool GlRenderer::init(std::string* error) {
 void GlRenderer::drawFrame(const Scene* scene, float alpha, int width, int height, const AdOverlay* overlay) {
   if (width <= 0 || height <= 0) return;
   Impl& d = *impl_;
-  if (d.target.ensure(width, height)) d.drawn = false;
-  glBindFramebuffer(GL_FRAMEBUFFER, d.target.fbo());
+  // Straight into the window unless the frame must outlive the swap: the
+  // copy would cost a software rasteriser a tenth of the frame.
+  GLuint fbo = 0;
+  if (d.keep) {
+    if (d.target.ensure(width, height)) d.drawn = false;
+    fbo = d.target.fbo();
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
   glViewport(0, 0, width, height);
   if (scene) {
     motion_.update(*scene, alpha, gameClock().deltaTime());
-    d.scene.draw(*scene, motion_, width, height, d.target.fbo(), d.textures);
+    d.scene.draw(*scene, motion_, width, height, fbo, d.textures);
     d.ui.draw(*scene, width, height, d.textures);
     const float fade = 1.0f - (gameClock().unscaledTime() - d.fadeStart) / kSceneFade;
     if (fade > 0.0f) d.ui.drawVeil(Color::rgba(0.04f, 0.05f, 0.09f, std::min(fade, 1.0f)), width, height);
@@ -52,19 +59,22 @@ void GlRenderer::drawFrame(const Scene* scene, float alpha, int width, int heigh
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
   if (overlay) d.ui.drawOverlay(*overlay, width, height, d.textures);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, d.target.fbo());
+  if (!d.keep) return;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   d.drawn = true;
 }
 
+void GlRenderer::keepFrames(bool on) { impl_->keep = on; }
+
 bool GlRenderer::hasFrame() const { return impl_->drawn; }
 
 bool GlRenderer::writePng(const std::string& path, std::string* error) const {
   const Impl& d = *impl_;
   if (!d.drawn) {
-    if (error) *error = "no frame was drawn";
+    if (error) *error = d.keep ? "no frame was drawn" : "frames are not kept (keepFrames)";
     return false;
   }
   const int w = d.target.width(), h = d.target.height();

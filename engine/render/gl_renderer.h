@@ -1,7 +1,8 @@
 // Draws a scene with OpenGL 3.3 core (shaders kept to the GLES 3 subset):
 // sky, ground, shapes and models lit by one directional light, blob
-// shadows, then the UI (images, text, sliders, button looks) on top. The
-// frame goes to an offscreen target, so the last one can be saved as PNG.
+// shadows, then the UI (images, text, sliders, button looks) on top. Frames
+// go straight to the window, or to an offscreen target when they are kept,
+// so that the last one can be saved as PNG.
 #pragma once
 
 #include <memory>
@@ -25,12 +26,14 @@ class GlRenderer {
 
   // Needs a current GL 3.3 context. False with the reason.
   bool init(std::string* error);
-  // Draws into the offscreen target and copies it to the window's
-  // framebuffer. `scene` may be null (a clear frame). The platform overlay
-  // (banner, full-screen ad), if any, goes on top of the UI.
+  // Draws into the window's framebuffer (through the offscreen target when
+  // frames are kept). `scene` may be null (a clear frame). The platform
+  // overlay (banner, full-screen ad), if any, goes on top of the UI.
   void drawFrame(const Scene* scene, float alpha, int width, int height, const AdOverlay* overlay = nullptr);
+  // Keep each frame after it is shown, for writePng.
+  void keepFrames(bool on);
   bool hasFrame() const;
-  // Writes the last drawn frame. False with the reason.
+  // Writes the last kept frame. False with the reason.
   bool writePng(const std::string& path, std::string* error) const;
 
   MotionSmoother& motion() { return motion_; }

@@ -123,18 +123,6 @@ void main() {
 }
 )";
 
-constexpr const char* kCompositeVs = R"(
-void main() {
-  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-  gl_Position = vec4(p, 1.0, 1.0);
-}
-)";
-
-constexpr const char* kCompositeFs = R"(
-uniform sampler2D uSky;
-out vec4 fragColor;
-void main() { fragColor = texelFetch(uSky, ivec2(gl_FragCoord.xy * 0.5), 0); }
-)";
 
 constexpr const char* kDepthVs = R"(
 layout(location = 0) in vec3 aPos;
@@ -148,157 +136,8 @@ out vec4 fragColor;
 void main() { fragColor = vec4(1.0); }
 )";
 
-// The sky, its clouds and the far scenery are soft, so they are drawn at
-// half the frame's size and then stretched over whatever the opaque shapes
-// left open.
-constexpr const char* kSkyVs = R"(
-uniform highp mat4 uInvViewProj;
-out highp vec4 vFar;
-void main() {
-  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-  vFar = uInvViewProj * vec4(p, 1.0, 1.0);
-  gl_Position = vec4(p, 1.0, 1.0);
-}
-)";
-
-constexpr const char* kSkyFs = R"(
-in highp vec4 vFar;
-uniform vec3 uTop;
-uniform vec3 uHorizon;
-uniform highp vec3 uCamPos;
-uniform vec3 uCloudColor;
-uniform float uCover;
-uniform sampler2D uNoise;
-uniform vec3 uDepthColor;
-#ifdef BACKDROP
-// Skyline heights of the far (r), middle (g) and near (b) layers.
-uniform sampler2D uSkyline;
-uniform vec3 uLayerNear;
-uniform vec3 uLayerFar;
-
-vec3 layer(vec3 c, vec3 colour, float top, float slope) {
-  // Lighter along the skyline, darker towards the valley floor.
-  float shade = 0.82 + 0.18 * smoothstep(top - 0.12, top, slope) + 0.1 * (1.0 - smoothstep(0.0, 0.006, top - slope));
-  return mix(c, colour * shade, step(slope, top));
-}
-#endif
-out vec4 fragColor;
-
-void main() {
-  // The view ray, homogeneous: its ratios need no normalising.
-  highp vec3 d = vFar.xyz - uCamPos * vFar.w;
-  highp float ahead = max(-d.z, 0.2 * abs(vFar.w));
-  highp float slope = d.y / ahead;
-  highp float across = d.x / ahead;
-  vec3 c = mix(uHorizon, uTop, sqrt(clamp(slope * 1.6 + 0.12, 0.0, 1.0)));
-  // Clouds on a far backdrop that scrolls slowly with the camera.
-  highp vec2 uv = vec2(across + uCamPos.x * 0.004, slope);
-  float band = smoothstep(0.0, 0.2, slope) * (1.0 - smoothstep(0.7, 1.3, slope));
-  float n = texture(uNoise, uv * vec2(0.22, 0.55)).r;
-  float edge = 1.0 - uCover;
-  float cloud = smoothstep(edge - 0.06, edge + 0.2, n) * band * step(0.001, uCover);
-  c = mix(c, uCloudColor * (0.8 + 0.2 * smoothstep(edge, edge + 0.3, n)), cloud * 0.92);
-#ifdef BACKDROP
-  // Nearer layers scroll faster and stand in front of further ones.
-  highp vec3 x = vec3(across) * vec3(40.0, 28.0, 18.0) + uCamPos.x * vec3(0.08, 0.25, 0.6);
-  x *= 1.0 / 64.0;
-  vec3 top = vec3(texture(uSkyline, vec2(x.x, 0.5)).r, texture(uSkyline, vec2(x.y, 0.5)).g,
-                  texture(uSkyline, vec2(x.z, 0.5)).b) * 0.4 - 0.14 + uCamPos.y * 0.004;
-  c = layer(c, uLayerFar, top.x, slope);
-  c = layer(c, mix(uLayerNear, uLayerFar, 0.5), top.y, slope);
-  c = layer(c, uLayerNear, top.z, slope);
-#endif
-  // Below the horizon the view sinks into the drop.
-  c = mix(c, uDepthColor, smoothstep(-0.02, -0.35, slope));
-  fragColor = vec4(c, 1.0);
-}
-)";
 
 Vec3 rgb(Color c) { return {c.r, c.g, c.b}; }
-
-// A tiling value-noise picture (a few octaves) the sky's clouds are read
-// from; made once, the same on every run.
-std::vector<unsigned char> cloudNoise(int size) {
-  std::vector<float> acc(static_cast<std::size_t>(size * size), 0.0f);
-  std::uint32_t seed = 0x9e3779b9u;
-  auto next = [&seed] {
-    seed ^= seed << 13;
-    seed ^= seed >> 17;
-    seed ^= seed << 5;
-    return static_cast<float>(seed & 0xffffu) / 65535.0f;
-  };
-  float weight = 0.5f, total = 0.0f;
-  for (int cells = 4; cells <= 32; cells *= 2) {
-    std::vector<float> lattice(static_cast<std::size_t>(cells * cells));
-    for (float& v : lattice) v = next();
-    auto at = [&](int x, int y) {
-      return lattice[static_cast<std::size_t>(((y % cells + cells) % cells) * cells + (x % cells + cells) % cells)];
-    };
-    for (int y = 0; y < size; ++y)
-      for (int x = 0; x < size; ++x) {
-        const float fx = static_cast<float>(x) * static_cast<float>(cells) / static_cast<float>(size);
-        const float fy = static_cast<float>(y) * static_cast<float>(cells) / static_cast<float>(size);
-        const int ix = static_cast<int>(fx), iy = static_cast<int>(fy);
-        float tx = fx - static_cast<float>(ix), ty = fy - static_cast<float>(iy);
-        tx = tx * tx * (3.0f - 2.0f * tx);
-        ty = ty * ty * (3.0f - 2.0f * ty);
-        const float a = at(ix, iy) + (at(ix + 1, iy) - at(ix, iy)) * tx;
-        const float b = at(ix, iy + 1) + (at(ix + 1, iy + 1) - at(ix, iy + 1)) * tx;
-        acc[static_cast<std::size_t>(y * size + x)] += weight * (a + (b - a) * ty);
-      }
-    total += weight;
-    weight *= 0.5f;
-  }
-  std::vector<unsigned char> out(acc.size());
-  for (std::size_t i = 0; i < acc.size(); ++i)
-    out[i] = static_cast<unsigned char>(std::clamp(acc[i] / total, 0.0f, 1.0f) * 255.0f + 0.5f);
-  return out;
-}
-
-// Smooth 1D noise in [0, 1] that repeats every `period` units.
-float noise1(float x, int period, std::uint32_t seed) {
-  auto lattice = [&](int i) {
-    std::uint32_t h = static_cast<std::uint32_t>((i % period + period) % period) * 747796405u + seed * 2891336453u;
-    h ^= h >> 16;
-    h *= 0x7feb352du;
-    h ^= h >> 15;
-    return static_cast<float>(h & 0xffffu) / 65535.0f;
-  };
-  const float f = std::floor(x);
-  const int i = static_cast<int>(f);
-  float t = x - f;
-  t = t * t * (3.0f - 2.0f * t);
-  return lattice(i) + (lattice(i + 1) - lattice(i)) * t;
-}
-
-// The skylines of a backdrop's three layers over 64 units of x, which the
-// sky shader repeats: far layer in red, middle in green, near in blue.
-std::vector<unsigned char> skylines(Backdrop kind, int width) {
-  std::vector<unsigned char> out(static_cast<std::size_t>(width) * 4, 0);
-  constexpr float kSpan = 64.0f;
-  for (int u = 0; u < width; ++u) {
-    const float x = kSpan * static_cast<float>(u) / static_cast<float>(width);
-    for (int l = 0; l < 3; ++l) {
-      const float depth = static_cast<float>(2 - l);  // 2 far .. 0 near
-      const auto seed = static_cast<std::uint32_t>(l + 1);
-      float h = 0.0f;
-      if (kind == Backdrop::Hills) {
-        h = 0.02f + 0.07f * depth + (0.1f + 0.06f * depth) * noise1(x * 0.25f, 16, seed);
-      } else if (kind == Backdrop::Trees) {
-        const float p = x * 0.3125f + 0.37f * depth;
-        const float f = (p - std::floor(p)) * 2.0f - 1.0f;
-        const float crown = std::sqrt(std::max(0.0f, 1.0f - f * f));
-        h = 0.02f + 0.05f * depth + (0.035f + 0.02f * depth) * crown + 0.03f * noise1(x * 0.5f, 32, seed);
-      } else if (kind == Backdrop::Ridges) {
-        const float sharp = 1.0f - std::fabs(noise1(x * 0.75f, 48, seed + 7) * 2.0f - 1.0f);
-        h = 0.01f + 0.06f * depth + (0.06f + 0.05f * depth) * noise1(x * 0.25f, 16, seed) + 0.045f * sharp * sharp * sharp;
-      }
-      out[static_cast<std::size_t>(u) * 4 + static_cast<std::size_t>(l)] =
-          static_cast<unsigned char>(std::clamp(h / 0.4f, 0.0f, 1.0f) * 255.0f + 0.5f);
-    }
-  }
-  return out;
-}
 
 // Whether a sphere reaches into the clip volume of `m` (world to clip).
 bool inFrustum(const Mat4& m, Vec3 c, float radius) {
@@ -318,19 +157,11 @@ ScenePass::~ScenePass() {
   for (auto& [s, m] : meshes_) destroyMesh(m);
   for (auto& [s, m] : coarse_) destroyMesh(m);
   destroyMesh(blobQuad_);
-  glDeleteVertexArrays(1, &emptyVao_);
   glDeleteFramebuffers(1, &shadowFbo_);
   glDeleteTextures(1, &shadowTex_);
-  glDeleteTextures(1, &noiseTex_);
   glDeleteProgram(plain_.id);
   glDeleteProgram(shadowed_.id);
   glDeleteProgram(blobProg_);
-  glDeleteProgram(compositeProg_);
-  glDeleteFramebuffers(1, &skyFbo_);
-  glDeleteTextures(1, &skyTex_);
-  glDeleteProgram(skyPlain_.id);
-  glDeleteProgram(skyBackdrop_.id);
-  glDeleteTextures(1, &skylineTex_);
   glDeleteProgram(depthProg_);
 }
 
@@ -359,35 +190,13 @@ bool ScenePass::initMeshProgram(MeshProgram& p, const char* defines, std::string
   return true;
 }
 
-bool ScenePass::initSkyProgram(SkyProgram& p, const char* defines, std::string* error) {
-  p.id = buildProgram(kSkyVs, kSkyFs, error, defines);
-  if (!p.id) return false;
-  SkyUniforms& u = p.u;
-  u.top = uniform(p.id, "uTop");
-  u.horizon = uniform(p.id, "uHorizon");
-  u.invViewProj = uniform(p.id, "uInvViewProj");
-  u.camPos = uniform(p.id, "uCamPos");
-  u.cloudColor = uniform(p.id, "uCloudColor");
-  u.cover = uniform(p.id, "uCover");
-  u.noise = uniform(p.id, "uNoise");
-  u.skyline = uniform(p.id, "uSkyline");
-  u.layerNear = uniform(p.id, "uLayerNear");
-  u.layerFar = uniform(p.id, "uLayerFar");
-  u.depthColor = uniform(p.id, "uDepthColor");
-  return true;
-}
-
 bool ScenePass::init(std::string* error) {
   if (!initMeshProgram(plain_, "", error) || !initMeshProgram(shadowed_, "#define SHADOWS 1\n", error)) return false;
   blobProg_ = buildProgram(kBlobVs, kBlobFs, error);
   if (!blobProg_) return false;
-  if (!initSkyProgram(skyPlain_, "", error) || !initSkyProgram(skyBackdrop_, "#define BACKDROP 1\n", error))
-    return false;
+  if (!sky_.init(error)) return false;
   depthProg_ = buildProgram(kDepthVs, kDepthFs, error);
   if (!depthProg_) return false;
-  compositeProg_ = buildProgram(kCompositeVs, kCompositeFs, error);
-  if (!compositeProg_) return false;
-  cu_.sky = uniform(compositeProg_, "uSky");
   bu_.viewProj = uniform(blobProg_, "uViewProj");
   bu_.model = uniform(blobProg_, "uModel");
   bu_.color = uniform(blobProg_, "uColor");
@@ -404,7 +213,6 @@ bool ScenePass::init(std::string* error) {
                 {{-0.5f, 0, 0.5f}, {0, 1, 0}}};
   q.indices = {0, 1, 2, 0, 2, 3};
   blobQuad_ = uploadMesh(q);
-  glGenVertexArrays(1, &emptyVao_);
 
   glGenTextures(1, &shadowTex_);
   glBindTexture(GL_TEXTURE_2D, shadowTex_);
@@ -429,16 +237,6 @@ bool ScenePass::init(std::string* error) {
     return false;
   }
 
-  constexpr int kNoise = 128;
-  const std::vector<unsigned char> noise = cloudNoise(kNoise);
-  glGenTextures(1, &noiseTex_);
-  glBindTexture(GL_TEXTURE_2D, noiseTex_);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kNoise, kNoise, 0, GL_RED, GL_UNSIGNED_BYTE, noise.data());
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
   return true;
 }
 
@@ -493,6 +291,7 @@ float ScenePass::groundBelow(Vec3 p, float fallback) const {
 void ScenePass::drawMesh(const MeshUniforms& u, Shape shape, const Mat4& model, Color color, float glow) {
   const float det = glm::determinant(glm::mat3(model));
   if (!(std::fabs(det) > 1e-12f)) return;  // flattened to nothing
+  setFrontFace(det);
   const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(model)));
   glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(model));
   glUniformMatrix3fv(u.normalMat, 1, GL_FALSE, glm::value_ptr(nm));
@@ -508,6 +307,16 @@ const GpuMesh& ScenePass::meshFor(Shape shape, const Mat4& model) {
   // looks the same there and costs a quarter of the triangles.
   const float across = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
   return across < 0.6f ? coarse_[shape] : meshes_[shape];
+}
+
+void ScenePass::setFrontFace(float det) {
+  // A mirroring transform turns the shapes' outward (counter-clockwise)
+  // faces clockwise.
+  const bool cw = det < 0.0f;
+  if (cw != frontCw_) {
+    glFrontFace(cw ? GL_CW : GL_CCW);
+    frontCw_ = cw;
+  }
 }
 
 bool ScenePass::receivesShadow(const DrawItem& d) const {
@@ -542,82 +351,25 @@ Mat4 ScenePass::drawShadowMap(Vec3 lightDir, const Camera& cam, Vec3 camPos, Vec
   glDepthMask(GL_TRUE);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 2.0f);
+  // The faces turned towards the sun are the nearest to it: back faces
+  // add nothing to the map.
+  glEnable(GL_CULL_FACE);
   glUseProgram(depthProg_);
   glUniformMatrix4fv(du_.lightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
   for (const DrawItem& d : opaque_) {
     // Lights cast no shadow; scenery far from the play plane casts none on it.
     if (d.shape->glow >= 0.5f || std::fabs(d.model[3].z) > kShadowReach) continue;
     if (!inFrustum(lightViewProj, Vec3(d.model[3]), d.radius)) continue;
+    setFrontFace(glm::determinant(glm::mat3(d.model)));
     glUniformMatrix4fv(du_.model, 1, GL_FALSE, glm::value_ptr(d.model));
     const GpuMesh& g = coarse_[d.shape->shape];  // shadows are soft: fewer facets do
     glBindVertexArray(g.vao);
     glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
+  glDisable(GL_CULL_FACE);
   const Mat4 toTexture = glm::translate(Mat4(1.0f), Vec3(0.5f)) * glm::scale(Mat4(1.0f), Vec3(0.5f));
   return toTexture * lightViewProj;
-}
-
-void ScenePass::drawSky(const Environment& env, const Mat4& viewProj, Vec3 camPos, int w, int h) {
-  const int sw = std::max(1, (w + 1) / 2), sh = std::max(1, (h + 1) / 2);
-  if (!skyFbo_) {
-    glGenFramebuffers(1, &skyFbo_);
-    glGenTextures(1, &skyTex_);
-  }
-  glBindTexture(GL_TEXTURE_2D, skyTex_);
-  if (sw != skyW_ || sh != skyH_) {
-    skyW_ = sw;
-    skyH_ = sh;
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, sw, sh, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glBindFramebuffer(GL_FRAMEBUFFER, skyFbo_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, skyTex_, 0);
-  }
-  glBindFramebuffer(GL_FRAMEBUFFER, skyFbo_);
-  glViewport(0, 0, sw, sh);
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_BLEND);
-  const bool backdrop = env.backdrop != Backdrop::None;
-  const SkyProgram& p = backdrop ? skyBackdrop_ : skyPlain_;
-  const SkyUniforms& u = p.u;
-  glUseProgram(p.id);
-  const Mat4 inv = glm::inverse(viewProj);
-  glUniformMatrix4fv(u.invViewProj, 1, GL_FALSE, glm::value_ptr(inv));
-  glUniform3fv(u.top, 1, glm::value_ptr(rgb(env.skyTop)));
-  glUniform3fv(u.horizon, 1, glm::value_ptr(rgb(env.skyHorizon)));
-  glUniform3fv(u.camPos, 1, glm::value_ptr(camPos));
-  glUniform3fv(u.cloudColor, 1, glm::value_ptr(rgb(env.cloudColor)));
-  glUniform1f(u.cover, std::clamp(env.clouds, 0.0f, 1.0f));
-  glUniform3fv(u.depthColor, 1, glm::value_ptr(rgb(env.depthColor)));
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, noiseTex_);
-  glUniform1i(u.noise, 0);
-  if (backdrop) {
-    glUniform3fv(u.layerNear, 1, glm::value_ptr(rgb(env.backdropNear)));
-    glUniform3fv(u.layerFar, 1, glm::value_ptr(rgb(env.backdropFar)));
-    glActiveTexture(GL_TEXTURE2);
-    if (!skylineTex_) glGenTextures(1, &skylineTex_);
-    glBindTexture(GL_TEXTURE_2D, skylineTex_);
-    if (env.backdrop != skylineKind_) {
-      // Made again only when a scene with another kind of backdrop shows.
-      constexpr int kWidth = 1024;
-      const std::vector<unsigned char> px = skylines(env.backdrop, kWidth);
-      glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kWidth, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-      skylineKind_ = env.backdrop;
-    }
-    glUniform1i(u.skyline, 2);
-    glActiveTexture(GL_TEXTURE0);
-  }
-  glBindVertexArray(emptyVao_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
 }
 
 void ScenePass::draw(const Scene& scene, const MotionSmoother& motion, int w, int h, GLuint target,
@@ -682,13 +434,15 @@ void ScenePass::draw(const Scene& scene, const MotionSmoother& motion, int w, in
   Mat4 shadowMat(0.0f);  // everything outside the map: unshadowed
   shadowsOn_ = shadowStrength > 0.0f;
   if (shadowsOn_) shadowMat = drawShadowMap(lightDir, *cam, camPos, camForward, aspect);
-  if (env) drawSky(*env, viewProj, camPos, w, h);
+  if (env) sky_.draw(*env, viewProj, camPos, w, h);
   glBindFramebuffer(GL_FRAMEBUFFER, target);
   glViewport(0, 0, w, h);
 
   glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_TRUE);
-  glDisable(GL_CULL_FACE);
+  // Every shape is closed, so the faces turned away lie behind its front:
+  // skipping them saves shading pixels that would be drawn over.
+  glEnable(GL_CULL_FACE);
   glDisable(GL_BLEND);
   for (MeshProgram* p : {&plain_, &shadowed_}) {
     const MeshUniforms& u = p->u;
@@ -741,16 +495,13 @@ void ScenePass::draw(const Scene& scene, const MotionSmoother& motion, int w, in
                    glm::scale(Mat4(1.0f), {4000.0f, 1.0f, 4000.0f});
     drawMesh(plain_.u, Shape::Box, g, env->ground, 0.0f);
   }
+  glDisable(GL_CULL_FACE);
 
   if (env) {
     // Only where nothing opaque was drawn (depth still at the far plane).
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
-    glUseProgram(compositeProg_);
-    glBindTexture(GL_TEXTURE_2D, skyTex_);
-    glUniform1i(cu_.sky, 0);
-    glBindVertexArray(emptyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    sky_.stretch();
     glDepthFunc(GL_LESS);
   }
 

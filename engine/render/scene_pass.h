@@ -1,7 +1,7 @@
 // The 3D pass: the sun's shadow map, then ground, shapes and models lit by
 // one directional light (soft shadows, rim light, baked occlusion, haze
-// behind the play plane and the drop below it), the sky with its clouds,
-// blob shadows, then see-through shapes far to near.
+// behind the play plane and the drop below it), the sky (SkyPass) over
+// what they left open, blob shadows, then see-through shapes far to near.
 #pragma once
 
 #include "engine/render/gl_api.h"
@@ -12,6 +12,7 @@
 
 #include "engine/render/gpu_resources.h"
 #include "engine/render/particle_pass.h"
+#include "engine/render/sky_pass.h"
 #include "platform/math.h"
 #include "platform/render.h"
 
@@ -60,18 +61,6 @@ class ScenePass {
   struct BlobUniforms {
     GLint viewProj = -1, model = -1, color = -1;
   };
-  struct SkyUniforms {
-    GLint top = -1, horizon = -1, invViewProj = -1, camPos = -1, cloudColor = -1, cover = -1, noise = -1,
-          skyline = -1, layerNear = -1, layerFar = -1, depthColor = -1;
-  };
-  // The sky, built with and without the far scenery layers.
-  struct SkyProgram {
-    GLuint id = 0;
-    SkyUniforms u;
-  };
-  struct CompositeUniforms {
-    GLint sky = -1;
-  };
   struct DepthUniforms {
     GLint lightViewProj = -1, model = -1;
   };
@@ -81,25 +70,18 @@ class ScenePass {
   void collect(const SceneObject& o, const Mat4& correction, const MotionSmoother& motion, const Mat4& view);
   float groundBelow(Vec3 p, float fallback) const;
   bool initMeshProgram(MeshProgram& p, const char* defines, std::string* error);
-  bool initSkyProgram(SkyProgram& p, const char* defines, std::string* error);
   void drawMesh(const MeshUniforms& u, Shape shape, const Mat4& model, Color color, float glow);
   bool receivesShadow(const DrawItem& d) const;
+  void setFrontFace(float det);
   const GpuMesh& meshFor(Shape shape, const Mat4& model);
-  // Draws the sky into its half-size target.
-  void drawSky(const Environment& env, const Mat4& viewProj, Vec3 camPos, int w, int h);
   // Fills the shadow map for a sun shining along `lightDir` over what the
   // camera sees; returns the map's world-to-texture matrix.
   Mat4 drawShadowMap(Vec3 lightDir, const Camera& cam, Vec3 camPos, Vec3 camForward, float aspect);
 
   MeshProgram plain_, shadowed_;
-  SkyProgram skyPlain_, skyBackdrop_;
-  GLuint blobProg_ = 0, depthProg_ = 0, compositeProg_ = 0, emptyVao_ = 0;
-  GLuint skylineTex_ = 0;
-  Backdrop skylineKind_ = Backdrop::None;
-  GLuint skyFbo_ = 0, skyTex_ = 0;
-  int skyW_ = 0, skyH_ = 0;
-  CompositeUniforms cu_;
-  GLuint shadowFbo_ = 0, shadowTex_ = 0, noiseTex_ = 0;
+  SkyPass sky_;
+  GLuint blobProg_ = 0, depthProg_ = 0;
+  GLuint shadowFbo_ = 0, shadowTex_ = 0;
   BlobUniforms bu_;
   DepthUniforms du_;
   std::map<Shape, GpuMesh> meshes_, coarse_;
@@ -109,6 +91,7 @@ class ScenePass {
   std::vector<Blob> blobs_;
   std::vector<Mat4> boxMats_;
   bool shadowsOn_ = false;
+  bool frontCw_ = false;
   ParticlePass particles_;
   const Scene* lastScene_ = nullptr;
 };

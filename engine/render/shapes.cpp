@@ -57,7 +57,7 @@ Mesh roundShape(float radius, float stretch, int rings, int segments) {
     for (int k = 0; k < segments; ++k) {
       const auto a = static_cast<std::uint32_t>(r * (segments + 1) + k);
       const auto b = a + static_cast<std::uint32_t>(segments + 1);
-      for (std::uint32_t i : {a, b, a + 1, a + 1, b, b + 1}) m.indices.push_back(i);
+      for (std::uint32_t i : {a, a + 1, b, a + 1, b + 1, b}) m.indices.push_back(i);
     }
   return m;
 }

@@ -245,6 +245,12 @@ void WindowSystem::draw(Runtime& rt, float interpolation) {
   SDL_GL_SwapWindow(window_);
 }
 
+void WindowSystem::setScreenshotPath(std::string path) {
+  screenshot_ = std::move(path);
+  // The last frame is saved after its swap, so frames must be kept.
+  renderer_->keepFrames(!screenshot_.empty());
+}
+
 void WindowSystem::endRun(Runtime&) {
   if (screenshot_.empty()) return;
   SDL_GL_MakeCurrent(window_, gl_);

@@ -54,7 +54,7 @@ class WindowSystem final : public RuntimeSystem, public FrameTimer {
   void endRun(Runtime& rt) override;
 
   // Written at the end of the run from the last drawn frame.
-  void setScreenshotPath(std::string path) { screenshot_ = std::move(path); }
+  void setScreenshotPath(std::string path);
   // Real seconds since the previous call, clamped to 0.1 s (the frame
   // delta of a windowed run).
   float nextFrameDelta() override;

@@ -26,6 +26,9 @@ void MovingPlat::onStart() {
   destinationTarget = endPoint;
   startTime = sky::gameClock().time();
   journeyLength = distanceBetween(departTarget.get(), destinationTarget.get());
+  // Made and dropped unstarted: its frame goes to the routine pool, so the
+  // rests in play take a pooled frame instead of the heap's.
+  { sky::Routine warm = changeDelay(); }
 }
 
 void MovingPlat::onPhysicsStep() { Move(); }

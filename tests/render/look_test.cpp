@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <glm/gtc/matrix_transform.hpp>
+#include <vector>
 
 #include "engine/render/register.h"
 #include "tests/support/window_child.h"
@@ -36,7 +37,7 @@ TEST(RenderLookChild, DrawAndSave) {
   sky::registerRenderTypes();
   char scene[4096];
   std::snprintf(scene, sizeof scene, kScene, std::getenv("SKYHOP_LOOK_SHADOW"));
-  skytest::drawSceneToPicture(dir, scene, out, 3);
+  skytest::drawSceneToPicture(dir, scene, out, 3, std::getenv("SKYHOP_LOOK_STRAIGHT") != nullptr);
 }
 
 struct Picture {
@@ -55,8 +56,10 @@ struct Picture {
   }
 };
 
-bool draw(const std::string& shadow, const std::string& png) {
-  return skytest::runSelfUnderXvfb("RenderLookChild.*", {"SKYHOP_LOOK_OUT=" + png, "SKYHOP_LOOK_SHADOW=" + shadow}) == 0;
+bool draw(const std::string& shadow, const std::string& png, bool straight = false) {
+  std::vector<std::string> env = {"SKYHOP_LOOK_OUT=" + png, "SKYHOP_LOOK_SHADOW=" + shadow};
+  if (straight) env.push_back("SKYHOP_LOOK_STRAIGHT=1");
+  return skytest::runSelfUnderXvfb("RenderLookChild.*", env) == 0;
 }
 
 int brightness(const unsigned char* p) { return p[0] + p[1] + p[2]; }
@@ -65,14 +68,17 @@ TEST(RenderLook, ShadowAndDrop) {
   if (std::getenv("SKYHOP_LOOK_OUT")) GTEST_SKIP() << "already the child";
   if (!skytest::xvfbAvailable()) GTEST_SKIP() << "xvfb-run is not installed";
   skytest::SceneDir dir;
-  const std::string lit = (dir.path() / "lit.png").string(), flat = (dir.path() / "flat.png").string();
+  const std::string lit = (dir.path() / "lit.png").string(), flat = (dir.path() / "flat.png").string(),
+                    shown = (dir.path() / "shown.png").string();
   ASSERT_TRUE(draw("1", lit)) << "the drawing child failed";
   ASSERT_TRUE(draw("0", flat)) << "the drawing child failed";
-  Picture a, b;
+  ASSERT_TRUE(draw("1", shown, true)) << "the drawing child failed";
+  Picture a, b, c;
   int comp = 0;
   a.px = stbi_load(lit.c_str(), &a.w, &a.h, &comp, 4);
   b.px = stbi_load(flat.c_str(), &b.w, &b.h, &comp, 4);
-  ASSERT_TRUE(a.px && b.px);
+  c.px = stbi_load(shown.c_str(), &c.w, &c.h, &comp, 4);
+  ASSERT_TRUE(a.px && b.px && c.px);
   // Under the slab the ground lies in its shadow; in the open it is sunlit,
   // and with no shadows both are alike.
   const sky::Vec3 under{-3, 0, 0.5f}, open{-0.5f, 0, 0.5f}, gap{3.5f, -0.5f, 0};
@@ -82,6 +88,11 @@ TEST(RenderLook, ShadowAndDrop) {
   const unsigned char* g = a.at(gap);
   EXPECT_GT(g[2], g[0] + 60) << int(g[0]) << "," << int(g[1]) << "," << int(g[2]);
   EXPECT_LT(brightness(a.at(gap)), brightness(a.at(open)) - 150);
+  // Drawn straight into the window, the frame is the one the screenshot keeps.
+  ASSERT_EQ(c.w, a.w);
+  ASSERT_EQ(c.h, a.h);
+  for (const sky::Vec3& p : {under, open, gap, sky::Vec3{0, 4, -5}})
+    EXPECT_NEAR(brightness(c.at(p)), brightness(a.at(p)), 6) << p.x << "," << p.y << "," << p.z;
 }
 
 }  // namespace

@@ -24,12 +24,25 @@ namespace fs = std::filesystem;
 using sky::Vec3;
 
 TEST(RenderShapes, EveryShapeIsAClosedMeshInsideItsUnitBox) {
+  for (bool coarse : {false, true})
   for (sky::Shape s : {sky::Shape::Box, sky::Shape::Sphere, sky::Shape::Capsule, sky::Shape::Cylinder,
                        sky::Shape::Cone, sky::Shape::Star, sky::Shape::Torus}) {
-    SCOPED_TRACE(static_cast<int>(s));
-    const auto m = sky::render::buildShape(s);
+    SCOPED_TRACE(static_cast<int>(s) + (coarse ? 100 : 0));
+    const auto m = sky::render::buildShape(s, coarse);
     ASSERT_FALSE(m.indices.empty());
     EXPECT_EQ(m.indices.size() % 3, 0u);
+    // Faces turn counter-clockwise seen from outside: the far sides are
+    // culled, so an inward face would leave a hole.
+    int inward = 0;
+    for (std::size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+      const auto& a = m.vertices[m.indices[i]];
+      const auto& b = m.vertices[m.indices[i + 1]];
+      const auto& c = m.vertices[m.indices[i + 2]];
+      const Vec3 face = glm::cross(b.position - a.position, c.position - a.position);
+      if (glm::length(face) < 1e-6f) continue;  // the poles' slivers
+      if (glm::dot(face, a.normal + b.normal + c.normal) < 0.0f) ++inward;
+    }
+    EXPECT_EQ(inward, 0);
     Vec3 mn(1e9f), mx(-1e9f);
     for (const auto& v : m.vertices) {
       mn = glm::min(mn, v.position);
