@@ -486,7 +486,8 @@ def camera(L):
     hi = max(lo, L.x + 1.0 - CAM_HALF_WIDTH)
     return {"name": "Camera", "position": [r(lo), 4.5, CAM_DIST],
             "components": [{"type": "Camera", "fov": CAM_FOV},
-                           {"type": "CameraController", "target": "Player/CameraTarget", "min": r(lo), "max": r(hi)}]}
+                           {"type": "CameraController", "target": "Player/CameraTarget", "min": r(lo), "max": r(hi),
+                            "canvas": "Canvas"}]}
 
 
 def hud(L, c):
@@ -536,6 +537,11 @@ def button(name, rect, text, target, comp, op, color="#2a9d8f", size=32, icon=No
               children=[ui("Label", FILL, label(text, size, icon=icon))])
 
 
+# The thumb controls keep their size on the screen held either way (on an
+# upright phone the canvas is far wider than the screen's width in inches).
+THUMB_SIZE = {"type": "ScaleWithShortSide"}
+
+
 def canvas(L, time_limit):
     title = "%s %d-%d" % (L.theme["title"], (L.index - 1) // 10 + 1, (L.index - 1) % 10 + 1)
     # Solid enough that a time-out screen or a hint beneath stays out of the way.
@@ -563,16 +569,16 @@ def canvas(L, time_limit):
                "", "Managers", "UIManager", "MenuButton", color="#264653", size=34, icon="pause"),
         ui("Left", {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [130, 130], "anchoredPosition": [30, 30]},
            {"type": "UiImage", "picture": "pictures/ui_arrow_left.png", "color": [1, 1, 1, 0.6]},
-           {"type": "TouchControl", "axis": "Horizontal", "axisValue": -1}),
+           {"type": "TouchControl", "axis": "Horizontal", "axisValue": -1}, THUMB_SIZE),
         ui("Right", {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [130, 130], "anchoredPosition": [190, 30]},
            {"type": "UiImage", "picture": "pictures/ui_arrow_right.png", "color": [1, 1, 1, 0.6]},
-           {"type": "TouchControl", "axis": "Horizontal", "axisValue": 1}),
+           {"type": "TouchControl", "axis": "Horizontal", "axisValue": 1}, THUMB_SIZE),
         ui("Jump", {"anchorMin": [1, 0], "anchorMax": [1, 0], "pivot": [1, 0], "sizeDelta": [150, 150], "anchoredPosition": [-30, 30]},
            {"type": "UiImage", "color": [1, 1, 1, 0.45]},
            {"type": "TouchControl", "button": "Jump",
             "onPress": [{"target": "Player", "component": "PlayerController", "op": "JumpBool"}],
-            "onRelease": [{"target": "Player", "component": "PlayerController", "op": "jumpBoolFalse"}]},
-           children=[ui("Label", FILL, label("JUMP", 30, "#203040"))]),
+            "onRelease": [{"target": "Player", "component": "PlayerController", "op": "jumpBoolFalse"}]}, THUMB_SIZE,
+           children=[ui("Label", FILL, dict(label("JUMP", 30, "#203040", icon="jump"), iconColor="#203040"))]),
         ui("Fade", FILL, {"type": "UiImage", "color": "black", "raycastTarget": False}, active=False),
         ui("TimeOut", FILL, {"type": "UiImage", "color": [0, 0, 0, 0.6]}, active=False, children=[
             ui("Title", {"sizeDelta": [700, 90], "anchoredPosition": [0, 120]}, label("Time is up!", 64, "yellow")),

@@ -1,0 +1,27 @@
+#include <algorithm>
+
+#include "engine/ui/ui_screen.h"
+#include "platform/scene_object.h"
+#include "platform/ui.h"
+
+namespace sky {
+
+void ScaleWithShortSide::onStart() {
+  if (const auto* r = get<UiRect>()) basePosition_ = r->anchoredPosition();
+  baseScale_ = object().localScale();
+  applied_ = 1.0f;
+  started_ = true;
+  onLateFrame();
+}
+
+void ScaleWithShortSide::onLateFrame() {
+  if (!started_) return;
+  const Vec2 canvas = ui::canvasSizeFor(ui::screen().pixels);
+  const float f = std::max(1.0f, std::min(canvas.x, canvas.y) / Canvas::kReferenceHeight);
+  if (f == applied_) return;
+  applied_ = f;
+  if (auto* r = get<UiRect>()) r->setAnchoredPosition(basePosition_ * f);
+  object().setLocalScale(baseScale_ * f);
+}
+
+}  // namespace sky
