@@ -332,7 +332,11 @@ class TouchControl : public Component {
 // control is as big upright as it is sideways.
 class ScaleWithShortSide : public Component {
  public:
-  void onStart() override;
+  // false: only the anchored position follows, so a wide banner below
+  // grown widgets moves down with them and keeps its width.
+  bool grow = true;
+
+  void onCreate() override;
   void onLateFrame() override;
   // The factor applied now.
   float factor() const { return applied_; }
@@ -341,7 +345,6 @@ class ScaleWithShortSide : public Component {
   Vec2 basePosition_{0.0f};
   Vec3 baseScale_{1.0f};
   float applied_ = 1.0f;
-  bool started_ = false;
 };
 
 // Lays out the active children of its object in a row (left to right) or a

@@ -6,22 +6,23 @@
 
 namespace sky {
 
-void ScaleWithShortSide::onStart() {
+// At creation (inactive objects included, after the UiRect has placed the
+// object), so a panel switched on later shows at its size from its first
+// frame.
+void ScaleWithShortSide::onCreate() {
   if (const auto* r = get<UiRect>()) basePosition_ = r->anchoredPosition();
   baseScale_ = object().localScale();
   applied_ = 1.0f;
-  started_ = true;
   onLateFrame();
 }
 
 void ScaleWithShortSide::onLateFrame() {
-  if (!started_) return;
   const Vec2 canvas = ui::canvasSizeFor(ui::screen().pixels);
   const float f = std::max(1.0f, std::min(canvas.x, canvas.y) / Canvas::kReferenceHeight);
   if (f == applied_) return;
   applied_ = f;
   if (auto* r = get<UiRect>()) r->setAnchoredPosition(basePosition_ * f);
-  object().setLocalScale(baseScale_ * f);
+  if (grow) object().setLocalScale(baseScale_ * f);
 }
 
 }  // namespace sky

@@ -41,7 +41,7 @@ void CameraController::describe(sky::TypeBuilder<CameraController>& b) {
       .field("min", &CameraController::min)
       .field("max", &CameraController::max)
       .field("smoothSpeed", &CameraController::smoothSpeed)
-      .field("canvas", &CameraController::canvas);
+      .optionalField("canvas", &CameraController::canvas);
 }
 
 void CameraController::onStart() {

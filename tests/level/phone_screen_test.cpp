@@ -1,5 +1,6 @@
-// A level on a phone held either way: the thumb controls keep their size on
-// the screen, and the runner stays on screen with the way ahead in view.
+// A level on a phone held either way: the thumb controls and the HUD keep
+// their size on the screen, and the runner stays on screen with the way
+// ahead in view.
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
@@ -53,17 +54,22 @@ TEST(PhoneScreen, ThumbControlsKeepTheirSizeHeldEitherWayAndStayApart) {
     std::vector<sky::LoadError> errors;
     ASSERT_TRUE(rt.openFirst("Level21", errors)) << skytest::errorsText(errors);
     rt.frame();
+    rt.frame();  // the HUD's pulses have had a late frame
     const float shortSide = std::min(px.x, px.y);
     std::vector<PixelBox> boxes;
-    for (const char* path : {"Canvas/Left", "Canvas/Right", "Canvas/Jump"}) {
+    // The same share of the short side as on the reference screen (720
+    // high); the timer's pulse rides on the factor instead of undoing it.
+    const struct {
+      const char* path;
+      float w, h;
+    } controls[] = {{"Canvas/Left", 130, 130}, {"Canvas/Right", 130, 130}, {"Canvas/Jump", 150, 150},
+                    {"Canvas/PauseButton", 72, 72}, {"Canvas/Timer", 200, 60}};
+    for (const auto& [path, w, h] : controls) {
       const sky::SceneObject* c = sky::findObject(path);
       ASSERT_NE(c, nullptr) << path;
       const PixelBox b = onScreen(*c, px);
-      // The same share of the short side as on the reference screen, where
-      // the arrows are 130 of 720 and the jump 150.
-      const float want = (std::string(path) == "Canvas/Jump" ? 150.0f : 130.0f) / 720.0f * shortSide;
-      EXPECT_NEAR(b.size().x, want, 0.5f) << path;
-      EXPECT_NEAR(b.size().y, want, 0.5f) << path;
+      EXPECT_NEAR(b.size().x, w / 720.0f * shortSide, 0.5f) << path;
+      EXPECT_NEAR(b.size().y, h / 720.0f * shortSide, 0.5f) << path;
       EXPECT_GE(b.min.x, 0.0f) << path;
       EXPECT_GE(b.min.y, 0.0f) << path;
       EXPECT_LE(b.max.x, px.x) << path;
