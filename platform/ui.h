@@ -326,6 +326,27 @@ class TouchControl : public Component {
   int holders_ = 0;
 };
 
+// Keeps a widget the same size on the screen whichever way a phone is held:
+// its scale and its anchored position grow with the canvas's shorter side
+// (1 on a 16:9 or wider screen, up to 16:9 over when upright), so a thumb
+// control is as big upright as it is sideways.
+class ScaleWithShortSide : public Component {
+ public:
+  // false: only the anchored position follows, so a wide banner below
+  // grown widgets moves down with them and keeps its width.
+  bool grow = true;
+
+  void onCreate() override;
+  void onLateFrame() override;
+  // The factor applied now.
+  float factor() const { return applied_; }
+
+ private:
+  Vec2 basePosition_{0.0f};
+  Vec3 baseScale_{1.0f};
+  float applied_ = 1.0f;
+};
+
 // Lays out the active children of its object in a row (left to right) or a
 // column (top to bottom), after the late-frame hooks of each frame.
 class RowLayout : public Component {

@@ -486,7 +486,8 @@ def camera(L):
     hi = max(lo, L.x + 1.0 - CAM_HALF_WIDTH)
     return {"name": "Camera", "position": [r(lo), 4.5, CAM_DIST],
             "components": [{"type": "Camera", "fov": CAM_FOV},
-                           {"type": "CameraController", "target": "Player/CameraTarget", "min": r(lo), "max": r(hi)}]}
+                           {"type": "CameraController", "target": "Player/CameraTarget", "min": r(lo), "max": r(hi),
+                            "canvas": "Canvas"}]}
 
 
 def hud(L, c):
@@ -498,7 +499,7 @@ def hud(L, c):
         at = next(i for i, k in enumerate(kids) if k.get("name") == "TimeOut")
         kids.insert(at, ui("Hint", {"anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "pivot": [0.5, 1],
                                     "sizeDelta": [1000, 34], "anchoredPosition": [0, -168]},
-                           label("", 26, "white"), active=False))
+                           label("", 26, "white"), MOVE_WITH_HUD, active=False))
     return c
 
 
@@ -536,6 +537,19 @@ def button(name, rect, text, target, comp, op, color="#2a9d8f", size=32, icon=No
               children=[ui("Label", FILL, label(text, size, icon=icon))])
 
 
+# What a thumb presses, and the HUD along the top, keeps its size on the
+# screen held either way: on an upright phone the canvas's 1280 units span
+# the screen's narrow side. The wide hint banners below the HUD only move
+# down with it.
+THUMB_SIZE = {"type": "ScaleWithShortSide"}
+MOVE_WITH_HUD = {"type": "ScaleWithShortSide", "grow": False}
+
+
+def with_thumb_size(o):
+    o["components"].append(dict(THUMB_SIZE))
+    return o
+
+
 def canvas(L, time_limit):
     title = "%s %d-%d" % (L.theme["title"], (L.index - 1) // 10 + 1, (L.index - 1) % 10 + 1)
     # Solid enough that a time-out screen or a hint beneath stays out of the way.
@@ -548,31 +562,32 @@ def canvas(L, time_limit):
     ])
     return {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
         ui("Timer", {"anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "pivot": [0.5, 1], "sizeDelta": [200, 60], "anchoredPosition": [0, -16]},
-           label(str(time_limit), 44), {"type": "HudPulse", "warnAt": 5}),
+           label(str(time_limit), 44), {"type": "HudPulse", "warnAt": 5}, THUMB_SIZE),
         ui("LevelTitle", {"anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "pivot": [0.5, 1], "sizeDelta": [500, 36], "anchoredPosition": [0, -74]},
-           label(title, 24, [1, 1, 1, 0.8])),
+           label(title, 24, [1, 1, 1, 0.8]), THUMB_SIZE),
         # a soft backing so the counter reads on a bright sky
         ui("CoinsBack", {"anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1], "sizeDelta": [250, 58], "anchoredPosition": [12, -16]},
-           {"type": "UiImage", "color": [0.04, 0.07, 0.14, 0.35], "raycastTarget": False, "shadow": 0}),
+           {"type": "UiImage", "color": [0.04, 0.07, 0.14, 0.35], "raycastTarget": False, "shadow": 0}, THUMB_SIZE),
         ui("Coins", {"anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1], "sizeDelta": [320, 50], "anchoredPosition": [24, -20]},
-           label("Coins : 0", 34, "yellow", "left", icon="star"), {"type": "HudPulse", "popOnChange": True}),
+           label("Coins : 0", 34, "yellow", "left", icon="star"), {"type": "HudPulse", "popOnChange": True}, THUMB_SIZE),
         ui("Hearts", {"anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1], "sizeDelta": [170, 50], "anchoredPosition": [-110, -20]},
-           {"type": "RowLayout", "spacing": 12},
+           {"type": "RowLayout", "spacing": 12}, THUMB_SIZE,
            children=[{"instance": "Heart", "name": "H%d" % i} for i in (1, 2, 3)]),
-        button("PauseButton", {"anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1], "sizeDelta": [72, 72], "anchoredPosition": [-20, -12]},
-               "", "Managers", "UIManager", "MenuButton", color="#264653", size=34, icon="pause"),
+        with_thumb_size(button("PauseButton", {"anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1], "sizeDelta": [72, 72],
+                                               "anchoredPosition": [-20, -12]},
+                               "", "Managers", "UIManager", "MenuButton", color="#264653", size=34, icon="pause")),
         ui("Left", {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [130, 130], "anchoredPosition": [30, 30]},
            {"type": "UiImage", "picture": "pictures/ui_arrow_left.png", "color": [1, 1, 1, 0.6]},
-           {"type": "TouchControl", "axis": "Horizontal", "axisValue": -1}),
+           {"type": "TouchControl", "axis": "Horizontal", "axisValue": -1}, THUMB_SIZE),
         ui("Right", {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [130, 130], "anchoredPosition": [190, 30]},
            {"type": "UiImage", "picture": "pictures/ui_arrow_right.png", "color": [1, 1, 1, 0.6]},
-           {"type": "TouchControl", "axis": "Horizontal", "axisValue": 1}),
+           {"type": "TouchControl", "axis": "Horizontal", "axisValue": 1}, THUMB_SIZE),
         ui("Jump", {"anchorMin": [1, 0], "anchorMax": [1, 0], "pivot": [1, 0], "sizeDelta": [150, 150], "anchoredPosition": [-30, 30]},
            {"type": "UiImage", "color": [1, 1, 1, 0.45]},
            {"type": "TouchControl", "button": "Jump",
             "onPress": [{"target": "Player", "component": "PlayerController", "op": "JumpBool"}],
-            "onRelease": [{"target": "Player", "component": "PlayerController", "op": "jumpBoolFalse"}]},
-           children=[ui("Label", FILL, label("JUMP", 30, "#203040"))]),
+            "onRelease": [{"target": "Player", "component": "PlayerController", "op": "jumpBoolFalse"}]}, THUMB_SIZE,
+           children=[ui("Label", FILL, dict(label("JUMP", 30, "#203040", icon="jump"), iconColor="#203040"))]),
         ui("Fade", FILL, {"type": "UiImage", "color": "black", "raycastTarget": False}, active=False),
         ui("TimeOut", FILL, {"type": "UiImage", "color": [0, 0, 0, 0.6]}, active=False, children=[
             ui("Title", {"sizeDelta": [700, 90], "anchoredPosition": [0, 120]}, label("Time is up!", 64, "yellow")),
@@ -598,7 +613,7 @@ def controls_hint(L):
     return [ui("ControlsHint", {"anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "pivot": [0.5, 1], "sizeDelta": [1180, 44],
                                 "anchoredPosition": [0, -120]},
                {"type": "UiImage", "color": [0, 0, 0, 0.55], "raycastTarget": False},
-               {"type": "ControlsHint", "hint": "Canvas/ControlsHint/Text"},
+               {"type": "ControlsHint", "hint": "Canvas/ControlsHint/Text"}, MOVE_WITH_HUD,
                children=[ui("Text", FILL, label("", 22))])]
 
 

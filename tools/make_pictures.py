@@ -561,13 +561,18 @@ def ic_gauge():
     return union(arc(0.5, 0.62, 0.34, 0.1, 180, 360), needle, disc(0.5, 0.62, 0.08))
 
 
+def ic_jump():
+    # an up-chevron over a short bar: up from the ground
+    return union(poly_line([(0.2, 0.56), (0.5, 0.24), (0.8, 0.56)], 0.14), rrect(0.3, 0.72, 0.7, 0.83, 0.05))
+
+
 ICONS = {
     "play": ic_play, "shop": ic_shop, "settings": ic_settings, "back": ic_back, "home": ic_home,
     "video": ic_video, "retry": ic_retry, "next": ic_next, "pause": ic_pause, "close": ic_close,
     "info": ic_info, "trophy": ic_trophy, "sound_on": ic_sound_on, "sound_off": ic_sound_off, "music": ic_music,
     "pencil": ic_pencil, "list": ic_list, "ghost": ic_ghost, "fullscreen": ic_fullscreen,
     "display": ic_display, "gauge": ic_gauge, "undo": ic_undo, "redo": ic_redo, "save": ic_save, "plus": ic_plus,
-    "tick": ic_tick,
+    "tick": ic_tick, "jump": ic_jump,
 }
 
 

@@ -85,6 +85,11 @@ Module['preRun'].push(function () {
     var v = ask(_skyhop_ui_point, path);
     return v && { x: v[0], y: v[1] };
   };
+  // The rect of a UI object, as fractions of the page from its top left.
+  Module['skyhopUiRect'] = function (path) {
+    var v = ask(_skyhop_ui_rect, path);
+    return v && { left: v[0], top: v[1], right: v[2], bottom: v[3] };
+  };
   Module['skyhopObjectPosition'] = function (path) {
     var v = ask(_skyhop_object_position, path);
     return v && { x: v[0], y: v[1], z: v[2] };

@@ -125,6 +125,26 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* skyhop_ui_point(const char* path) {
   return out.c_str();
 }
 
+// For tests that measure what a finger meets: the rect of the UI object at
+// `path` as "left top right bottom" fractions of the page from its top left
+// corner; empty when it is not shown.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* skyhop_ui_rect(const char* path) {
+  static std::string out;
+  out.clear();
+  sky::SceneObject* o = activeObject(path);
+  const auto* r = o ? o->get<sky::UiRect>() : nullptr;
+  if (!r) return out.c_str();
+  if (const auto* c = o->get<sky::TouchControl>(); c && !c->shown()) return out.c_str();
+  const auto w = sky::ui::Affine2::of(o->worldMatrix());
+  const sky::Vec2 a = sky::ui::worldToCanvas(*o, w.apply(r->rectMin()));
+  const sky::Vec2 b = sky::ui::worldToCanvas(*o, w.apply(r->rectMax()));
+  const sky::Vec2 size = sky::ui::currentCanvasSize();
+  const sky::Vec2 lo = glm::min(a, b) / size, hi = glm::max(a, b) / size;
+  out = std::to_string(lo.x) + " " + std::to_string(1.0f - hi.y) + " " + std::to_string(hi.x) + " " +
+        std::to_string(1.0f - lo.y);
+  return out.c_str();
+}
+
 // For tests: "x y z" world position of the active object at `path` of the
 // active scene; empty when there is none.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* skyhop_object_position(const char* path) {

@@ -54,6 +54,7 @@ void registerUiTypes() {
       .field("icon", &TextLabel::icon)
       .field("iconSize", &TextLabel::iconSize)
       .field("iconColor", &TextLabel::iconColor);
+  r.component<ScaleWithShortSide>("ScaleWithShortSide").field("grow", &ScaleWithShortSide::grow);
   r.component<UiImage>("UiImage")
       .field("picture", &UiImage::picture)
       .field("color", &UiImage::color)

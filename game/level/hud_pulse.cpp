@@ -20,10 +20,18 @@ int numberIn(const std::string& s) {
     if (c < '0' || c > '9') return 0;
   return std::atoi(s.c_str());
 }
+
+
+// A HUD label that also keeps its size on an upright phone: the pop and
+// the warning pulse ride on that factor instead of undoing it.
+float screenFit(const sky::SceneObject& o) {
+  const auto* fit = o.get<sky::ScaleWithShortSide>();
+  return fit ? fit->factor() : 1.0f;
+}
 }  // namespace
 
 void HudPulse::onStart() {
-  scale_ = object().localScale();
+  scale_ = object().localScale() / screenFit(object());
   if (const auto* label = object().get<sky::TextLabel>()) {
     last_ = label->text;
     base_ = label->color;
@@ -48,7 +56,7 @@ void HudPulse::onLateFrame() {
   } else {
     label->color = base_;
   }
-  object().setLocalScale(scale_ * (1.0f + grow));
+  object().setLocalScale(scale_ * (screenFit(object()) * (1.0f + grow)));
 }
 
 }  // namespace skyhop

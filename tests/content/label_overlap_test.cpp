@@ -225,12 +225,13 @@ TEST(GameScenesLayout, NoTwoVisibleLabelsOverlapOnAnyScreen) {
   sky::MemoryStore store;
   sky::installStore(&store);
   for (const sky::Vec2 px : screens) {
-    sky::ui::setScreenPixels(px);
     sky::RuntimeOptions o;
     o.headless = true;
     sky::Runtime rt(o);
     std::string err;
     ASSERT_TRUE(rt.init(&err)) << err;
+    sky::ui::setScreenPixels(px);  // a headless runtime starts on the reference screen
+    sky::ui::setTouchControlsShown(true);  // as on a phone: the thumb controls are up
     const int count = rt.scenes().sceneCount();
     for (int i = 0; i < count; ++i) {
       const std::string name = rt.scenes().roster().at(i)->name;
@@ -265,6 +266,7 @@ TEST(GameScenesLayout, NoTwoVisibleLabelsOverlapOnAnyScreen) {
   }
   sky::installStore(nullptr);
   sky::ui::setScreenPixels({1280, 720});
+  sky::ui::setTouchControlsShown(false);
   for (const auto& f : faults) ADD_FAILURE() << f;
 }
 

@@ -231,6 +231,15 @@ test('phone sizes: the canvas follows turns of the phone and the UI fits both wa
     await shown(['Canvas/Left', 'Canvas/Right', 'Canvas/Jump', 'Canvas/PauseButton', 'Canvas/Timer'], width, height);
     for (const path of ['Canvas/Left', 'Canvas/Right', 'Canvas/Jump', 'Canvas/PauseButton'])
       await assertReachable(page, path, await uiPoint(page, path));
+    // A thumb needs 48 CSS px held either way; past a quarter of the short
+    // side a control would crowd the level.
+    for (const path of ['Canvas/Left', 'Canvas/Right', 'Canvas/Jump']) {
+      const r = await page.evaluate((q) => window.Module.skyhopUiRect(q), path);
+      const w = (r.right - r.left) * width, h = (r.bottom - r.top) * height;
+      console.log(`# ${path} ${w.toFixed(1)} x ${h.toFixed(1)} CSS px at ${width}x${height}`);
+      assert.ok(Math.min(w, h) >= 48, `${path} is ${w.toFixed(1)} x ${h.toFixed(1)} CSS px at ${width}x${height}`);
+      assert.ok(Math.max(w, h) <= Math.min(width, height) / 4, `${path} is too big at ${width}x${height}`);
+    }
     const fits = await page.evaluate(() => document.documentElement.scrollWidth <= innerWidth &&
                                            document.documentElement.scrollHeight <= innerHeight);
     assert.ok(fits, `no scrolling at ${width}x${height}`);

@@ -1,0 +1,28 @@
+#include <algorithm>
+
+#include "engine/ui/ui_screen.h"
+#include "platform/scene_object.h"
+#include "platform/ui.h"
+
+namespace sky {
+
+// At creation (inactive objects included, after the UiRect has placed the
+// object), so a panel switched on later shows at its size from its first
+// frame.
+void ScaleWithShortSide::onCreate() {
+  if (const auto* r = get<UiRect>()) basePosition_ = r->anchoredPosition();
+  baseScale_ = object().localScale();
+  applied_ = 1.0f;
+  onLateFrame();
+}
+
+void ScaleWithShortSide::onLateFrame() {
+  const Vec2 canvas = ui::canvasSizeFor(ui::screen().pixels);
+  const float f = std::max(1.0f, std::min(canvas.x, canvas.y) / Canvas::kReferenceHeight);
+  if (f == applied_) return;
+  applied_ = f;
+  if (auto* r = get<UiRect>()) r->setAnchoredPosition(basePosition_ * f);
+  if (grow) object().setLocalScale(baseScale_ * f);
+}
+
+}  // namespace sky

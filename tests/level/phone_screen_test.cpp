@@ -1,0 +1,144 @@
+// A level on a phone held either way: the thumb controls and the HUD keep
+// their size on the screen, and the runner stays on screen with the way
+// ahead in view.
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/app/engine_types.h"
+#include "engine/core/memory_store.h"
+#include "engine/core/services.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/ui_screen.h"
+#include "game/register.h"
+#include "platform/ui.h"
+#include "tests/support/run_game.h"
+#include "tests/support/test_runtime.h"
+#include "tests/support/xvfb_child.h"
+
+namespace {
+
+struct PixelBox {
+  sky::Vec2 min, max;
+  sky::Vec2 size() const { return max - min; }
+};
+
+// Where a UI object's rect lies on the screen, in pixels from the bottom left.
+PixelBox onScreen(const sky::SceneObject& o, sky::Vec2 px) {
+  const auto* r = o.get<sky::UiRect>();
+  const auto w = sky::ui::Affine2::of(o.worldMatrix());
+  const sky::Vec2 a = w.apply(r->rectMin()), b = w.apply(r->rectMax());
+  const float k = sky::ui::canvasScaleFor(px);
+  const sky::Vec2 half = sky::ui::canvasSizeFor(px) * 0.5f;
+  return {(glm::min(a, b) + half) * k, (glm::max(a, b) + half) * k};
+}
+
+TEST(PhoneScreen, ThumbControlsKeepTheirSizeHeldEitherWayAndStayApart) {
+  sky::registerEngineTypes();
+  skyhop::registerGameTypes();
+  sky::MemoryStore store;
+  sky::installStore(&store);
+  // Landscape 16:9 (the reference), tall and very tall phones, a wide one, a tablet.
+  const sky::Vec2 screens[] = {{1280, 720}, {720, 1280}, {1080, 2520}, {2400, 1080}, {1024, 768}};
+  for (const sky::Vec2 px : screens) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(px.x)) + "x" + std::to_string(static_cast<int>(px.y)));
+    sky::RuntimeOptions o;
+    o.headless = true;
+    sky::Runtime rt(o);
+    std::string err;
+    ASSERT_TRUE(rt.init(&err)) << err;
+    sky::ui::setScreenPixels(px);  // as a window would, once the runtime is up
+    std::vector<sky::LoadError> errors;
+    ASSERT_TRUE(rt.openFirst("Level21", errors)) << skytest::errorsText(errors);
+    rt.frame();
+    rt.frame();  // the HUD's pulses have had a late frame
+    const float shortSide = std::min(px.x, px.y);
+    std::vector<PixelBox> boxes;
+    // The same share of the short side as on the reference screen (720
+    // high); the timer's pulse rides on the factor instead of undoing it.
+    const struct {
+      const char* path;
+      float w, h;
+    } controls[] = {{"Canvas/Left", 130, 130}, {"Canvas/Right", 130, 130}, {"Canvas/Jump", 150, 150},
+                    {"Canvas/PauseButton", 72, 72}, {"Canvas/Timer", 200, 60}};
+    for (const auto& [path, w, h] : controls) {
+      const sky::SceneObject* c = sky::findObject(path);
+      ASSERT_NE(c, nullptr) << path;
+      const PixelBox b = onScreen(*c, px);
+      EXPECT_NEAR(b.size().x, w / 720.0f * shortSide, 0.5f) << path;
+      EXPECT_NEAR(b.size().y, h / 720.0f * shortSide, 0.5f) << path;
+      EXPECT_GE(b.min.x, 0.0f) << path;
+      EXPECT_GE(b.min.y, 0.0f) << path;
+      EXPECT_LE(b.max.x, px.x) << path;
+      EXPECT_LE(b.max.y, px.y) << path;
+      boxes.push_back(b);
+    }
+    // Left and right leave a gap between them, and the jump is well clear.
+    EXPECT_GT(boxes[1].min.x - boxes[0].max.x, 0.1f * boxes[0].size().x);
+    EXPECT_GT(boxes[2].min.x - boxes[1].max.x, boxes[2].size().x * 0.5f);
+  }
+  sky::installStore(nullptr);
+  sky::ui::setScreenPixels({1280, 720});
+}
+
+// --- in a real window ---------------------------------------------------
+
+// Columns of the screenshot that show the runner's blue shirt (the haunted
+// stage has nothing else that blue).
+bool shirtColumns(const std::string& png, int& w, int& first, int& last, int& count) {
+  int h = 0, comp = 0;
+  unsigned char* px = stbi_load(png.c_str(), &w, &h, &comp, 4);
+  if (!px) return false;
+  first = w;
+  last = -1;
+  count = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const unsigned char* p = px + (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + x) * 4;
+      if (p[2] - p[0] > 100 && p[2] - p[1] > 40) {
+        first = std::min(first, x);
+        last = std::max(last, x);
+        ++count;
+      }
+    }
+  stbi_image_free(px);
+  return true;
+}
+
+TEST(PhoneScreenWindow, TheRunnerStaysOnScreenWithTheWayAheadOnUprightPhones) {
+  if (!skytest::xvfbAvailable()) GTEST_SKIP() << "xvfb-run is not installed";
+  skytest::SceneDir dir;
+  const std::string script = std::string(SKYHOP_SOURCE_DIR) + "/assets/levels/solutions/level_21.txt";
+  struct Case {
+    int w, h, fps;
+    const char* seconds;  // into the run
+  } cases[] = {{360, 640, 60, "0.4"}, {360, 640, 60, "2.2"}, {360, 840, 30, "2.2"}, {360, 840, 144, "2.2"}};
+  for (const Case& c : cases) {
+    const std::string what = std::to_string(c.w) + "x" + std::to_string(c.h) + " at " + std::to_string(c.fps) +
+                             " fps, " + c.seconds + " s in";
+    SCOPED_TRACE(what);
+    const std::string settings = dir.write("window.json", "{\"window\": {\"vsync\": false, \"width\": " +
+                                                            std::to_string(c.w) + ", \"height\": " +
+                                                            std::to_string(c.h) + "}}");
+    const int frames = static_cast<int>(std::stof(c.seconds) * static_cast<float>(c.fps));
+    const std::string png = (dir.path() / "shot.png").string();
+    const skytest::GameRun r = skytest::runGame(
+        "--scene Level21 --frames " + std::to_string(frames) + " --fps " + std::to_string(c.fps) +
+            " --seed 7 --store " + (dir.path() / "p.db").string() + " --settings " + settings + " --input " + script +
+            " --screenshot " + png,
+        "xvfb-run -a -s '-screen 0 1280x720x24' env LIBGL_ALWAYS_SOFTWARE=1 LSAN_OPTIONS=detect_leaks=0 ");
+    ASSERT_EQ(r.status, 0) << r.out;
+    int w = 0, first = 0, last = 0, count = 0;
+    ASSERT_TRUE(shirtColumns(png, w, first, last, count));
+    ASSERT_EQ(w, c.w);
+    EXPECT_GT(count, 20) << "the runner is not on screen";
+    // In from the left edge, with more than half the width ahead of it.
+    EXPECT_GT(first, c.w / 20);
+    EXPECT_LT(last, c.w * 45 / 100);
+  }
+}
+
+}  // namespace
