@@ -41,12 +41,17 @@ in vec4 vColor;
 in highp vec2 vLocal;
 in highp vec4 vBox;
 uniform sampler2D uTex;
-uniform int uMode;
 out vec4 fragColor;
 void main() {
-  if (uMode == 1) fragColor = texture(uTex, vUv) * vColor;
-  else if (uMode == 2) fragColor = vec4(vColor.rgb, vColor.a * texture(uTex, vUv).r);
-  else fragColor = vColor;
+  // One program per mode: a software rasteriser would run both lookups of
+  // a branch on a uniform.
+#if defined(PICTURE)
+  fragColor = texture(uTex, vUv) * vColor;
+#elif defined(TEXT)
+  fragColor = vec4(vColor.rgb, vColor.a * texture(uTex, vUv).r);
+#else
+  fragColor = vColor;
+#endif
   if (vBox.w > 0.0) {
     // Signed distance to the rounded box; the edge softness spans an
     // anti-aliased pixel, or the whole blur of a shadow.
@@ -105,15 +110,18 @@ ButtonLook buttonLook(const SceneObject& o, const ui::Affine2& toCanvas) {
 UiPass::~UiPass() {
   glDeleteVertexArrays(1, &vao_);
   glDeleteBuffers(1, &vbo_);
-  glDeleteProgram(prog_);
+  for (const Program& p : progs_) glDeleteProgram(p.id);
 }
 
 bool UiPass::init(std::string* error) {
-  prog_ = buildProgram(kUiVs, kUiFs, error);
-  if (!prog_) return false;
-  uHalf_ = uniform(prog_, "uHalf");
-  uTex_ = uniform(prog_, "uTex");
-  uMode_ = uniform(prog_, "uMode");
+  static constexpr const char* kModes[kModeCount] = {"", "#define PICTURE 1\n", "#define TEXT 1\n"};
+  for (int m = 0; m < kModeCount; ++m) {
+    Program& p = progs_[m];
+    p.id = buildProgram(kUiVs, kUiFs, error, kModes[m]);
+    if (!p.id) return false;
+    p.half = uniform(p.id, "uHalf");
+    p.tex = uniform(p.id, "uTex");
+  }
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);
   glBindVertexArray(vao_);
@@ -136,9 +144,11 @@ void UiPass::begin(Vec2 half) {
   glDisable(GL_DEPTH_TEST);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glUseProgram(prog_);
-  glUniform2f(uHalf_, half.x, half.y);
-  glUniform1i(uTex_, 0);
+  for (const Program& p : progs_) {
+    glUseProgram(p.id);
+    glUniform2f(p.half, half.x, half.y);
+    glUniform1i(p.tex, 0);
+  }
   mode_ = -1;
   tex_ = 0;
   scissorOn_ = false;
@@ -152,7 +162,7 @@ void UiPass::flush() {
   } else {
     glDisable(GL_SCISSOR_TEST);
   }
-  glUniform1i(uMode_, mode_);
+  glUseProgram(progs_[std::clamp(mode_, 0, kModeCount - 1)].id);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, tex_);
   glBindVertexArray(vao_);

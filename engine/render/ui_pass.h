@@ -50,8 +50,14 @@ class UiPass {
   void setState(int mode, GLuint tex, const ui::UiNode& n);
   void quad(const ui::Affine2& m, Vec2 p0, Vec2 p1, Vec2 uv0, Vec2 uv1, Color c, const UiBox& box = {});
 
-  GLuint prog_ = 0, vao_ = 0, vbo_ = 0;
-  GLint uHalf_ = -1, uTex_ = -1, uMode_ = -1;
+  // Flat colour (0), picture (1), text (2).
+  static constexpr int kModeCount = 3;
+  struct Program {
+    GLuint id = 0;
+    GLint half = -1, tex = -1;
+  };
+  Program progs_[kModeCount];
+  GLuint vao_ = 0, vbo_ = 0;
   std::vector<ui::UiNode> nodes_;
   std::vector<Vertex> verts_;
   std::vector<GlyphQuad> glyphs_;
