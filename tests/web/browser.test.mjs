@@ -233,7 +233,7 @@ test('phone sizes: the canvas follows turns of the phone and the UI fits both wa
       await assertReachable(page, path, await uiPoint(page, path));
     // A thumb needs 48 CSS px held either way; past a quarter of the short
     // side a control would crowd the level.
-    for (const path of ['Canvas/Left', 'Canvas/Right', 'Canvas/Jump']) {
+    for (const path of ['Canvas/Left', 'Canvas/Right', 'Canvas/Jump', 'Canvas/PauseButton']) {
       const r = await page.evaluate((q) => window.Module.skyhopUiRect(q), path);
       const w = (r.right - r.left) * width, h = (r.bottom - r.top) * height;
       console.log(`# ${path} ${w.toFixed(1)} x ${h.toFixed(1)} CSS px at ${width}x${height}`);
