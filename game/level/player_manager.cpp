@@ -1,5 +1,6 @@
 #include "game/level/player_manager.h"
 
+#include <limits>
 #include <string>
 
 #include "game/editor/session.h"
@@ -88,9 +89,15 @@ void PlayerManager::onFrame() {
     editor::endUserPlay(true, run ? static_cast<float>(run->milliseconds()) / 1000.0f : playTime_);
   } else if (winLevel) {
     auto& loader = sky::sceneLoader();
-    sky::progressStore().setInt(keys::kNextLevel, loader.activeBuildIndex());
+    auto& store = sky::progressStore();
+    const std::int32_t won = loader.activeBuildIndex();
+    store.setInt(keys::kNextLevel, won);
+    // A win opens the next level whichever way the player leaves the win
+    // scene, not only by its next-level button.
+    if (won >= 0 && won < std::numeric_limits<std::int32_t>::max() && store.getInt(keys::kLevels) <= won)
+      store.setInt(keys::kLevels, won + 1);
     loader.load(scenes::kWinScene);
-    sky::progressStore().setInt(keys::kLosedEarnedCoin, 0);
+    store.setInt(keys::kLosedEarnedCoin, 0);
   }
 }
 

@@ -141,6 +141,24 @@ TEST_F(LevelOutcome, WinStoresTheLevelAndClearsTheLostCoins) {
   EXPECT_TRUE(PlayerManager::winLevel);
 }
 
+// A win opens the next level at once, so leaving the win scene by any button
+// keeps it open; a higher counter stays.
+TEST(LevelWin, OpensTheNextLevelWithoutLoweringTheHighestReached) {
+  const struct {
+    int before, after;
+  } cases[] = {{-99, 2}, {0, 2}, {1, 2}, {2, 2}, {9, 9}, {-5, 2}};
+  for (const auto& c : cases) {
+    leveltest::LevelRig r(leveltest::fixture("outcome.json"));
+    if (c.before != -99) r.store.setInt(keys::kLevels, c.before);
+    r.open();
+    r.frame();
+    PlayerManager::winLevel = true;
+    r.frame();
+    EXPECT_EQ(r.sceneName(), "WinScene");
+    EXPECT_EQ(r.stored(keys::kLevels), c.after) << "Levels before " << c.before;
+  }
+}
+
 TEST_F(LevelOutcome, LossByTheBoundControlKeepsTheLostCoinsForTheLoseScene) {
   rig.open();
   rig.frame();
