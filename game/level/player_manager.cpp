@@ -8,6 +8,7 @@
 #include "game/level/run_timer.h"
 #include "game/state/keys.h"
 #include "game/state/scenes.h"
+#include "game/state/skins.h"
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "platform/physics.h"
@@ -40,7 +41,7 @@ void PlayerManager::onStart() {
   store.setInt(keys::kEarnedCoin, 0);
   store.setInt(keys::kLosedEarnedCoin, 0);
 
-  const std::int32_t s = store.getInt(keys::kPlayerSelection);
+  const std::int32_t s = skins::played();
   sky::SceneObject* player = PlayerCont_M.get();
   if (s < 0 || s > 2 || !player) return;  // unknown skin: the scene's own skin stays
 

@@ -65,18 +65,23 @@ TEST(LevelPlayerSkins, SkinTableGivesSpeedAndJumpForce) {
   struct Case {
     int selection;
     float speed, jumpForce;
+    bool owned = true;  // skins 1 and 2 bought
   };
-  const Case cases[] = {{0, 4.5f, 7.0f}, {1, 5.0f, 7.5f}, {2, 5.8f, 7.8f}, {7, 8.0f, 10.0f}};
+  // An unbought choice plays as skin 0 (the best owned one below it).
+  const Case cases[] = {{0, 4.5f, 7.0f},        {1, 5.0f, 7.5f},        {2, 5.8f, 7.8f}, {7, 8.0f, 10.0f},
+                        {1, 4.5f, 7.0f, false}, {2, 4.5f, 7.0f, false}};
   for (const Case& c : cases) {
     leveltest::LevelRig rig(leveltest::fixture("player.json"));
     rig.store.setInt(keys::kPlayerSelection, c.selection);
+    rig.store.setInt(keys::kPlayerHodie, c.owned ? 1 : 0);
+    rig.store.setInt(keys::kPlayerPolice, c.owned ? 1 : 0);
     rig.script("+10 hold Horizontal 1\n+30 tap Jump\n");
     rig.open();
     rig.frames(11);
     auto* pc = rig.get<PlayerController>("Player");
-    EXPECT_EQ(pc->velocity().x, c.speed) << "skin " << c.selection;
+    EXPECT_EQ(pc->velocity().x, c.speed) << "skin " << c.selection << (c.owned ? "" : " unbought");
     rig.frames(30);
-    EXPECT_EQ(pc->velocity().y, c.jumpForce) << "skin " << c.selection;
+    EXPECT_EQ(pc->velocity().y, c.jumpForce) << "skin " << c.selection << (c.owned ? "" : " unbought");
   }
 }
 
