@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "game/ads/native_adss.h"
 #include "game/editor/level_build.h"
 #include "game/editor/scene_button.h"
 #include "game/editor/session.h"
@@ -152,6 +153,8 @@ LevelEditor::~LevelEditor() {
 }
 
 void LevelEditor::onStart() {
+  // The banner of the grid would cover the status line and the field.
+  NativeAdss::DestroyBanner();
   Session& s = session();
   if (!s.started) {
     LevelDesign d;

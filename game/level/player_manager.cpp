@@ -3,6 +3,7 @@
 #include <limits>
 #include <string>
 
+#include "game/ads/native_adss.h"
 #include "game/editor/session.h"
 #include "game/level/player_controller.h"
 #include "game/level/run_timer.h"
@@ -35,6 +36,9 @@ void PlayerManager::onCreate() { instance = this; }
 void PlayerManager::onStart() {
   winLevel = false;
   gameOver = false;
+  // Every way into a level takes the banner down; this keeps it down for a
+  // way that forgot (it would cover the HUD and the thumb controls).
+  NativeAdss::DestroyBanner();
   // A result scene must only ever pay or show the stars of the level just
   // played, so both star keys start the level at 0.
   auto& store = sky::progressStore();
