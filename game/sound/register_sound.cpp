@@ -3,6 +3,7 @@
 #include "game/sound/effects.h"
 #include "game/sound/music_player.h"
 #include "game/sound/settings_panel.h"
+#include "game/sound/sound_levels_panel.h"
 #include "game/sound/sound_manager.h"
 
 namespace skyhop {
@@ -11,6 +12,7 @@ void registerSoundTypes(sky::TypeRegistry& r) {
   sky::registerComponent<SettingsPanel>(r, "SettingsPanel");
   sky::registerComponent<MusicPlayer>(r, "MusicPlayer");
   sky::registerComponent<SoundManager>(r, "SoundManager");
+  sky::registerComponent<SoundLevelsPanel>(r, "SoundLevelsPanel");
   r.component<TriggerSound>("TriggerSound")
       .field("clip", &TriggerSound::clip)
       .field("once", &TriggerSound::once)
