@@ -5,6 +5,7 @@
 #include "game/sound/settings_panel.h"
 #include "game/sound/sound_levels_panel.h"
 #include "game/sound/sound_manager.h"
+#include "game/sound/spin_whoosh.h"
 
 namespace skyhop {
 
@@ -17,6 +18,7 @@ void registerSoundTypes(sky::TypeRegistry& r) {
       .field("clip", &TriggerSound::clip)
       .field("once", &TriggerSound::once)
       .field("source", &TriggerSound::source);
+  r.component<SpinWhoosh>("SpinWhoosh");
   r.component<StartSound>("StartSound").field("clip", &StartSound::clip).field("source", &StartSound::source);
   r.component<ButtonSounds>("ButtonSounds").field("clip", &ButtonSounds::clip).field("source", &ButtonSounds::source);
 }

@@ -210,11 +210,16 @@ TEST_F(Audio, ClipLengthsFromWaveAndOggHeaders) {
   auto coin = sky::soundFileSeconds(sky::assetsRoot() + "/sounds/coin.wav", &why);
   ASSERT_TRUE(coin) << why;
   EXPECT_NEAR(*coin, 0.32, 0.01);
-  for (const char* track : {"music/meadow.ogg", "music/orchard.ogg", "music/spooky.ogg"}) {
-    auto len = sky::soundFileSeconds(sky::assetsRoot() + "/" + track, &why);
-    ASSERT_TRUE(len) << track << ": " << why;
-    EXPECT_GE(*len, 20.0) << track;
-    EXPECT_LE(*len, 40.0) << track;
+  // A stage's track outlasts most of a level before it comes round again.
+  struct Track {
+    const char* path;
+    double seconds;
+  };
+  for (const Track& t : {Track{"music/meadow.ogg", 80.0}, Track{"music/orchard.ogg", 76.8},
+                         Track{"music/spooky.ogg", 91.43}, Track{"music/menu.ogg", 40.0}}) {
+    auto len = sky::soundFileSeconds(sky::assetsRoot() + "/" + t.path, &why);
+    ASSERT_TRUE(len) << t.path << ": " << why;
+    EXPECT_NEAR(*len, t.seconds, 0.05) << t.path;
   }
   const std::string junk = dir.write("junk.wav", "RIFF\x10\0\0\0WAVEnothing here");
   EXPECT_FALSE(sky::soundFileSeconds(junk, &why));
