@@ -24,6 +24,7 @@
 #include "engine/render/font.h"
 #include "engine/render/label_layout.h"
 #include "engine/ui/ui_screen.h"
+#include "engine/ui/ui_system.h"
 #include "engine/ui/ui_tree.h"
 #include "game/ads/native_adss.h"
 #include "game/editor/level_build.h"
@@ -55,6 +56,7 @@ struct Drawn {
   Box box;
   std::size_t order;
   std::string path;
+  float alpha = 1.0f;  // of a cover
 };
 
 // The canvas box of local rect [p0, p1] of a UI object.
@@ -72,8 +74,9 @@ Box canvasBox(const sky::ui::UiNode& n, sky::Vec2 p0, sky::Vec2 p1) {
 }
 
 // Visible labels that overlap each other or the banner, in the scene as it
-// stands now.
-std::vector<std::string> overlaps(const sky::Scene& scene, bool banner) {
+// stands now; with `throughVeils`, also labels that show faintly through a
+// panel not quite opaque right under a label drawn over it.
+std::vector<std::string> overlaps(const sky::Scene& scene, bool banner, bool throughVeils = false) {
   const sky::render::Font* font = sky::render::Font::shared();
   std::vector<sky::ui::UiNode> nodes;
   sky::ui::collectUi(scene, nodes);
@@ -87,7 +90,7 @@ std::vector<std::string> overlaps(const sky::Scene& scene, bool banner) {
     if (auto* img = n.object->get<sky::UiImage>(); img && img->enabled()) {
       const float alpha = img->color.a * img->canvasAlpha();
       const Box box = canvasBox(n, n.rect->rectMin(), n.rect->rectMax()).clip(screen);
-      if (alpha >= 0.9f) covers.push_back({box, i, n.object->path()});
+      if (alpha >= 0.9f) covers.push_back({box, i, n.object->path(), alpha});
       if (!img->picture.empty() && alpha >= 0.05f) pictures.push_back({box, i, n.object->path()});
     }
     if (auto* b = n.object->get<sky::UiButton>(); b && b->enabled())
@@ -110,12 +113,22 @@ std::vector<std::string> overlaps(const sky::Scene& scene, bool banner) {
     const Box b = canvasBox(n, lo, hi).clip(screen);
     if (!b.empty()) labels.push_back({b, i, n.object->path()});
   }
-  // A label under a solid panel drawn later is hidden, not overlapped.
+  // A label under a solid panel drawn later is hidden, not overlapped; under
+  // a panel not quite opaque it still shows faintly, which a label drawn
+  // over it in the same place turns into a doubled text.
+  std::vector<std::pair<Drawn, std::size_t>> veiled;  // with the veil's order
   std::erase_if(labels, [&](const Drawn& l) {
-    return std::any_of(covers.begin(), covers.end(),
-                       [&](const Drawn& c) { return c.order > l.order && c.box.contains(l.box); });
+    const Drawn* over = nullptr;
+    for (const Drawn& c : covers)
+      if (c.order > l.order && c.box.contains(l.box) && (!over || c.alpha > over->alpha)) over = &c;
+    if (over && over->alpha < 0.999f) veiled.emplace_back(l, over->order);
+    return over != nullptr;
   });
   std::vector<std::string> out;
+  for (const auto& [v, veil] : veiled)
+    for (const Drawn& l : labels)
+      if (throughVeils && l.order > veil && l.box.overlaps(v.box, 1.0f))
+        out.push_back(v.path + " shows through under " + l.path);
   // A button or picture half under a solid panel drawn later peeks out at
   // the panel's edge; one wholly under the panel, or under a solid veil
   // drawn between them, is hidden.
@@ -321,6 +334,58 @@ TEST(GameScenesLayout, NoTwoVisibleLabelsOverlapOnAnyScreen) {
   sky::ui::setScreenPixels({1280, 720});
   sky::ui::setTouchControlsShown(false);
   for (const auto& f : faults) ADD_FAILURE() << f;
+}
+
+}  // namespace
+
+namespace {
+
+// Panels a player opens over other panels, click by click: nothing of a
+// panel under the top one shows faintly through right under the top
+// panel's texts (a doubled title). (The level's own texts under the pause
+// menu's veil are the veil's look, not checked here.)
+TEST(GameScenesLayout, PanelsOpenedOverPanelsLetNoTextShowThrough) {
+  if (!sky::render::Font::shared()) GTEST_SKIP() << "no UI font on this machine";
+  sky::registerEngineTypes();
+  skyhop::registerGameTypes();
+  const struct {
+    const char* scene;
+    std::vector<std::string> clicks;
+    std::vector<std::string> panelsUnder;
+  } flows[] = {
+      {"MainMenu", {"Canvas/Settings", "Canvas/SettingsPanel/Achievements"}, {"Canvas/SettingsPanel/"}},
+      {"Level01",
+       {"Canvas/PauseButton", "Canvas/Pause/Settings", "Canvas/SettingsPanel/Achievements"},
+       {"Canvas/Pause/", "Canvas/SettingsPanel/"}},
+  };
+  sky::MemoryStore store;
+  sky::installStore(&store);
+  for (const sky::Vec2 px : {sky::Vec2{1280, 720}, sky::Vec2{720, 1280}}) {
+    for (const auto& f : flows) {
+      SCOPED_TRACE(std::string(f.scene) + " at " + std::to_string(static_cast<int>(px.x)));
+      sky::RuntimeOptions o;
+      o.headless = true;
+      sky::Runtime rt(o);
+      std::string err;
+      ASSERT_TRUE(rt.init(&err)) << err;
+      auto* ui = static_cast<sky::UiSystem*>(&rt.addSystem(sky::makeUiSystem(rt, nullptr)));
+      sky::ui::setScreenPixels(px);
+      std::vector<sky::LoadError> errors;
+      ASSERT_TRUE(rt.openFirst(f.scene, errors)) << skytest::errorsText(errors);
+      rt.frame();
+      for (const std::string& path : f.clicks) {
+        ASSERT_TRUE(ui->click(path, &err)) << err;
+        rt.runFrames(3);
+        for (const auto& fault : overlaps(*rt.scene(), false, true)) {
+          const bool ofAPanel = std::any_of(f.panelsUnder.begin(), f.panelsUnder.end(),
+                                            [&](const std::string& p) { return fault.rfind(p, 0) == 0; });
+          if (ofAPanel || fault.find(" shows through ") == std::string::npos) ADD_FAILURE() << "after " << path << ": " << fault;
+        }
+      }
+    }
+  }
+  sky::installStore(nullptr);
+  sky::ui::setScreenPixels({1280, 720});
 }
 
 }  // namespace
