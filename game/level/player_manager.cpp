@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "game/editor/session.h"
 #include "game/level/player_controller.h"
 #include "game/level/run_timer.h"
 #include "game/state/keys.h"
@@ -11,6 +10,7 @@
 #include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/scene_loader.h"
+#include "platform/user_level.h"
 #include "platform/store.h"
 #include "platform/text.h"
 
@@ -81,11 +81,11 @@ void PlayerManager::onFrame() {
     }
   }
 
-  if (winLevel && editor::playingUserLevel()) {
+  if (winLevel && sky::userLevelHost().playing()) {
     // A user level is no step of the game's progress and pays nothing.
     setEnabled(false);
     const RunTimer* run = RunTimer::instance.get();
-    editor::endUserPlay(true, run ? static_cast<float>(run->milliseconds()) / 1000.0f : playTime_);
+    sky::userLevelHost().reportEnd(true, run ? static_cast<float>(run->milliseconds()) / 1000.0f : playTime_);
   } else if (winLevel) {
     auto& loader = sky::sceneLoader();
     sky::progressStore().setInt(keys::kNextLevel, loader.activeBuildIndex());
@@ -109,7 +109,7 @@ void PlayerManager::setBodyEnabled(bool on) {
 
 sky::Routine PlayerManager::goLoseScene() {
   co_await sky::waitSeconds(kLoseDelay);
-  if (editor::playingUserLevel()) editor::endUserPlay(false, playTime_);
+  if (sky::userLevelHost().playing()) sky::userLevelHost().reportEnd(false, playTime_);
   else sky::sceneLoader().load(scenes::kLoseScene);
 }
 
