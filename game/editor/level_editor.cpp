@@ -4,13 +4,13 @@
 #include <cmath>
 #include <cstdio>
 
-#include "game/ads/native_adss.h"
 #include "game/editor/level_build.h"
 #include "game/editor/scene_button.h"
 #include "game/editor/session.h"
 #include "game/editor/user_levels.h"
 #include "game/state/scenes.h"
 #include "game/state/tags.h"
+#include "platform/ads.h"
 #include "platform/input.h"
 #include "platform/scene_loader.h"
 #include "platform/user_files.h"
@@ -154,7 +154,7 @@ LevelEditor::~LevelEditor() {
 
 void LevelEditor::onStart() {
   // The banner of the grid would cover the status line and the field.
-  NativeAdss::DestroyBanner();
+  if (auto banner = sky::adsService().lastBanner()) banner->destroy();
   Session& s = session();
   if (!s.started) {
     LevelDesign d;

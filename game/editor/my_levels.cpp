@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "game/ads/native_adss.h"
 #include "game/editor/session.h"
 #include "game/editor/user_levels.h"
 #include "game/state/scenes.h"
+#include "platform/ads.h"
 #include "platform/scene_loader.h"
 
 namespace skyhop::editor {
@@ -43,7 +43,7 @@ void MyLevels::describe(sky::TypeBuilder<MyLevels>& b) {
 }
 
 void MyLevels::onStart() {
-  NativeAdss::DestroyBanner();  // it would cover the list's buttons
+  if (auto banner = sky::adsService().lastBanner()) banner->destroy();  // it would cover the list's buttons
   std::vector<std::string> problems;
   for (auto& e : listLevels(&problems))
     if (e.design.proven()) entries_.push_back({e.stem, e.design.name, e.design.bestTime, e.design.proof.seconds});

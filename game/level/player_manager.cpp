@@ -3,19 +3,19 @@
 #include <limits>
 #include <string>
 
-#include "game/ads/native_adss.h"
-#include "game/editor/session.h"
 #include "game/level/player_controller.h"
 #include "game/level/run_timer.h"
 #include "game/state/keys.h"
 #include "game/state/scenes.h"
 #include "game/state/skins.h"
+#include "platform/ads.h"
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/scene_loader.h"
 #include "platform/store.h"
 #include "platform/text.h"
+#include "platform/user_level.h"
 
 namespace skyhop {
 
@@ -38,7 +38,7 @@ void PlayerManager::onStart() {
   gameOver = false;
   // Every way into a level takes the banner down; this keeps it down for a
   // way that forgot (it would cover the HUD and the thumb controls).
-  NativeAdss::DestroyBanner();
+  if (auto banner = sky::adsService().lastBanner()) banner->destroy();
   // A result scene must only ever pay or show the stars of the level just
   // played, so both star keys start the level at 0.
   auto& store = sky::progressStore();
@@ -87,11 +87,11 @@ void PlayerManager::onFrame() {
     }
   }
 
-  if (winLevel && editor::playingUserLevel()) {
+  if (winLevel && sky::userLevelHost().playing()) {
     // A user level is no step of the game's progress and pays nothing.
     setEnabled(false);
     const RunTimer* run = RunTimer::instance.get();
-    editor::endUserPlay(true, run ? static_cast<float>(run->milliseconds()) / 1000.0f : playTime_);
+    sky::userLevelHost().reportEnd(true, run ? static_cast<float>(run->milliseconds()) / 1000.0f : playTime_);
   } else if (winLevel) {
     auto& loader = sky::sceneLoader();
     auto& store = sky::progressStore();
@@ -121,7 +121,7 @@ void PlayerManager::setBodyEnabled(bool on) {
 
 sky::Routine PlayerManager::goLoseScene() {
   co_await sky::waitSeconds(kLoseDelay);
-  if (editor::playingUserLevel()) editor::endUserPlay(false, playTime_);
+  if (sky::userLevelHost().playing()) sky::userLevelHost().reportEnd(false, playTime_);
   else sky::sceneLoader().load(scenes::kLoseScene);
 }
 
