@@ -102,6 +102,7 @@ class WindowSystem final : public RuntimeSystem, public FrameTimer {
   bool vsync_ = true;
   int drawW_ = 0, drawH_ = 0;
   bool coveringDisplay_ = false;     // the fallback for an ignored request is on
+  bool realSizeKnown_ = false;       // the windowing system tells the real size
   std::uint32_t fullscreenCheckUntil_ = 0;  // SDL ticks; 0: no request waiting to be checked
   struct WindowedRect {
     int x = 0, y = 0, w = 0, h = 0;
