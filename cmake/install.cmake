@@ -1,8 +1,8 @@
 # cmake --install: bin/skyhop, share/skyhop (the assets), a desktop entry,
 # icons, the manual page and the copyright and changelog; the binary finds
 # its assets relative to itself, so any prefix (and bin or games) works.
-# The same tree is what the Debian package holds (scripts/package.sh), with
-# the binary in games/ as a distribution keeps its games.
+# The same tree is what the Debian package holds (scripts/package.sh), but
+# for the binary, which the package keeps in /usr/games.
 include(GNUInstallDirs)
 
 set(SKYHOP_ASSETS_DESTINATION ${CMAKE_INSTALL_DATADIR}/skyhop)
@@ -57,4 +57,5 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libgl1-mesa-dri")
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/packaging/games_dir.cmake)
 include(CPack)
