@@ -8,6 +8,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/input/gamepad_mappings.h"
 #include "engine/input/input_system.h"
+#include "engine/input/run_recording.h"
 #include "engine/input/script_player.h"
 #include "engine/ui/ui_system.h"
 #include "engine/window/window_system.h"
@@ -35,6 +36,7 @@ bool installSystems(Runtime& rt, const SystemOptions& options, ScriptPlayer* scr
   auto input = makeInputSystem(rt, settings, script, options.record, error);
   if (!input) return false;
   rt.addSystem(std::move(input));
+  rt.addSystem(std::make_unique<RunRecorder>());
   rt.addSystem(makeUiSystem(rt, script));
   auto audio = makeAudioSystem(rt, options.headless, settings, error);
   if (!audio) return false;
