@@ -15,7 +15,7 @@ if [ -n "$bad" ]; then echo "GL headers outside engine/render/gl_api.h (the brow
 
 # Lowest first. The loop contract (runtime, its systems, settings, window
 # events) sits below the subsystems; app (command line, wiring) on top.
-order="core scene store physics animation loop input audio ui ads render window levels systems bot app"
+order="core scene store physics animation loop net input audio ui ads render window levels systems bot app"
 for dir in "$root"/engine/*/; do
   name=$(basename "$dir")
   case " $order " in *" $name "*) ;; *) echo "engine/$name is not in the folder order of tools/check_layers.sh"; status=1 ;; esac

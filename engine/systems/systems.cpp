@@ -9,6 +9,7 @@
 #include "engine/input/gamepad_mappings.h"
 #include "engine/input/input_system.h"
 #include "engine/input/run_recording.h"
+#include "engine/net/online_service.h"
 #include "engine/input/script_player.h"
 #include "engine/ui/ui_system.h"
 #include "engine/window/window_system.h"
@@ -18,7 +19,7 @@ namespace sky {
 
 bool installSystems(Runtime& rt, const SystemOptions& options, ScriptPlayer* script, std::string* error) {
   const Settings& settings = rt.options().settings;
-  if (!settings.checkSections({"window", "ads", "bindings", "audio"}, error)) return false;
+  if (!settings.checkSections({"window", "ads", "bindings", "audio", "online"}, error)) return false;
   // Order is the order of each stage: the window pumps events first, input
   // devices read them, then UI pointers are routed; the ads overlay draws
   // after the scene and the UI.
@@ -45,6 +46,9 @@ bool installSystems(Runtime& rt, const SystemOptions& options, ScriptPlayer* scr
   if (!ads) return false;
   rt.addSystem(std::move(ads));
   rt.addSystem(std::make_unique<UserLevelSystem>(rt.scenes()));
+  OnlineSettings online;
+  if (!readOnlineSettings(settings, online, error)) return false;
+  installOnlineService(static_cast<OnlineService*>(&rt.addSystem(std::make_unique<OnlineService>(online))));
   return true;
 }
 

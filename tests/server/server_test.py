@@ -9,6 +9,7 @@ import json
 import os
 import re
 import shutil
+import socket
 import subprocess
 import sys
 import tempfile
@@ -289,6 +290,44 @@ class ServerSuite(unittest.TestCase):
         status, body = self.server.submit(p["token"], 3, rec, int(store["LastWinTime"]))
         self.assertEqual((status, body.get("status"), body.get("ms")), (200, "verified", int(store["LastWinTime"])),
                          body)
+
+    def test_the_game_sends_its_wins_keeps_them_while_offline_and_sends_nothing_while_off(self):
+        d = tempfile.mkdtemp(dir=self.tmp)
+        listener = socket.socket()
+        listener.bind(("127.0.0.1", 0))
+        listener.listen(8)
+        listener.settimeout(0.2)
+        quiet = "http://127.0.0.1:%d" % listener.getsockname()[1]
+        name = "Game%d" % next(self.names)
+
+        def run(online, *args):
+            with open(os.path.join(d, "s.json"), "w") as f:
+                json.dump({"online": dict(online, name=name)}, f)
+            return play(["--headless", "--settings", "s.json", "--store", "p.db"] + list(args), d)
+
+        # At a rate no other test plays, so the run is this test's own.
+        win = ["--scene", "3", "--input", os.path.join(SOLUTIONS, "level_03.txt"), "--until-scene", "WinScene",
+               "--frames", "40000", "--fps", "75", "--print-store"]
+        try:
+            # Off: a win reaches nobody, not even a server that listens.
+            r, _ = run({"enabled": False, "server": quiet}, *win)
+            self.assertEqual(r.returncode, 0, r.stderr)
+            with self.assertRaises(socket.timeout):
+                listener.accept()[0].close()
+            self.assertFalse(os.path.exists(os.path.join(d, "online")))
+        finally:
+            listener.close()
+        # On, with the server out of reach: the win waits in the queue.
+        r, store = run({"enabled": True, "server": quiet}, *win)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        queued = [f for f in os.listdir(os.path.join(d, "online")) if f.startswith("queued-")]
+        self.assertEqual(len(queued), 1, r.stderr)
+        # Back in reach: the next level start sends it, and it verifies.
+        r, _ = run({"enabled": True, "server": self.server.url}, "--scene", "1", "--frames", "3")
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual([f for f in os.listdir(os.path.join(d, "online")) if f.startswith("queued-")], [], r.stderr)
+        status, board = self.server.call("GET", "/v1/levels/3/leaderboard?limit=100")
+        self.assertIn((name, int(store["LastWinTime"])), [(e["player"], e["ms"]) for e in board["entries"]])
 
     def test_concurrent_submissions_are_all_answered(self):
         ms, _, rec = self.truth[1]
