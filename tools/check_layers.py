@@ -39,7 +39,7 @@ import tempfile
 
 # Lowest first. The loop contract (runtime, its systems, settings, window
 # events) sits below the subsystems; app (command line, wiring) on top.
-ENGINE = ["core", "scene", "store", "physics", "animation", "loop", "input", "audio", "ui", "ads", "render",
+ENGINE = ["core", "scene", "store", "physics", "animation", "loop", "net", "input", "audio", "ui", "ads", "render",
           "window", "levels", "systems", "bot", "app"]
 # The game's folders, lowest first: state (keys, tags, values) under
 # everything; sound and the economy under the level; the editor's designs

@@ -5,6 +5,7 @@
 
 #include "game/level/game_manager.h"
 #include "game/level/player_manager.h"
+#include "game/online/online_client.h"
 #include "game/state/best_times.h"
 #include "game/state/last_win.h"
 #include "game/state/tags.h"
@@ -24,6 +25,8 @@ std::int32_t countStars(const sky::SceneObject& o) {
 }  // namespace
 
 void RunTimer::onStart() {
+  online::levelStarted();
+  online::sendQueued();  // wins kept while the server was out of reach
   starTotal_ = 0;
   for (const sky::SceneObject* root : sky::sceneRoots(object())) starTotal_ += countStars(*root);
 }
