@@ -479,3 +479,57 @@ test('the first visit fetches each file once, compressed, and a warm reload fetc
     rmSync(dir, { recursive: true, force: true });
   }
 });
+
+test('the editor by touch alone: a piece dragged, the view zoomed, the level renamed on the page\'s keyboard', async () => {
+  const context = await browser.newContext({ viewport: { width: 844, height: 390 }, deviceScaleFactor: 2, isMobile: true,
+                                             hasTouch: true });
+  const page = await openPage(context);
+  const tap = async (path) => {
+    const at = await uiPoint(page, path);
+    assert.ok(at, path + ' is not on screen');
+    await assertReachable(page, path, at);
+    await page.touchscreen.tap(at.x, at.y);
+    await page.waitForTimeout(150);
+  };
+  const rect = (path) => page.evaluate((q) => window.Module.skyhopUiRect(q), path);
+  await page.goto(server.url);
+  await sceneIs(page, 'MainMenu');
+  await tap('Canvas/MakeLevel');
+  await sceneIs(page, 'LevelEditor');
+  await tap('Canvas/Bar/New');
+  // A second piece after the first; one finger drags the first behind it.
+  await tap('Canvas/View/Blocks/Block2');
+  await tap('Canvas/Palette/Step');
+  assert.match(await uiText(page, 'Canvas/Piece'), /^Piece 2: Step/);
+  const piece = 'Canvas/View/Blocks/Block2';
+  const from = await uiPoint(page, piece);
+  const past = await rect('Canvas/View/Blocks/Block3');
+  const cdp = await context.newCDPSession(page);
+  const finger = (x) => ({ id: 1, x, y: from.y, radiusX: 4, radiusY: 4, force: 1 });
+  const end = past.right * 844 + 10;
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [finger(from.x)] });
+  for (let i = 1; i <= 8; i++) {
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [finger(from.x + (end - from.x) * i / 8)] });
+    await page.waitForTimeout(30);
+  }
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await page.waitForTimeout(200);
+  assert.match(await uiText(page, 'Canvas/Piece'), /^Piece 2: Ground/, 'the dragged piece went behind the other');
+
+  const moved = await rect(piece);
+  await tap('Canvas/ZoomIn');
+  const zoomed = await rect(piece);
+  assert.ok(zoomed.right - zoomed.left > (moved.right - moved.left) * 1.1, 'the view zoomed in');
+
+  // Rename: the page's own field, typed on the phone's keyboard.
+  await tap('Canvas/Rename');
+  const entry = page.locator('#entry-text');
+  await entry.waitFor({ state: 'visible', timeout: 3000 });
+  await entry.fill('Thumb Made');
+  await page.locator('#entry-ok').tap();
+  await messageStartsWith(page, 'Renamed to "Thumb Made"', 3000);
+  assert.match(await uiText(page, 'Canvas/Name'), /^Thumb Made/);
+  assert.ok(!(await entry.isVisible()), 'the field closed');
+  assert.deepEqual(page.errors, [], 'console errors');
+  await context.close();
+});
