@@ -327,11 +327,15 @@ test('a full quota: the write is kept, the player told once, and saved once spac
   assert.equal(await page.locator('.notice').count(), 1, 'the player is told once');
   assert.equal(await page.evaluate(() => Module.skyhopScene()), 'MainMenu', 'play goes on');
 
-  // Space returns: the next write carries everything, and the notice goes.
+  // Space returns and the player switches away from the page: hiding it
+  // pushes everything kept since, and the notice goes.
   await cdp.send('Storage.overrideQuotaForOrigin', { origin });
   const syncs = await page.evaluate(() => Module.skyhopSyncs);
-  await flipSetting(page, 'Sound');
-  await flipSetting(page, 'Sound');
+  await page.evaluate(() => {
+    Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+    delete document.visibilityState;
+  });
   await page.waitForFunction((n) => Module.skyhopSyncs > n, syncs, { timeout: 5000 });
   await notice.waitFor({ state: 'detached', timeout: 5000 });
   const stored = await page.evaluate(() => Module.skyhopStoreLines());
