@@ -269,5 +269,12 @@ Module['preRun'].push(function () {
     stackRestore(sp);
     return text;
   };
+  Module['skyhopUiTargets'] = function () {
+    if (!runtimeInitialized) return [];
+    return UTF8ToString(_skyhop_ui_targets()).split('\n').filter(Boolean).map(function (line) {
+      var f = line.split('\t'), r = f[2].split(' ').map(Number);
+      return { path: f[0], kind: f[1], left: r[0], top: r[1], right: r[2], bottom: r[3], font: Number(f[3]) };
+    });
+  };
   Module['skyhopScene'] = function () { return runtimeInitialized ? UTF8ToString(_skyhop_scene_name()) : ''; };
 })();
