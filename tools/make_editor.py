@@ -6,7 +6,7 @@
 import json
 import os
 
-from make_levels import FILL, SCENES, ui
+from make_levels import FILL, MIN_TEXT, SCENES, ui
 
 KINDS = ["Ground", "Gap", "Step", "Moving platform", "Vanishing floor", "Spikes", "Spinner", "Falling block"]
 KIND_NAMES = ["Ground", "Gap", "Step", "Mover", "Vanish", "Spikes", "Spinner", "Falling"]
@@ -17,7 +17,7 @@ def at(x, y, w, h):
 
 
 def label(text, size=24, color="white", align=None, icon=None, icon_color=None):
-    c = {"type": "TextLabel", "text": text, "fontSize": size, "color": color}
+    c = {"type": "TextLabel", "text": text, "fontSize": max(size, MIN_TEXT), "color": color}
     if align:
         c["alignment"] = align
     if icon:

@@ -519,8 +519,13 @@ def ui(name, rect, *components, children=None, active=True):
     return o
 
 
+# The smallest text, in reference units: 12 px on a phone held sideways
+# (844 x 390 CSS px), over 14 px in a 1280 x 720 window.
+MIN_TEXT = 23
+
+
 def label(text, size=32, color="white", align=None, icon=None):
-    c = {"type": "TextLabel", "text": text, "fontSize": size, "color": color}
+    c = {"type": "TextLabel", "text": text, "fontSize": max(size, MIN_TEXT), "color": color}
     if align:
         c["alignment"] = align
     if icon:
