@@ -40,7 +40,8 @@ THEMES = {
     "haunted": dict(title="Scream Story", skyTop="#120c26", skyHorizon="#4a3a72", env="#2e2a3a",
                     ground="#6a6090", soil="#3a3350", wall="#7a6a9a", block="#9a8ab8", platform="#b48cff", lip="#c9b8ff",
                     music="music/spooky.ogg", light="#c8c0ff", ambient="#5a5280", rim="#a890ff",
-                    depth="#160f2a", clouds=0.35, cloud="#6a5a90", backdrop="ridges", near="#221a3c", far="#3a2d5e"),
+                    depth="#160f2a", clouds=0.35, cloud="#6a5a90", backdrop="ridges", near="#221a3c", far="#3a2d5e",
+                    outline="#f2ecff"),
 }
 
 
@@ -476,15 +477,17 @@ def build(level, segs):
 
 # The camera follows a point ahead of and above the runner, so that the
 # runner sits left of centre, the ground in the lower third, and about three
-# seconds of the way ahead are on screen.
-CAM_LEAD, CAM_UP, CAM_DIST, CAM_FOV = 4.0, 4.5, 13.0, 55.0
+# seconds of the way ahead are on screen. It stands close enough that the
+# runner is a sixth of the screen's height, and looks down a little so the
+# ground stays in the lower third.
+CAM_LEAD, CAM_UP, CAM_DIST, CAM_FOV, CAM_PITCH = 5.5, 4.5, 8.8, 55.0, -12.0
 CAM_HALF_WIDTH = CAM_DIST * math.tan(math.radians(CAM_FOV / 2)) * 16.0 / 9.0
 
 
 def camera(L):
     lo = -7.0 + CAM_HALF_WIDTH
     hi = max(lo, L.x + 1.0 - CAM_HALF_WIDTH)
-    return {"name": "Camera", "position": [r(lo), 4.5, CAM_DIST],
+    return {"name": "Camera", "position": [r(lo), 4.5, CAM_DIST], "rotation": [CAM_PITCH, 0, 0],
             "components": [{"type": "Camera", "fov": CAM_FOV},
                            {"type": "CameraController", "target": "Player/CameraTarget", "min": r(lo), "max": r(hi),
                             "canvas": "Canvas"}]}
@@ -667,7 +670,8 @@ def stage_look(L):
     return [
         # shines down and away from the camera, so shadows fall behind things
         {"name": "Sun", "rotation": [-62, 25, 0], "components": [{"type": "DirectionalLight", "intensity": 1.1, "color": t["light"],
-                                                                 "ambient": t["ambient"], "rim": t["rim"] + "66"}]},
+                                                                 "ambient": t["ambient"], "rim": t["rim"] + "66",
+                                                                 "outline": t.get("outline", "#17122a")}]},
         {"name": "Stage", "components": [{"type": "Environment", "skyTop": t["skyTop"], "skyHorizon": t["skyHorizon"], "ground": t["env"],
                                           "groundHeight": r(L.min_h - 14), "clouds": t["clouds"], "cloudColor": t["cloud"],
                                           "depthColor": t["depth"], "depthTop": r(L.min_h - 1.0), "depthRange": 8.0,
