@@ -96,7 +96,7 @@ def editor():
         ("Watch", "Watch", "adjust", 8, "#264653")], 88, gap=6))
     status = [
         ui("Message", at(0, -315, 1240, 56), label("", 20, "white", "left")),
-        ui("CheckPanel", at(0, -150, 720, 60), {"type": "UiImage", "color": [0, 0, 0, 0.95]}, active=False, children=[
+        ui("CheckPanel", at(0, -150, 720, 60), {"type": "UiImage", "color": [0.04, 0.06, 0.1, 1.0]}, active=False, children=[
             ui("Progress", at(-90, 0, 480, 24), {"type": "UiSlider"}),
             button("Cancel", at(260, 0, 140, 48), "Cancel", "cancelCheck", color="#d62828"),
         ]),

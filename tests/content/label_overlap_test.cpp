@@ -1,6 +1,7 @@
 // Every scene of the roster, laid out on a landscape, a tall phone and a
 // wide phone screen: no visible text is smaller than the eye reads on that
-// screen, no two visible text labels (with their icons) overlap,
+// screen, no nearly solid panel lets what lies below show through, no two
+// visible text labels (with their icons) overlap,
 // no button or picture peeks out from under the edge of a solid panel, and
 // no label or button lies under the bottom banner where a scene has one.
 // Checked as the scene
@@ -81,6 +82,7 @@ std::vector<std::string> overlaps(const sky::Scene& scene, bool banner, float mi
   const Box screen{sky::Vec2(0.0f), canvas};
   std::vector<Drawn> labels, covers, buttons, pictures;
   std::vector<std::pair<std::string, std::size_t>> sizes;
+  std::vector<std::string> seeThrough;
   std::vector<sky::render::GlyphQuad> glyphs;
   for (std::size_t i = 0; i < nodes.size(); ++i) {
     const auto& n = nodes[i];
@@ -89,6 +91,11 @@ std::vector<std::string> overlaps(const sky::Scene& scene, bool banner, float mi
       const float alpha = img->color.a * img->canvasAlpha();
       const Box box = canvasBox(n, n.rect->rectMin(), n.rect->rectMax()).clip(screen);
       if (alpha >= 0.9f) covers.push_back({box, i, n.object->path()});
+      // Nearly solid is meant to be solid: what lies below must not ghost
+      // through (a title under the panel above it).
+      if (alpha >= 0.9f && alpha < 0.999f && !box.empty())
+        seeThrough.push_back(n.object->path() + " lets what lies below show through (alpha " +
+                             std::to_string(static_cast<int>(alpha * 100.0f + 0.5f)) + " %)");
       if (!img->picture.empty() && alpha >= 0.05f) pictures.push_back({box, i, n.object->path()});
     }
     if (auto* b = n.object->get<sky::UiButton>(); b && b->enabled())
@@ -126,7 +133,7 @@ std::vector<std::string> overlaps(const sky::Scene& scene, bool banner, float mi
     return std::any_of(covers.begin(), covers.end(),
                        [&](const Drawn& c) { return c.order > l.order && c.box.contains(l.box); });
   });
-  std::vector<std::string> out;
+  std::vector<std::string> out = seeThrough;
   // Small text hidden under a solid panel is not read.
   for (const auto& [what, order] : sizes)
     if (std::any_of(labels.begin(), labels.end(), [&](const Drawn& l) { return l.order == order; }))
