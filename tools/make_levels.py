@@ -20,6 +20,8 @@ import json
 import math
 import os
 
+import level_looks
+
 ROOT = os.path.join(os.path.dirname(__file__), "..")
 DOCS = os.path.join(ROOT, "docs")
 # Height of the start; the camera keeps its height between 4 and 6, so
@@ -665,17 +667,19 @@ def falling_block_look(theme):
 
 
 def stage_look(L):
-    """The sun and the sky, haze and drop of the level's stage."""
-    t = L.theme
+    """The sun and the sky, haze and drop of the level's stage, at the
+    level's time of day."""
+    t = level_looks.sky_for(L.index, L.theme, L.theme_name)
     return [
         # shines down and away from the camera, so shadows fall behind things
-        {"name": "Sun", "rotation": [-62, 25, 0], "components": [{"type": "DirectionalLight", "intensity": 1.1, "color": t["light"],
+        {"name": "Sun", "rotation": [-62, 25, 0], "components": [{"type": "DirectionalLight", "intensity": t["intensity"], "color": t["light"],
                                                                  "ambient": t["ambient"], "rim": t["rim"] + "66",
                                                                  "outline": t.get("outline", "#17122a")}]},
         {"name": "Stage", "components": [{"type": "Environment", "skyTop": t["skyTop"], "skyHorizon": t["skyHorizon"], "ground": t["env"],
                                           "groundHeight": r(L.min_h - 14), "clouds": t["clouds"], "cloudColor": t["cloud"],
                                           "depthColor": t["depth"], "depthTop": r(L.min_h - 1.0), "depthRange": 8.0,
-                                          "fogStart": 6.0, "fogEnd": 90.0, "fogAmount": 0.75, "drawGround": False,
+                                          "fogStart": t.get("fogStart", 6.0), "fogEnd": t.get("fogEnd", 90.0),
+                                          "fogAmount": t.get("fogAmount", 0.75), "drawGround": False,
                                           "backdrop": t["backdrop"], "backdropNear": t["near"], "backdropFar": t["far"]}]},
         {"name": "Backdrop", "children": backdrop(L)},
     ]
@@ -694,7 +698,8 @@ def shape(name, kind, color, pos, size, rot=None, glow=None):
 def backdrop(L):
     """Scenery behind the play plane, near enough to pass by faster than the
     far layers painted into the sky (parallax)."""
-    t, out = L.theme_name, []
+    t, out = L.theme_name, [level_looks.landmark(L.index, L.theme_name, L.x, L.min_h)] if L.index >= 1 else []
+    look = level_looks.sky_for(L.index, L.theme, L.theme_name)
     x0, x1 = -30.0, L.x + 30.0
 
     def rand(k):
@@ -716,7 +721,7 @@ def backdrop(L):
                 x += step
                 k += 1
     else:
-        out.append(shape("Moon", "sphere", "#f4ecff", [L.x * 0.6, 24, -90], [9, 9, 1], glow=1.0))
+        out.append(shape("Moon", "sphere", look.get("moon", "#f4ecff"), [L.x * 0.6, 24, -90], [9, 9, 1], glow=1.0))
         # a haunted house with lit windows, as a silhouette
         hx, base = L.x * 0.35, L.min_h - 2.0
         out.append(shape("House", "box", "#1e1636", [hx, base + 5, -30], [7, 10, 4]))
@@ -776,6 +781,7 @@ def scene(L, time_limit, segs_len):
                             {"type": "TriggerSound", "clip": "sounds/checkpoint.wav", "once": True, "source": "Managers"}]}
             for c in cps]},
         {"name": "Pickups", "children": L.pickups},
+    ] + level_looks.finish_moment(L.index, L.finish_x, L.h) + [
         {"name": "FallZone", "position": [r(end_x / 2), r(L.low - 6), 0],
          "components": [{"type": "BoxCollider", "isTrigger": True, "size": [r(end_x + 40), 4, 12]},
                         {"type": "End", "hearth1": "Canvas/Hearts/H1", "hearth2": "Canvas/Hearts/H2", "hearth3": "Canvas/Hearts/H3",
