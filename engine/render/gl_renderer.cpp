@@ -4,6 +4,7 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "engine/render/gpu_resources.h"
@@ -16,6 +17,8 @@ namespace sky::render {
 struct GlRenderer::Impl {
   TextureCache textures;
   FrameTarget target;
+  FrameTarget scaled;  // the 3D passes below a render scale of 1
+  float scale = 1.0f;
   ScenePass scene;
   UiPass ui;
   bool drawn = false;
@@ -50,7 +53,21 @@ void GlRenderer::drawFrame(const Scene* scene, float alpha, int width, int heigh
   glViewport(0, 0, width, height);
   if (scene) {
     motion_.update(*scene, alpha, gameClock().deltaTime());
-    d.scene.draw(*scene, motion_, width, height, fbo, d.textures);
+    const int sw = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * d.scale)));
+    const int sh = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * d.scale)));
+    if (sw == width && sh == height) {
+      d.scene.draw(*scene, motion_, width, height, fbo, d.textures);
+    } else {
+      d.scaled.ensure(sw, sh);
+      glBindFramebuffer(GL_FRAMEBUFFER, d.scaled.fbo());
+      glViewport(0, 0, sw, sh);
+      d.scene.draw(*scene, motion_, sw, sh, d.scaled.fbo(), d.textures);
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, d.scaled.fbo());
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
+      glBlitFramebuffer(0, 0, sw, sh, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+      glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+      glViewport(0, 0, width, height);
+    }
     d.ui.draw(*scene, width, height, d.textures);
     const float fade = 1.0f - (gameClock().unscaledTime() - d.fadeStart) / kSceneFade;
     if (fade > 0.0f) d.ui.drawVeil(Color::rgba(0.04f, 0.05f, 0.09f, std::min(fade, 1.0f)), width, height);
@@ -68,6 +85,10 @@ void GlRenderer::drawFrame(const Scene* scene, float alpha, int width, int heigh
 }
 
 void GlRenderer::keepFrames(bool on) { impl_->keep = on; }
+
+void GlRenderer::setRenderScale(float scale) { impl_->scale = scale > 0.0f ? std::min(std::max(scale, 0.25f), 1.0f) : 1.0f; }
+
+float GlRenderer::renderScale() const { return impl_->scale; }
 
 bool GlRenderer::hasFrame() const { return impl_->drawn; }
 

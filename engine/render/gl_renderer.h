@@ -2,7 +2,9 @@
 // sky, ground, shapes and models lit by one directional light, blob
 // shadows, then the UI (images, text, sliders, button looks) on top. Frames
 // go straight to the window, or to an offscreen target when they are kept,
-// so that the last one can be saved as PNG.
+// so that the last one can be saved as PNG. Below a render scale of 1 the
+// 3D passes draw into a smaller target that is stretched over the frame
+// before the UI goes on at full resolution.
 #pragma once
 
 #include <memory>
@@ -30,6 +32,10 @@ class GlRenderer {
   // frames are kept). `scene` may be null (a clear frame). The platform
   // overlay (banner, full-screen ad), if any, goes on top of the UI.
   void drawFrame(const Scene* scene, float alpha, int width, int height, const AdOverlay* overlay = nullptr);
+  // The share of the frame's width and height the 3D passes draw at
+  // (clamped to 0.25..1).
+  void setRenderScale(float scale);
+  float renderScale() const;
   // Keep each frame after it is shown, for writePng.
   void keepFrames(bool on);
   bool hasFrame() const;

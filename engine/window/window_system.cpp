@@ -44,8 +44,16 @@ bool readWindowOptions(const Settings& settings, WindowOptions& out, std::string
       if (!v.is_number_integer() || (v.get<long long>() != 0 && (v.get<long long>() < 10 || v.get<long long>() > 1000)))
         return fail("expected 0 (uncapped) or a whole number of frames per second from 10 to 1000");
       out.maxFps = static_cast<int>(v.get<long long>());
+    } else if (k == "renderScale") {
+      if (v.is_string() && v.get<std::string>() == "auto") {
+        out.renderScale = WindowOptions::kRenderScaleAuto;
+      } else {
+        if (!v.is_number() || !(v.get<double>() >= 0.25 && v.get<double>() <= 1.0))
+          return fail("expected \"auto\" or a share of the window's pixels from 0.25 to 1");
+        out.renderScale = static_cast<float>(v.get<double>());
+      }
     } else {
-      return fail("unknown field (vsync, width, height, fullscreen, maxFps)");
+      return fail("unknown field (vsync, width, height, fullscreen, maxFps, renderScale)");
     }
   }
   return true;
@@ -95,6 +103,7 @@ std::unique_ptr<WindowSystem> WindowSystem::open(Runtime& rt, const WindowOption
     return nullptr;
   }
   w->maxFps_ = o.maxFps;
+  w->fixedScale_ = o.renderScale;
   w->updateScreenSize();
   w->updateFrameCap();
   ui::setTouchControlsShown(SDL_GetNumTouchDevices() > 0);
@@ -112,6 +121,9 @@ WindowSystem::~WindowSystem() {
 
 void WindowSystem::updateScreenSize() {
   SDL_GL_GetDrawableSize(window_, &drawW_, &drawH_);
+  int pw = 0, ph = 0;
+  SDL_GetWindowSize(window_, &pw, &ph);
+  pixelRatio_ = pw > 0 ? static_cast<float>(drawW_) / static_cast<float>(pw) : 1.0f;
   ui::setScreenPixels({static_cast<float>(drawW_), static_cast<float>(drawH_)});
 }
 
@@ -151,7 +163,22 @@ float WindowSystem::nextFrameDelta() {
   const std::uint64_t now = SDL_GetPerformanceCounter();
   const double dt = static_cast<double>(now - lastTick_) / static_cast<double>(SDL_GetPerformanceFrequency());
   lastTick_ = now;
+  if (fixedScale_ == WindowOptions::kRenderScaleAuto && screenshot_.empty()) {
+    const double rate = limiter_.rate() > 0.0 ? limiter_.rate() : 60.0;
+    dynamic_.frame(dt, 1.0 / rate);
+  }
   return static_cast<float>(std::clamp(dt, 0.0, 0.1));
+}
+
+void WindowSystem::setRenderScale(float scale) {
+  fixedScale_ = scale;
+  dynamic_.reset();
+}
+
+float WindowSystem::renderScale() const {
+  if (fixedScale_ != WindowOptions::kRenderScaleAuto) return fixedScale_;
+  const float base = DynamicScale::baseFor(pixelRatio_);
+  return screenshot_.empty() ? base * dynamic_.factor() : base;
 }
 
 bool WindowSystem::fullscreen() const {
@@ -241,6 +268,7 @@ void WindowSystem::draw(Runtime& rt, float interpolation) {
   AdOverlay overlay;
   if (const auto* ads = rt.system<AdsSystem>())
     overlay = ads->overlay({static_cast<float>(drawW_), static_cast<float>(drawH_)});
+  renderer_->setRenderScale(renderScale());
   renderer_->drawFrame(rt.scene(), interpolation, drawW_, drawH_, &overlay);
   SDL_GL_SwapWindow(window_);
 }
