@@ -17,8 +17,16 @@ namespace sky::render {
 struct GlRenderer::Impl {
   TextureCache textures;
   FrameTarget target;
-  FrameTarget scaled;  // the 3D passes below a render scale of 1
+  // The 3D passes below a render scale of 1, or a 3D picture kept while it
+  // stays the same; offscreenSig is the signature of what it holds.
+  FrameTarget offscreen;
+  bool offscreenValid = false;
+  std::uint64_t offscreenSig = 0;
   float scale = 1.0f;
+  // Signatures of the frame on screen.
+  bool shown = false;
+  std::uint64_t last3D = 0, lastUi = 0;
+  FrameStats stats;
   ScenePass scene;
   UiPass ui;
   bool drawn = false;
@@ -39,9 +47,39 @@ bool GlRenderer::init(std::string* error) {
   return impl_->scene.init(error) && impl_->ui.init(error);
 }
 
-void GlRenderer::drawFrame(const Scene* scene, float alpha, int width, int height, const AdOverlay* overlay) {
-  if (width <= 0 || height <= 0) return;
+bool GlRenderer::drawFrame(const Scene* scene, float alpha, int width, int height, const AdOverlay* overlay) {
   Impl& d = *impl_;
+  FrameStats& st = d.stats;
+  st = FrameStats{};
+  if (width <= 0 || height <= 0) return false;
+  // What the frame will show, worked out before anything is drawn.
+  int sw = width, sh = height;
+  std::uint64_t sig3d = 0;
+  if (scene) {
+    motion_.update(*scene, alpha, gameClock().deltaTime());
+    sw = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * d.scale)));
+    sh = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * d.scale)));
+    sig3d = d.scene.prepare(*scene, motion_, sw, sh);
+  }
+  d.ui.start(width, height);
+  if (scene) {
+    d.ui.addScene(*scene, d.textures);
+    const float fade = 1.0f - (gameClock().unscaledTime() - d.fadeStart) / kSceneFade;
+    if (fade > 0.0f) d.ui.addVeil(Color::rgba(0.04f, 0.05f, 0.09f, std::min(fade, 1.0f)));
+  }
+  if (overlay) d.ui.addOverlay(*overlay, d.textures);
+  const std::uint64_t sigUi = d.ui.finish();
+
+  // A 3D picture like the last frame's (a paused level, a menu standing
+  // still) is kept in the offscreen target and reused; a whole frame like
+  // the one on screen is not drawn again at all. Kept frames (screenshots)
+  // are always drawn in full.
+  const bool still = scene && !d.keep && d.shown && sig3d == d.last3D;
+  if (still && sigUi == d.lastUi) return false;
+  d.last3D = sig3d;
+  d.lastUi = sigUi;
+  d.shown = scene != nullptr;
+
   // Straight into the window unless the frame must outlive the swap: the
   // copy would cost a software rasteriser a tenth of the frame.
   GLuint fbo = 0;
@@ -49,40 +87,48 @@ void GlRenderer::drawFrame(const Scene* scene, float alpha, int width, int heigh
     if (d.target.ensure(width, height)) d.drawn = false;
     fbo = d.target.fbo();
   }
-  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-  glViewport(0, 0, width, height);
   if (scene) {
-    motion_.update(*scene, alpha, gameClock().deltaTime());
-    const int sw = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * d.scale)));
-    const int sh = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * d.scale)));
-    if (sw == width && sh == height) {
-      d.scene.draw(*scene, motion_, width, height, fbo, d.textures);
-    } else {
-      d.scaled.ensure(sw, sh);
-      glBindFramebuffer(GL_FRAMEBUFFER, d.scaled.fbo());
-      glViewport(0, 0, sw, sh);
-      d.scene.draw(*scene, motion_, sw, sh, d.scaled.fbo(), d.textures);
-      glBindFramebuffer(GL_READ_FRAMEBUFFER, d.scaled.fbo());
-      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
-      glBlitFramebuffer(0, 0, sw, sh, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    if (!still && sw == width && sh == height) {
       glBindFramebuffer(GL_FRAMEBUFFER, fbo);
       glViewport(0, 0, width, height);
+      d.scene.render(fbo, d.textures);
+      d.offscreenValid = false;
+      st.scene3D = true;
+    } else {
+      if (d.offscreen.ensure(sw, sh) || !d.offscreenValid || d.offscreenSig != sig3d) {
+        glBindFramebuffer(GL_FRAMEBUFFER, d.offscreen.fbo());
+        glViewport(0, 0, sw, sh);
+        d.scene.render(d.offscreen.fbo(), d.textures);
+        d.offscreenValid = true;
+        d.offscreenSig = sig3d;
+        st.scene3D = true;
+      }
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, d.offscreen.fbo());
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
+      glBlitFramebuffer(0, 0, sw, sh, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                        sw == width && sh == height ? GL_NEAREST : GL_LINEAR);
     }
-    d.ui.draw(*scene, width, height, d.textures);
-    const float fade = 1.0f - (gameClock().unscaledTime() - d.fadeStart) / kSceneFade;
-    if (fade > 0.0f) d.ui.drawVeil(Color::rgba(0.04f, 0.05f, 0.09f, std::min(fade, 1.0f)), width, height);
-  } else {
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glViewport(0, 0, width, height);
+  if (!scene) {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
-  if (overlay) d.ui.drawOverlay(*overlay, width, height, d.textures);
-  if (!d.keep) return;
+  d.ui.submit();
+  st.drawn = true;
+  st.uiQuads = d.ui.stats().quads;
+  st.uiDraws = d.ui.stats().draws;
+  if (!d.keep) return true;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   d.drawn = true;
+  return true;
 }
+
+const FrameStats& GlRenderer::lastFrame() const { return impl_->stats; }
 
 void GlRenderer::keepFrames(bool on) { impl_->keep = on; }
 

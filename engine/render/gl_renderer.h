@@ -7,6 +7,7 @@
 // before the UI goes on at full resolution.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -19,6 +20,14 @@ struct AdOverlay;
 
 namespace sky::render {
 
+// What the last drawFrame did.
+struct FrameStats {
+  bool drawn = false;    // false: the frame on screen still stands
+  bool scene3D = false;  // the sky, shadow and scene passes ran (else a kept picture, or none)
+  int uiQuads = 0;       // after culling what cannot be seen
+  int uiDraws = 0;
+};
+
 class GlRenderer {
  public:
   GlRenderer();
@@ -30,8 +39,11 @@ class GlRenderer {
   bool init(std::string* error);
   // Draws into the window's framebuffer (through the offscreen target when
   // frames are kept). `scene` may be null (a clear frame). The platform
-  // overlay (banner, full-screen ad), if any, goes on top of the UI.
-  void drawFrame(const Scene* scene, float alpha, int width, int height, const AdOverlay* overlay = nullptr);
+  // overlay (banner, full-screen ad), if any, goes on top of the UI. False
+  // when the frame would be the one already shown: nothing was drawn, and
+  // there is nothing new to swap in.
+  bool drawFrame(const Scene* scene, float alpha, int width, int height, const AdOverlay* overlay = nullptr);
+  const FrameStats& lastFrame() const;
   // The share of the frame's width and height the 3D passes draw at
   // (clamped to 0.25..1).
   void setRenderScale(float scale);

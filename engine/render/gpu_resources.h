@@ -22,6 +22,7 @@ void destroyMesh(GpuMesh& g);
 struct Texture {
   GLuint id = 0;
   int w = 0, h = 0;
+  bool opaque = false;  // every pixel fully opaque: it hides what lies under it
 };
 
 // Pictures by asset path; one that cannot be read is logged once and then

@@ -6,11 +6,13 @@
 
 #include "engine/render/gl_api.h"
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "engine/render/gpu_resources.h"
+#include "engine/render/signature.h"
 #include "engine/render/particle_pass.h"
 #include "engine/render/sky_pass.h"
 #include "platform/math.h"
@@ -35,6 +37,11 @@ class ScenePass {
   // Clears `target` (to the camera's background) and draws the scene and
   // its particles.
   void draw(const Scene& scene, const MotionSmoother& motion, int w, int h, GLuint target, TextureCache& textures);
+  // The two halves of draw: what to draw (the camera, lists of shapes) and
+  // a signature of everything the passes will read, equal for two frames
+  // that draw the same picture; then the drawing, into a w x h target.
+  std::uint64_t prepare(const Scene& scene, const MotionSmoother& motion, int w, int h);
+  void render(GLuint target, TextureCache& textures);
 
  private:
   struct DrawItem {
@@ -42,6 +49,17 @@ class ScenePass {
     Mat4 model;
     float depth;   // view-space distance, for sorting
     float radius;  // of a sphere around the shape, for culling
+  };
+  // What prepare found, for render.
+  struct Frame {
+    const Camera* cam = nullptr;
+    const DirectionalLight* light = nullptr;
+    const Environment* env = nullptr;
+    Color bg;
+    Mat4 view{1.0f}, viewProj{1.0f};
+    Vec3 camPos{0.0f}, camForward{0.0f, 0.0f, -1.0f};
+    float aspect = 1.0f, now = 0.0f;
+    int w = 0, h = 0;
   };
   struct Blob {
     Vec3 at;
@@ -94,6 +112,7 @@ class ScenePass {
   bool frontCw_ = false;
   ParticlePass particles_;
   const Scene* lastScene_ = nullptr;
+  Frame frame_;
 };
 
 }  // namespace sky::render

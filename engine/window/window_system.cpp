@@ -269,8 +269,15 @@ void WindowSystem::draw(Runtime& rt, float interpolation) {
   if (const auto* ads = rt.system<AdsSystem>())
     overlay = ads->overlay({static_cast<float>(drawW_), static_cast<float>(drawH_)});
   renderer_->setRenderScale(renderScale());
-  renderer_->drawFrame(rt.scene(), interpolation, drawW_, drawH_, &overlay);
-  SDL_GL_SwapWindow(window_);
+  if (renderer_->drawFrame(rt.scene(), interpolation, drawW_, drawH_, &overlay)) {
+    SDL_GL_SwapWindow(window_);
+    return;
+  }
+#if !defined(__EMSCRIPTEN__)
+  // Nothing new to show: without a cap nor a blocking swap to pace it, the
+  // loop would spin through identical frames.
+  if (limiter_.rate() <= 0.0) SDL_Delay(4);
+#endif
 }
 
 void WindowSystem::setScreenshotPath(std::string path) {
