@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "engine/render/gpu_resources.h"
@@ -23,9 +24,16 @@ struct GlRenderer::Impl {
   bool offscreenValid = false;
   std::uint64_t offscreenSig = 0;
   float scale = 1.0f;
+  bool software = false;
+  bool warm = false;
+  // The UI drawn into a layer while it stays the same.
+  LayerTarget layer;
+  bool layerValid = false;
+  std::uint64_t layerSig = 0;
   // Signatures of the frame on screen.
   bool shown = false;
   std::uint64_t last3D = 0, lastUi = 0;
+  float last3DAt = 0.0f;  // unscaled time the 3D picture on screen was drawn
   FrameStats stats;
   ScenePass scene;
   UiPass ui;
@@ -39,11 +47,16 @@ void GlRenderer::sceneChanged() {
   if (impl_->scenesSeen++ > 0) impl_->fadeStart = gameClock().unscaledTime();
 }
 
-GlRenderer::GlRenderer() : impl_(std::make_unique<Impl>()) {}
+GlRenderer::GlRenderer() : impl_(std::make_unique<Impl>()) { impl_->scene.reuseShadows(true); }
 GlRenderer::~GlRenderer() = default;
 
 bool GlRenderer::init(std::string* error) {
   if (!glContextUsable(error)) return false;
+  if (const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER))) {
+    const std::string n = name;
+    for (const char* soft : {"llvmpipe", "softpipe", "SwiftShader", "Software"})
+      if (n.find(soft) != std::string::npos) impl_->software = true;
+  }
   return impl_->scene.init(error) && impl_->ui.init(error);
 }
 
@@ -74,8 +87,23 @@ bool GlRenderer::drawFrame(const Scene* scene, float alpha, int width, int heigh
   // still) is kept in the offscreen target and reused; a whole frame like
   // the one on screen is not drawn again at all. Kept frames (screenshots)
   // are always drawn in full.
-  const bool still = scene && !d.keep && d.shown && sig3d == d.last3D;
+  bool still = scene && !d.keep && d.shown && sig3d == d.last3D;
+  // A set behind a menu with a redraw rate keeps its picture until its
+  // next turn, whatever moved.
+  const float rate = scene ? d.scene.redrawRate() : 0.0f;
+  const bool paced = scene && !d.keep && rate > 0.0f;
+  const float now = gameClock().unscaledTime();
+  if (paced && !still && d.shown && d.offscreenValid && d.offscreenSig == d.last3D && now - d.last3DAt < 1.0f / rate &&
+      now >= d.last3DAt) {
+    still = true;
+    sig3d = d.last3D;
+  }
   if (still && sigUi == d.lastUi) return false;
+  // A UI like the last frame's over a 3D picture that moves (a menu over
+  // its live set) is drawn once into a layer and put back over each new
+  // picture only where it covers.
+  const bool uiStill = scene && !d.keep && d.shown && sigUi == d.lastUi;
+  if (sig3d != d.last3D || !d.shown) d.last3DAt = now;
   d.last3D = sig3d;
   d.lastUi = sigUi;
   d.shown = scene != nullptr;
@@ -88,7 +116,7 @@ bool GlRenderer::drawFrame(const Scene* scene, float alpha, int width, int heigh
     fbo = d.target.fbo();
   }
   if (scene) {
-    if (!still && sw == width && sh == height) {
+    if (!still && !paced && sw == width && sh == height) {
       glBindFramebuffer(GL_FRAMEBUFFER, fbo);
       glViewport(0, 0, width, height);
       d.scene.render(fbo, d.textures);
@@ -111,11 +139,32 @@ bool GlRenderer::drawFrame(const Scene* scene, float alpha, int width, int heigh
   }
   glBindFramebuffer(GL_FRAMEBUFFER, fbo);
   glViewport(0, 0, width, height);
+  if (!d.warm) {
+    d.warm = true;
+    d.layer.ensure(width, height);
+    d.ui.warmUp(d.layer.texture(), d.textures.font());
+  }
   if (!scene) {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
-  d.ui.submit();
+  if (uiStill) {
+    if (d.layer.ensure(width, height) || !d.layerValid || d.layerSig != sigUi) {
+      glBindFramebuffer(GL_FRAMEBUFFER, d.layer.fbo());
+      glViewport(0, 0, width, height);
+      glClearColor(0, 0, 0, 0);
+      glClear(GL_COLOR_BUFFER_BIT);
+      d.ui.submit();
+      d.layerValid = true;
+      d.layerSig = sigUi;
+      glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+      glViewport(0, 0, width, height);
+    }
+    d.ui.compositeLayer(d.layer.texture());
+    st.uiLayer = true;
+  } else {
+    d.ui.submit();
+  }
   st.drawn = true;
   st.uiQuads = d.ui.stats().quads;
   st.uiDraws = d.ui.stats().draws;
@@ -130,11 +179,16 @@ bool GlRenderer::drawFrame(const Scene* scene, float alpha, int width, int heigh
 
 const FrameStats& GlRenderer::lastFrame() const { return impl_->stats; }
 
-void GlRenderer::keepFrames(bool on) { impl_->keep = on; }
+void GlRenderer::keepFrames(bool on) {
+  impl_->keep = on;
+  impl_->scene.reuseShadows(!on);
+}
 
 void GlRenderer::setRenderScale(float scale) { impl_->scale = scale > 0.0f ? std::min(std::max(scale, 0.25f), 1.0f) : 1.0f; }
 
 float GlRenderer::renderScale() const { return impl_->scale; }
+
+bool GlRenderer::softwareRasterizer() const { return impl_->software; }
 
 bool GlRenderer::hasFrame() const { return impl_->drawn; }
 

@@ -24,6 +24,7 @@ namespace sky::render {
 struct FrameStats {
   bool drawn = false;    // false: the frame on screen still stands
   bool scene3D = false;  // the sky, shadow and scene passes ran (else a kept picture, or none)
+  bool uiLayer = false;  // the UI came from its kept layer
   int uiQuads = 0;       // after culling what cannot be seen
   int uiDraws = 0;
 };
@@ -48,6 +49,8 @@ class GlRenderer {
   // (clamped to 0.25..1).
   void setRenderScale(float scale);
   float renderScale() const;
+  // Mesa's software drivers and the like, where each pixel costs the CPU.
+  bool softwareRasterizer() const;
   // Keep each frame after it is shown, for writePng.
   void keepFrames(bool on);
   bool hasFrame() const;

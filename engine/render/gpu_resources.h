@@ -61,4 +61,21 @@ class FrameTarget {
   int w_ = 0, h_ = 0;
 };
 
+// A colour texture to draw into and read back from (no depth).
+class LayerTarget {
+ public:
+  LayerTarget() = default;
+  LayerTarget(const LayerTarget&) = delete;
+  LayerTarget& operator=(const LayerTarget&) = delete;
+  ~LayerTarget();
+  // True when the size changed (the old contents are gone).
+  bool ensure(int w, int h);
+  GLuint fbo() const { return fbo_; }
+  GLuint texture() const { return tex_; }
+
+ private:
+  GLuint fbo_ = 0, tex_ = 0;
+  int w_ = 0, h_ = 0;
+};
+
 }  // namespace sky::render

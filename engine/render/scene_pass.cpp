@@ -343,6 +343,24 @@ Mat4 ScenePass::drawShadowMap(Vec3 lightDir, const Camera& cam, Vec3 camPos, Vec
   const float depth = 80.0f;
   const Mat4 proj = glm::ortho(c.x - half, c.x + half, c.y - half, c.y + half, -c.z - depth, -c.z + depth);
   const Mat4 lightViewProj = proj * lightView;
+  const Mat4 toTexture = glm::translate(Mat4(1.0f), Vec3(0.5f)) * glm::scale(Mat4(1.0f), Vec3(0.5f));
+
+  // The map is drawn again only when the sun's view of its casters
+  // changed, and while they keep moving only every other frame (the map
+  // from the frame before, with its own matrix, still fits them).
+  Signature sig;
+  sig.add(lightViewProj);
+  for (const DrawItem& d : opaque_)
+    if (castsShadow(d)) sig.add(d.model);
+  const bool same = shadowValid_ && sig.value() == shadowSig_;
+  if (same || (shadowValid_ && reuseShadows_ && shadowFresh_)) {
+    shadowFresh_ = false;
+    return shadowMatrix_;
+  }
+  shadowValid_ = true;
+  shadowFresh_ = true;
+  shadowSig_ = sig.value();
+  shadowMatrix_ = toTexture * lightViewProj;
 
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
   glViewport(0, 0, kShadowSize, kShadowSize);
@@ -357,9 +375,7 @@ Mat4 ScenePass::drawShadowMap(Vec3 lightDir, const Camera& cam, Vec3 camPos, Vec
   glUseProgram(depthProg_);
   glUniformMatrix4fv(du_.lightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
   for (const DrawItem& d : opaque_) {
-    // Lights cast no shadow; scenery far from the play plane casts none on it.
-    if (d.shape->glow >= 0.5f || std::fabs(d.model[3].z) > kShadowReach) continue;
-    if (!inFrustum(lightViewProj, Vec3(d.model[3]), d.radius)) continue;
+    if (!castsShadow(d) || !inFrustum(lightViewProj, Vec3(d.model[3]), d.radius)) continue;
     setFrontFace(glm::determinant(glm::mat3(d.model)));
     glUniformMatrix4fv(du_.model, 1, GL_FALSE, glm::value_ptr(d.model));
     const GpuMesh& g = coarse_[d.shape->shape];  // shadows are soft: fewer facets do
@@ -368,8 +384,12 @@ Mat4 ScenePass::drawShadowMap(Vec3 lightDir, const Camera& cam, Vec3 camPos, Vec
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
   glDisable(GL_CULL_FACE);
-  const Mat4 toTexture = glm::translate(Mat4(1.0f), Vec3(0.5f)) * glm::scale(Mat4(1.0f), Vec3(0.5f));
-  return toTexture * lightViewProj;
+  return shadowMatrix_;
+}
+
+bool ScenePass::castsShadow(const DrawItem& d) const {
+  // Lights cast no shadow; scenery far from the play plane casts none on it.
+  return d.shape->glow < 0.5f && std::fabs(d.model[3].z) <= kShadowReach;
 }
 
 std::uint64_t ScenePass::prepare(const Scene& scene, const MotionSmoother& motion, int w, int h) {

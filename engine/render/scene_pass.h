@@ -42,6 +42,11 @@ class ScenePass {
   // that draw the same picture; then the drawing, into a w x h target.
   std::uint64_t prepare(const Scene& scene, const MotionSmoother& motion, int w, int h);
   void render(GLuint target, TextureCache& textures);
+  // Whether a moving scene's shadow map may be kept every other frame
+  // (not for kept frames, so screenshots repeat).
+  void reuseShadows(bool on) { reuseShadows_ = on; }
+  // The prepared camera's redraw rate (0: every frame).
+  float redrawRate() const { return frame_.cam ? frame_.cam->redrawRate : 0.0f; }
 
  private:
   struct DrawItem {
@@ -90,6 +95,7 @@ class ScenePass {
   bool initMeshProgram(MeshProgram& p, const char* defines, std::string* error);
   void drawMesh(const MeshUniforms& u, Shape shape, const Mat4& model, Color color, float glow);
   bool receivesShadow(const DrawItem& d) const;
+  bool castsShadow(const DrawItem& d) const;
   void setFrontFace(float det);
   const GpuMesh& meshFor(Shape shape, const Mat4& model);
   // Fills the shadow map for a sun shining along `lightDir` over what the
@@ -109,6 +115,12 @@ class ScenePass {
   std::vector<Blob> blobs_;
   std::vector<Mat4> boxMats_;
   bool shadowsOn_ = false;
+  // The map's contents: valid, their signature and matrix, and whether
+  // they were drawn in the frame before.
+  bool shadowValid_ = false, shadowFresh_ = false;
+  std::uint64_t shadowSig_ = 0;
+  Mat4 shadowMatrix_{0.0f};
+  bool reuseShadows_ = false;
   bool frontCw_ = false;
   ParticlePass particles_;
   const Scene* lastScene_ = nullptr;

@@ -430,6 +430,90 @@ void UiPass::addScene(const Scene& scene, TextureCache& textures) {
   }
 }
 
+void UiPass::compositeLayer(GLuint layerTexture) {
+  if (batches_.empty()) return;
+  // Tiles a quad touches, merged into runs along each row of tiles.
+  constexpr int kTile = 32;
+  const int tw = (w_ + kTile - 1) / kTile, th = (h_ + kTile - 1) / kTile;
+  tiles_.assign(static_cast<std::size_t>(tw) * static_cast<std::size_t>(th), 0);
+  for (const QuadInfo& q : quads_) {
+    if (q.culled) continue;
+    const int x0 = std::clamp(static_cast<int>(q.min.x) / kTile, 0, tw - 1);
+    const int x1 = std::clamp(static_cast<int>(std::ceil(q.max.x)) / kTile, 0, tw - 1);
+    const int y0 = std::clamp(static_cast<int>(q.min.y) / kTile, 0, th - 1);
+    const int y1 = std::clamp(static_cast<int>(std::ceil(q.max.y)) / kTile, 0, th - 1);
+    for (int y = y0; y <= y1; ++y)
+      std::fill_n(tiles_.begin() + y * tw + x0, x1 - x0 + 1, static_cast<unsigned char>(1));
+  }
+  layerVerts_.clear();
+  const float fw = static_cast<float>(w_), fh = static_cast<float>(h_);
+  const Vec2 half{fw * 0.5f, fh * 0.5f};
+  for (int y = 0; y < th; ++y)
+    for (int x = 0; x < tw;) {
+      if (!tiles_[static_cast<std::size_t>(y * tw + x)]) {
+        ++x;
+        continue;
+      }
+      const int start = x;
+      while (x < tw && tiles_[static_cast<std::size_t>(y * tw + x)]) ++x;
+      const float px0 = static_cast<float>(start * kTile), px1 = std::min(fw, static_cast<float>(x * kTile));
+      const float py0 = static_cast<float>(y * kTile), py1 = std::min(fh, static_cast<float>((y + 1) * kTile));
+      const Vec2 a{px0 - half.x, py0 - half.y}, b{px1 - half.x, py1 - half.y};
+      const Vec2 ua{px0 / fw, py0 / fh}, ub{px1 / fw, py1 / fh};
+      const Vertex v0{a.x, a.y, ua.x, ua.y, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0};
+      const Vertex v1{b.x, a.y, ub.x, ua.y, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0};
+      const Vertex v2{b.x, b.y, ub.x, ub.y, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0};
+      const Vertex v3{a.x, b.y, ua.x, ub.y, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0};
+      for (const Vertex& v : {v0, v1, v2, v0, v2, v3}) layerVerts_.push_back(v);
+    }
+  if (layerVerts_.empty()) return;
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_SCISSOR_TEST);
+  glEnable(GL_BLEND);
+  // The layer holds colours already multiplied by their coverage.
+  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  Program& p = progs_[1];
+  glUseProgram(p.id);
+  if (p.lastHalf != half) {
+    p.lastHalf = half;
+    glUniform2f(p.half, half.x, half.y);
+  }
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, layerTexture);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(layerVerts_.size() * sizeof(Vertex)), layerVerts_.data(),
+               GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(layerVerts_.size()));
+  glDisable(GL_BLEND);
+}
+
+void UiPass::warmUp(GLuint picture, GLuint font) {
+  const Vertex none{};
+  const Vertex three[3] = {none, none, none};
+  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_BLEND);
+  glActiveTexture(GL_TEXTURE0);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glBufferData(GL_ARRAY_BUFFER, sizeof three, three, GL_STREAM_DRAW);
+  for (int layer = 0; layer < 2; ++layer) {
+    if (layer) glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    for (int clip = 0; clip < 2; ++clip) {
+      if (clip) glEnable(GL_SCISSOR_TEST);
+      else glDisable(GL_SCISSOR_TEST);
+      for (int m = 0; m < kModeCount; ++m) {
+        glUseProgram(progs_[m].id);
+        glBindTexture(GL_TEXTURE_2D, m == 2 ? font : (m == 1 ? picture : 0));
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+      }
+    }
+  }
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_BLEND);
+}
+
 void UiPass::addVeil(Color c) {
   const Vec2 half{static_cast<float>(w_) * 0.5f, static_cast<float>(h_) * 0.5f};
   setPlain(0, 0);

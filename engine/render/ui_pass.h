@@ -54,6 +54,15 @@ class UiPass {
   std::uint64_t finish();
   // Draws the built frame into the bound target.
   void submit();
+  // Puts a layer that submit drew into a cleared texture of the frame's
+  // size back over the bound target, only over the tiles the frame's quads
+  // touch: the same picture, for a fraction of the UI's pixel work.
+  void compositeLayer(GLuint layerTexture);
+  // Draws nothing with every program and blend state the pass uses, into
+  // the bound target: a driver that builds its code per state (software
+  // rasterisers do) builds it now, not in the frame where a panel first
+  // shows. `picture` and `font` stand for the textures of each kind.
+  void warmUp(GLuint picture, GLuint font);
   const UiStats& stats() const { return stats_; }
 
  private:
@@ -101,6 +110,8 @@ class UiPass {
   std::vector<QuadInfo> quads_;
   std::vector<Batch> batches_;
   std::vector<GlyphQuad> glyphs_;
+  std::vector<unsigned char> tiles_;
+  std::vector<Vertex> layerVerts_;
   State state_;
   std::size_t batchStart_ = 0;
   int w_ = 0, h_ = 0;

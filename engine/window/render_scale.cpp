@@ -9,7 +9,10 @@ float DynamicScale::baseFor(float pixelRatio) {
   return kDensestRatio / pixelRatio;
 }
 
-void DynamicScale::reset() { *this = DynamicScale{}; }
+void DynamicScale::reset(float start) {
+  *this = DynamicScale{};
+  factor_ = std::clamp(start, kLowest, 1.0f);
+}
 
 bool DynamicScale::frame(double seconds, double period) {
   if (!(period > 0.0) || !(seconds > 0.0)) return false;

@@ -12,6 +12,9 @@ namespace sky {
 class DynamicScale {
  public:
   static constexpr float kLowest = 0.5f;  // of the base; below it the picture turns mushy
+  // Where a software rasteriser starts: every pixel costs it a few hundred
+  // instructions, so it begins at a bit over half the pixels.
+  static constexpr float kSoftwareStart = 0.75f;
   // Pixels per window point above which the 3D passes stop gaining detail.
   static constexpr float kDensestRatio = 2.0f;
 
@@ -22,7 +25,8 @@ class DynamicScale {
   bool frame(double seconds, double period);
   // The dynamic factor (kLowest..1), to be multiplied by the base.
   float factor() const { return factor_; }
-  void reset();
+  // Back to `start` (1, or kSoftwareStart on a software rasteriser).
+  void reset(float start = 1.0f);
 
  private:
   static constexpr int kWindow = 20;      // frames judged together

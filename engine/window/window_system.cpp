@@ -104,6 +104,7 @@ std::unique_ptr<WindowSystem> WindowSystem::open(Runtime& rt, const WindowOption
   }
   w->maxFps_ = o.maxFps;
   w->fixedScale_ = o.renderScale;
+  w->dynamic_.reset(w->renderer_->softwareRasterizer() ? DynamicScale::kSoftwareStart : 1.0f);
   w->updateScreenSize();
   w->updateFrameCap();
   ui::setTouchControlsShown(SDL_GetNumTouchDevices() > 0);
@@ -172,7 +173,7 @@ float WindowSystem::nextFrameDelta() {
 
 void WindowSystem::setRenderScale(float scale) {
   fixedScale_ = scale;
-  dynamic_.reset();
+  dynamic_.reset(renderer_->softwareRasterizer() ? DynamicScale::kSoftwareStart : 1.0f);
 }
 
 float WindowSystem::renderScale() const {
