@@ -4,10 +4,13 @@
 
 #include "engine/ads/ads_system.h"
 #include "engine/systems/display_service.h"
+#include "engine/systems/sound_mix_service.h"
 #include "engine/loop/runtime.h"
 #include "engine/audio/audio_system.h"
 #include "engine/input/gamepad_mappings.h"
 #include "engine/input/input_system.h"
+#include "engine/input/run_recording.h"
+#include "engine/net/online_service.h"
 #include "engine/input/script_player.h"
 #include "engine/ui/ui_system.h"
 #include "engine/window/window_system.h"
@@ -17,7 +20,7 @@ namespace sky {
 
 bool installSystems(Runtime& rt, const SystemOptions& options, ScriptPlayer* script, std::string* error) {
   const Settings& settings = rt.options().settings;
-  if (!settings.checkSections({"window", "ads", "bindings", "audio"}, error)) return false;
+  if (!settings.checkSections({"window", "ads", "bindings", "audio", "online"}, error)) return false;
   // Order is the order of each stage: the window pumps events first, input
   // devices read them, then UI pointers are routed; the ads overlay draws
   // after the scene and the UI.
@@ -35,14 +38,21 @@ bool installSystems(Runtime& rt, const SystemOptions& options, ScriptPlayer* scr
   auto input = makeInputSystem(rt, settings, script, options.record, error);
   if (!input) return false;
   rt.addSystem(std::move(input));
+  rt.addSystem(std::make_unique<RunRecorder>());
   rt.addSystem(makeUiSystem(rt, script));
   auto audio = makeAudioSystem(rt, options.headless, settings, error);
   if (!audio) return false;
   rt.addSystem(std::move(audio));
+  auto mix = makeSoundMixService(settings, options.settingsSavePath, error);
+  if (!mix) return false;
+  rt.addSystem(std::move(mix));
   auto ads = makeAdsSystem(rt, settings, script, error);
   if (!ads) return false;
   rt.addSystem(std::move(ads));
   rt.addSystem(std::make_unique<UserLevelSystem>(rt.scenes()));
+  OnlineSettings online;
+  if (!readOnlineSettings(settings, online, error)) return false;
+  installOnlineService(static_cast<OnlineService*>(&rt.addSystem(std::make_unique<OnlineService>(online))));
   return true;
 }
 
