@@ -13,6 +13,7 @@
 #include "platform/ads.h"
 #include "platform/input.h"
 #include "platform/scene_loader.h"
+#include "platform/text_entry.h"
 #include "platform/user_files.h"
 #include "platform/user_level.h"
 
@@ -223,6 +224,15 @@ void LevelEditor::onFrame() {
     }
   }
   if (awaitingImport_ && !sky::userFiles().list(kImportFolder).empty()) importNow();
+  if (askingName_) {
+    // Keys belong to the field meanwhile.
+    switch (sky::textEntry::poll(typed_)) {
+      case sky::textEntry::State::Open: return;
+      case sky::textEntry::State::Done: askingName_ = false; finishRename(true); return;
+      case sky::textEntry::State::Cancelled:
+      case sky::textEntry::State::Closed: askingName_ = false; finishRename(false); return;
+    }
+  }
   if (naming_) {
     typeName();
     return;
@@ -502,8 +512,14 @@ void LevelEditor::rename() {
     finishRename(true);
     return;
   }
-  naming_ = true;
   typed_ = history().design().name;
+  // The system's own field where there is one: a phone's keyboard comes with it.
+  if (sky::textEntry::open("The level's name", typed_, kMaxNameLength)) {
+    askingName_ = true;
+    say("Type a name in the box, then OK.");
+    return;
+  }
+  naming_ = true;
   say("Type a name, then Return (Escape keeps the old one).");
   refresh();
 }
