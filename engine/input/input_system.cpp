@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 
+#include <cerrno>
 #include <cinttypes>
+#include <cstring>
 
 #include "engine/loop/runtime.h"
 #include "engine/loop/sdl_events.h"
@@ -28,10 +30,16 @@ std::unique_ptr<InputRecorder> InputRecorder::open(const std::string& path, std:
 
 InputRecorder::~InputRecorder() { close(); }
 
-void InputRecorder::close() {
-  if (!file_) return;
-  if (std::fclose(file_) != 0) logWarning("input: " + path_ + ": the recording could not be written completely");
+bool InputRecorder::close() {
+  if (!file_) return true;
+  // A full disk may have failed any buffered write; ferror remembers it.
+  const bool failedBefore = std::ferror(file_) != 0;
+  const bool closed = std::fclose(file_) == 0;
+  const int err = errno;
   file_ = nullptr;
+  if (closed && !failedBefore) return true;
+  logError(path_ + ": cannot write the input recording (" + std::strerror(closed ? EIO : err) + ")");
+  return false;
 }
 
 void InputRecorder::line(std::int64_t poll, const std::string& text) {
@@ -174,8 +182,8 @@ void InputSystem::sceneActivated(Runtime&, Scene& s) {
   if (recorder_) recorder_->sceneActivated(s.name());
 }
 
-void InputSystem::endRun(Runtime&) {
-  if (recorder_) recorder_->close();
+void InputSystem::endRun(Runtime& rt) {
+  if (recorder_ && !recorder_->close()) rt.requestQuit(2);
 }
 
 std::unique_ptr<RuntimeSystem> makeInputSystem(Runtime& rt, const Settings& settings, ScriptPlayer* script,

@@ -31,7 +31,8 @@ class InputRecorder {
   void capture(const VirtualInput& in);
   // Another system's command for this frame ("click Canvas/Play").
   void command(const std::string& text) { line(polls_ + 1, text); }
-  void close();
+  // False (and said on the log) when the recording did not reach the file whole.
+  bool close();
 
  private:
   explicit InputRecorder(std::FILE* f, std::string path) : file_(f), path_(std::move(path)) {}
