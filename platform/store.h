@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <string_view>
 #include <utility>
 
@@ -21,11 +22,12 @@ class ProgressStore {
   virtual bool setInt(std::string_view key, std::int32_t value) = 0;
   // Several values in one commit: after a crash the store holds all of them
   // or none. Stores kept only in memory write them one by one.
-  virtual bool setInts(std::initializer_list<Value> values) {
+  virtual bool setInts(std::span<const Value> values) {
     bool ok = true;
     for (const auto& [key, value] : values) ok = setInt(key, value) && ok;
     return ok;
   }
+  bool setInts(std::initializer_list<Value> values) { return setInts(std::span<const Value>(values.begin(), values.size())); }
 };
 
 ProgressStore& progressStore();

@@ -1,6 +1,7 @@
 #include "engine/app/cli.h"
 
 #include <charconv>
+#include <csignal>
 #include <cstdlib>
 #include <unistd.h>
 #include <string_view>
@@ -30,13 +31,18 @@ namespace {
 // reported as "key value" on that file descriptor, so that a crash test
 // knows which writes had reached the file before it killed the game.
 // The host's storeWritten hook hears of every committed write as well.
-std::function<void(std::string_view, std::int32_t)> commitReporter(int fd, std::function<void()> written) {
-  return [fd, written = std::move(written)](std::string_view key, std::int32_t value) {
+// SKYHOP_KILL_AFTER_WRITE=N kills the game right after the Nth committed
+// value, for crash tests.
+std::function<void(std::string_view, std::int32_t)> commitReporter(int fd, long killAfter,
+                                                                   std::function<void()> written) {
+  return [fd, killAfter, count = 0L, written = std::move(written)](std::string_view key,
+                                                                   std::int32_t value) mutable {
     if (fd > 2) {
       const std::string line = std::string(key) + " " + std::to_string(value) + "\n";
       [[maybe_unused]] const auto n = ::write(fd, line.data(), line.size());
     }
     if (written) written();
+    if (killAfter > 0 && ++count >= killAfter) ::raise(SIGKILL);
   };
 }
 
@@ -123,6 +129,9 @@ struct AppRun::Parts {
   std::unique_ptr<DiskUserFiles> userFiles;
   std::unique_ptr<ProcessLevelChecker> checker;
   ScriptPlayer* player = nullptr;
+  // SKYHOP_KILL_AFTER_FRAME=N: killed right after frame N, for crash tests.
+  long killAfterFrame = 0;
+  long framesRun = 0;
   bool finished = false;
   int status = 0;
 
@@ -183,13 +192,19 @@ std::unique_ptr<AppRun> AppRun::start(int argc, const char* const* argv, void (*
 
   auto parts = std::make_unique<Parts>();
   parts->options = o;
+  if (const char* env = std::getenv("SKYHOP_KILL_AFTER_FRAME"); env && *env)
+    if (!parseNumber(std::string(env), parts->killAfterFrame)) parts->killAfterFrame = 0;
   parts->store = engine::SqliteStore::open(o.store.empty() ? engine::defaultStorePath() : o.store, &err);
   if (!parts->store) return failed(err);
   if (host.storeOpened) host.storeOpened(parts->store->persistent(), err);
   int fd = -1;
   if (const char* env = std::getenv("SKYHOP_STORE_WRITE_FD"); env && *env)
     if (!parseNumber(std::string(env), fd) || fd <= 2) fd = -1;
-  if (fd > 2 || host.storeWritten) parts->store->setCommitListener(commitReporter(fd, host.storeWritten));
+  long killAfterWrite = 0;
+  if (const char* env = std::getenv("SKYHOP_KILL_AFTER_WRITE"); env && *env)
+    if (!parseNumber(std::string(env), killAfterWrite)) killAfterWrite = 0;
+  if (fd > 2 || killAfterWrite > 0 || host.storeWritten)
+    parts->store->setCommitListener(commitReporter(fd, killAfterWrite, host.storeWritten));
   ro.store = parts->store.get();
   // User levels live next to the progress store.
   parts->userFiles = std::make_unique<DiskUserFiles>(
@@ -232,7 +247,12 @@ std::string AppRun::storeLines() const {
   return out;
 }
 
-bool AppRun::runOneFrame() { return !parts_->finished && parts_->runtime->runOneFrame(); }
+bool AppRun::runOneFrame() {
+  if (parts_->finished) return false;
+  const bool more = parts_->runtime->runOneFrame();
+  if (parts_->killAfterFrame > 0 && ++parts_->framesRun >= parts_->killAfterFrame) ::raise(SIGKILL);
+  return more;
+}
 
 void AppRun::waitForNextFrame() {
   if (!parts_->finished) parts_->runtime->waitForNextFrame();

@@ -598,9 +598,12 @@ void SqliteStore::put(std::string_view key, std::int32_t value) {
   else pending_.emplace(std::string(key), value);
 }
 
-bool SqliteStore::setInt(std::string_view key, std::int32_t value) { return setInts({{key, value}}); }
+bool SqliteStore::setInt(std::string_view key, std::int32_t value) {
+  const Value one{key, value};
+  return setInts(std::span<const Value>(&one, 1));
+}
 
-bool SqliteStore::setInts(std::initializer_list<Value> values) {
+bool SqliteStore::setInts(std::span<const Value> values) {
   if (db_ == nullptr) {
     // In memory only: the write is all there is.
     for (const auto& [key, value] : values) {

@@ -87,7 +87,8 @@ class SqliteStore final : public ProgressStore {
 
   std::int32_t getInt(std::string_view key) override;
   bool setInt(std::string_view key, std::int32_t value) override;
-  bool setInts(std::initializer_list<Value> values) override;
+  bool setInts(std::span<const Value> values) override;
+  using ProgressStore::setInts;
 
   // Commits what is pending when the retry interval has passed; cheap when
   // nothing is. Call between frames.
