@@ -32,21 +32,24 @@ InputRecorder::~InputRecorder() { close(); }
 
 bool InputRecorder::close() {
   if (!file_) return true;
-  // A full disk may have failed any buffered write; ferror remembers it.
+  // A full disk may have failed any buffered write before the last one.
   const bool failedBefore = std::ferror(file_) != 0;
   const bool closed = std::fclose(file_) == 0;
-  const int err = errno;
+  if ((!closed || failedBefore) && writeErrno_ == 0) writeErrno_ = closed ? EIO : errno;
   file_ = nullptr;
-  if (closed && !failedBefore) return true;
-  logError(path_ + ": cannot write the input recording (" + std::strerror(closed ? EIO : err) + ")");
+  if (closed && writeErrno_ == 0) return true;
+  logError(path_ + ": cannot write the input recording (" + std::strerror(writeErrno_) + ")");
   return false;
 }
 
 void InputRecorder::line(std::int64_t poll, const std::string& text) {
   if (!file_) return;
   const std::int64_t wait = poll - lastLine_;
-  if (wait > 0) std::fprintf(file_, "+%" PRId64 " ", wait);
-  std::fprintf(file_, "%s\n", text.c_str());
+  bool ok = true;
+  if (wait > 0) ok = std::fprintf(file_, "+%" PRId64 " ", wait) >= 0;
+  ok = std::fprintf(file_, "%s\n", text.c_str()) >= 0 && ok;
+  // A buffered write fails when the buffer is flushed, inside some later call.
+  if ((!ok || std::ferror(file_) != 0) && writeErrno_ == 0) writeErrno_ = errno != 0 ? errno : EIO;
   lastLine_ = poll;
 }
 
