@@ -485,9 +485,10 @@ void LevelEditor::importNow() {
 }
 
 void LevelEditor::stepImport() {
-  // Each file is a level built and written to disk: a few a frame keep the
-  // editor responsive through an import of hundreds.
-  constexpr int kFilesPerFrame = 4;
+  // Each file is a level built and synced to disk (two files and their
+  // folder): one a frame keeps the editor responsive through an import of
+  // hundreds.
+  constexpr int kFilesPerFrame = 1;
   import_->step(kFilesPerFrame);
   if (!import_->done()) {
     say("Importing... " + std::to_string(import_->handled()) + " / " + std::to_string(import_->total()));
