@@ -3,7 +3,6 @@
 #include <cmath>
 #include <limits>
 
-#include "game/editor/session.h"
 #include "game/level/game_manager.h"
 #include "game/level/player_manager.h"
 #include "game/state/best_times.h"
@@ -13,6 +12,7 @@
 #include "platform/clock.h"
 #include "platform/scene_loader.h"
 #include "platform/store.h"
+#include "platform/user_level.h"
 
 namespace skyhop {
 
@@ -44,7 +44,7 @@ void RunTimer::onFrame() {
     const int level = sky::sceneLoader().activeBuildIndex();
     // One commit: the win, and (for the game's own levels) the marker that
     // its stars, kept in EarnedCoin since they were taken, wait to be paid.
-    const bool pays = !editor::playingUserLevel();
+    const bool pays = !sky::userLevelHost().playing();
     best_times::recordWin(level, milliseconds(),
                           {{last_win::kStars, gm ? gm->CointCount : 0},
                            {last_win::kStarTotal, starTotal_},
