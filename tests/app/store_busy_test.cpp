@@ -66,6 +66,7 @@ TEST(StoreBusy, ALockTakenDuringALevelStallsNoFrameAndLosesNoWrite) {
 
   sqlite3* other = nullptr;
   ASSERT_EQ(sqlite3_open(store.c_str(), &other), SQLITE_OK);
+  sqlite3_busy_timeout(other, 5000);  // the game may be committing just then
   std::thread release;
   const double held = playLevel(store, log, [&] {
     ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
@@ -75,7 +76,7 @@ TEST(StoreBusy, ALockTakenDuringALevelStallsNoFrameAndLosesNoWrite) {
       sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
     });
   });
-  release.join();
+  if (release.joinable()) release.join();
   sqlite3_close(other);
   ASSERT_GT(held, 0.0);
   // Each of the level's writes used to wait out the 3 s busy timeout.
