@@ -56,20 +56,29 @@ double playLevel(const std::string& store, const std::string& log, const std::fu
 
 TEST(StoreBusy, ALockTakenDuringALevelStallsNoFrameAndLosesNoWrite) {
   skytest::SceneDir dir;
-  const std::string store = (dir.path() / "p.db").string();
   const std::string log = (dir.path() / "log.txt").string();
-  auto seed = [&] { sky::engine::SqliteStore::open(store)->setInt("prefCoin", 100); };
-  seed();
-  const double free = playLevel(store, log, [] {});
+  auto seeded = [&](const char* name) {
+    const std::string path = (dir.path() / name).string();
+    sky::engine::SqliteStore::open(path)->setInt("prefCoin", 100);
+    return path;
+  };
+  const double free = playLevel(seeded("free.db"), log, [] {});
   ASSERT_GT(free, 0.0);
-  seed();
+  const std::string store = seeded("held.db");
 
   sqlite3* other = nullptr;
   ASSERT_EQ(sqlite3_open(store.c_str(), &other), SQLITE_OK);
-  sqlite3_busy_timeout(other, 5000);  // the game may be committing just then
+  // The game may be committing just then: try again every millisecond.
+  sqlite3_busy_handler(other, [](void*, int n) { return usleep(1000) == 0 && n < 5000 ? 1 : 0; }, nullptr);
   std::thread release;
+  bool early = false;
   const double held = playLevel(store, log, [&] {
     ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    // The lock came before the win: the level is played under it.
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(other, "SELECT count(*) FROM progress WHERE key = 'BestTime1'", -1, &st, nullptr);
+    early = sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int(st, 0) == 0;
+    sqlite3_finalize(st);
     // Held past the level's end; the game waits for it only as it closes.
     release = std::thread([&] {
       std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int>(free * 1000) + 500));
@@ -79,6 +88,7 @@ TEST(StoreBusy, ALockTakenDuringALevelStallsNoFrameAndLosesNoWrite) {
   if (release.joinable()) release.join();
   sqlite3_close(other);
   ASSERT_GT(held, 0.0);
+  ASSERT_TRUE(early) << "the lock came after the win";
   // Each of the level's writes used to wait out the 3 s busy timeout.
   EXPECT_LT(held, free + 2.0) << "free " << free << " s, held " << held << " s";
   std::ifstream in(log);
