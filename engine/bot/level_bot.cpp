@@ -1,3 +1,4 @@
+#include "engine/core/json_read.h"
 #include "engine/bot/level_bot.h"
 
 #include <algorithm>
@@ -14,8 +15,8 @@ namespace sky {
 
 bool parseBotPlan(const std::string& file, const std::string& text, std::vector<BotCue>& cues, std::string* error,
                   const std::string& route) {
-  auto doc = nlohmann::json::parse(text, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object() || !doc.contains(route) || !doc[route].is_array()) {
+  auto doc = parseJsonLimited(text, file, nullptr).value_or(nlohmann::json());
+  if (!doc.is_object() || !doc.contains(route) || !doc[route].is_array()) {
     *error = file + ": expected {\"" + route + "\": [...]}";
     return false;
   }

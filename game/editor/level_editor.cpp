@@ -224,6 +224,7 @@ void LevelEditor::onFrame() {
     }
   }
   if (awaitingImport_ && !sky::userFiles().list(kImportFolder).empty()) importNow();
+  if (import_) stepImport();
   if (askingName_) {
     // Keys belong to the field meanwhile.
     switch (sky::textEntry::poll(typed_)) {
@@ -486,14 +487,32 @@ void LevelEditor::importLevels() {
 
 void LevelEditor::importNow() {
   awaitingImport_ = false;
-  std::vector<std::string> messages;
-  const int n = editor::importLevels(messages);
-  if (messages.empty()) {
+  if (import_) return;  // one import at a time
+  auto run = std::make_unique<LevelImport>();
+  if (run->total() == 0) {
     say("Put shared level files into " + sky::userFiles().pathOf(kImportFolder, "") + " to import them.");
     return;
   }
-  std::string text = std::to_string(n) + " imported.";
-  for (const auto& m : messages) text += " " + m;
+  import_ = std::move(run);
+  stepImport();
+}
+
+void LevelEditor::stepImport() {
+  // Each file is a level built and synced to disk (two files and their
+  // folder): one a frame keeps the editor responsive through an import of
+  // hundreds.
+  constexpr int kFilesPerFrame = 1;
+  import_->step(kFilesPerFrame);
+  if (!import_->done()) {
+    say("Importing... " + std::to_string(import_->handled()) + " / " + std::to_string(import_->total()));
+    return;
+  }
+  constexpr std::size_t kShown = 5;
+  const auto& messages = import_->messages;
+  std::string text = std::to_string(import_->imported) + " imported.";
+  for (std::size_t i = 0; i < messages.size() && i < kShown; ++i) text += " " + messages[i];
+  if (messages.size() > kShown) text += " (and " + std::to_string(messages.size() - kShown) + " more)";
+  import_.reset();
   say(text);
 }
 
