@@ -43,6 +43,12 @@ class PlayerController : public sky::Component {
   void JumpBool() { jump = true; }
   void jumpBoolFalse() { jump = false; }
 
+  // Thrown up at `upSpeed` (a bounce pad); a double jump is allowed again.
+  void launch(float upSpeed);
+  // The speed along x a belt under the runner adds while it stands on it.
+  void setBelt(float speedX) { belt_ = speedX; }
+  float belt() const { return belt_; }
+
   // Read access for tools and tests.
   sky::Vec3 velocity() const { return direction; }
   float horizontalInput() const { return hInput; }
@@ -56,6 +62,8 @@ class PlayerController : public sky::Component {
 
   sky::Vec3 direction{0.0f};
   float hInput = 0.0f;
+  float belt_ = 0.0f;
+  bool launched_ = false;
   std::int32_t IntervalZ = 330;
 };
 
