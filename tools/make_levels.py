@@ -44,6 +44,15 @@ THEMES = {
 }
 
 
+# The runner's pace on flat ground, units a second.
+RUN = 4.5
+# A spinner's arm turns this high over the path: low enough that a jump
+# clears it for a good part of its arc, high enough to meet a runner.
+SPIN_HEIGHT = 0.55
+# Movers go this many times the designs' speeds and rest this long at an end.
+MOVER_PACE, MOVER_REST = 2.3, 0.5
+
+
 class Level:
     def __init__(self, index, theme):
         self.index = index
@@ -233,7 +242,10 @@ class Level:
         self.cue({"x": r(ride_x), "do": "wait", "object": pn, "axis": axis, "min": r(far - tol), "max": r(far + tol)}, route)
 
     def mover(self, travel, speed=1.5, delay=1.2, dy=0.0):
-        # a platform across a gap; with dy it climbs (or drops) as it goes
+        # a platform across a gap; with dy it climbs (or drops) as it goes.
+        # The designs' speeds are scaled to a brisker pace and every rest is
+        # short: the runner should not stand about.
+        speed, delay = speed * MOVER_PACE, min(delay, MOVER_REST)
         x, h = self.x, self.h
         start, end = x + 1.5, x + 1.5 + travel
         pn = self.platform(start, h, end, h + dy, speed, delay)
@@ -291,20 +303,42 @@ class Level:
             self.cue({"x": r(b0 + 0.3), "do": "double"})
             self.star(b0 + w / 2.0, self.h + 2.6)
 
-    def spinner(self, length=8.0, speed=90):
+    # A spinner's arm is deadly. The runner takes off 2.0 before the hub;
+    # the bot waits 1.8 before that and sets off when the arm will stand
+    # across the path 1.04 s later, just after the runner passes the hub.
+    # Letting the bot try every turn at 100-180 degrees a second showed
+    # these the middle of the turns that get it through, which span about
+    # 100 degrees (a second at 100, 530 ms at 180).
+    SPIN_JUMP, SPIN_RUNUP, SPIN_LEAD = 2.0, 1.8, 1.04
+
+    def spinner(self, length=8.0, speed=90, turn=0.0):
         x0 = self.x
         self.ground(length)
         sx = x0 + length / 2.0
-        self.objects.append({"instance": "Spinner", "name": self.name("Spinner"), "position": [r(sx), r(self.h + 0.8), 0],
-                             "components": [{"type": "Donen", "hiz": speed}]})
+        sn = self.name("Spinner")
+        o = {"instance": "Spinner", "name": sn, "position": [r(sx), r(self.h + SPIN_HEIGHT), 0],
+             "components": [{"type": "Donen", "hiz": speed}]}
+        if turn % 180.0:
+            o["rotation"] = [0, r(turn % 180.0), 0]
+        self.objects.append(o)
         self.hazards += 1
-        self.cue({"x": r(sx - 2.0), "do": "jump"})
+        self.spinners = getattr(self, "spinners", 0) + 1
+        jump, at = self.SPIN_JUMP, (90.0 - speed * self.SPIN_LEAD) % 180.0
+        # A waiting bot sets off as the arm enters the window, near its
+        # middle; one that comes by while the arm is in it runs on.
+        lo, hi = (at - 8.0, at + 30.0) if speed > 0 else (at - 30.0, at + 8.0)
+        self.cue({"x": r(sx - jump - self.SPIN_RUNUP), "do": "wait", "object": "Level/" + sn, "axis": "yaw",
+                  "min": r(lo % 180.0), "max": r(hi % 180.0)})
+        self.cue({"x": r(sx - jump), "do": "jump"})
         self.star(sx, self.h + 2.6)
 
     def gauntlet(self, n, speed=120, spacing=6.0):
-        # spinners one after another, each turning the other way
+        # spinners one after another, each turning the other way; each is
+        # set so that a runner who kept the pace from the first one finds
+        # its arm in time
         for i in range(n):
-            self.spinner(spacing, speed if i % 2 == 0 else -speed)
+            hiz = speed if i % 2 == 0 else -speed
+            self.spinner(spacing, hiz, turn=-hiz * i * spacing / RUN)
 
     def falling(self, length=9.0):
         self.rain(1, length)
@@ -322,10 +356,117 @@ class Level:
             self.objects.append({"name": bn, "layer": "Ground", "position": [r(bx), r(self.h + 5.0), 0],
                                  "components": [{"type": "PhysicsBody", "isKinematic": True, "mass": 2},
                                                 {"type": "BoxCollider", "size": [1, 1, 1]},
+                                                {"type": "BoxCollider", "isTrigger": True, "size": [1.15, 1.15, 1.15]},
+                                                {"type": "FallingHazard"},
                                                 {"type": "InterpolatedMotion"}],
                                  "children": [falling_block_look(self.theme)]})
             self.hazards += 1
             self.cue({"x": r(bx - 1.6), "do": "jump"})
+
+    # --- mechanics -----------------------------------------------------------
+    def bounce(self, rise=3.0, run=4.0, stars=2):
+        # a pad that throws the runner up a ledge higher than a double jump
+        # reaches; the ledge's face stands where the arc is well above it
+        h = self.h
+        self.ground(run)
+        px = self.x - 1.0
+        self.objects.append({"instance": "BouncePad", "name": self.name("Pad"), "position": [r(px), r(h), 0]})
+        self.ground(2.3 - 1.0)
+        for i in range(stars):
+            self.star(px + 0.8 + 1.2 * i, h + 3.2 + 0.4 * i)
+        self.h = h + rise
+        self.ground(6.0, thick=rise + 1.0)
+        self.bounces = getattr(self, "bounces", 0) + 1
+
+    def belt(self, length, speed, stars=1):
+        # a conveyor: ground that carries the runner along (or against) its run
+        x0, x1, h = self.x, self.x + length, self.h
+        stripes = [{"name": "S%d" % i, "position": [r(i - (length - 2) / 2.0), 0.01, 0],
+                    "components": [{"type": "ShapeRenderer", "shape": "box", "color": "#ffd23f" if speed > 0 else "#ff7b54",
+                                    "size": [0.18, 0.02, 2.6], "glow": 0.2}]}
+                   for i in range(int(length) - 1)]
+        self.objects.append({
+            "name": self.name("Belt"), "layer": "Ground", "position": [r((x0 + x1) / 2.0), r(h - 0.5), 0],
+            "components": [
+                {"type": "BoxCollider", "size": [r(length), 1, 4]},
+                {"type": "BoxCollider", "isTrigger": True, "size": [r(length - 0.1), 0.4, 2.6], "center": [0, 0.7, 0]},
+                {"type": "Conveyor", "speed": speed},
+                {"type": "ShapeRenderer", "shape": "box", "color": "#3a3f4a", "size": [r(length), 1, 4]}],
+            "children": [{"name": "Stripes", "position": [0, 0.5, 0], "children": stripes}]})
+        self.solid.append((x0, x1, h))
+        for i in range(stars):
+            self.star(x0 + length * (i + 1) / (stars + 1), h + 1.0)
+        self.x = x1
+        self.belts = getattr(self, "belts", 0) + 1
+
+    def crumble(self, n, width=2.2, gap=1.2, delay=0.5):
+        # ledges over a drop that let go a moment after they are landed on:
+        # hop from one to the next without stopping
+        for i in range(n):
+            x0 = self.x
+            self.gap(gap, stars=0)
+            cx = self.x + width / 2.0
+            self.crumbling_ledge(cx, width, delay)
+            if i % 2 == 0:
+                self.star(cx, self.h + 1.0)
+            self.x = x0 + gap + width
+        self.gap(gap, stars=0)
+
+    def collapse(self, n, width=1.5, delay=0.5):
+        # a bridge of ledges that fall away under a runner who keeps going
+        for i in range(n):
+            cx = self.x + width / 2.0
+            self.crumbling_ledge(cx, width, delay)
+            if i % 3 == 1:
+                self.star(cx, self.h + 1.0)
+            self.x += width
+        self.collapses = getattr(self, "collapses", 0) + 1
+
+    def crumbling_ledge(self, cx, width, delay):
+        self.objects.append({
+            "name": self.name("Crumble"), "layer": "Ground", "position": [r(cx), r(self.h - 0.25), 0],
+            "components": [
+                {"type": "BoxCollider", "size": [r(width), 0.5, 3]},
+                {"type": "BoxCollider", "isTrigger": True, "size": [r(width - 0.1), 0.4, 2.5], "center": [0, 0.45, 0]},
+                {"type": "CrumblingLedge", "delay": delay}],
+            "children": [{"name": "Look", "components": [
+                {"type": "ShapeRenderer", "shape": "box", "color": self.theme["block"], "size": [r(width), 0.5, 3]}],
+                "children": [
+                    {"name": "Crack", "position": [0, 0.251, 0.3], "rotation": [0, 60, 0], "components": [
+                        {"type": "ShapeRenderer", "shape": "box", "color": "#4a3c30", "size": [r(width * 0.7), 0.01, 0.07]}]},
+                    {"name": "Edge", "position": [0, -0.1, 1.51], "components": [
+                        {"type": "ShapeRenderer", "shape": "box", "color": "#ffd23f", "size": [r(width), 0.06, 0.02], "glow": 0.2}]}]}]})
+        self.hazards += 1
+        self.low = min(self.low, self.h - 0.5)
+        self.crumbles = getattr(self, "crumbles", 0) + 1
+
+    def patrol(self, length=10.0, travel=4.0, speed=2.5, rest=0.4):
+        # a hazard pacing the path: the bot waits for it to turn at the far
+        # end, then runs and jumps it as it comes back
+        x0 = self.x
+        self.ground(length)
+        home = x0 + (length - travel) / 2.0
+        far = home + travel
+        pn = self.name("Patroller")
+        self.objects.append({"instance": "Patroller", "name": pn, "position": [r(home), r(self.h + 0.45), 0],
+                             "components": [{"type": "Patroller", "travel": [travel, 0, 0], "speed": speed, "rest": rest}]})
+        self.hazards += 1
+        wait_x = home - 2.2
+        self.cue({"x": r(wait_x), "do": "wait", "object": "Level/" + pn, "min": r(far - 0.05), "max": r(far + 0.05),
+                  "fresh": 0.2})
+        # meet it: the runner from wait_x at the run's pace, the patroller
+        # resting, then coming back
+        t = 0.0
+        while t < 10.0:
+            px = far if t < rest else max(home, far - speed * (t - rest))
+            if wait_x + RUN * t >= px:
+                break
+            t += 1.0 / 240.0
+        meet = wait_x + RUN * t
+        # take off so that the top of the jump comes over it
+        self.cue({"x": r(meet - RUN * 0.35), "do": "jump"})
+        self.star(meet, self.h + 2.0)
+        self.patrols = getattr(self, "patrols", 0) + 1
 
     # --- optional routes ----------------------------------------------------
     def highroad(self, ledges=3, spikes=True, watch=True):

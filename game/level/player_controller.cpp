@@ -70,8 +70,9 @@ void PlayerController::onFrame() {
   const sky::SceneObject* feet = groundCheck.get();
   const bool grounded = direction.y <= 0.0f && feet &&
                         sky::physics::overlapsSphere(feet->position(), kGroundCheckRadius, groundLayer);
-  // A belt carries only what stands on it.
-  direction.x = hInput * speed + (grounded ? belt_ : 0.0f);
+  // What leaves a belt keeps its push until it lands.
+  if (grounded) carry_ = belt_;
+  direction.x = hInput * speed + carry_;
   if (anim) anim->setBool(ids.isGround, grounded);
 
   if (grounded) {

@@ -45,7 +45,8 @@ class PlayerController : public sky::Component {
 
   // Thrown up at `upSpeed` (a bounce pad); a double jump is allowed again.
   void launch(float upSpeed);
-  // The speed along x a belt under the runner adds while it stands on it.
+  // The speed along x a belt under the runner adds while it stands on it
+  // and, once it jumps off, until it lands.
   void setBelt(float speedX) { belt_ = speedX; }
   float belt() const { return belt_; }
 
@@ -63,6 +64,7 @@ class PlayerController : public sky::Component {
   sky::Vec3 direction{0.0f};
   float hInput = 0.0f;
   float belt_ = 0.0f;
+  float carry_ = 0.0f;
   bool launched_ = false;
   std::int32_t IntervalZ = 330;
 };

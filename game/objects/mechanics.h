@@ -29,7 +29,7 @@ class BouncePad : public sky::Component {
 };
 
 // Moves a runner standing on it along x at `speed` units per second
-// (negative runs against it).
+// (negative runs against it); a jump off it keeps that push in the air.
 class Conveyor : public sky::Component {
  public:
   float speed = 0.0f;

@@ -70,6 +70,17 @@ TEST(Mechanics, BeltCarriesWhatStandsOnItAndStopsAtItsEnd) {
     const float from = run.player()->position().x;
     run.rig.frames(framesOf(0.5f, fps));
     EXPECT_NEAR(run.player()->position().x - from, 0.5f * 6.5f, 0.05f) << fps << " fps: run and belt add up";
+
+    // A jump from the belt keeps its push while in the air, and only then.
+    Stage hop(fps, {21.0f, 0.02f, 0.0f}, false);
+    hop.rig.frames(framesOf(0.2f, fps));
+    hop.rig.get<skyhop::PlayerController>("Player")->JumpBool();
+    hop.rig.frame();
+    hop.rig.get<skyhop::PlayerController>("Player")->jumpBoolFalse();
+    const float up = hop.player()->position().x;
+    hop.rig.frames(framesOf(0.5f, fps));
+    EXPECT_GT(hop.player()->position().y, 0.5f) << fps << " fps: still in the air";
+    EXPECT_NEAR(hop.player()->position().x - up, 1.0f, 0.05f) << fps << " fps";
   }
 }
 
