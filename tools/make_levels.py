@@ -47,8 +47,8 @@ THEMES = {
 # The runner's pace on flat ground, units a second.
 RUN = 4.5
 # A spinner's arm turns this high over the path: low enough that a jump
-# clears it for a good part of its arc, high enough to meet a runner.
-SPIN_HEIGHT = 0.55
+# clears it for most of its arc, high enough to meet a runner.
+SPIN_HEIGHT = 0.5
 # Movers go this many times the designs' speeds and rest this long at an end.
 MOVER_PACE, MOVER_REST = 2.3, 0.5
 
@@ -305,11 +305,11 @@ class Level:
 
     # A spinner's arm is deadly. The runner takes off 2.0 before the hub;
     # the bot waits 1.8 before that and sets off when the arm will stand
-    # across the path 1.04 s later, just after the runner passes the hub.
-    # Letting the bot try every turn at 100-180 degrees a second showed
-    # these the middle of the turns that get it through, which span about
-    # 100 degrees (a second at 100, 530 ms at 180).
-    SPIN_JUMP, SPIN_RUNUP, SPIN_LEAD = 2.0, 1.8, 1.04
+    # across the path 1.2 s later, as the runner comes down past the hub.
+    # Letting the bot try every turn at 100-180 degrees a second put the
+    # middle of the turns that get it through there; they span about 110-150
+    # degrees, and one leaving at the wrong turn meets the arm.
+    SPIN_JUMP, SPIN_RUNUP, SPIN_LEAD = 2.0, 1.8, 1.2
 
     def spinner(self, length=8.0, speed=90, turn=0.0):
         x0 = self.x
@@ -398,6 +398,28 @@ class Level:
             self.star(x0 + length * (i + 1) / (stars + 1), h + 1.0)
         self.x = x1
         self.belts = getattr(self, "belts", 0) + 1
+
+    def launch(self, width=4.2, speed=3.0, run=6.0):
+        # a belt that ends at a gap wider than a jump: its push carries the
+        # jump across if it leaves close to the end
+        self.belt(run, speed, stars=1)
+        edge = self.x
+        self.cue({"x": r(edge - 0.55), "do": "jump", "land": r(edge + width)})
+        self.star(edge + width / 2.0, self.h + 1.6)
+        self.x = edge + width
+
+    def slide(self, length, speed, beds):
+        # a long belt with spikes on it, jumped at the belt's pace
+        x0 = self.x
+        self.belt(length, speed, stars=0)
+        pace = RUN + speed
+        for k in beds:
+            bx = x0 + length * k
+            self.objects.append({"instance": "Spikes", "name": self.name("Spikes"), "position": [r(bx), r(self.h), 0]})
+            self.hazards += 1
+            # the top of the jump over the spike
+            self.cue({"x": r(bx - pace * 0.35), "do": "jump"})
+            self.star(bx, self.h + 1.9)
 
     def crumble(self, n, width=2.2, gap=1.2, delay=0.5):
         # ledges over a drop that let go a moment after they are landed on:
@@ -918,13 +940,18 @@ def scene(L, time_limit, segs_len):
     return {"uses": ["scenes/templates/level_parts.json", "scenes/templates/player.json"], "objects": objects}
 
 # Each stage has three signature pieces that it introduces, develops and
-# then tests, and ends with a finale that combines them:
+# then tests, a mechanic of its own from its fifth level on, and ends with
+# a finale that is seen only there:
 #   meadow:  climbs (stairs, crate towers, lifts), bridges of movers,
-#            crumbling floors
+#            crumbling floors; bounce pads from level 5; the finale is a
+#            bridge that collapses under the runner
 #   orchard: cascades of falling blocks, climbing and diving movers,
-#            beds of spikes that need a double jump
+#            beds of spikes that need a double jump; belts from level 15;
+#            the finale is a long belt over spikes
 #   haunted: gauntlets of spinners, crumbling floors under falling blocks,
-#            mover chains with spiked islands
+#            mover chains with spiked islands; patrolling hazards from
+#            level 25; the finale is a run of crumbling ledges straight into
+#            fast spinners
 # From level 4 on every level has an optional route (a high road, a cellar
 # or a loft) with extra stars and a watch. Checkpoints ("cp") sit on calm
 # ground before the hard parts.
@@ -933,124 +960,139 @@ DESIGNS = [
     ("meadow", [("sign", "run", -4.0), ("ground", 6, 1), ("sign", "checkpoint", -2.0), ("cp",), ("sign", "jump", -2.0),
                 ("gap", 2.0), ("ground", 6, 1), ("gap", 2.4), ("ground", 4, 1), ("sign", "watch", 0.5), ("ground", 6, 0, True),
                 ("step", 1.0, 6), ("step", -1.0, 6), ("cp",), ("sign", "double", -2.5), ("gap", 3.6, True), ("ground", 6, 2)]),
-    ("meadow", [("ground", 6, 1), ("mover", 3.0), ("ground", 6, 2), ("cp",),
-                ("bridge", 2, 3.5), ("ground", 6, 1)]),
+    # moving platforms, met with jumps on either side
+    ("meadow", [("ground", 6, 1), ("gap", 2.0), ("ground", 4, 1), ("mover", 3.0), ("ground", 4, 1), ("gap", 2.4),
+                ("ground", 6, 2), ("cp",), ("step", 1.0, 5), ("gap", 2.2), ("ground", 4, 1), ("step", -1.0, 5), ("gap", 2.6),
+                ("ground", 6, 1), ("cp",), ("mover", 3.5), ("ground", 4, 1), ("gap", 2.4), ("ground", 4, 1), ("step", 1.0, 5),
+                ("step", -1.0, 5), ("gap", 2.4), ("ground", 6, 1)]),
     ("meadow", [("ground", 6, 1), ("spikes",), ("ground", 4, 1), ("spikes",), ("cp",), ("step", 1.0, 5), ("spikes",),
-                ("step", -1.0, 5), ("spikes", 7.0, 2), ("ground", 5, 1)]),
+                ("step", -1.0, 5), ("gap", 2.4), ("ground", 5, 1), ("spikes", 7.0, 2), ("ground", 4, 1), ("cp",),
+                ("stairs", 2, 0.8), ("gap", 2.4), ("stairs", 2, -0.8), ("mover", 3.5), ("ground", 4, 1), ("spikes",),
+                ("gap", 2.6), ("ground", 5, 1)]),
     ("meadow", [("ground", 6, 1), ("stairs", 3, 0.8), ("ground", 6, 1), ("gap", 2.4), ("stairs", 3, -0.8), ("cp",),
                 ("highroad", 3), ("ground", 6, 1), ("step", 1.0, 6), ("gap", 2.6), ("ground", 6, 1), ("cp",),
-                ("mover", 3.5), ("ground", 6, 1), ("step", -1.0, 6), ("spikes",), ("ground", 8, 2), ("cp",),
-                ("stairs", 2, 1.0), ("gap", 3.6, True), ("ground", 4, 1), ("stairs", 2, -1.0), ("ground", 6, 1), ("spikes",)]),
+                ("mover", 3.5), ("ground", 6, 1), ("step", -1.0, 6), ("spikes",), ("ground", 6, 1), ("cp",),
+                ("stairs", 2, 1.0), ("gap", 3.6, True), ("ground", 4, 1), ("stairs", 2, -1.0), ("ground", 4, 1), ("gap", 2.6)]),
+    # bounce pads: one up a plain ledge, then one after a gap
     ("meadow", [("ground", 6, 1), ("gap", 2.4), ("ground", 6, 1), ("stairs", 2, 0.8), ("spikes",), ("cp",),
-                ("bridge", 2, 4.0), ("ground", 6, 1), ("stairs", 2, -0.8), ("cellar",), ("ground", 8, 2), ("cp",),
+                ("bounce", 3.0), ("ground", 4, 1), ("stairs", 3, -1.0), ("cellar",), ("ground", 6, 2), ("cp",),
                 ("spikes",), ("gap", 2.6), ("ground", 6, 1), ("bridge", 2, 3.5), ("ground", 6, 1), ("cp",),
-                ("step", 1.0, 5), ("gap", 3.6, True), ("ground", 5, 1), ("step", -1.0, 6)]),
+                ("gap", 2.4), ("bounce", 2.8), ("gap", 3.2, True), ("ground", 5, 1), ("step", -1.4, 6), ("step", -1.4, 6)]),
     ("meadow", [("ground", 6, 1), ("vanish", 1), ("ground", 6, 1), ("stairs", 2, 1.0), ("ground", 4, 1), ("cp",),
                 ("vanish", 2), ("ground", 6, 1), ("highroad", 3), ("ground", 6, 1), ("stairs", 2, -1.0), ("cp",),
-                ("mover", 4.0), ("ground", 4, 1), ("vanish", 3), ("ground", 6, 1), ("spikes",), ("cp",),
-                ("gap", 3.6, True), ("ground", 5, 1), ("vanish", 2), ("ground", 6, 1), ("spikes",)]),
+                ("bounce", 2.6), ("vanish", 3), ("ground", 4, 1), ("stairs", 2, -1.3), ("spikes",), ("cp",),
+                ("gap", 3.2, True), ("ground", 5, 1), ("vanish", 2), ("ground", 6, 1), ("gap", 2.8)]),
     ("meadow", [("ground", 6, 1), ("stairs", 2, 1.0), ("ground", 6, 1), ("lift", 2.0), ("ground", 6, 1), ("cp",),
                 ("gap", 2.6), ("ground", 4, 1), ("stairs", 4, -1.0), ("cellar",), ("ground", 6, 1), ("cp",),
-                ("lift", 2.5), ("ground", 4, 1), ("bridge", 2, 4.0), ("ground", 6, 1), ("stairs", 3, -0.8), ("cp",),
-                ("spikes",), ("vanish", 2), ("ground", 6, 1), ("step", 1.0, 6), ("spikes",), ("step", -1.0, 6)]),
+                ("bounce", 3.0), ("ground", 4, 1), ("bridge", 2, 4.0), ("ground", 6, 1), ("stairs", 3, -1.0), ("cp",),
+                ("spikes",), ("vanish", 2), ("ground", 6, 1), ("step", 1.0, 6), ("spikes",), ("step", -1.0, 6), ("gap", 3.0)]),
     ("meadow", [("ground", 6, 1), ("mover", 4.0), ("ground", 6, 1), ("spikes",), ("cp",), ("bridge", 3, 4.0, 1.6, 1.2, 6.0, True),
                 ("ground", 6, 1), ("vanish", 3), ("ground", 6, 1), ("cp",), ("highroad", 4), ("ground", 6, 1),
                 ("stairs", 2, 1.0), ("gap", 2.6), ("ground", 4, 1), ("stairs", 2, -1.0), ("cp",),
                 ("vanish", 2), ("ground", 4, 1), ("spikes",), ("gap", 3.6, True), ("ground", 6, 1)]),
-    ("meadow", [("ground", 6, 1), ("lift", 2.0), ("ground", 4, 1), ("vanish", 3), ("ground", 6, 1), ("cp",),
-                ("stairs", 2, -1.0), ("loft",), ("ground", 6, 1), ("gap", 2.6), ("ground", 5, 1), ("cp",),
+    ("meadow", [("ground", 6, 1), ("bounce", 3.0), ("ground", 4, 1), ("vanish", 3), ("ground", 6, 1), ("cp",),
+                ("stairs", 3, -1.0), ("loft",), ("ground", 6, 1), ("gap", 2.6), ("ground", 5, 1), ("cp",),
                 ("vanish", 4), ("ground", 6, 1), ("bridge", 2, 4.5, 1.8), ("ground", 6, 1), ("spikes",), ("cp",),
-                ("stairs", 3, 1.0), ("gap", 3.6, True), ("ground", 4, 1), ("vanish", 2), ("ground", 4, 1),
-                ("stairs", 3, -1.0), ("cellar",)]),
+                ("bounce", 2.8), ("gap", 3.4, True), ("ground", 4, 1), ("vanish", 2), ("ground", 4, 1),
+                ("stairs", 4, -1.45), ("cellar",)]),
+    # finale: a bridge that falls away under the runner
     ("meadow", [("ground", 6, 1), ("stairs", 3, 0.8), ("vanish", 2), ("ground", 4, 1), ("stairs", 3, -0.8), ("cp",),
                 ("bridge", 3, 4.0, 1.8, 1.2, 6.0, True), ("ground", 6, 1), ("lift", 2.5), ("vanish", 3), ("ground", 6, 1), ("cp",),
-                ("highroad", 4), ("ground", 4, 1), ("stairs", 2, -1.0), ("gap", 3.6, True), ("ground", 6, 1), ("cp",),
-                ("spikes",), ("mover", 4.5, 1.8), ("ground", 4, 1), ("vanish", 4), ("ground", 4, 1), ("step", -0.5, 4),
-                ("cellar",), ("spikes",)]),
+                ("highroad", 4), ("ground", 4, 1), ("stairs", 2, -1.0), ("gap", 3.2, True), ("ground", 6, 1), ("cp",),
+                ("spikes",), ("bounce", 2.5), ("vanish", 4), ("ground", 4, 1), ("step", -1.5, 4),
+                ("cellar",), ("ground", 4, 1), ("collapse", 12), ("ground", 4, 1)]),
     # Fruit Story: an orchard
     ("orchard", [("ground", 6, 1), ("falling",), ("ground", 6, 1), ("gap", 2.6), ("ground", 6, 1), ("cp",),
                  ("rain", 2), ("ground", 6, 1), ("mover", 4.0, 1.6, 1.2, 1.5), ("ground", 6, 1), ("cp",),
                  ("highroad", 3), ("ground", 6, 1), ("step", -1.5, 6), ("spikes",), ("cp",), ("rain", 3), ("ground", 6, 1),
-                 ("gap", 3.6, True), ("ground", 6, 1)]),
+                 ("gap", 3.2, True), ("ground", 6, 1)]),
     ("orchard", [("ground", 6, 1), ("lift", 2.0), ("ground", 6, 1), ("mover", 4.0, 1.6, 1.2, -2.0), ("ground", 6, 1), ("cp",),
-                 ("rain", 2), ("ground", 4, 1), ("lift", 2.5), ("ground", 4, 1), ("loft",), ("cp",),
+                 ("rain", 2), ("ground", 6, 1), ("spikes", 7.0, 2), ("loft",), ("cp",),
                  ("mover", 4.5, 1.6, 1.2, -2.5), ("ground", 6, 1), ("spikes",), ("gap", 2.6), ("ground", 6, 1), ("cp",),
-                 ("rain", 3), ("stairs", 2, 1.0), ("gap", 3.6, True), ("ground", 4, 1), ("stairs", 2, -1.0)]),
+                 ("rain", 3), ("stairs", 2, 1.0), ("gap", 3.6, True), ("ground", 4, 1), ("stairs", 2, -1.0), ("gap", 2.8)]),
     ("orchard", [("ground", 6, 1), ("spikes", 7.0, 2), ("ground", 6, 1), ("rain", 2), ("cp",),
                  ("cellar",), ("ground", 4, 1), ("spikes", 7.0, 2), ("mover", 4.0, 1.6, 1.2, 1.5), ("ground", 6, 1), ("cp",),
-                 ("rain", 3), ("ground", 4, 1), ("spikes", 7.0, 2), ("ground", 4, 1), ("mover", 4.0, 1.6, 1.2, -1.5), ("cp",),
-                 ("gap", 3.6, True), ("ground", 5, 1), ("spikes", 7.0, 2), ("ground", 6, 1)]),
+                 ("rain", 3), ("ground", 4, 1), ("spikes", 7.0, 2), ("ground", 4, 1), ("gap", 3.0), ("ground", 4, 1), ("cp",),
+                 ("gap", 4.0, True), ("ground", 5, 1), ("spikes", 7.0, 2), ("ground", 4, 1), ("rain", 2)]),
     ("orchard", [("ground", 6, 1), ("rain", 3), ("ground", 6, 1), ("lift", 2.0), ("ground", 4, 1), ("cp",),
                  ("highroad", 4), ("ground", 4, 1), ("mover", 4.5, 1.6, 1.2, -2.0), ("ground", 6, 1), ("cp",),
-                 ("spikes", 7.0, 2), ("rain", 2), ("gap", 2.6), ("ground", 4, 1), ("lift", 2.5), ("ground", 4, 1), ("cp",),
-                 ("spikes", 7.0, 2), ("mover", 5.0, 1.8, 1.2, -2.5), ("ground", 6, 1), ("spikes",)]),
-    ("orchard", [("ground", 6, 1), ("mover", 4.0, 1.6, 1.2, 1.5), ("ground", 4, 1), ("mover", 4.0, 1.6, 1.2, 1.5), ("ground", 4, 1), ("cp",),
-                 ("rain", 3), ("step", -1.5, 4), ("step", -1.5, 6), ("cellar",), ("ground", 4, 1), ("cp",),
-                 ("spikes", 7.0, 2), ("bridge", 2, 4.5, 1.8), ("ground", 4, 1), ("rain", 2), ("cp",),
-                 ("gap", 3.6, True), ("ground", 4, 1), ("spikes", 7.0, 2), ("ground", 4, 1), ("spikes",)]),
+                 ("spikes", 7.0, 2), ("rain", 2), ("gap", 2.6), ("ground", 4, 1), ("stairs", 2, 1.0), ("ground", 4, 1), ("cp",),
+                 ("spikes", 7.0, 2), ("gap", 3.6, True), ("ground", 4, 1), ("stairs", 2, -1.0), ("rain", 2)]),
+    # belts: a plain one forward, one against, one that throws a jump across
+    ("orchard", [("ground", 6, 1), ("belt", 8, 2.5), ("ground", 4, 1), ("mover", 4.0, 1.6, 1.2, 1.5), ("ground", 4, 1), ("cp",),
+                 ("rain", 3), ("step", -1.5, 4), ("belt", 8, -2.0), ("ground", 4, 1), ("cellar",), ("ground", 4, 1), ("cp",),
+                 ("spikes", 7.0, 2), ("launch", 4.0, 3.0), ("ground", 4, 1), ("rain", 2), ("cp",),
+                 ("gap", 4.0, True), ("ground", 4, 1), ("belt", 8, 2.5), ("spikes", 7.0, 2), ("ground", 4, 1), ("gap", 3.0)]),
     ("orchard", [("ground", 6, 1), ("spikes", 7.0, 2), ("lift", 2.0), ("ground", 4, 1), ("rain", 2), ("cp",),
-                 ("loft",), ("mover", 4.5, 1.8, 1.2, -2.0), ("ground", 6, 1), ("spikes", 7.0, 2), ("cp",),
-                 ("rain", 4), ("gap", 2.6), ("ground", 4, 1), ("lift", 2.5), ("ground", 4, 1), ("cp",),
-                 ("highroad", 3), ("mover", 5.0, 1.8, 1.2, -2.5), ("ground", 4, 1), ("spikes", 7.0, 2), ("ground", 6, 1)]),
+                 ("loft",), ("launch", 4.2, 3.0), ("ground", 6, 1), ("spikes", 7.0, 2), ("cp",),
+                 ("rain", 4), ("gap", 2.6), ("ground", 4, 1), ("slide", 12, 3.0, (0.5,)), ("ground", 4, 1), ("cp",),
+                 ("highroad", 3), ("mover", 5.0, 1.8, 1.2, -2.5), ("ground", 4, 1), ("spikes", 7.0, 2), ("ground", 4, 1),
+                 ("launch", 4.2, 3.0), ("ground", 6, 1)]),
     ("orchard", [("ground", 6, 1), ("rain", 3), ("spikes", 7.0, 2), ("ground", 4, 1), ("cp",),
-                 ("mover", 4.5, 1.8, 1.2, 2.0), ("ground", 4, 1), ("vanish", 2), ("ground", 4, 1), ("mover", 4.5, 1.8, 1.2, -2.0), ("cp",),
+                 ("mover", 4.5, 1.8, 1.2, 2.0), ("ground", 4, 1), ("vanish", 2), ("belt", 8, -2.0), ("step", -2.0, 4), ("cp",),
                  ("cellar",), ("spikes", 7.0, 2), ("rain", 3), ("cp",),
-                 ("gap", 3.6, True), ("ground", 4, 1), ("lift", 2.0), ("spikes",), ("step", -2.0, 6)]),
-    ("orchard", [("ground", 6, 1), ("lift", 2.0), ("lift", 1.5), ("ground", 4, 1), ("rain", 2), ("cp",),
-                 ("mover", 5.0, 1.8, 1.2, -2.0), ("ground", 4, 1), ("spikes", 7.0, 2), ("highroad", 4), ("cp",),
-                 ("rain", 4), ("mover", 5.0, 1.8, 1.2, -1.5), ("ground", 4, 1), ("cp",),
-                 ("spikes", 7.0, 2), ("gap", 3.6, True), ("ground", 4, 1), ("spikes", 7.0, 2), ("ground", 4, 1)]),
+                 ("gap", 3.6, True), ("ground", 4, 1), ("slide", 14, 3.0, (0.35, 0.75)), ("ground", 4, 1), ("gap", 2.6),
+                 ("ground", 4, 1)]),
+    ("orchard", [("ground", 6, 1), ("lift", 2.0), ("launch", 4.2, 3.0), ("ground", 4, 1), ("rain", 2), ("cp",),
+                 ("step", -2.0, 4), ("belt", 6, 2.5), ("spikes", 7.0, 2), ("highroad", 4), ("cp",),
+                 ("rain", 4), ("launch", 4.4, 3.0), ("ground", 4, 1), ("mover", 5.0, 1.8, 1.2, -1.5), ("ground", 4, 1), ("cp",),
+                 ("spikes", 7.0, 2), ("gap", 4.0, True), ("ground", 4, 1), ("slide", 14, 3.0, (0.3, 0.7)), ("ground", 4, 1)]),
     ("orchard", [("ground", 6, 1), ("spikes", 7.0, 2), ("rain", 3), ("ground", 4, 1), ("cp",),
-                 ("mover", 5.0, 1.8, 1.2, 2.0), ("loft",), ("mover", 5.0, 1.8, 1.2, -2.0), ("cp",),
-                 ("rain", 4), ("spikes", 7.0, 2), ("cellar",), ("cp",),
-                 ("lift", 2.0), ("spikes", 7.0, 2), ("gap", 3.6, True), ("ground", 4, 1), ("step", -2.0, 6), ("spikes",)]),
+                 ("mover", 5.0, 1.8, 1.2, 2.0), ("loft",), ("launch", 4.4, 3.0), ("step", -2.0, 4), ("cp",),
+                 ("rain", 4), ("belt", 8, -2.0), ("spikes", 7.0, 2), ("cellar",), ("cp",),
+                 ("lift", 2.0), ("slide", 16, 3.0, (0.3, 0.65)), ("ground", 4, 1), ("gap", 4.0, True), ("ground", 4, 1), ("step", -2.0, 6),
+                 ("launch", 4.4, 3.0), ("ground", 4, 1)]),
+    # finale: a long belt over spikes, its jumps at the belt's pace
     ("orchard", [("ground", 6, 1), ("rain", 3), ("mover", 5.0, 1.8, 1.2, 2.0), ("ground", 4, 1), ("spikes", 7.0, 2), ("cp",),
                  ("highroad", 4), ("mover", 5.0, 2.0, 1.2, -2.0), ("ground", 4, 1), ("rain", 4), ("cp",),
-                 ("spikes", 7.0, 2), ("lift", 2.5), ("vanish", 3), ("ground", 4, 1), ("cp",),
-                 ("mover", 5.5, 2.0, 1.2, -2.5), ("spikes", 7.0, 2), ("gap", 3.6, True), ("ground", 4, 1), ("cellar",),
-                 ("rain", 2), ("spikes", 7.0, 2)]),
+                 ("spikes", 7.0, 2), ("launch", 4.4, 3.0), ("vanish", 3), ("ground", 4, 1), ("cp",),
+                 ("belt", 6, -2.0), ("spikes", 7.0, 2), ("gap", 4.0, True), ("ground", 4, 1), ("cellar",),
+                 ("rain", 2), ("slide", 30, 3.5, (0.2, 0.42, 0.64, 0.86)), ("ground", 4, 1)]),
     # Scream Story: a haunted place
     ("haunted", [("ground", 6, 1), ("spinner", 8.0, 100), ("ground", 6, 1), ("gap", 2.6), ("ground", 4, 1), ("cp",),
                  ("gauntlet", 2, 110), ("ground", 6, 1), ("vanish", 2), ("ground", 4, 1), ("cp",),
                  ("highroad", 3), ("ground", 4, 1), ("bridge", 2, 5.0, 2.0, 1.2, 6.0, True), ("cp",),
-                 ("gauntlet", 3, 120), ("gap", 3.6, True), ("ground", 6, 1)]),
+                 ("gauntlet", 3, 120), ("gap", 4.0, True), ("ground", 6, 1)]),
     ("haunted", [("ground", 6, 1), ("vanish", 3), ("ground", 4, 1), ("falling",), ("cp",),
                  ("vanish", 2), ("rain", 2), ("vanish", 2), ("ground", 4, 1), ("cp",),
                  ("cellar",), ("gauntlet", 2, 130), ("ground", 4, 1), ("cp",),
-                 ("vanish", 4), ("rain", 3), ("gap", 3.6, True), ("ground", 4, 1), ("spikes",)]),
+                 ("vanish", 4), ("rain", 3), ("gap", 4.0, True), ("ground", 4, 1), ("crumble", 3)]),
     ("haunted", [("ground", 6, 1), ("bridge", 2, 5.0, 2.0, 1.2, 6.0, True), ("ground", 4, 1), ("lift", 2.0), ("cp",),
                  ("gauntlet", 2, 130), ("stairs", 2, -1.0), ("loft",), ("cp",),
-                 ("bridge", 3, 5.0, 2.0, 1.2, 6.0, True), ("ground", 4, 1), ("vanish", 3), ("ground", 4, 1), ("cp",),
+                 ("crumble", 3), ("ground", 4, 1), ("vanish", 3), ("ground", 4, 1), ("cp",),
                  ("gauntlet", 3, 140), ("gap", 3.6, True), ("ground", 4, 1), ("spikes", 7.0, 2)]),
     ("haunted", [("ground", 6, 1), ("gauntlet", 3, 140), ("ground", 4, 1), ("vanish", 3), ("cp",),
                  ("rain", 3), ("highroad", 4), ("ground", 4, 1), ("cp",),
-                 ("bridge", 2, 5.5, 2.2, 1.2, 6.0, True), ("ground", 4, 1), ("vanish", 2), ("rain", 2), ("cp",),
+                 ("bridge", 2, 5.5, 2.2, 1.2, 6.0, True), ("ground", 4, 1), ("crumble", 3), ("rain", 2), ("cp",),
                  ("gauntlet", 3, 150), ("lift", 2.0), ("spikes", 7.0, 2), ("step", -2.0, 6)]),
-    ("haunted", [("ground", 6, 1), ("vanish", 4), ("ground", 4, 1), ("gauntlet", 2, 150), ("cp",),
-                 ("bridge", 3, 5.5, 2.2, 1.2, 6.0, True), ("ground", 4, 1), ("cellar",), ("cp",),
-                 ("rain", 4), ("vanish", 3), ("ground", 4, 1), ("spikes", 7.0, 2), ("cp",),
-                 ("gauntlet", 3, 150), ("gap", 3.6, True), ("ground", 4, 1), ("vanish", 2), ("ground", 6, 1)]),
-    ("haunted", [("ground", 6, 1), ("gauntlet", 4, 150), ("ground", 4, 1), ("lift", 2.0), ("cp",),
+    # patrolling hazards: one slow, then faster ones between the spinners
+    ("haunted", [("ground", 6, 1), ("vanish", 4), ("ground", 4, 1), ("patrol", 10.0, 4.0, 1.5), ("cp",),
+                 ("bridge", 2, 5.5, 2.2, 1.2, 6.0, True), ("ground", 4, 1), ("cellar",), ("cp",),
+                 ("rain", 4), ("patrol", 10.0, 4.0, 2.0), ("vanish", 3), ("ground", 4, 1), ("cp",),
+                 ("gauntlet", 3, 150), ("gap", 4.4, True), ("ground", 4, 1), ("patrol", 10.0, 4.0, 2.5)]),
+    ("haunted", [("ground", 6, 1), ("gauntlet", 4, 150), ("ground", 4, 1), ("patrol", 10.0, 4.0, 2.5), ("cp",),
                  ("vanish", 3), ("rain", 2), ("stairs", 2, -1.0), ("loft",), ("cp",),
-                 ("bridge", 3, 6.0, 2.4, 1.2, 6.0, True), ("ground", 4, 1), ("gauntlet", 2, 160), ("cp",),
-                 ("vanish", 4), ("spikes", 7.0, 2), ("gap", 3.6, True), ("ground", 6, 1)]),
+                 ("crumble", 4), ("ground", 4, 1), ("gauntlet", 2, 160), ("cp",),
+                 ("vanish", 4), ("spikes", 7.0, 2), ("gap", 4.4, True), ("ground", 6, 1), ("patrol", 10.0, 5.0, 3.0)]),
     ("haunted", [("ground", 6, 1), ("rain", 3), ("vanish", 3), ("ground", 4, 1), ("gauntlet", 2, 160), ("cp",),
-                 ("highroad", 4), ("bridge", 2, 6.0, 2.4, 1.2, 6.0, True), ("ground", 4, 1), ("cp",),
-                 ("gauntlet", 4, 160), ("vanish", 3), ("ground", 4, 1), ("cp",),
-                 ("rain", 4), ("spikes", 7.0, 2), ("gap", 3.6, True), ("ground", 4, 1), ("spikes",)]),
-    ("haunted", [("ground", 6, 1), ("bridge", 2, 6.0, 2.4, 1.2, 6.0, True), ("ground", 4, 1), ("vanish", 4), ("cp",),
+                 ("highroad", 4), ("patrol", 10.0, 5.0, 3.0), ("ground", 4, 1), ("cp",),
+                 ("gauntlet", 4, 160), ("crumble", 3), ("ground", 4, 1), ("cp",),
+                 ("rain", 4), ("spikes", 7.0, 2), ("gap", 3.6, True), ("ground", 4, 1), ("patrol", 10.0, 5.0, 3.0)]),
+    ("haunted", [("ground", 6, 1), ("patrol", 10.0, 5.0, 3.0), ("ground", 4, 1), ("vanish", 4), ("cp",),
                  ("gauntlet", 4, 170), ("cellar",), ("cp",),
-                 ("rain", 4), ("vanish", 3), ("ground", 4, 1), ("lift", 2.0), ("cp",),
-                 ("gauntlet", 3, 170), ("spikes", 7.0, 2), ("mover", 5.0, 2.0, 1.2, -2.0), ("gap", 3.6, True), ("ground", 6, 1)]),
+                 ("rain", 4), ("crumble", 4), ("ground", 4, 1), ("lift", 2.0), ("cp",),
+                 ("gauntlet", 3, 170), ("spikes", 7.0, 2), ("patrol", 10.0, 5.0, 3.5), ("gap", 4.4, True), ("ground", 6, 1)]),
     ("haunted", [("ground", 6, 1), ("gauntlet", 3, 170), ("vanish", 4), ("ground", 4, 1), ("rain", 3), ("cp",),
-                 ("bridge", 2, 6.5, 2.6, 1.2, 6.0, True), ("ground", 4, 1), ("highroad", 4), ("cp",),
-                 ("gauntlet", 4, 180), ("lift", 2.0), ("vanish", 3), ("ground", 4, 1), ("cp",),
-                 ("rain", 4), ("spikes", 7.0, 2), ("step", -2.0, 6), ("cellar",), ("gap", 3.6, True), ("ground", 4, 1)]),
+                 ("patrol", 10.0, 5.0, 3.5), ("bridge", 2, 6.5, 2.6, 1.2, 6.0, True), ("ground", 4, 1), ("highroad", 4), ("cp",),
+                 ("gauntlet", 4, 180), ("lift", 2.0), ("crumble", 3), ("ground", 4, 1), ("cp",),
+                 ("rain", 4), ("spikes", 7.0, 2), ("step", -2.0, 6), ("cellar",), ("gap", 4.4, True), ("ground", 4, 1),
+                 ("patrol", 10.0, 5.0, 3.5)]),
+    # finale: crumbling ledges over the drop, straight into fast spinners
     ("haunted", [("ground", 6, 1), ("gauntlet", 4, 180), ("vanish", 4), ("ground", 4, 1), ("cp",),
-                 ("rain", 4), ("bridge", 2, 6.5, 2.6, 1.2, 6.0, True), ("ground", 4, 1), ("loft",), ("cp",),
+                 ("rain", 4), ("patrol", 10.0, 5.0, 3.5), ("bridge", 2, 6.5, 2.6, 1.2, 6.0, True), ("ground", 4, 1), ("loft",), ("cp",),
                  ("spikes", 7.0, 2), ("lift", 2.0), ("gauntlet", 3, 180), ("vanish", 4), ("ground", 4, 1), ("cp",),
-                 ("rain", 3), ("step", -2.0, 6), ("highroad", 3), ("gap", 3.6, True), ("ground", 4, 1),
-                 ("spikes", 7.0, 2), ("cellar",)]),
+                 ("rain", 3), ("step", -2.0, 6), ("highroad", 3), ("gap", 4.4, True), ("ground", 4, 1),
+                 ("patrol", 10.0, 5.0, 3.5), ("cellar",), ("crumble", 6), ("ground", 2, 0), ("gauntlet", 3, 180)]),
 ]
 
 
