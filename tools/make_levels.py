@@ -50,7 +50,7 @@ RUN = 4.5
 # clears it for most of its arc, high enough to meet a runner.
 SPIN_HEIGHT = 0.5
 # Movers go this many times the designs' speeds and rest this long at an end.
-MOVER_PACE, MOVER_REST = 2.3, 0.5
+MOVER_PACE, MOVER_REST = 2.3, 0.9
 
 
 class Level:
@@ -234,12 +234,14 @@ class Level:
 
     def ride(self, pn, axis, near, far, board_x, ride_x, route=None):
         # Step on only when the platform has just come to rest at the near
-        # end (it then waits its full delay); then stand on it until it
-        # reaches the far end.
+        # end, so as to stand on it before it leaves; then stand on it until
+        # it has come to rest at the far end. Getting on and off a platform
+        # at rest keeps a replay a frame off where the bot was.
         tol = 0.05
         self.cue({"x": r(board_x), "do": "wait", "object": pn, "axis": axis, "min": r(near - tol), "max": r(near + tol),
-                  "fresh": 0.3}, route)
-        self.cue({"x": r(ride_x), "do": "wait", "object": pn, "axis": axis, "min": r(far - tol), "max": r(far + tol)}, route)
+                  "fresh": 0.15}, route)
+        self.cue({"x": r(ride_x), "do": "wait", "object": pn, "axis": axis, "min": r(far - tol), "max": r(far + tol),
+                  "still": 0.1}, route)
 
     def mover(self, travel, speed=1.5, delay=1.2, dy=0.0):
         # a platform across a gap; with dy it climbs (or drops) as it goes.
@@ -249,10 +251,11 @@ class Level:
         x, h = self.x, self.h
         start, end = x + 1.5, x + 1.5 + travel
         pn = self.platform(start, h, end, h + dy, speed, delay)
+        # wait at the edge, ride near the platform's front: quick on, quick off
         if abs(travel) >= abs(dy):
-            self.ride(pn, "x", start, end, x - 1.0, x + 0.9)
+            self.ride(pn, "x", start, end, x - 0.4, x + 1.8)
         else:
-            self.ride(pn, "y", h - 0.25, h + dy - 0.25, x - 1.0, x + 0.9)
+            self.ride(pn, "y", h - 0.25, h + dy - 0.25, x - 0.4, x + 1.8)
         self.star(start + travel / 2.0, h + dy / 2.0 + 1.0)
         self.x = end + 1.5
         if dy > 0:
@@ -985,7 +988,7 @@ DESIGNS = [
     ("meadow", [("ground", 6, 1), ("stairs", 2, 1.0), ("ground", 6, 1), ("lift", 2.0), ("ground", 6, 1), ("cp",),
                 ("gap", 2.6), ("ground", 4, 1), ("stairs", 4, -1.0), ("cellar",), ("ground", 6, 1), ("cp",),
                 ("bounce", 3.0), ("ground", 4, 1), ("bridge", 2, 4.0), ("ground", 6, 1), ("stairs", 3, -1.0), ("cp",),
-                ("spikes",), ("vanish", 2), ("ground", 6, 1), ("step", 1.0, 6), ("spikes",), ("step", -1.0, 6), ("gap", 3.0)]),
+                ("spikes",), ("vanish", 2), ("ground", 6, 1), ("step", 1.0, 6), ("spikes",), ("step", -1.0, 6), ("gap", 2.7)]),
     ("meadow", [("ground", 6, 1), ("mover", 4.0), ("ground", 6, 1), ("spikes",), ("cp",), ("bridge", 3, 4.0, 1.6, 1.2, 6.0, True),
                 ("ground", 6, 1), ("vanish", 3), ("ground", 6, 1), ("cp",), ("highroad", 4), ("ground", 6, 1),
                 ("stairs", 2, 1.0), ("gap", 2.6), ("ground", 4, 1), ("stairs", 2, -1.0), ("cp",),
@@ -1012,7 +1015,7 @@ DESIGNS = [
                  ("rain", 3), ("stairs", 2, 1.0), ("gap", 3.6, True), ("ground", 4, 1), ("stairs", 2, -1.0), ("gap", 2.8)]),
     ("orchard", [("ground", 6, 1), ("spikes", 7.0, 2), ("ground", 6, 1), ("rain", 2), ("cp",),
                  ("cellar",), ("ground", 4, 1), ("spikes", 7.0, 2), ("mover", 4.0, 1.6, 1.2, 1.5), ("ground", 6, 1), ("cp",),
-                 ("rain", 3), ("ground", 4, 1), ("spikes", 7.0, 2), ("ground", 4, 1), ("gap", 3.0), ("ground", 4, 1), ("cp",),
+                 ("rain", 3), ("ground", 4, 1), ("spikes", 7.0, 2), ("ground", 4, 1), ("gap", 2.7), ("ground", 4, 1), ("cp",),
                  ("gap", 4.0, True), ("ground", 5, 1), ("spikes", 7.0, 2), ("ground", 4, 1), ("rain", 2)]),
     ("orchard", [("ground", 6, 1), ("rain", 3), ("ground", 6, 1), ("lift", 2.0), ("ground", 4, 1), ("cp",),
                  ("highroad", 4), ("ground", 4, 1), ("mover", 4.5, 1.6, 1.2, -2.0), ("ground", 6, 1), ("cp",),
@@ -1022,7 +1025,7 @@ DESIGNS = [
     ("orchard", [("ground", 6, 1), ("belt", 8, 2.5), ("ground", 4, 1), ("mover", 4.0, 1.6, 1.2, 1.5), ("ground", 4, 1), ("cp",),
                  ("rain", 3), ("step", -1.5, 4), ("belt", 8, -2.0), ("ground", 4, 1), ("cellar",), ("ground", 4, 1), ("cp",),
                  ("spikes", 7.0, 2), ("launch", 4.0, 3.0), ("ground", 4, 1), ("rain", 2), ("cp",),
-                 ("gap", 4.0, True), ("ground", 4, 1), ("belt", 8, 2.5), ("spikes", 7.0, 2), ("ground", 4, 1), ("gap", 3.0)]),
+                 ("gap", 4.0, True), ("ground", 4, 1), ("belt", 8, 2.5), ("spikes", 7.0, 2), ("ground", 4, 1), ("gap", 2.7)]),
     ("orchard", [("ground", 6, 1), ("spikes", 7.0, 2), ("lift", 2.0), ("ground", 4, 1), ("rain", 2), ("cp",),
                  ("loft",), ("launch", 4.2, 3.0), ("ground", 6, 1), ("spikes", 7.0, 2), ("cp",),
                  ("rain", 4), ("gap", 2.6), ("ground", 4, 1), ("slide", 12, 3.0, (0.5,)), ("ground", 4, 1), ("cp",),

@@ -44,6 +44,7 @@ bool parseBotPlan(const std::string& file, const std::string& text, std::vector<
         return false;
       }
       cue.fresh = c.value("fresh", 0.0f);
+      cue.still = c.value("still", 0.0f);
       cue.hasLand = c.contains("land");
       cue.land = c.value("land", 0.0f);
     } catch (const nlohmann::json::exception&) {
@@ -109,8 +110,13 @@ void LevelBot::pollInput(Runtime& rt) {
     std::fprintf(stderr, "frame %ld x %.3f y %.3f stars %d watched %.2f\n", frame_, static_cast<double>(p.x),
                  static_cast<double>(p.y), starsTaken(), static_cast<double>(watched));
   }
+  // The bot acts on every other frame only: its script's times are then
+  // whole frames at 30, 60, 90, 120 and 240 fps, and a replay at those
+  // rates acts where the bot did.
   float axis = 1.0f;
-  if (pauseLeft_ > 0) {
+  if (frame_ % 2 != 0) {
+    axis = axis_;
+  } else if (pauseLeft_ > 0) {
     --pauseLeft_;
     axis = 0.0f;
   } else if (next_ < cues_.size() && p.x >= cues_[next_].x) {
@@ -131,7 +137,8 @@ void LevelBot::pollInput(Runtime& rt) {
       // Motion is followed on every frame: a fast platform may step over
       // the window and land on the end exactly.
       const bool fresh = o && isFresh(c, ox);
-      if (o && in && fresh) ++next_;
+      const bool still = c.still <= 0.0f || sinceMove_ >= static_cast<long>(c.still * 60.0f);
+      if (o && in && fresh && still) ++next_;
       else axis = 0.0f;
     } else if (c.action == "pause") {
       pauseLeft_ = c.frames;
