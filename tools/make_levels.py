@@ -308,11 +308,11 @@ class Level:
 
     # A spinner's arm is deadly. The runner takes off 2.0 before the hub;
     # the bot waits 1.8 before that and sets off when the arm will stand
-    # across the path 1.2 s later, as the runner comes down past the hub.
-    # Letting the bot try every turn at 100-180 degrees a second put the
-    # middle of the turns that get it through there; they span about 110-150
-    # degrees, and one leaving at the wrong turn meets the arm.
-    SPIN_JUMP, SPIN_RUNUP, SPIN_LEAD = 2.0, 1.8, 1.2
+    # across the path 0.86 s later, as the runner passes over the hub. The
+    # bot tried every turn at 100-180 degrees a second against a fatter arm
+    # than the real one, and the turns that still got it through lie there:
+    # the real arm leaves a margin around them.
+    SPIN_JUMP, SPIN_RUNUP, SPIN_LEAD = 2.0, 1.8, 0.86
 
     def spinner(self, length=8.0, speed=90, turn=0.0):
         x0 = self.x
@@ -329,7 +329,7 @@ class Level:
         jump, at = self.SPIN_JUMP, (90.0 - speed * self.SPIN_LEAD) % 180.0
         # A waiting bot sets off as the arm enters the window, near its
         # middle; one that comes by while the arm is in it runs on.
-        lo, hi = (at - 8.0, at + 30.0) if speed > 0 else (at - 30.0, at + 8.0)
+        lo, hi = (at - 4.0, at + 8.0) if speed > 0 else (at - 8.0, at + 4.0)
         self.cue({"x": r(sx - jump - self.SPIN_RUNUP), "do": "wait", "object": "Level/" + sn, "axis": "yaw",
                   "min": r(lo % 180.0), "max": r(hi % 180.0)})
         self.cue({"x": r(sx - jump), "do": "jump"})

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <cstdlib>
+#include <cmath>
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include "tests/level/level_rig.h"
@@ -20,7 +22,9 @@ TEST(ZzDebug, Trace) {
     sky::SceneObject* p = nullptr;
     for (const auto& o : rig.rt->scene()->objects()) if (o->compareTag("Player") && !o->destroyPending()) p = o.get();
     if (!p) { std::printf("no player, scene %s\n", rig.sceneName().c_str()); break; }
-    if (i % static_cast<int>(fps / 10) == 0) std::printf("t %.2f x %.3f y %.3f go %d\n", i / fps, p->position().x, p->position().y, (int)skyhop::PlayerManager::gameOver);
+    float yaw = 0;
+    if (const char* wn = std::getenv("DBG_WATCH")) if (auto* w = rig.find(wn)) { sky::Vec3 ax = w->rotation() * sky::Vec3(1,0,0); yaw = std::fmod(std::atan2(-ax.z, ax.x) * 57.29578f + 360.0f, 180.0f); }
+    if (i % std::max(1, static_cast<int>(fps / 10)) == 0 || std::getenv("DBG_ALL")) std::printf("t %.4f x %.3f y %.3f go %d yaw %.2f\n", i / fps, p->position().x, p->position().y, (int)skyhop::PlayerManager::gameOver, yaw);
     if (skyhop::PlayerManager::gameOver) { std::printf("DEAD t %.2f x %.3f y %.3f\n", i / fps, p->position().x, p->position().y); break; }
     if (rig.sceneName() != "Level01") break;
   }
