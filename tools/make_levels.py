@@ -253,9 +253,9 @@ class Level:
         pn = self.platform(start, h, end, h + dy, speed, delay)
         # wait at the edge, ride near the platform's front: quick on, quick off
         if abs(travel) >= abs(dy):
-            self.ride(pn, "x", start, end, x - 0.4, x + 1.8)
+            self.ride(pn, "x", start, end, x - 0.7, x + 1.8)
         else:
-            self.ride(pn, "y", h - 0.25, h + dy - 0.25, x - 0.4, x + 1.8)
+            self.ride(pn, "y", h - 0.25, h + dy - 0.25, x - 0.7, x + 1.8)
         self.star(start + travel / 2.0, h + dy / 2.0 + 1.0)
         self.x = end + 1.5
         if dy > 0:
@@ -966,8 +966,9 @@ DESIGNS = [
     # moving platforms, met with jumps on either side
     ("meadow", [("ground", 6, 1), ("gap", 2.0), ("ground", 4, 1), ("mover", 3.0), ("ground", 4, 1), ("gap", 2.4),
                 ("ground", 6, 2), ("cp",), ("step", 1.0, 5), ("gap", 2.2), ("ground", 4, 1), ("step", -1.0, 5), ("gap", 2.6),
-                ("ground", 6, 1), ("cp",), ("mover", 3.5), ("ground", 4, 1), ("gap", 2.4), ("ground", 4, 1), ("step", 1.0, 5),
-                ("step", -1.0, 5), ("gap", 2.4), ("ground", 6, 1)]),
+                ("ground", 6, 1), ("stairs", 2, 0.8), ("gap", 2.4), ("stairs", 2, -0.8), ("ground", 4, 1), ("cp",),
+                ("mover", 3.5), ("ground", 4, 1), ("gap", 2.4), ("ground", 4, 1), ("step", 1.0, 5), ("step", -1.0, 5),
+                ("gap", 2.4), ("ground", 4, 1), ("gap", 2.6), ("ground", 6, 1)]),
     ("meadow", [("ground", 6, 1), ("spikes",), ("ground", 4, 1), ("spikes",), ("cp",), ("step", 1.0, 5), ("spikes",),
                 ("step", -1.0, 5), ("gap", 2.4), ("ground", 5, 1), ("spikes", 7.0, 2), ("ground", 4, 1), ("cp",),
                 ("stairs", 2, 0.8), ("gap", 2.4), ("stairs", 2, -0.8), ("mover", 3.5), ("ground", 4, 1), ("spikes",),
@@ -1009,7 +1010,7 @@ DESIGNS = [
                  ("rain", 2), ("ground", 6, 1), ("mover", 4.0, 1.6, 1.2, 1.5), ("ground", 6, 1), ("cp",),
                  ("highroad", 3), ("ground", 6, 1), ("step", -1.5, 6), ("spikes",), ("cp",), ("rain", 3), ("ground", 6, 1),
                  ("gap", 3.2, True), ("ground", 6, 1)]),
-    ("orchard", [("ground", 6, 1), ("lift", 2.0), ("ground", 6, 1), ("mover", 4.0, 1.6, 1.2, -2.0), ("ground", 6, 1), ("cp",),
+    ("orchard", [("ground", 6, 1), ("stairs", 2, 1.0), ("ground", 6, 1), ("mover", 4.0, 1.6, 1.2, -2.0), ("ground", 6, 1), ("cp",),
                  ("rain", 2), ("ground", 6, 1), ("spikes", 7.0, 2), ("loft",), ("cp",),
                  ("mover", 4.5, 1.6, 1.2, -2.5), ("ground", 6, 1), ("spikes",), ("gap", 2.6), ("ground", 6, 1), ("cp",),
                  ("rain", 3), ("stairs", 2, 1.0), ("gap", 3.6, True), ("ground", 4, 1), ("stairs", 2, -1.0), ("gap", 2.8)]),
@@ -1093,7 +1094,7 @@ DESIGNS = [
     # finale: crumbling ledges over the drop, straight into fast spinners
     ("haunted", [("ground", 6, 1), ("gauntlet", 4, 180), ("vanish", 4), ("ground", 4, 1), ("cp",),
                  ("rain", 4), ("patrol", 10.0, 5.0, 3.5), ("bridge", 2, 6.5, 2.6, 1.2, 6.0, True), ("ground", 4, 1), ("loft",), ("cp",),
-                 ("spikes", 7.0, 2), ("lift", 2.0), ("gauntlet", 3, 180), ("vanish", 4), ("ground", 4, 1), ("cp",),
+                 ("spikes", 7.0, 2), ("lift", 2.0), ("ground", 4, 1), ("gauntlet", 3, 180), ("vanish", 4), ("ground", 4, 1), ("cp",),
                  ("rain", 3), ("step", -2.0, 6), ("highroad", 3), ("gap", 4.4, True), ("ground", 4, 1),
                  ("patrol", 10.0, 5.0, 3.5), ("cellar",), ("crumble", 6), ("ground", 2, 0), ("gauntlet", 3, 180)]),
 ]
