@@ -332,7 +332,7 @@ class Level:
         lo, hi = (at - 4.0, at + 8.0) if speed > 0 else (at - 8.0, at + 4.0)
         self.cue({"x": r(sx - jump - self.SPIN_RUNUP), "do": "wait", "object": "Level/" + sn, "axis": "yaw",
                   "min": r(lo % 180.0), "max": r(hi % 180.0)})
-        self.cue({"x": r(sx - jump), "do": "jump"})
+        self.cue({"x": r(sx - jump), "do": "jump", "hazard": "spinner"})
         self.star(sx, self.h + 2.6)
 
     def gauntlet(self, n, speed=120, spacing=6.0):
@@ -364,7 +364,7 @@ class Level:
                                                 {"type": "InterpolatedMotion"}],
                                  "children": [falling_block_look(self.theme)]})
             self.hazards += 1
-            self.cue({"x": r(bx - 1.6), "do": "jump"})
+            self.cue({"x": r(bx - 1.6), "do": "jump", "hazard": "block"})
 
     # --- mechanics -----------------------------------------------------------
     def bounce(self, rise=3.0, run=4.0, stars=2):
@@ -407,7 +407,7 @@ class Level:
         # jump across if it leaves close to the end
         self.belt(run, speed, stars=1)
         edge = self.x
-        self.cue({"x": r(edge - 0.55), "do": "jump", "land": r(edge + width)})
+        self.cue({"x": r(edge - 0.55), "do": "jump", "land": r(edge + width), "pace": RUN + speed})
         self.star(edge + width / 2.0, self.h + 1.6)
         self.x = edge + width
 
@@ -421,7 +421,7 @@ class Level:
             self.objects.append({"instance": "Spikes", "name": self.name("Spikes"), "position": [r(bx), r(self.h), 0]})
             self.hazards += 1
             # the top of the jump over the spike
-            self.cue({"x": r(bx - pace * 0.35), "do": "jump"})
+            self.cue({"x": r(bx - pace * 0.35), "do": "jump", "pace": pace})
             self.star(bx, self.h + 1.9)
 
     def crumble(self, n, width=2.2, gap=1.2, delay=0.5):
@@ -985,7 +985,7 @@ DESIGNS = [
     ("meadow", [("ground", 6, 1), ("vanish", 1), ("ground", 6, 1), ("stairs", 2, 1.0), ("ground", 4, 1), ("cp",),
                 ("vanish", 2), ("ground", 6, 1), ("highroad", 3), ("ground", 6, 1), ("stairs", 2, -1.0), ("cp",),
                 ("bounce", 2.6), ("vanish", 3), ("ground", 4, 1), ("stairs", 2, -1.3), ("spikes",), ("cp",),
-                ("gap", 3.2, True), ("ground", 5, 1), ("vanish", 2), ("ground", 6, 1), ("gap", 2.8)]),
+                ("gap", 3.2, True), ("ground", 5, 1), ("vanish", 2), ("ground", 6, 1), ("gap", 2.6)]),
     ("meadow", [("ground", 6, 1), ("stairs", 2, 1.0), ("ground", 6, 1), ("lift", 2.0), ("ground", 6, 1), ("cp",),
                 ("gap", 2.6), ("ground", 4, 1), ("stairs", 4, -1.0), ("cellar",), ("ground", 6, 1), ("cp",),
                 ("bounce", 3.0), ("ground", 4, 1), ("bridge", 2, 4.0), ("ground", 6, 1), ("stairs", 3, -1.0), ("cp",),
@@ -1013,7 +1013,7 @@ DESIGNS = [
     ("orchard", [("ground", 6, 1), ("stairs", 2, 1.0), ("ground", 6, 1), ("mover", 4.0, 1.6, 1.2, -2.0), ("ground", 6, 1), ("cp",),
                  ("rain", 2), ("ground", 6, 1), ("spikes", 7.0, 2), ("loft",), ("cp",),
                  ("mover", 4.5, 1.6, 1.2, -2.5), ("ground", 6, 1), ("spikes",), ("gap", 2.6), ("ground", 6, 1), ("cp",),
-                 ("rain", 3), ("stairs", 2, 1.0), ("gap", 3.6, True), ("ground", 4, 1), ("stairs", 2, -1.0), ("gap", 2.8)]),
+                 ("rain", 3), ("stairs", 2, 1.0), ("gap", 3.6, True), ("ground", 4, 1), ("stairs", 2, -1.0), ("gap", 2.6)]),
     ("orchard", [("ground", 6, 1), ("spikes", 7.0, 2), ("ground", 6, 1), ("rain", 2), ("cp",),
                  ("cellar",), ("ground", 4, 1), ("spikes", 7.0, 2), ("mover", 4.0, 1.6, 1.2, 1.5), ("ground", 6, 1), ("cp",),
                  ("rain", 3), ("ground", 4, 1), ("spikes", 7.0, 2), ("ground", 4, 1), ("gap", 2.7), ("ground", 4, 1), ("cp",),
@@ -1101,14 +1101,26 @@ DESIGNS = [
 
 
 STAGE_NOTES = {
-    "meadow": "levels 1 to 3 teach running and jumping, moving platforms and deadly spikes; then climbs "
-              "(stairs, crate towers, lifts), bridges of movers and crumbling floors, all of them in level 10.",
-    "orchard": "cascades of falling blocks, platforms that climb and dive, and spike beds that need a double "
-               "jump, all of them in level 20.",
-    "haunted": "gauntlets of spinners, crumbling floors under falling blocks, and mover chains with spiked "
-               "islands, all of them in level 30.",
+    "meadow": "levels 1 to 3 teach running and jumping, moving platforms met with jumps and deadly spikes; "
+              "then climbs (stairs, crate towers, lifts), bridges of movers and crumbling floors, and from "
+              "level 5 bounce pads that throw the runner up ledges no double jump reaches.",
+    "orchard": "cascades of falling blocks, deadly while they fall, platforms that climb and dive, and spike "
+               "beds that need a double jump; from level 15 belts that carry the runner along or against "
+               "its run and throw its jumps further.",
+    "haunted": "gauntlets of spinners whose arms are deadly, jumped at the right turn, crumbling floors and "
+               "ledges under falling blocks, mover chains with spiked islands; from level 25 hazards that "
+               "patrol the path and must be jumped as they come.",
+}
+FINALES = {
+    10: "a bridge of crumbling ledges that falls away under the runner: keep running.",
+    20: "a long belt over four spikes, each jumped at the belt's pace.",
+    30: "crumbling ledges over the drop, hopped without a stop, straight into three fast spinners.",
 }
 ROUTES = ("highroad", "cellar", "loft")
+MECHANICS = [("spinners", ("spinner", "gauntlet")), ("falling blocks", ("falling", "rain")),
+             ("vanishing floors", ("vanish",)), ("crumbling ledges", ("crumble", "collapse")),
+             ("movers", ("mover", "bridge")), ("lifts", ("lift",)), ("bounce pads", ("bounce",)),
+             ("belts", ("belt", "launch", "slide")), ("patrollers", ("patrol",)), ("spikes", ("spikes",))]
 
 
 def time_limit(bot_seconds):
@@ -1116,29 +1128,72 @@ def time_limit(bot_seconds):
     return max(60, int(math.ceil((1.8 * bot_seconds + 10.0) / 5.0)) * 5)
 
 
+def standing_share(level):
+    """The share of the main solution's time the bot holds no direction."""
+    path = os.path.join(LEVELS, "solutions", "level_%02d.txt" % level)
+    if not os.path.exists(path):
+        return None
+    total = still = 0.0
+    held = None
+    for line in open(path):
+        if not line.startswith("+"):
+            continue
+        wait, what = line[1:].split("s ", 1)
+        total += float(wait)
+        if held == "0":
+            still += float(wait)
+        if what.startswith("hold Horizontal"):
+            held = what.split()[-1]
+    return still / total if total else None
+
+
+def mechanics(segs):
+    kinds = {seg[0] for seg in segs}
+    return ", ".join(name for name, pieces in MECHANICS if kinds & set(pieces)) or "-"
+
+
 def level_table(levels, stats):
+    windows_path = os.path.join(LEVELS, "windows.json")
+    windows = json.load(open(windows_path)) if os.path.exists(windows_path) else {}
+    shares = [standing_share(i) for i in range(1, len(levels) + 1)]
+    known = sorted(v for v in shares if v is not None)
     rows = ["# Levels", "",
             "Written by `tools/make_levels.py` from the level designs and the bot's last run",
-            "(`tools/make_solutions.sh`); do not edit by hand.", "",
+            "(`tools/make_solutions.sh`, `tools/timing_windows.py`); do not edit by hand.", "",
             "Length is the run from the start to the finish line in world units. The bot's",
             "time is its main route at 60 fps. The limit is 1.8 times that plus 10 s,",
             "rounded up to 5 s and at least 60 s. Hazards count spikes, spinners, falling",
-            "blocks and vanishing floors. The tightest jump is the smallest distance by",
-            "which the bot landed past the edge it jumped for. Stars: on the main route,",
-            "and extra on the optional routes (high roads, cellars, lofts, each with a",
-            "watch), which the bot's second pass collects.", ""] + [
-            "- **%s**: %s" % (THEMES[k]["title"], STAGE_NOTES[k]) for k in ("meadow", "orchard", "haunted")] + ["",
-            "| Level | Stage | Length | Bot time (s) | Limit (s) | Hazards | Movers | Tightest jump | Stars main | Stars optional | Optional routes |",
-            "|---|---|---|---|---|---|---|---|---|---|---|"]
+            "blocks, vanishing floors, crumbling ledges and patrollers. The tightest jump is",
+            "the smallest distance by which the bot landed past the edge it jumped for.",
+            "Standing is the share of the main route's time the bot holds no direction",
+            "(waiting for a platform or a hazard, or riding). The window is the narrowest",
+            "timing of any press on the main route: the room, in milliseconds, by which",
+            "that press can come earlier or later along the path and the bot still wins",
+            "without a fall (found by moving each press of the bot's plan a frame at a",
+            "time). Stars: on the main route, and extra on the optional routes (high",
+            "roads, cellars, lofts, each with a watch), which the bot's second pass",
+            "collects.", ""] + [
+            "- **%s**: %s" % (THEMES[k]["title"], STAGE_NOTES[k]) for k in ("meadow", "orchard", "haunted")] + [
+            "", "Each stage ends with a set piece seen only there:", ""] + [
+            "- **Level %d**: %s" % (n, FINALES[n]) for n in sorted(FINALES)] + ["",
+            "Standing still: %s in the median level, %s at most." % (
+                "%.0f %%" % (100 * known[(len(known) - 1) // 2]) if known else "?",
+                "%.0f %%" % (100 * known[-1]) if known else "?"), "",
+            "| Level | Stage | Length | Bot time (s) | Limit (s) | Standing | Window (ms) | Hazards | Movers |"
+            " Tightest jump | Stars main | Stars optional | Optional routes | Mechanics |",
+            "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|"]
     for i, (theme, segs, L) in enumerate(levels, start=1):
         st = stats.get("level_%02d" % i, {})
         bot = st.get("botSeconds")
         margin = st.get("margin")
+        share = shares[i - 1]
+        win = windows.get("level_%02d" % i, {}).get("narrowestMs")
         routes = ", ".join(seg[0] for seg in segs if seg[0] in ROUTES) or "-"
-        rows.append("| %d | %s | %d | %s | %d | %d | %d | %s | %d | %d | %s |" % (
+        rows.append("| %d | %s | %d | %s | %d | %s | %s | %d | %d | %s | %d | %d | %s | %s |" % (
             i, THEMES[theme]["title"], round(L.finish_x), "%.1f" % bot if bot is not None else "?",
-            time_limit(bot) if bot is not None else 120, L.hazards, L.movers,
-            "%.2f" % margin if margin is not None else "-", L.stars_main, L.stars_optional, routes))
+            time_limit(bot) if bot is not None else 120, "%.0f %%" % (100 * share) if share is not None else "?",
+            "%d" % win if win is not None else "-", L.hazards, L.movers,
+            "%.2f" % margin if margin is not None else "-", L.stars_main, L.stars_optional, routes, mechanics(segs)))
     return "\n".join(rows) + "\n"
 
 

@@ -13,7 +13,8 @@
 // come to rest there, arriving, at most that many seconds ago; with
 // "still", having stood still at least that many seconds, so that a replay a
 // frame off leaves a platform at rest as the bot did), "pause"
-// stops for a number of frames. Jumps and double jumps wait for the
+// stops for a number of frames. Other fields ("hazard", "pace") are notes
+// for the tools and tests that read plans. Jumps and double jumps wait for the
 // character to settle on ground or in the air (kSettleFrames). A cue with "land" names the edge its jump
 // is for: the bot measures how far past it the character came down.
 #pragma once
