@@ -10,6 +10,7 @@
 #include "game/editor/user_levels.h"
 #include "game/state/scenes.h"
 #include "game/state/tags.h"
+#include "platform/ads.h"
 #include "platform/input.h"
 #include "platform/scene_loader.h"
 #include "platform/user_files.h"
@@ -152,6 +153,8 @@ LevelEditor::~LevelEditor() {
 }
 
 void LevelEditor::onStart() {
+  // The banner of the grid would cover the status line and the field.
+  if (auto banner = sky::adsService().lastBanner()) banner->destroy();
   Session& s = session();
   if (!s.started) {
     LevelDesign d;

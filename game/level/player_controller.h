@@ -20,8 +20,12 @@ class PlayerController : public sky::Component {
   static constexpr float kGroundCheckRadius = 0.15f;
   // The frame time whose airborne arc every frame rate reproduces.
   static constexpr float kArcFrame = 1.0f / 60.0f;
+  static constexpr float kLandSpeed = -4.0f;  // falling faster than this is heard on touch-down
   static constexpr float kWinDelay = 0.6f;
   static constexpr const char* kFireballState = "Fireball Attack";
+  // Where the attack's fireball leaves, ahead of the character's chest.
+  static constexpr float kFireballAhead = 0.6f;
+  static constexpr float kFireballHeight = 1.0f;
 
   sky::Ref<sky::CharacterBody> controller;
   float speed = 8.0f;
@@ -66,6 +70,8 @@ class PlayerController : public sky::Component {
   float belt_ = 0.0f;
   float carry_ = 0.0f;
   bool launched_ = false;
+  float facing_ = 1.0f;       // +1 right, -1 left, as the model was last turned
+  bool attacking_ = false;    // the attack pose was on last frame
   std::int32_t IntervalZ = 330;
 };
 
