@@ -34,9 +34,11 @@ void Conveyor::onTriggerExit(sky::Collider& other) {
   if (auto* runner = runnerOf(other); runner && runner->belt() == speed) runner->setBelt(0.0f);
 }
 
+void Conveyor::onStart() { stripes_ = object().find("Stripes"); }
+
 void Conveyor::onFrame() {
   // The stripes repeat every unit, so a wrap is invisible.
-  sky::SceneObject* stripes = object().find("Stripes");
+  sky::SceneObject* stripes = stripes_.get();
   if (!stripes) return;
   const float shift = std::fmod(sky::gameClock().time() * speed, 1.0f);
   const sky::Vec3 p = stripes->localPosition();

@@ -35,7 +35,11 @@ class Conveyor : public sky::Component {
   float speed = 0.0f;
   void onTriggerEnter(sky::Collider& other) override;
   void onTriggerExit(sky::Collider& other) override;
+  void onStart() override;
   void onFrame() override;  // the belt's stripes crawl with it
+
+ private:
+  sky::Ref<sky::SceneObject> stripes_;
 };
 
 // Shakes `delay` seconds after the runner first lands on it, then drops:
