@@ -80,6 +80,7 @@ class LevelEditor : public sky::Component {
   void drawGrid(float left, float width, float height);
   void say(const std::string& text);
   void edited(bool changed);
+  void reveal(int index);
   float worldXAt(float canvasX) const;
   sky::SceneObject* blockAt(std::size_t i);
   sky::SceneObject* lineAt(std::size_t i);
