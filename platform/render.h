@@ -167,9 +167,9 @@ class Environment : public Component {
 // dust (take-off, landing), a puff (the double jump), a burst (a
 // checkpoint), a poof (a fall or a death, which also shakes the view) and
 // confetti (a win).
-enum class Effect : std::uint8_t { None, Sparkle, Dust, Puff, Burst, Poof, Confetti };
+enum class Effect : std::uint8_t { None, Sparkle, Dust, Puff, Burst, Poof, Confetti, Collect };
 
-// "none", "sparkle", "dust", "puff", "burst", "poof", "confetti"; false
+// "none", "sparkle", "dust", "puff", "burst", "poof", "confetti", "collect"; false
 // for anything else.
 bool parseEffect(std::string_view name, Effect& out);
 
@@ -185,6 +185,10 @@ struct FieldTraits<Effect> {
 // oldest make way when it is full) and move by their age alone, so they
 // look the same at any frame rate.
 void playEffect(Effect effect, Vec3 at);
+// Plays an effect whose particles fly from a world position to where a UI
+// object (a label, its icon end) shows on screen: a picked-up star to the
+// coin counter.
+void playEffectToward(Effect effect, Vec3 at, const SceneObject& uiTarget);
 
 // Plays its effect at its object (moved by `offset`) when asked, when the
 // scene starts (`playOnStart`) or when a collider tagged `triggerTag`

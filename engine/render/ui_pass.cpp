@@ -9,6 +9,7 @@
 #include "engine/render/label_layout.h"
 #include "engine/ui/image_style.h"
 #include "engine/ui/ui_screen.h"
+#include "platform/clock.h"
 #include "platform/scene_object.h"
 #include "platform/ui.h"
 
@@ -214,6 +215,7 @@ void UiPass::draw(const Scene& scene, int w, int h, TextureCache& textures) {
   ui::collectUi(scene, nodes_);
   if (nodes_.empty()) return;
   begin(canvasHalf_);
+  const float now = gameClock().unscaledTime();
   const Canvas* lastCanvas = nullptr;
   ui::Affine2 toCanvas;
   for (const ui::UiNode& n : nodes_) {
@@ -291,7 +293,7 @@ void UiPass::draw(const Scene& scene, int w, int h, TextureCache& textures) {
       const Font* f = Font::shared(face);
       const GLuint ft = textures.font(face);
       if (f && ft) {
-        const LabelLayout laid = layoutLabel(*f, *label, mn, mx, glyphs_);
+        const LabelLayout laid = layoutLabel(*f, *label, mn, mx, glyphs_, &label->shownText(now));
         f->padForDrawing(glyphs_, label->fontSize);
         const Texture* icon = laid.hasIcon ? textures.get(label->icon.path) : nullptr;
         if (icon) {
