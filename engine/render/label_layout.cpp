@@ -16,7 +16,15 @@ bool onButton(const SceneObject& o) { return o.get<UiButton>() || (o.parent() &&
 FontFace labelFace(const SceneObject& o, const TextLabel& label) {
   if (label.face == TextFace::Text) return FontFace::Text;
   if (label.face == TextFace::Display) return FontFace::Display;
-  return label.fontSize >= kTitleSize || onButton(o) ? FontFace::Display : FontFace::Text;
+  if (!(label.fontSize >= kTitleSize || onButton(o))) return FontFace::Text;
+  // The display face is the wider: a text it cannot set on its lines (a
+  // word broken on a narrow button) keeps the text face.
+  const auto* r = o.get<UiRect>();
+  const Font* display = Font::shared(FontFace::Display);
+  if (!r || !display) return FontFace::Display;
+  float room = r->rectMax().x - r->rectMin().x;
+  if (!label.icon.empty()) room -= (label.iconSize > 0.0f ? label.iconSize : label.fontSize * kAutoIconScale) * (1.0f + kGapScale);
+  return display->textWidth(label.text, label.fontSize) <= room ? FontFace::Display : FontFace::Text;
 }
 
 const Font* labelFont(const SceneObject& o, const TextLabel& label) { return Font::shared(labelFace(o, label)); }
