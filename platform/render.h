@@ -165,26 +165,29 @@ class Environment : public Component {
 
 // Short bursts of pooled particles: a sparkle (a star taken, with a "+1"),
 // dust (take-off, landing), a puff (the double jump), a burst (a
-// checkpoint), a poof (a fall or a death, which also shakes the view) and
-// confetti (a win).
-enum class Effect : std::uint8_t { None, Sparkle, Dust, Puff, Burst, Poof, Confetti, Collect };
+// checkpoint), a poof (a fall or a death, which also shakes the view),
+// confetti (a win), a fireball (the attack), which flies ahead, and
+// collect (sparks flying to a counter on screen, see playEffectToward).
+enum class Effect : std::uint8_t { None, Sparkle, Dust, Puff, Burst, Poof, Confetti, Fireball, Collect };
 
-// "none", "sparkle", "dust", "puff", "burst", "poof", "confetti", "collect"; false
-// for anything else.
+// "none", "sparkle", "dust", "puff", "burst", "poof", "confetti",
+// "fireball", "collect"; false for anything else.
 bool parseEffect(std::string_view name, Effect& out);
 
 template <>
 struct FieldTraits<Effect> {
   static constexpr bool reference = false;
   static void read(FieldReader& r, Effect& v) {
-    if (!parseEffect(r.readString(), v)) r.fail("an effect: none, sparkle, dust, puff, burst, poof or confetti");
+    if (!parseEffect(r.readString(), v))
+      r.fail("an effect: none, sparkle, dust, puff, burst, poof, confetti or fireball");
   }
 };
 
 // Plays an effect at a world position. Particles live in a fixed pool (the
 // oldest make way when it is full) and move by their age alone, so they
-// look the same at any frame rate.
-void playEffect(Effect effect, Vec3 at);
+// look the same at any frame rate. `ahead` is the way an effect that flies
+// goes along x (+1 or -1); the others spread alike both ways.
+void playEffect(Effect effect, Vec3 at, float ahead = 1.0f);
 // Plays an effect whose particles fly from a world position to where a UI
 // object (a label, its icon end) shows on screen: a picked-up star to the
 // coin counter.

@@ -34,8 +34,9 @@ class ParticlePool {
  public:
   static constexpr std::size_t kCapacity = 1024;
 
-  // `toScreen`: where homing particles fly (fractions of the screen).
-  void spawn(Effect effect, Vec3 at, float now, Vec2 toScreen = Vec2(0.0f));
+  // `ahead`: the way a flying effect goes along x; `toScreen`: where
+  // homing particles fly (fractions of the screen).
+  void spawn(Effect effect, Vec3 at, float now, float ahead = 1.0f, Vec2 toScreen = Vec2(0.0f));
   void clear();
   // Live particles at time `now`.
   int liveCount(float now) const;
