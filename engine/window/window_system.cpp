@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #if defined(__EMSCRIPTEN__)
@@ -230,7 +231,9 @@ float WindowSystem::nextFrameDelta() {
   const std::uint64_t now = SDL_GetPerformanceCounter();
   const double dt = static_cast<double>(now - lastTick_) / static_cast<double>(SDL_GetPerformanceFrequency());
   lastTick_ = now;
-  return static_cast<float>(std::clamp(dt, 0.0, 0.1));
+  // Whole microseconds, so that a run's recording keeps every delta exactly
+  // in a few digits.
+  return static_cast<float>(std::round(std::clamp(dt, 0.0, 0.1) * 1e6) / 1e6);
 }
 
 bool WindowSystem::fullscreen() const {
