@@ -47,5 +47,8 @@ function(skyhop_web_app target)
     "--pre-js=${CMAKE_SOURCE_DIR}/web/pre.js"
     "--preload-file=${CMAKE_SOURCE_DIR}/assets@/assets"
     "--preload-file=${SKYHOP_WEB_FONT}@${SKYHOP_WEB_FONT}")
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/pre.js")
+  # The data package is written by the link: a changed or added asset
+  # relinks it.
+  file(GLOB_RECURSE _web_assets CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/*")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/pre.js" ${_web_assets})
 endfunction()

@@ -5,9 +5,9 @@
 
 #include "game/level/game_manager.h"
 #include "game/level/player_manager.h"
-#include "game/online/online_client.h"
 #include "game/state/best_times.h"
 #include "game/state/last_win.h"
+#include "game/state/run_marks.h"
 #include "game/state/tags.h"
 #include "platform/clock.h"
 #include "platform/scene_loader.h"
@@ -25,8 +25,7 @@ std::int32_t countStars(const sky::SceneObject& o) {
 }  // namespace
 
 void RunTimer::onStart() {
-  online::levelStarted();
-  online::sendQueued();  // wins kept while the server was out of reach
+  run_marks::levelStarted();
   starTotal_ = 0;
   for (const sky::SceneObject* root : sky::sceneRoots(object())) starTotal_ += countStars(*root);
 }

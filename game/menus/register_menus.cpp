@@ -1,5 +1,6 @@
 #include "game/menus/register_menus.h"
 
+#include "game/menus/basarilar_manager.h"
 #include "game/menus/best_time_labels.h"
 #include "game/menus/boot.h"
 #include "game/menus/ghost_labels.h"
@@ -11,6 +12,7 @@
 #include "game/menus/panel_switch.h"
 #include "game/menus/pause_keys.h"
 #include "game/menus/sc_snap.h"
+#include "game/menus/settings_panel.h"
 #include "game/menus/ui_manager.h"
 #include "game/menus/win_stars.h"
 #include "game/menus/window_options_panel.h"
@@ -35,6 +37,8 @@ void registerMenuTypes(sky::TypeRegistry& r) {
   sky::registerComponent<LevelBestTime>(r, "LevelBestTime");
   sky::registerComponent<LevelSaver>(r, "LevelSaver");
   sky::registerComponent<WindowOptionsPanel>(r, "WindowOptionsPanel");
+  sky::registerComponent<SettingsPanel>(r, "SettingsPanel");
+  sky::registerComponent<BasarilarManager>(r, "BasarilarManager");
   sky::registerComponent<WinStars>(r, "WinStars");
   sky::registerComponent<StageSet>(r, "StageSet");
   sky::registerComponent<PoseOnStart>(r, "PoseOnStart");

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "game/level/ghost_run.h"
+#include "game/state/run_marks.h"
 #include "platform/log.h"
 #include "platform/online.h"
 #include "platform/run_recording.h"
@@ -25,7 +26,6 @@ constexpr const char* kQueuePrefix = "queued-";
 constexpr int kMaxNameTries = 4;
 
 struct State {
-  bool assisted = false;
   bool sending = false;
   int nameTries = 0;
   Rank latest;
@@ -144,10 +144,6 @@ void sendNext() {
 
 }  // namespace
 
-void levelStarted() { state().assisted = false; }
-void markRunAssisted() { state().assisted = true; }
-bool runAssisted() { return state().assisted; }
-
 void sendQueued() {
   State& s = state();
   if (!sky::onlineSettings().enabled || s.sending) return;
@@ -162,7 +158,7 @@ void winShown(int level, std::int32_t ms) {
   const sky::SceneRun& run = sky::lastSceneRun();
   const RunOutcome& o = GhostRun::last;
   // Only this very win, recorded whole, and the player's own.
-  if (s.assisted || run.recording.empty() || run.buildIndex != level || !o.won || o.level != level ||
+  if (run_marks::assisted() || run.recording.empty() || run.buildIndex != level || !o.won || o.level != level ||
       o.timeMs != ms || ms <= 0)
     return sendQueued();
   const json entry = {{"level", level},

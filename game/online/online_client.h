@@ -15,15 +15,8 @@ inline constexpr const char* kFolder = "online";
 
 // The win scene of `level` opened after a win in `ms`: the level's run
 // (complete now that the level was left) joins the queue, and the queue is
-// sent. Does nothing for a run that was marked as assisted.
+// sent. Does nothing for a run marked as assisted (game/state/run_marks.h).
 void winShown(int level, std::int32_t ms);
-
-// A level run started: it counts as the player's own until marked.
-void levelStarted();
-// Help that makes the run in progress not the player's own (an assist
-// mode): that run is never submitted.
-void markRunAssisted();
-bool runAssisted();
 
 // Sends what is queued (wins kept while the server was out of reach).
 void sendQueued();

@@ -1,8 +1,9 @@
 // Every scene of the roster, laid out on a landscape, a tall phone and a
 // wide phone screen: no two visible text labels (with their icons) overlap,
 // no button or picture peeks out from under the edge of a solid panel, and
-// no label or button lies under the bottom banner where a scene has one.
-// Checked as the scene
+// no label or button lies under the bottom banner where a scene shows one.
+// Each scene is entered with the banner of the scene before still up, so a
+// scene that keeps it is checked with it. Checked as the scene
 // loads, with each of its hidden panels shown (alone, together with each
 // other hidden panel, and with the hidden parts inside it), and on every
 // page of a pager.
@@ -14,19 +15,27 @@
 #include <string>
 #include <vector>
 
+#include "engine/ads/ads_system.h"
 #include "engine/app/engine_types.h"
 #include "engine/core/memory_store.h"
 #include "engine/core/services.h"
+#include "engine/loop/settings.h"
+#include "engine/scene/assets.h"
 #include "engine/render/font.h"
 #include "engine/render/label_layout.h"
 #include "engine/ui/ui_screen.h"
 #include "engine/ui/ui_tree.h"
 #include "game/ads/native_adss.h"
+#include "game/editor/level_build.h"
+#include "game/editor/level_design.h"
+#include "game/level/player_manager.h"
 #include "game/menus/sc_snap.h"
+#include "game/menus/ui_manager.h"
 #include "game/register.h"
 #include "game/state/best_times.h"
 #include "game/state/keys.h"
 #include "game/state/scenes.h"
+#include "platform/ads.h"
 #include "platform/ui.h"
 #include "tests/support/test_runtime.h"
 
@@ -198,10 +207,31 @@ void checkStates(const sky::Scene& scene, bool banner, const std::string& where,
   }
 }
 
-int countNativeAds(const sky::Scene& s) {
-  int n = 0;
-  for (const auto& o : s.objects()) n += o->get<skyhop::NativeAdss>() ? 1 : 0;
-  return n;
+// The banner a scene before would leave up when it opens the next one.
+void leaveBannerUp() {
+  auto& ads = sky::adsService();
+  auto b = ads.createBanner(ads.adUnitId(sky::AdFormat::Banner), sky::BannerSize::standard(), sky::BannerPlace::Bottom);
+  b->loadAd(sky::AdQueryBuilder().build());
+  b->show();
+}
+
+bool bannerUp() {
+  const auto b = sky::adsService().lastBanner();
+  return b && !b->isDestroyed();
+}
+
+// A level as the editor builds it from a new design, written to `dir`.
+std::string playerMadeLevel(const skytest::SceneDir& dir) {
+  namespace ed = skyhop::editor;
+  ed::LevelDesign d;
+  d.name = "Overlap";
+  d.pieces = {ed::defaultPiece(ed::PieceKind::Ground), ed::defaultPiece(ed::PieceKind::Gap),
+              ed::defaultPiece(ed::PieceKind::Ground)};
+  std::string base, err;
+  EXPECT_TRUE(sky::readWholeFile(sky::assetsRoot() + "/" + ed::baseSceneFor(d.theme), base));
+  ed::BuiltLevel built;
+  EXPECT_TRUE(ed::buildLevel(d, base, built, &err)) << err;
+  return dir.write("Overlap.scene.json", built.sceneJson);
 }
 
 TEST(GameScenesLayout, NoTwoVisibleLabelsOverlapOnAnyScreen) {
@@ -221,6 +251,8 @@ TEST(GameScenesLayout, NoTwoVisibleLabelsOverlapOnAnyScreen) {
     st.setInt(skyhop::best_times::kLastWinTime, levels * 4321);
   };
   std::vector<std::string> faults;
+  skytest::SceneDir dir;
+  const std::string userLevel = playerMadeLevel(dir);
   for (int levels : {0, 5, 30}) {
   sky::MemoryStore store;
   sky::installStore(&store);
@@ -230,20 +262,41 @@ TEST(GameScenesLayout, NoTwoVisibleLabelsOverlapOnAnyScreen) {
     sky::Runtime rt(o);
     std::string err;
     ASSERT_TRUE(rt.init(&err)) << err;
+    auto ads = sky::makeAdsSystem(rt, sky::Settings::empty(), nullptr, &err);
+    ASSERT_TRUE(ads) << err;
+    rt.addSystem(std::move(ads));
     sky::ui::setScreenPixels(px);  // a headless runtime starts on the reference screen
     sky::ui::setTouchControlsShown(true);  // as on a phone: the thumb controls are up
     const int count = rt.scenes().sceneCount();
-    for (int i = 0; i < count; ++i) {
-      const std::string name = rt.scenes().roster().at(i)->name;
+    // Every scene of the roster, then a player-made level.
+    for (int i = 0; i <= count; ++i) {
+      const bool made = i == count;
+      const std::string name = made ? "player-made level" : rt.scenes().roster().at(i)->name;
       seed(store, levels);  // a level start raises the counter
+      leaveBannerUp();
       std::vector<sky::LoadError> errors;
-      ASSERT_TRUE(rt.openFirst(i, errors)) << skytest::errorsText(errors);
+      if (made) {
+        ASSERT_TRUE(rt.scenes().openFile(userLevel, errors)) << skytest::errorsText(errors);
+      } else if (i == skyhop::scenes::kAfterLastLevel) {
+        // Its one way in: the next-level button of the last level's win scene.
+        store.setInt(skyhop::keys::kButton, skyhop::scenes::kLastLevel);
+        ASSERT_TRUE(rt.openFirst(skyhop::scenes::kWinScene, errors)) << skytest::errorsText(errors);
+        rt.frame();
+        rt.scene()->find("Managers")->get<skyhop::UIManager>()->NextForWinScene();
+      } else {
+        ASSERT_TRUE(rt.openFirst(i, errors)) << skytest::errorsText(errors);
+      }
       rt.frame();
       const sky::Scene& s = *rt.scene();
-      if (s.name() != name) continue;  // the boot scene moves on at once
-      // The character selection is reached from the main menu, whose banner
-      // stays up there.
-      const bool banner = countNativeAds(s) > 0 || name == skyhop::scenes::kSelectionMenu;
+      if (!made && s.name() != name) continue;  // the boot scene moves on at once
+      const bool banner = bannerUp();
+      // No level, shipped or player-made, plays under the banner (it hides
+      // the bottom of the field and the thumb controls).
+      const bool level = std::any_of(s.objects().begin(), s.objects().end(),
+                                     [](const auto& o) { return o->template get<skyhop::PlayerManager>() != nullptr; });
+      if (level || made) {
+        EXPECT_FALSE(banner) << name;
+      }
       const std::string where = name + " (Levels " + std::to_string(levels) + ") at " + std::to_string(static_cast<int>(px.x)) + "x" +
                                 std::to_string(static_cast<int>(px.y));
       std::vector<skyhop::ScSnap*> pagers;

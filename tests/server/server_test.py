@@ -322,8 +322,8 @@ class ServerSuite(unittest.TestCase):
         self.assertEqual(r.returncode, 0, r.stderr)
         queued = [f for f in os.listdir(os.path.join(d, "online")) if f.startswith("queued-")]
         self.assertEqual(len(queued), 1, r.stderr)
-        # Back in reach: the next level start sends it, and it verifies.
-        r, _ = run({"enabled": True, "server": self.server.url}, "--scene", "1", "--frames", "3")
+        # Back in reach: the next start of the game sends it, and it verifies.
+        r, _ = run({"enabled": True, "server": self.server.url}, "--frames", "3")
         self.assertEqual(r.returncode, 0, r.stderr)
         self.assertEqual([f for f in os.listdir(os.path.join(d, "online")) if f.startswith("queued-")], [], r.stderr)
         status, board = self.server.call("GET", "/v1/levels/3/leaderboard?limit=100")
