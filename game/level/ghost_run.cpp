@@ -5,8 +5,8 @@
 
 #include "game/level/player_manager.h"
 #include "game/level/run_timer.h"
-#include "game/online/online_client.h"
 #include "game/state/best_times.h"
+#include "game/state/rival_run.h"
 #include "game/state/skins.h"
 #include "platform/clock.h"
 #include "platform/log.h"
@@ -134,7 +134,7 @@ void GhostRun::loadKept() {
 
 void GhostRun::loadRival() {
   rival_.reset();
-  const std::string* bytes = online::rivalFor(sky::sceneLoader().activeBuildIndex());
+  const std::string* bytes = rival_run::forLevel(sky::sceneLoader().activeBuildIndex());
   if (!bytes) return;
   auto run = std::make_unique<best_run::Run>();
   std::string why;
@@ -142,7 +142,7 @@ void GhostRun::loadRival() {
     sky::logWarning("ghost: the downloaded run does not fit " + level_ + (why.empty() ? "" : ": " + why));
     return;
   }
-  sky::logInfo("ghost: racing " + online::rivalName() + " (" + best_times::text(run->timeMs) + ")");
+  sky::logInfo("ghost: racing " + rival_run::player() + " (" + best_times::text(run->timeMs) + ")");
   rival_ = std::move(run);
 }
 

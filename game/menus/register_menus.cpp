@@ -16,7 +16,7 @@
 #include "game/menus/ui_manager.h"
 #include "game/menus/win_stars.h"
 #include "game/menus/window_options_panel.h"
-#include "game/online/leaderboard_panel.h"
+#include "game/menus/leaderboard_panel.h"
 
 namespace skyhop {
 

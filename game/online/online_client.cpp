@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "game/level/ghost_run.h"
+#include "game/state/rival_run.h"
 #include "game/state/run_marks.h"
 #include "platform/log.h"
 #include "platform/online.h"
@@ -30,8 +31,6 @@ struct State {
   int nameTries = 0;
   Rank latest;
   std::string latestFile;  // the queue file of the latest win
-  int rivalLevel = 0;
-  std::string rivalName, rival;
 };
 
 State& state() {
@@ -223,20 +222,11 @@ void fetchRival(int level, const BoardEntry& entry, std::function<void(std::stri
                       [level, name, done](const sky::HttpAnswer& a) {
                         if (a.status != 200 || a.body.empty())
                           return done(a.status ? "No ghost for that run" : "The server is out of reach");
-                        State& s = state();
-                        s.rivalLevel = level;
-                        s.rivalName = name;
-                        s.rival = a.body;
+                        rival_run::set(level, name, a.body);
                         done("");
                       });
 }
 
-const std::string* rivalFor(int level) {
-  const State& s = state();
-  return s.rivalLevel == level && !s.rival.empty() ? &s.rival : nullptr;
-}
-
-const std::string& rivalName() { return state().rivalName; }
 
 std::string rankText(int level, std::int32_t ms) {
   const Rank& r = state().latest;

@@ -45,10 +45,7 @@ struct BoardEntry {
 // well); it runs between frames, perhaps after the caller's scene ended.
 void fetchBoard(int level, std::function<void(std::vector<BoardEntry>, std::string why)> done);
 // Downloads a run's ghost (made by the server's replay) to race on the
-// next start of `level`.
+// next starts of `level` (game/state/rival_run.h).
 void fetchRival(int level, const BoardEntry& entry, std::function<void(std::string why)> done);
-// The downloaded run to race in `level`, or nullptr.
-const std::string* rivalFor(int level);
-const std::string& rivalName();
 
 }  // namespace skyhop::online

@@ -1,4 +1,4 @@
-#include "game/online/leaderboard_panel.h"
+#include "game/menus/leaderboard_panel.h"
 
 #include "game/ads/native_adss.h"
 #include "game/state/best_times.h"
