@@ -39,14 +39,15 @@ import tempfile
 
 # Lowest first. The loop contract (runtime, its systems, settings, window
 # events) sits below the subsystems; app (command line, wiring) on top.
-ENGINE = ["core", "scene", "store", "physics", "animation", "loop", "input", "audio", "ui", "ads", "render",
+ENGINE = ["core", "scene", "store", "physics", "animation", "loop", "net", "input", "audio", "ui", "ads", "render",
           "window", "levels", "systems", "bot", "app"]
 # The game's folders, lowest first: state (keys, tags, values) under
 # everything; sound and the economy under the level; the editor's designs
 # beside them (a user level's end reaches it through the platform's host,
-# not from the level); the level's pieces react to the level's flags; the
-# ads' buttons and the menus, which show all of it, on top.
-GAME = ["state", "sound", "economy", "editor", "level", "objects", "ads", "menus"]
+# not from the level); the level's pieces react to the level's flags; online
+# play sends and races what the level recorded; the ads' buttons and the
+# menus, which show all of it, on top.
+GAME = ["state", "sound", "economy", "editor", "level", "objects", "online", "ads", "menus"]
 HOSTS = ["web", "app", "server", "tools", "bench", "fuzz"]
 GL_HEADERS = ("epoxy/gl.h", "GLES3/gl3.h")
 GL_OWNER = "engine/render/gl_api.h"

@@ -28,6 +28,19 @@ std::unique_ptr<InputRecorder> InputRecorder::open(const std::string& path, std:
   return std::unique_ptr<InputRecorder>(new InputRecorder(f, path));
 }
 
+std::unique_ptr<InputRecorder> InputRecorder::inMemory() {
+  auto r = std::unique_ptr<InputRecorder>(new InputRecorder(nullptr, ""));
+  r->memory_ = true;
+  return r;
+}
+
+void InputRecorder::restart() {
+  text_.clear();
+  polls_ = 0;
+  lastLine_ = 1;
+  axes_.clear();
+}
+
 InputRecorder::~InputRecorder() { close(); }
 
 bool InputRecorder::close() {
@@ -43,13 +56,19 @@ bool InputRecorder::close() {
 }
 
 void InputRecorder::line(std::int64_t poll, const std::string& text) {
-  if (!file_) return;
+  if (!writing()) return;
   const std::int64_t wait = poll - lastLine_;
-  bool ok = true;
-  if (wait > 0) ok = std::fprintf(file_, "+%" PRId64 " ", wait) >= 0;
-  ok = std::fprintf(file_, "%s\n", text.c_str()) >= 0 && ok;
-  // A buffered write fails when the buffer is flushed, inside some later call.
-  if ((!ok || std::ferror(file_) != 0) && writeErrno_ == 0) writeErrno_ = errno != 0 ? errno : EIO;
+  if (memory_) {
+    if (wait > 0) text_ += "+" + std::to_string(wait) + " ";
+    text_ += text;
+    text_ += '\n';
+  } else {
+    bool ok = true;
+    if (wait > 0) ok = std::fprintf(file_, "+%" PRId64 " ", wait) >= 0;
+    ok = std::fprintf(file_, "%s\n", text.c_str()) >= 0 && ok;
+    // A buffered write fails when the buffer is flushed, inside some later call.
+    if ((!ok || std::ferror(file_) != 0) && writeErrno_ == 0) writeErrno_ = errno != 0 ? errno : EIO;
+  }
   lastLine_ = poll;
 }
 
@@ -67,8 +86,8 @@ bool scriptWord(const std::string& s) {
 
 void InputRecorder::capture(const VirtualInput& in) {
   const std::int64_t poll = ++polls_;
-  if (!file_) return;
-  in.forEachAxis([&](const std::string& name, float value) {
+  if (!writing()) return;
+  in.forEachAxis([this, poll](const std::string& name, float value) {
     if (!scriptWord(name)) return;
     float* last = nullptr;
     for (auto& [n, v] : axes_)
@@ -83,7 +102,7 @@ void InputRecorder::capture(const VirtualInput& in) {
     std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(value));
     line(poll, "hold " + name + " " + buf);
   });
-  in.forEachButton([&](const VirtualInput::EdgeState& b) {
+  in.forEachButton([this, poll](const VirtualInput::EdgeState& b) {
     if (!scriptWord(b.name)) return;
     // Edge pairs inside one frame are written out in an order that gives
     // the same edges and the same held state on replay.
@@ -97,10 +116,23 @@ void InputRecorder::capture(const VirtualInput& in) {
       line(poll, "up " + b.name);
     }
   });
-  in.forEachKey([&](const VirtualInput::EdgeState& k) {
+  in.forEachKey([this, poll](const VirtualInput::EdgeState& k) {
     if (k.down && scriptWord(k.name)) line(poll, "key " + k.name);
   });
-  std::fflush(file_);
+  if (file_) std::fflush(file_);
+}
+
+void InputRecorder::heldNow(const VirtualInput& in) {
+  in.forEachAxis([this](const std::string& name, float value) {
+    if (!scriptWord(name) || value == 0.0f) return;
+    axes_.emplace_back(name, value);
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(value));
+    line(1, "hold " + name + " " + buf);
+  });
+  in.forEachButton([this](const VirtualInput::EdgeState& b) {
+    if (scriptWord(b.name) && b.held) line(1, "down " + b.name);
+  });
 }
 
 // ---- the input stage ---------------------------------------------------------

@@ -5,8 +5,10 @@
 
 #include "engine/ads/ads_config.h"
 #include "engine/audio/audio_system.h"
-#include "engine/input/bindings.h"
 #include "engine/core/json_read.h"
+#include "engine/input/bindings.h"
+#include "engine/net/online_service.h"
+#include "engine/scene/assets.h"
 #include "engine/store/store_path.h"
 #include "engine/window/window_system.h"
 
@@ -54,6 +56,10 @@ bool checkSettingsSection(const std::string& name, const Settings& s, std::strin
   }
   if (name == "bindings") return Bindings::fromSettings(s, error).has_value();
   if (name == "audio") return checkAudioSettings(s, error);
+  if (name == "online") {
+    OnlineSettings o;
+    return readOnlineSettings(s, o, error);
+  }
   if (name == "ads") {
     AdsConfig c;
     return parseAdsConfig(s.section("ads"), s.file(), &c, error);

@@ -3,7 +3,12 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
 
 #include "engine/ads/ads_system.h"
 #include "engine/loop/runtime.h"
@@ -14,6 +19,15 @@
 #include "engine/ui/ui_screen.h"
 #include "platform/clock.h"
 #include "platform/log.h"
+
+#if defined(__EMSCRIPTEN__)
+// In a page, full screen is the document's (the page asks within the tap's
+// grace period); the canvas follows the page's size on its own.
+EM_JS(int, skyhopJsFullscreen, (), { return document.fullscreenElement ? 1 : 0; });
+EM_JS(void, skyhopJsSetFullscreen, (int on), {
+  if (Module.skyhopFullscreen) Module.skyhopFullscreen(!!on);
+});
+#endif
 
 namespace sky {
 
@@ -45,8 +59,16 @@ bool readWindowOptions(const Settings& settings, WindowOptions& out, std::string
       if (!v.is_number_integer() || (v.get<long long>() != 0 && (v.get<long long>() < 10 || v.get<long long>() > 1000)))
         return fail("expected 0 (uncapped) or a whole number of frames per second from 10 to 1000");
       out.maxFps = static_cast<int>(v.get<long long>());
+    } else if (k == "renderScale") {
+      if (v.is_string() && v.get<std::string>() == "auto") {
+        out.renderScale = WindowOptions::kRenderScaleAuto;
+      } else {
+        if (!v.is_number() || !(v.get<double>() >= 0.25 && v.get<double>() <= 1.0))
+          return fail("expected \"auto\" or a share of the window's pixels from 0.25 to 1");
+        out.renderScale = static_cast<float>(v.get<double>());
+      }
     } else {
-      return fail("unknown field (vsync, width, height, fullscreen, maxFps)");
+      return fail("unknown field (vsync, width, height, fullscreen, maxFps, renderScale)");
     }
   }
   return true;
@@ -73,7 +95,9 @@ std::unique_ptr<WindowSystem> WindowSystem::open(Runtime& rt, const WindowOption
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+#if !defined(__EMSCRIPTEN__)
+  if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;  // a page may go full screen only after a tap
+#endif
   std::unique_ptr<WindowSystem> w(new WindowSystem());
   w->window_ = SDL_CreateWindow("Skyhop", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
   if (!w->window_) {
@@ -96,6 +120,8 @@ std::unique_ptr<WindowSystem> WindowSystem::open(Runtime& rt, const WindowOption
     return nullptr;
   }
   w->maxFps_ = o.maxFps;
+  w->fixedScale_ = o.renderScale;
+  w->dynamic_.reset(w->renderer_->softwareRasterizer() ? DynamicScale::kSoftwareStart : 1.0f);
   if (o.fullscreen) {
     // Where the request is ignored, the window comes back at this size.
     w->windowed_ = {SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height};
@@ -122,6 +148,7 @@ void WindowSystem::updateScreenSize() {
   SDL_GetWindowSize(window_, &sdlW, &sdlH);
   windowSize(window_, &realW, &realH);
   SDL_GL_GetDrawableSize(window_, &drawW_, &drawH_);
+  pixelRatio_ = sdlW > 0 ? static_cast<float>(drawW_) / static_cast<float>(sdlW) : 1.0f;
   if (sdlW > 0 && sdlH > 0 && realW > 0 && realH > 0 && (realW != sdlW || realH != sdlH)) {
     // SDL's record is wrong: draw what the window really holds, at SDL's
     // pixels per window unit.
@@ -215,16 +242,40 @@ float WindowSystem::nextFrameDelta() {
   const std::uint64_t now = SDL_GetPerformanceCounter();
   const double dt = static_cast<double>(now - lastTick_) / static_cast<double>(SDL_GetPerformanceFrequency());
   lastTick_ = now;
-  return static_cast<float>(std::clamp(dt, 0.0, 0.1));
+  if (fixedScale_ == WindowOptions::kRenderScaleAuto && screenshot_.empty()) {
+    const double rate = limiter_.rate() > 0.0 ? limiter_.rate() : 60.0;
+    dynamic_.frame(dt, 1.0 / rate);
+  }
+  // Whole microseconds, so that a run's recording keeps every delta exactly
+  // in a few digits.
+  return static_cast<float>(std::round(std::clamp(dt, 0.0, 0.1) * 1e6) / 1e6);
+}
+
+void WindowSystem::setRenderScale(float scale) {
+  fixedScale_ = scale;
+  dynamic_.reset(renderer_->softwareRasterizer() ? DynamicScale::kSoftwareStart : 1.0f);
+}
+
+float WindowSystem::renderScale() const {
+  if (fixedScale_ != WindowOptions::kRenderScaleAuto) return fixedScale_;
+  const float base = DynamicScale::baseFor(pixelRatio_);
+  return screenshot_.empty() ? base * dynamic_.factor() : base;
 }
 
 bool WindowSystem::fullscreen() const {
+#if defined(__EMSCRIPTEN__)
+  return skyhopJsFullscreen() != 0;
+#else
   return coveringDisplay_ ||
          (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+#endif
 }
 
 void WindowSystem::setFullscreen(bool on) {
   if (on == fullscreen()) return;
+#if defined(__EMSCRIPTEN__)
+  skyhopJsSetFullscreen(on ? 1 : 0);
+#else
   if (!on) {
     fullscreenCheckUntil_ = 0;
     leaveFullscreen();
@@ -242,6 +293,7 @@ void WindowSystem::setFullscreen(bool on) {
   }
   // Whether the window manager honours it shows in the window's real size.
   fullscreenCheckUntil_ = SDL_GetTicks() + kFullscreenGraceMs;
+#endif
   updateScreenSize();
 }
 
@@ -323,8 +375,16 @@ void WindowSystem::draw(Runtime& rt, float interpolation) {
   AdOverlay overlay;
   if (const auto* ads = rt.system<AdsSystem>())
     overlay = ads->overlay({static_cast<float>(drawW_), static_cast<float>(drawH_)});
-  renderer_->drawFrame(rt.scene(), interpolation, drawW_, drawH_, &overlay);
-  SDL_GL_SwapWindow(window_);
+  renderer_->setRenderScale(renderScale());
+  if (renderer_->drawFrame(rt.scene(), interpolation, drawW_, drawH_, &overlay)) {
+    SDL_GL_SwapWindow(window_);
+    return;
+  }
+#if !defined(__EMSCRIPTEN__)
+  // Nothing new to show: without a cap nor a blocking swap to pace it, the
+  // loop would spin through identical frames.
+  if (limiter_.rate() <= 0.0) SDL_Delay(4);
+#endif
 }
 
 void WindowSystem::setScreenshotPath(std::string path) {

@@ -80,6 +80,7 @@ class LevelEditor : public sky::Component {
   void drawGrid(float left, float width, float height);
   void say(const std::string& text);
   void edited(bool changed);
+  void reveal(int index);
   float worldXAt(float canvasX) const;
   sky::SceneObject* blockAt(std::size_t i);
   sky::SceneObject* lineAt(std::size_t i);
@@ -93,6 +94,7 @@ class LevelEditor : public sky::Component {
   bool checking_ = false;
   bool awaitingImport_ = false;  // the player is choosing files to import
   bool naming_ = false;
+  bool askingName_ = false;  // the system's text field is open
   std::string typed_;
   int suggested_ = 0;
 };
