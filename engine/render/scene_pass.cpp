@@ -425,6 +425,7 @@ std::uint64_t ScenePass::prepare(const Scene& scene, const MotionSmoother& motio
   if (&scene != lastScene_) {
     particlePool().clear();
     lastScene_ = &scene;
+    shadowValid_ = false;  // nor does its shadow map
   }
   Frame& f = frame_;
   f = Frame{};
