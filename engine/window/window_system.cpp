@@ -6,6 +6,10 @@
 #include <cmath>
 #include <cstdio>
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
+
 #include "engine/ads/ads_system.h"
 #include "engine/loop/runtime.h"
 #include "engine/loop/sdl_events.h"
@@ -15,6 +19,15 @@
 #include "engine/ui/ui_screen.h"
 #include "platform/clock.h"
 #include "platform/log.h"
+
+#if defined(__EMSCRIPTEN__)
+// In a page, full screen is the document's (the page asks within the tap's
+// grace period); the canvas follows the page's size on its own.
+EM_JS(int, skyhopJsFullscreen, (), { return document.fullscreenElement ? 1 : 0; });
+EM_JS(void, skyhopJsSetFullscreen, (int on), {
+  if (Module.skyhopFullscreen) Module.skyhopFullscreen(!!on);
+});
+#endif
 
 namespace sky {
 
@@ -82,7 +95,9 @@ std::unique_ptr<WindowSystem> WindowSystem::open(Runtime& rt, const WindowOption
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+#if !defined(__EMSCRIPTEN__)
+  if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;  // a page may go full screen only after a tap
+#endif
   std::unique_ptr<WindowSystem> w(new WindowSystem());
   w->window_ = SDL_CreateWindow("Skyhop", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
   if (!w->window_) {
@@ -248,12 +263,19 @@ float WindowSystem::renderScale() const {
 }
 
 bool WindowSystem::fullscreen() const {
+#if defined(__EMSCRIPTEN__)
+  return skyhopJsFullscreen() != 0;
+#else
   return coveringDisplay_ ||
          (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+#endif
 }
 
 void WindowSystem::setFullscreen(bool on) {
   if (on == fullscreen()) return;
+#if defined(__EMSCRIPTEN__)
+  skyhopJsSetFullscreen(on ? 1 : 0);
+#else
   if (!on) {
     fullscreenCheckUntil_ = 0;
     leaveFullscreen();
@@ -271,6 +293,7 @@ void WindowSystem::setFullscreen(bool on) {
   }
   // Whether the window manager honours it shows in the window's real size.
   fullscreenCheckUntil_ = SDL_GetTicks() + kFullscreenGraceMs;
+#endif
   updateScreenSize();
 }
 
