@@ -63,6 +63,10 @@ class Camera : public Component {
   float nearClip = 0.3f;
   float farClip = 1000.0f;
   Color background = Color::rgba(0.19f, 0.30f, 0.47f, 1.0f);
+  // A set behind a menu that moves only slowly may redraw its 3D at most
+  // this many times a second (0: every frame); the UI over it still
+  // answers at once.
+  float redrawRate = 0.0f;
 };
 
 // A shape built in code: a unit shape, 1 unit across (a capsule 2 units
