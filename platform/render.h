@@ -63,6 +63,10 @@ class Camera : public Component {
   float nearClip = 0.3f;
   float farClip = 1000.0f;
   Color background = Color::rgba(0.19f, 0.30f, 0.47f, 1.0f);
+  // A set behind a menu that moves only slowly may redraw its 3D at most
+  // this many times a second (0: every frame); the UI over it still
+  // answers at once.
+  float redrawRate = 0.0f;
 };
 
 // A shape built in code: a unit shape, 1 unit across (a capsule 2 units
@@ -105,6 +109,17 @@ class DirectionalLight : public Component {
   // Light on the edges facing away from the camera, so shapes stand out
   // from the backdrop; alpha is its strength.
   Color rim = Color::rgba(1.0f, 1.0f, 1.0f, 0.35f);
+  // The line drawn around outlined objects (the hero): dark on light
+  // ground, light on dark ground.
+  Color outline = Color::rgba(0.09f, 0.07f, 0.14f, 1.0f);
+};
+
+// The opaque shapes of this object and everything under it are drawn with
+// a line around them (the light's outline colour), so the hero stands out
+// from any ground.
+class Outline : public Component {
+ public:
+  float width = 0.035f;  // world units
 };
 
 // Far scenery painted into the sky in three layers that scroll at

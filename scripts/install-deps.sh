@@ -4,7 +4,7 @@
 set -eu
 PACKAGES="build-essential cmake ninja-build pkg-config git
   libsdl2-dev libsdl2-mixer-dev libx11-dev libepoxy-dev libglm-dev libbullet-dev
-  nlohmann-json3-dev libsqlite3-dev sqlite3 libstb-dev libfontconfig-dev fonts-dejavu-core
+  nlohmann-json3-dev libsqlite3-dev sqlite3 libstb-dev libfontconfig-dev fonts-dejavu-core fonts-comfortaa
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri python3 desktop-file-utils glslang-tools ccache
   libcpp-httplib-dev libpqxx-dev libssl-dev postgresql"

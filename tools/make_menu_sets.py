@@ -49,7 +49,7 @@ def strip_colliders(objects):
 def stage(theme, x0, x1, props):
     """A stretch of the theme's ground from x0 to x1 (top at y 0) with its
     sun, sky, far layers and a few props; `props` are (kind, x, z)."""
-    L = Level(1, theme)
+    L = Level(0, theme)  # the stage's own look, not a level's time of day
     t = L.theme
     L.h, L.min_h, L.x = 0.0, 0.0, x1
     L.objects.append({"name": "Ground", "position": [(x0 + x1) / 2, -0.5, 0], "components": [
@@ -137,7 +137,8 @@ FIT = {"type": "FitViewToCanvas", "canvas": "Canvas"}
 
 def main_menu_set():
     camera = {"name": "Camera3D", "position": [0, 1.25, 9.0], "rotation": [-3, 0, 0],
-              "components": [{"type": "Camera", "fov": 40},
+              # The set drifts slowly: its 3D need not be drawn every frame.
+              "components": [{"type": "Camera", "fov": 40, "redrawRate": 20},
                              {"type": "CameraDrift", "sway": [0.45, 0.12, 0], "degrees": 2.0, "period": 18},
                              FIT]}
     props = [("tree", -8.4, -6.0), ("flower", -5.4, -2.2), ("tree", 2.0, -7.5), ("flower", 3.0, -2.6),

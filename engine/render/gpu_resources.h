@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 
+#include "engine/render/font.h"
 #include "engine/render/shapes.h"
 
 namespace sky::render {
@@ -22,6 +23,7 @@ void destroyMesh(GpuMesh& g);
 struct Texture {
   GLuint id = 0;
   int w = 0, h = 0;
+  bool opaque = false;  // every pixel fully opaque: it hides what lies under it
 };
 
 // Pictures by asset path; one that cannot be read is logged once and then
@@ -33,13 +35,14 @@ class TextureCache {
   TextureCache& operator=(const TextureCache&) = delete;
   ~TextureCache();
   const Texture* get(const std::string& path);
-  // The shared font's atlas (single channel), or 0 without a font.
-  GLuint font();
+  // A face's atlas (single channel, with its smaller copies), or 0
+  // without a font.
+  GLuint font(FontFace face = FontFace::Text);
 
  private:
   std::map<std::string, Texture> textures_;
-  GLuint fontTex_ = 0;
-  bool fontTried_ = false;
+  GLuint fontTex_[kFontFaceCount] = {};
+  bool fontTried_[kFontFaceCount] = {};
 };
 
 // The offscreen colour and depth buffers a frame is drawn into.
@@ -57,6 +60,23 @@ class FrameTarget {
 
  private:
   GLuint fbo_ = 0, color_ = 0, depth_ = 0;
+  int w_ = 0, h_ = 0;
+};
+
+// A colour texture to draw into and read back from (no depth).
+class LayerTarget {
+ public:
+  LayerTarget() = default;
+  LayerTarget(const LayerTarget&) = delete;
+  LayerTarget& operator=(const LayerTarget&) = delete;
+  ~LayerTarget();
+  // True when the size changed (the old contents are gone).
+  bool ensure(int w, int h);
+  GLuint fbo() const { return fbo_; }
+  GLuint texture() const { return tex_; }
+
+ private:
+  GLuint fbo_ = 0, tex_ = 0;
   int w_ = 0, h_ = 0;
 };
 

@@ -24,7 +24,8 @@ void registerRenderTypes() {
       .field("fov", &Camera::fov)
       .field("nearClip", &Camera::nearClip)
       .field("farClip", &Camera::farClip)
-      .field("background", &Camera::background);
+      .field("background", &Camera::background)
+      .field("redrawRate", &Camera::redrawRate);
   r.component<ShapeRenderer>("ShapeRenderer")
       .field("shape", &ShapeRenderer::shape)
       .field("color", &ShapeRenderer::color)
@@ -37,7 +38,9 @@ void registerRenderTypes() {
       .field("intensity", &DirectionalLight::intensity)
       .field("ambient", &DirectionalLight::ambient)
       .field("shadowStrength", &DirectionalLight::shadowStrength)
-      .field("rim", &DirectionalLight::rim);
+      .field("rim", &DirectionalLight::rim)
+      .field("outline", &DirectionalLight::outline);
+  r.component<Outline>("Outline").field("width", &Outline::width);
   r.component<Environment>("Environment")
       .field("skyTop", &Environment::skyTop)
       .field("skyHorizon", &Environment::skyHorizon)

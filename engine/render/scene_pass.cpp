@@ -240,9 +240,11 @@ bool ScenePass::init(std::string* error) {
   return true;
 }
 
-void ScenePass::collect(const SceneObject& o, const Mat4& correction, const MotionSmoother& motion, const Mat4& view) {
+void ScenePass::collect(const SceneObject& o, const Mat4& correction, const MotionSmoother& motion, const Mat4& view,
+                        float outline) {
   if (!o.activeSelf() || o.destroyPending()) return;
   if (o.get<Canvas>()) return;  // UI draws in its own pass
+  if (const auto* ol = o.get<Outline>(); ol && ol->enabled()) outline = ol->width;
   Mat4 corr = correction;
   if (o.get<InterpolatedMotion>()) corr = motion.correction(&o);
   for (const auto& c : o.components()) {
@@ -256,6 +258,7 @@ void ScenePass::collect(const SceneObject& o, const Mat4& correction, const Moti
                                          glm::dot(Vec3(model[2]), Vec3(model[2])));
     DrawItem item{r, model, -vp.z, reach};
     (r->color.a < 0.999f ? clear_ : opaque_).push_back(item);
+    if (outline > 0.0f && r->color.a >= 0.999f && r->glow < 0.5f) outlined_.push_back({model, r->shape, outline});
     // Shadows fall on solid boxes only, not through see-through ones.
     if (r->shape == Shape::Box && r->color.a >= 0.999f) boxMats_.push_back(model);
     if (r->blobShadow) {
@@ -268,7 +271,29 @@ void ScenePass::collect(const SceneObject& o, const Mat4& correction, const Moti
     const float sc = std::max(glm::length(Vec3(w[0])), glm::length(Vec3(w[2])));
     blobs_.push_back({Vec3(w[3]), 0.45f * sc, 1.0f});
   }
-  for (const SceneObject* ch : o.children()) collect(*ch, corr, motion, view);
+  for (const SceneObject* ch : o.children()) collect(*ch, corr, motion, view, outline);
+}
+
+void ScenePass::drawOutlines(const Mat4& viewProj, Color color) {
+  if (outlined_.empty()) return;
+  // Each shape again, a little larger, showing only its far side: where the
+  // shapes themselves do not cover it, a line of even width remains around
+  // the silhouette. Drawn in one flat colour (glow 1).
+  glCullFace(GL_FRONT);
+  for (const Outlined& d : outlined_) {
+    Vec3 grow;
+    bool tiny = false;
+    for (int a = 0; a < 3; ++a) {
+      const float len = glm::length(Vec3(d.model[a]));
+      tiny = tiny || len < 3.0f * d.width;  // eyes and buttons would swell
+      grow[a] = len > 0.0f ? 1.0f + 2.0f * d.width / len : 1.0f;
+    }
+    if (tiny) continue;
+    const Mat4 m = d.model * glm::scale(Mat4(1.0f), grow);
+    if (!inFrustum(viewProj, Vec3(m[3]), glm::length(Vec3(m[0])) + glm::length(Vec3(m[1])))) continue;
+    drawMesh(plain_.u, d.shape, m, color, 1.0f);
+  }
+  glCullFace(GL_BACK);
 }
 
 // The highest box top below `p` (what a shadow falls on), else the ground.
@@ -343,6 +368,24 @@ Mat4 ScenePass::drawShadowMap(Vec3 lightDir, const Camera& cam, Vec3 camPos, Vec
   const float depth = 80.0f;
   const Mat4 proj = glm::ortho(c.x - half, c.x + half, c.y - half, c.y + half, -c.z - depth, -c.z + depth);
   const Mat4 lightViewProj = proj * lightView;
+  const Mat4 toTexture = glm::translate(Mat4(1.0f), Vec3(0.5f)) * glm::scale(Mat4(1.0f), Vec3(0.5f));
+
+  // The map is drawn again only when the sun's view of its casters
+  // changed, and while they keep moving only every other frame (the map
+  // from the frame before, with its own matrix, still fits them).
+  Signature sig;
+  sig.add(lightViewProj);
+  for (const DrawItem& d : opaque_)
+    if (castsShadow(d)) sig.add(d.model);
+  const bool same = shadowValid_ && sig.value() == shadowSig_;
+  if (same || (shadowValid_ && reuseShadows_ && shadowFresh_)) {
+    shadowFresh_ = false;
+    return shadowMatrix_;
+  }
+  shadowValid_ = true;
+  shadowFresh_ = true;
+  shadowSig_ = sig.value();
+  shadowMatrix_ = toTexture * lightViewProj;
 
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
   glViewport(0, 0, kShadowSize, kShadowSize);
@@ -357,9 +400,7 @@ Mat4 ScenePass::drawShadowMap(Vec3 lightDir, const Camera& cam, Vec3 camPos, Vec
   glUseProgram(depthProg_);
   glUniformMatrix4fv(du_.lightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
   for (const DrawItem& d : opaque_) {
-    // Lights cast no shadow; scenery far from the play plane casts none on it.
-    if (d.shape->glow >= 0.5f || std::fabs(d.model[3].z) > kShadowReach) continue;
-    if (!inFrustum(lightViewProj, Vec3(d.model[3]), d.radius)) continue;
+    if (!castsShadow(d) || !inFrustum(lightViewProj, Vec3(d.model[3]), d.radius)) continue;
     setFrontFace(glm::determinant(glm::mat3(d.model)));
     glUniformMatrix4fv(du_.model, 1, GL_FALSE, glm::value_ptr(d.model));
     const GpuMesh& g = coarse_[d.shape->shape];  // shadows are soft: fewer facets do
@@ -368,62 +409,120 @@ Mat4 ScenePass::drawShadowMap(Vec3 lightDir, const Camera& cam, Vec3 camPos, Vec
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
   glDisable(GL_CULL_FACE);
-  const Mat4 toTexture = glm::translate(Mat4(1.0f), Vec3(0.5f)) * glm::scale(Mat4(1.0f), Vec3(0.5f));
-  return toTexture * lightViewProj;
+  return shadowMatrix_;
 }
 
-void ScenePass::draw(const Scene& scene, const MotionSmoother& motion, int w, int h, GLuint target,
-                     TextureCache& textures) {
+bool ScenePass::castsShadow(const DrawItem& d) const {
+  // Lights cast no shadow; scenery far from the play plane casts none on it.
+  return d.shape->glow < 0.5f && std::fabs(d.model[3].z) <= kShadowReach;
+}
+
+std::uint64_t ScenePass::prepare(const Scene& scene, const MotionSmoother& motion, int w, int h) {
   // Effects of the scene before do not carry over.
   if (&scene != lastScene_) {
     particlePool().clear();
     lastScene_ = &scene;
   }
+  Frame& f = frame_;
+  f = Frame{};
+  f.w = w;
+  f.h = h;
   // The first enabled camera, light and environment on active objects.
-  const Camera* cam = nullptr;
-  const DirectionalLight* light = nullptr;
-  const Environment* env = nullptr;
   for (const auto& o : scene.objects()) {
     if (!o->activeInHierarchy() || o->destroyPending()) continue;
-    if (!cam)
-      if (auto* c = o->get<Camera>(); c && c->enabled()) cam = c;
-    if (!light)
-      if (auto* l = o->get<DirectionalLight>(); l && l->enabled()) light = l;
-    if (!env)
-      if (auto* e = o->get<Environment>(); e && e->enabled()) env = e;
+    if (!f.cam)
+      if (auto* c = o->get<Camera>(); c && c->enabled()) f.cam = c;
+    if (!f.light)
+      if (auto* l = o->get<DirectionalLight>(); l && l->enabled()) f.light = l;
+    if (!f.env)
+      if (auto* e = o->get<Environment>(); e && e->enabled()) f.env = e;
   }
-  const Color bg = cam ? cam->background : Color::rgba(0.1f, 0.1f, 0.12f);
-  glClearColor(bg.r, bg.g, bg.b, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  if (!cam) return;
+  f.bg = f.cam ? f.cam->background : Color::rgba(0.1f, 0.1f, 0.12f);
+  opaque_.clear();
+  clear_.clear();
+  blobs_.clear();
+  boxMats_.clear();
+  outlined_.clear();
+  f.now = gameClock().unscaledTime();
+  Signature sig;
+  sig.add(&scene);
+  sig.add(f.bg);
+  sig.add(w);
+  sig.add(h);
+  if (!f.cam) return sig.value();
 
-  const SceneObject& co = cam->object();
+  const SceneObject& co = f.cam->object();
   Mat4 camWorld = glm::translate(Mat4(1.0f), co.position()) * glm::mat4_cast(co.rotation());
   for (const SceneObject* p = &co; p; p = p->parent())
     if (p->get<InterpolatedMotion>()) {
       camWorld = motion.correction(p) * camWorld;
       break;
     }
-  const float now = gameClock().unscaledTime();
-  if (const float shake = particlePool().shake(now); shake > 0.0f) {
+  if (const float shake = particlePool().shake(f.now); shake > 0.0f) {
     // A short jolt after a poof, by time, so it is the same at any frame rate.
-    const float t = now - particlePool().shakeStart();
+    const float t = f.now - particlePool().shakeStart();
     camWorld = glm::translate(Mat4(1.0f), Vec3(std::sin(t * 71.0f), std::cos(t * 53.0f), 0.0f) * shake) * camWorld;
   }
-  const Mat4 view = glm::inverse(camWorld);
-  const Vec3 camPos = Vec3(camWorld[3]);
-  const Vec3 camForward = -glm::normalize(Vec3(camWorld[2]));
-  const float aspect = h > 0 ? static_cast<float>(w) / static_cast<float>(h) : 1.0f;
-  const Mat4 proj = glm::perspective(glm::radians(std::clamp(cam->fov, 1.0f, 179.0f)), aspect,
-                                     std::max(cam->nearClip, 0.001f), std::max(cam->farClip, cam->nearClip + 0.01f));
-  const Mat4 viewProj = proj * view;
+  f.view = glm::inverse(camWorld);
+  f.camPos = Vec3(camWorld[3]);
+  f.camForward = -glm::normalize(Vec3(camWorld[2]));
+  f.aspect = h > 0 ? static_cast<float>(w) / static_cast<float>(h) : 1.0f;
+  const Camera& cam = *f.cam;
+  const Mat4 proj = glm::perspective(glm::radians(std::clamp(cam.fov, 1.0f, 179.0f)), f.aspect,
+                                     std::max(cam.nearClip, 0.001f), std::max(cam.farClip, cam.nearClip + 0.01f));
+  f.viewProj = proj * f.view;
+  for (const SceneObject* r : scene.roots()) collect(*r, Mat4(1.0f), motion, f.view, 0.0f);
 
-  opaque_.clear();
-  clear_.clear();
-  blobs_.clear();
-  boxMats_.clear();
-  for (const SceneObject* r : scene.roots()) collect(*r, Mat4(1.0f), motion, view);
+  // Everything the passes below read, so an unchanged frame can be kept.
+  sig.add(f.viewProj);
+  for (const auto* list : {&opaque_, &clear_})
+    for (const DrawItem& d : *list) {
+      sig.add(d.model);
+      sig.add(d.shape->color);
+      sig.add(d.shape->glow);
+      sig.add(static_cast<int>(d.shape->shape));
+    }
+  for (const Blob& b : blobs_) sig.add(b);
+  if (const DirectionalLight* l = f.light) {
+    sig.add(l->object().worldMatrix());
+    sig.add(l->color);
+    sig.add(l->intensity);
+    sig.add(l->ambient);
+    sig.add(l->shadowStrength);
+    sig.add(l->rim);
+    sig.add(l->outline);
+  }
+  if (const Environment* e = f.env) {
+    for (const Color& c : {e->skyTop, e->skyHorizon, e->ground, e->cloudColor, e->depthColor, e->backdropNear,
+                           e->backdropFar})
+      sig.add(c);
+    for (float v : {e->groundHeight, e->clouds, e->fogStart, e->fogEnd, e->fogAmount, e->depthTop, e->depthRange})
+      sig.add(v);
+    sig.add(static_cast<int>(e->drawGround) * 16 + static_cast<int>(e->backdrop));
+  }
+  // Live particles move with real time.
+  if (particlePool().liveCount(f.now) > 0) sig.add(f.now);
+  return sig.value();
+}
 
+void ScenePass::draw(const Scene& scene, const MotionSmoother& motion, int w, int h, GLuint target,
+                     TextureCache& textures) {
+  prepare(scene, motion, w, h);
+  render(target, textures);
+}
+
+void ScenePass::render(GLuint target, TextureCache& textures) {
+  const Frame& f = frame_;
+  const int w = f.w, h = f.h;
+  glClearColor(f.bg.r, f.bg.g, f.bg.b, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (!f.cam) return;
+  const DirectionalLight* light = f.light;
+  const Environment* env = f.env;
+  const Mat4& view = f.view;
+  const Mat4& viewProj = f.viewProj;
+  const Vec3 camPos = f.camPos;
+  const float now = f.now;
   const Vec3 lightDir = light ? -glm::normalize(light->object().forward()) : glm::normalize(Vec3(-0.3f, -1.0f, -0.4f));
   const Color lc = light ? light->color : Color::white();
   const float li = light ? light->intensity : 0.8f;
@@ -433,7 +532,7 @@ void ScenePass::draw(const Scene& scene, const MotionSmoother& motion, int w, in
 
   Mat4 shadowMat(0.0f);  // everything outside the map: unshadowed
   shadowsOn_ = shadowStrength > 0.0f;
-  if (shadowsOn_) shadowMat = drawShadowMap(lightDir, *cam, camPos, camForward, aspect);
+  if (shadowsOn_) shadowMat = drawShadowMap(lightDir, *f.cam, camPos, f.camForward, f.aspect);
   if (env) sky_.draw(*env, viewProj, camPos, w, h);
   glBindFramebuffer(GL_FRAMEBUFFER, target);
   glViewport(0, 0, w, h);
@@ -489,6 +588,7 @@ void ScenePass::draw(const Scene& scene, const MotionSmoother& motion, int w, in
     drawMesh(shadowedBound ? shadowed_.u : plain_.u, d.shape->shape, d.model, d.shape->color, d.shape->glow);
   }
   if (shadowedBound) glUseProgram(plain_.id);
+  drawOutlines(viewProj, light ? light->outline : DirectionalLight{}.outline);
   if (env && env->drawGround) {
     // A wide slab whose top is the ground, centred under the camera.
     const Mat4 g = glm::translate(Mat4(1.0f), {camPos.x, env->groundHeight - 0.5f, camPos.z}) *

@@ -1,5 +1,6 @@
 #include "game/objects/register_objects.h"
 
+#include "game/objects/mechanics.h"
 #include "game/objects/moving_plat.h"
 #include "game/objects/props.h"
 
@@ -21,6 +22,7 @@ void registerObjectTypes(sky::TypeRegistry& r) {
       .optionalField("player", &Tester::player)
       .optionalField("Box", &Tester::Box)
       .op("TestY", &Tester::TestY);
+  registerMechanics(r);
 }
 
 }  // namespace skyhop

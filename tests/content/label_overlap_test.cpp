@@ -1,5 +1,7 @@
 // Every scene of the roster, laid out on a landscape, a tall phone and a
-// wide phone screen: no two visible text labels (with their icons) overlap,
+// wide phone screen: no visible text is smaller than the eye reads on that
+// screen, no nearly solid panel lets what lies below show through, no two
+// visible text labels (with their icons) overlap,
 // no button or picture peeks out from under the edge of a solid panel, and
 // no label or button lies under the bottom banner where a scene shows one.
 // Each scene is entered with the banner of the scene before still up, so a
@@ -10,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <set>
 #include <string>
@@ -71,15 +74,24 @@ Box canvasBox(const sky::ui::UiNode& n, sky::Vec2 p0, sky::Vec2 p1) {
   return b;
 }
 
-// Visible labels that overlap each other or the banner, in the scene as it
-// stands now.
-std::vector<std::string> overlaps(const sky::Scene& scene, bool banner) {
-  const sky::render::Font* font = sky::render::Font::shared();
+// The label's font size in screen pixels (CSS pixels for a phone's size).
+float pixelSize(const sky::ui::UiNode& n, const sky::TextLabel& label, sky::Vec2 screenPixels) {
+  const auto w = sky::ui::Affine2::of(n.object->worldMatrix());
+  const sky::Vec2 a = sky::ui::worldToCanvas(*n.object, w.apply({0.0f, 0.0f}));
+  const sky::Vec2 b = sky::ui::worldToCanvas(*n.object, w.apply({0.0f, label.fontSize}));
+  return glm::length(b - a) * sky::ui::canvasScaleFor(screenPixels);
+}
+
+// Visible labels that overlap each other or the banner, or whose text is
+// under `minPixels` high, in the scene as it stands now.
+std::vector<std::string> overlaps(const sky::Scene& scene, bool banner, float minPixels) {
   std::vector<sky::ui::UiNode> nodes;
   sky::ui::collectUi(scene, nodes);
   const sky::Vec2 canvas = sky::ui::currentCanvasSize();
   const Box screen{sky::Vec2(0.0f), canvas};
   std::vector<Drawn> labels, covers, buttons, pictures;
+  std::vector<std::pair<std::string, std::size_t>> sizes;
+  std::vector<std::string> seeThrough;
   std::vector<sky::render::GlyphQuad> glyphs;
   for (std::size_t i = 0; i < nodes.size(); ++i) {
     const auto& n = nodes[i];
@@ -88,6 +100,11 @@ std::vector<std::string> overlaps(const sky::Scene& scene, bool banner) {
       const float alpha = img->color.a * img->canvasAlpha();
       const Box box = canvasBox(n, n.rect->rectMin(), n.rect->rectMax()).clip(screen);
       if (alpha >= 0.9f) covers.push_back({box, i, n.object->path()});
+      // Nearly solid is meant to be solid: what lies below must not ghost
+      // through (a title under the panel above it).
+      if (alpha >= 0.9f && alpha < 0.999f && !box.empty())
+        seeThrough.push_back(n.object->path() + " lets what lies below show through (alpha " +
+                             std::to_string(static_cast<int>(alpha * 100.0f + 0.5f)) + " %)");
       if (!img->picture.empty() && alpha >= 0.05f) pictures.push_back({box, i, n.object->path()});
     }
     if (auto* b = n.object->get<sky::UiButton>(); b && b->enabled())
@@ -95,6 +112,7 @@ std::vector<std::string> overlaps(const sky::Scene& scene, bool banner) {
     auto* label = n.object->get<sky::TextLabel>();
     if (!label || !label->enabled() || (label->text.empty() && label->icon.empty()) || label->color.a < 0.05f) continue;
     // A label's icon is part of it.
+    const sky::render::Font* font = sky::render::labelFont(*n.object, *label);
     const sky::render::LabelLayout laid =
         sky::render::layoutLabel(*font, *label, n.rect->rectMin(), n.rect->rectMax(), glyphs);
     if (glyphs.empty() && !laid.hasIcon) continue;
@@ -108,14 +126,27 @@ std::vector<std::string> overlaps(const sky::Scene& scene, bool banner) {
       hi = glm::max(hi, laid.icon1);
     }
     const Box b = canvasBox(n, lo, hi).clip(screen);
-    if (!b.empty()) labels.push_back({b, i, n.object->path()});
+    if (b.empty()) continue;
+    labels.push_back({b, i, n.object->path()});
+    if (!glyphs.empty() && minPixels > 0.0f) {
+      const float px = pixelSize(n, *label, sky::ui::screen().pixels);
+      if (px < minPixels - 0.01f) {
+        char high[32];
+        std::snprintf(high, sizeof high, " is %.1f px", static_cast<double>(px));
+        sizes.push_back({n.object->path() + " \"" + label->text.substr(0, 24) + "\"" + high, i});
+      }
+    }
   }
   // A label under a solid panel drawn later is hidden, not overlapped.
   std::erase_if(labels, [&](const Drawn& l) {
     return std::any_of(covers.begin(), covers.end(),
                        [&](const Drawn& c) { return c.order > l.order && c.box.contains(l.box); });
   });
-  std::vector<std::string> out;
+  std::vector<std::string> out = seeThrough;
+  // Small text hidden under a solid panel is not read.
+  for (const auto& [what, order] : sizes)
+    if (std::any_of(labels.begin(), labels.end(), [&](const Drawn& l) { return l.order == order; }))
+      out.push_back(what + " (at least " + std::to_string(static_cast<int>(minPixels)) + ")");
   // A button or picture half under a solid panel drawn later peeks out at
   // the panel's edge; one wholly under the panel, or under a solid veil
   // drawn between them, is hidden.
@@ -176,10 +207,10 @@ bool isOverlay(const sky::SceneObject& o) {
 // The scene as loaded; each hidden part shown alone; each hidden panel (a
 // child of a canvas) with each hidden part inside it, and with each other
 // hidden panel. Each fault is reported once, with the first state showing it.
-void checkStates(const sky::Scene& scene, bool banner, const std::string& where, std::vector<std::string>& faults,
-                 std::set<std::string>& seen) {
+void checkStates(const sky::Scene& scene, bool banner, float minPixels, const std::string& where,
+                 std::vector<std::string>& faults, std::set<std::string>& seen) {
   auto report = [&](const std::string& state) {
-    for (const auto& f : overlaps(scene, banner))
+    for (const auto& f : overlaps(scene, banner, minPixels))
       if (seen.insert(f).second) faults.push_back(where + state + ": " + f);
   };
   report("");
@@ -238,7 +269,10 @@ TEST(GameScenesLayout, NoTwoVisibleLabelsOverlapOnAnyScreen) {
   if (!sky::render::Font::shared()) GTEST_SKIP() << "no UI font on this machine";
   sky::registerEngineTypes();
   skyhop::registerGameTypes();
-  const sky::Vec2 screens[] = {{1280, 720}, {720, 1280}, {2400, 1080}};
+  // Screens, with the smallest text each must show: a desktop window, a
+  // phone's CSS pixels upright, and phones in device pixels.
+  const std::pair<sky::Vec2, float> screens[] = {
+      {{1280, 720}, 14.0f}, {{844, 390}, 12.0f}, {{720, 1280}, 0.0f}, {{2400, 1080}, 0.0f}};
   // A first start, a player in the first stage, and one who has won every
   // level and may claim everything.
   auto seed = [](sky::MemoryStore& st, int levels) {
@@ -256,7 +290,7 @@ TEST(GameScenesLayout, NoTwoVisibleLabelsOverlapOnAnyScreen) {
   for (int levels : {0, 5, 30}) {
   sky::MemoryStore store;
   sky::installStore(&store);
-  for (const sky::Vec2 px : screens) {
+  for (const auto& [px, minPixels] : screens) {
     sky::RuntimeOptions o;
     o.headless = true;
     sky::Runtime rt(o);
@@ -304,14 +338,14 @@ TEST(GameScenesLayout, NoTwoVisibleLabelsOverlapOnAnyScreen) {
         if (auto* p = obj->get<skyhop::ScSnap>()) pagers.push_back(p);
       std::set<std::string> seen;
       if (pagers.empty()) {
-        checkStates(s, banner, where, faults, seen);
+        checkStates(s, banner, minPixels, where, faults, seen);
         continue;
       }
       for (skyhop::ScSnap* p : pagers) {
         auto* content = p->get<sky::ScrollView>()->content.get();
         for (std::size_t page = 0; page < p->pagePositions().size(); ++page) {
           content->setAnchoredPosition(p->pagePositions()[page]);
-          checkStates(s, banner, where + " page " + std::to_string(page + 1), faults, seen);
+          checkStates(s, banner, minPixels, where + " page " + std::to_string(page + 1), faults, seen);
         }
       }
     }
