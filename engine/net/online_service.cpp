@@ -105,7 +105,7 @@ int OnlineService::pending() const {
 void OnlineService::beginFrame(Runtime&) { deliver(); }
 
 void OnlineService::deliver() {
-  std::deque<std::unique_ptr<Job>> ready;
+  std::vector<std::unique_ptr<Job>> ready;
   {
     std::lock_guard lock(mutex_);
     if (done_.empty()) return;

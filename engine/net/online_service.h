@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/loop/runtime_system.h"
 #include "engine/loop/settings.h"
@@ -50,7 +51,8 @@ class OnlineService final : public RuntimeSystem, public Http {
   OnlineSettings settings_;
   mutable std::mutex mutex_;
   std::condition_variable wake_, answered_;
-  std::deque<std::unique_ptr<Job>> queue_, done_;
+  std::deque<std::unique_ptr<Job>> queue_;
+  std::vector<std::unique_ptr<Job>> done_;  // a vector: an empty one costs a frame no allocation
   int inFlight_ = 0;
   bool stopping_ = false;
   std::thread worker_;
