@@ -59,7 +59,7 @@ TEST(LevelContent, CheckpointsFallZoneLimitsAndRoutesHold) {
   std::string err;
   ASSERT_TRUE(rt.init(&err)) << err;
   for (int n = 1; n <= 30; ++n) {
-    char key[16];
+    char key[24];  // room for any int, so -Wformat-truncation stays quiet at -O1
     std::snprintf(key, sizeof key, "level_%02d", n);
     SCOPED_TRACE(key);
     std::vector<sky::LoadError> errors;
