@@ -148,9 +148,11 @@ void LevelEditor::describe(sky::TypeBuilder<LevelEditor>& b) {
 
 void LevelEditor::onCreate() { instance = this; }
 
-// A check outlives no editor: its result would have nowhere to go.
+// A check or a name being typed outlives no editor: the answer would have
+// nowhere to go.
 LevelEditor::~LevelEditor() {
   if (checking_) sky::levelChecker().cancel();
+  if (askingName_) sky::textEntry::close();
 }
 
 void LevelEditor::onStart() {
