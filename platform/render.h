@@ -170,11 +170,12 @@ class Environment : public Component {
 // Short bursts of pooled particles: a sparkle (a star taken, with a "+1"),
 // dust (take-off, landing), a puff (the double jump), a burst (a
 // checkpoint), a poof (a fall or a death, which also shakes the view),
-// confetti (a win) and a fireball (the attack), which flies ahead.
-enum class Effect : std::uint8_t { None, Sparkle, Dust, Puff, Burst, Poof, Confetti, Fireball };
+// confetti (a win), a fireball (the attack), which flies ahead, and
+// collect (sparks flying to a counter on screen, see playEffectToward).
+enum class Effect : std::uint8_t { None, Sparkle, Dust, Puff, Burst, Poof, Confetti, Fireball, Collect };
 
 // "none", "sparkle", "dust", "puff", "burst", "poof", "confetti",
-// "fireball"; false for anything else.
+// "fireball", "collect"; false for anything else.
 bool parseEffect(std::string_view name, Effect& out);
 
 template <>
@@ -191,6 +192,10 @@ struct FieldTraits<Effect> {
 // look the same at any frame rate. `ahead` is the way an effect that flies
 // goes along x (+1 or -1); the others spread alike both ways.
 void playEffect(Effect effect, Vec3 at, float ahead = 1.0f);
+// Plays an effect whose particles fly from a world position to where a UI
+// object (a label, its icon end) shows on screen: a picked-up star to the
+// coin counter.
+void playEffectToward(Effect effect, Vec3 at, const SceneObject& uiTarget);
 
 // Plays its effect at its object (moved by `offset`) when asked, when the
 // scene starts (`playOnStart`) or when a collider tagged `triggerTag`

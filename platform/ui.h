@@ -171,6 +171,22 @@ class TextLabel : public Component {
   // Auto: titles and button texts take the display face, the rest the
   // text face.
   TextFace face = TextFace::Auto;
+  // Seconds: above 0, when the number in the text changes (the words
+  // around it staying), the screen counts up (or down) to it in that time.
+  // `text` holds the new value at once; only the drawing runs behind.
+  float countUp = 0.0f;
+
+  // What the screen shows at unscaled time `now`: the text, or a number on
+  // its way to the text's.
+  const std::string& shownText(float now) const;
+  // The scene's own text is where a count starts.
+  void onCreate() override;
+
+ private:
+  mutable std::string seen_, shown_;
+  mutable long long from_ = 0, to_ = 0;
+  mutable float since_ = 0.0f;
+  mutable bool counting_ = false;
 };
 
 // A picture or a plain colour rectangle.

@@ -6,10 +6,12 @@ machine where wall times are not.
                                         [--render-scale S] [--pause] [--cpu SECONDS]
 
 Each scene runs in a 1280x720 window on its own Xvfb display with Mesa's
-software rasteriser on one thread (LP_NUM_THREADS=1), 26 frames at a fixed
+software rasteriser on one thread (LP_NUM_THREADS=1), at the render scale
+the automatic setting starts at there (0.5; --render-scale), 26 frames at a fixed
 1/60 s step, the ads loading at once (so every frame is one with the ads
 loaded). Callgrind dumps its counts before every frame; the figure is the
-median of frames 9 to 24, in millions. --pause presses Escape at frame 4,
+median of frames 9 to 24, in millions (and their mean, for scenes that
+draw some frames in full and skip others). --pause presses Escape at frame 4,
 so the frames measured are those of the pause menu over a level. --cpu
 instead runs each scene at the default frame cap for that many seconds
 (no callgrind) and prints the game's CPU time as a share of one core."""
@@ -89,7 +91,7 @@ def instructions(game, scene, scale, pause):
         frames = [per_dump[k + 1] for k in range(FIRST, LAST + 1) if k + 1 in per_dump]
         if len(frames) < LAST - FIRST + 1:
             raise RuntimeError("%s: only %d frames counted" % (scene, len(frames)))
-        return statistics.median(frames) / 1e6
+        return statistics.median(frames) / 1e6, statistics.mean(frames) / 1e6
 
 
 def cpu_share(game, scene, seconds, scale):
@@ -109,7 +111,9 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--game", default=GAME)
     ap.add_argument("--scenes", default=",".join(DEFAULT_SCENES))
-    ap.add_argument("--render-scale", type=float, default=None)
+    # The automatic scale's start on a software rasteriser, fixed: under
+    # callgrind every frame runs long, and the automatic scale would drop.
+    ap.add_argument("--render-scale", type=float, default=0.5)
     ap.add_argument("--pause", action="store_true")
     ap.add_argument("--cpu", type=float, default=0.0)
     args = ap.parse_args()
@@ -120,8 +124,9 @@ def main():
             share, wall = cpu_share(args.game, scene, args.cpu, args.render_scale)
             print("%-16s %5.1f %% of one core over %.1f s" % (scene, share * 100.0, wall), flush=True)
         else:
-            m = instructions(args.game, scene, args.render_scale, args.pause)
-            print("%-16s %7.1f M instructions per frame%s" % (scene, m, " (paused)" if args.pause else ""), flush=True)
+            median, mean = instructions(args.game, scene, args.render_scale, args.pause)
+            print("%-16s %7.1f M instructions per frame (median; mean %.1f M)%s" %
+                  (scene, median, mean, " paused" if args.pause else ""), flush=True)
 
 
 if __name__ == "__main__":

@@ -852,14 +852,8 @@ def stage_look(L):
     ]
 
 
-def shape(name, kind, color, pos, size, rot=None, glow=None):
-    o = {"name": name, "position": [r(v) for v in pos],
-         "components": [{"type": "ShapeRenderer", "shape": kind, "color": color, "size": [r(v) for v in size]}]}
-    if rot:
-        o["rotation"] = rot
-    if glow:
-        o["components"][0]["glow"] = glow
-    return o
+# One shape of the scenery: its name, kind, colour, place and size.
+shape = level_looks.part
 
 
 def backdrop(L):

@@ -154,7 +154,9 @@ LOSE_CAMERA = {"name": "Camera3D", "position": [0, 1.15, 6.4], "rotation": [-7, 
 
 SCENE_SETS = {
     "main_menu.json": (main_menu_set, lambda: skins(None, [-3.4, 0, 1.0], [0, 28, 0])),
-    "win_scene.json": (lambda: result_set("NextLevel", RESULT_CAMERA), lambda: skins("win", [0, 0, 0], [0, 0, 0])),
+    # a step back from the camera, so the raised hands stay clear of the
+    # result panel above on tall phones too
+    "win_scene.json": (lambda: result_set("NextLevel", RESULT_CAMERA), lambda: skins("win", [0, 0, -2.0], [0, 0, 0])),
     "lose_scene.json": (lambda: result_set("Button", LOSE_CAMERA), lambda: skins("die", [0.2, 0, 0.6], [0, 35, 0])),
 }
 

@@ -16,21 +16,31 @@ bool onButton(const SceneObject& o) { return o.get<UiButton>() || (o.parent() &&
 FontFace labelFace(const SceneObject& o, const TextLabel& label) {
   if (label.face == TextFace::Text) return FontFace::Text;
   if (label.face == TextFace::Display) return FontFace::Display;
-  return label.fontSize >= kTitleSize || onButton(o) ? FontFace::Display : FontFace::Text;
+  if (!(label.fontSize >= kTitleSize || onButton(o))) return FontFace::Text;
+  // The display face is the wider: a text it cannot set on its lines (a
+  // word broken on a narrow button) keeps the text face.
+  const auto* r = o.get<UiRect>();
+  const Font* display = Font::shared(FontFace::Display);
+  if (!r || !display) return FontFace::Display;
+  float room = r->rectMax().x - r->rectMin().x;
+  if (!label.icon.empty()) room -= (label.iconSize > 0.0f ? label.iconSize : label.fontSize * kAutoIconScale) * (1.0f + kGapScale);
+  return display->textWidth(label.text, label.fontSize) <= room ? FontFace::Display : FontFace::Text;
 }
 
 const Font* labelFont(const SceneObject& o, const TextLabel& label) { return Font::shared(labelFace(o, label)); }
 
-LabelLayout layoutLabel(const Font& font, const TextLabel& label, Vec2 mn, Vec2 mx, std::vector<GlyphQuad>& glyphs) {
+LabelLayout layoutLabel(const Font& font, const TextLabel& label, Vec2 mn, Vec2 mx, std::vector<GlyphQuad>& glyphs,
+                        const std::string* shown) {
+  const std::string& text = shown ? *shown : label.text;
   LabelLayout out;
   glyphs.clear();
   const float size = label.iconSize > 0.0f ? label.iconSize : label.fontSize * kAutoIconScale;
   out.hasIcon = !label.icon.empty() && size > 0.0f;
   if (!out.hasIcon) {
-    if (!label.text.empty()) font.layout(label.text, label.fontSize, mn, mx, label.alignment, label.wrap, glyphs);
+    if (!text.empty()) font.layout(text, label.fontSize, mn, mx, label.alignment, label.wrap, glyphs);
     return out;
   }
-  if (label.text.empty()) {
+  if (text.empty()) {
     // The icon alone, where the alignment puts it.
     const int h = static_cast<int>(label.alignment) % 3;  // 0 left, 1 centre, 2 right
     const int v = static_cast<int>(label.alignment) / 3;  // 0 top, 1 middle, 2 bottom
@@ -40,7 +50,7 @@ LabelLayout layoutLabel(const Font& font, const TextLabel& label, Vec2 mn, Vec2 
     // Text aligned in what the icon's room leaves aligns the pair: centred
     // text moves right by half the room.
     const float room = size * (1.0f + kGapScale);
-    const TextBlock block = font.layout(label.text, label.fontSize, {std::min(mn.x + room, mx.x), mn.y}, mx,
+    const TextBlock block = font.layout(text, label.fontSize, {std::min(mn.x + room, mx.x), mn.y}, mx,
                                         label.alignment, label.wrap, glyphs);
     out.icon0 = {block.min.x - room, (block.min.y + block.max.y - size) * 0.5f};
   }

@@ -17,9 +17,10 @@
 namespace sky::render {
 namespace {
 
-// Light is worked out per vertex (faces of boxes are flat, round shapes
-// finely cut), so the per-pixel work is the shadow lookup, a soft shoulder
-// on brightness and the haze: cheap enough for a software rasteriser.
+// Light, the soft shoulder on brightness and the haze are all worked out
+// per vertex (faces of boxes are flat, round shapes finely cut): a pixel
+// only blends its face's sunlit and shadowed colours by the shadow lookup,
+// which keeps a software rasteriser's cost per pixel low.
 constexpr const char* kMeshVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -36,14 +37,24 @@ uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec4 uRim;
 uniform float uGlow;
+uniform vec3 uHaze;
+uniform vec3 uDepthColor;
 #ifdef SHADOWS
 uniform highp mat4 uShadowMat;
 uniform float uShadowOffset;
+uniform float uShadowStrength;
 out highp vec3 vShadow;
+out vec3 vShade;  // the colour in shadow
 #endif
-out vec3 vBase;   // light that shadows do not take: ambient, glow
-out vec3 vSun;    // sunlight and rim, which shadows dim
-out vec2 vFog;
+out vec3 vLit;    // the colour in sunlight
+vec3 finish(vec3 c, vec2 fog) {
+  // A soft shoulder on brightness, so sunlit tops keep their colour
+  // instead of clipping to white; then the haze and the drop.
+  float lum = max(dot(c, vec3(0.3, 0.55, 0.15)), 0.0001);
+  float over = max(lum - 0.75, 0.0);
+  c = min(c * ((lum - over + over / (1.0 + 2.5 * over)) / lum), vec3(1.0));
+  return mix(mix(c, uDepthColor, fog.y), uHaze, fog.x);
+}
 void main() {
   vec4 world = uModel * vec4(aPos, 1.0);
   vec3 n = normalize(uNormalMat * aNormal);
@@ -55,14 +66,17 @@ void main() {
   float facing = 1.0 - clamp(dot(n, v), 0.0, 1.0);
   float rim = facing * facing * facing * (0.3 + 0.7 * hemi);
   float lit = 1.0 - uGlow;
-  vBase = uColor.rgb * (uAmbient * (0.45 + 0.35 * hemi) * aAo * lit + vec3(uGlow));
-  vSun = (uColor.rgb * uLightColor * (0.62 * diffuse * (0.7 + 0.3 * aAo)) + uRim.rgb * (uRim.a * rim)) * lit;
+  // Light that shadows do not take (ambient, glow), and sunlight and rim.
+  vec3 base = uColor.rgb * (uAmbient * (0.45 + 0.35 * hemi) * aAo * lit + vec3(uGlow));
+  vec3 sun = (uColor.rgb * uLightColor * (0.62 * diffuse * (0.7 + 0.3 * aAo)) + uRim.rgb * (uRim.a * rim)) * lit;
   // Haze behind the play plane; what lies below it sinks into the drop's colour.
   float back = clamp((-world.z - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
   back = back * back * (3.0 - 2.0 * back);
   float drop = clamp((uDepth.x - world.y) / max(uDepth.y, 0.001), 0.0, 1.0) * (1.0 - back);
-  vFog = vec2(back * uFog.z, drop * (1.0 - 0.5 * uGlow));
+  vec2 fog = vec2(back * uFog.z, drop * (1.0 - 0.5 * uGlow));
+  vLit = finish(base + sun, fog);
 #ifdef SHADOWS
+  vShade = finish(base + sun * (1.0 - uShadowStrength), fog);
   // Looked up a little off the surface, so faces do not shadow themselves.
   vShadow = (uShadowMat * vec4(world.xyz + n * uShadowOffset, 1.0)).xyz;
 #endif
@@ -71,15 +85,11 @@ void main() {
 )";
 
 constexpr const char* kMeshFs = R"(
-in vec3 vBase;
-in vec3 vSun;
-in vec2 vFog;
+in vec3 vLit;
 uniform vec4 uColor;
-uniform vec3 uHaze;
-uniform vec3 uDepthColor;
 #ifdef SHADOWS
+in vec3 vShade;
 in highp vec3 vShadow;
-uniform float uShadowStrength;
 uniform highp sampler2DShadow uShadowMap;
 #endif
 out vec4 fragColor;
@@ -88,17 +98,10 @@ void main() {
 #ifdef SHADOWS
   // One filtered lookup (a 2x2 comparison) gives a soft edge; outside the
   // map is sunlit (the clamped edge texels compare as lit).
-  vec3 c = vBase + vSun * mix(1.0 - uShadowStrength, 1.0, texture(uShadowMap, vShadow));
+  fragColor = vec4(mix(vShade, vLit, texture(uShadowMap, vShadow)), uColor.a);
 #else
-  vec3 c = vBase + vSun;
+  fragColor = vec4(vLit, uColor.a);
 #endif
-  // A soft shoulder on brightness, so sunlit tops keep their colour
-  // instead of clipping to white.
-  float lum = max(dot(c, vec3(0.3, 0.55, 0.15)), 0.0001);
-  float over = max(lum - 0.75, 0.0);
-  c = min(c * ((lum - over + over / (1.0 + 2.5 * over)) / lum), vec3(1.0));
-  c = mix(mix(c, uDepthColor, vFog.y), uHaze, vFog.x);
-  fragColor = vec4(c, uColor.a);
 }
 )";
 
@@ -422,6 +425,7 @@ std::uint64_t ScenePass::prepare(const Scene& scene, const MotionSmoother& motio
   if (&scene != lastScene_) {
     particlePool().clear();
     lastScene_ = &scene;
+    shadowValid_ = false;  // nor does its shadow map
   }
   Frame& f = frame_;
   f = Frame{};

@@ -10,6 +10,7 @@
 #include "engine/render/signature.h"
 #include "engine/ui/image_style.h"
 #include "engine/ui/ui_screen.h"
+#include "platform/clock.h"
 #include "platform/scene_object.h"
 #include "platform/ui.h"
 
@@ -335,6 +336,7 @@ void UiPass::submit() {
 
 void UiPass::addScene(const Scene& scene, TextureCache& textures) {
   ui::collectUi(scene, nodes_);
+  const float now = gameClock().unscaledTime();
   const Canvas* lastCanvas = nullptr;
   ui::Affine2 toCanvas;
   for (const ui::UiNode& n : nodes_) {
@@ -412,7 +414,7 @@ void UiPass::addScene(const Scene& scene, TextureCache& textures) {
       const Font* f = Font::shared(face);
       const GLuint ft = textures.font(face);
       if (f && ft) {
-        const LabelLayout laid = layoutLabel(*f, *label, mn, mx, glyphs_);
+        const LabelLayout laid = layoutLabel(*f, *label, mn, mx, glyphs_, &label->shownText(now));
         f->padForDrawing(glyphs_, label->fontSize);
         const Texture* icon = laid.hasIcon ? textures.get(label->icon.path) : nullptr;
         if (icon) {

@@ -13,8 +13,9 @@ class DynamicScale {
  public:
   static constexpr float kLowest = 0.5f;  // of the base; below it the picture turns mushy
   // Where a software rasteriser starts: every pixel costs it a few hundred
-  // instructions, so it begins at a bit over half the pixels.
-  static constexpr float kSoftwareStart = 0.75f;
+  // instructions, and stretching a smaller picture over the frame costs it
+  // about a third of a full frame: only a quarter of the pixels pays.
+  static constexpr float kSoftwareStart = 0.5f;
   // Pixels per window point above which the 3D passes stop gaining detail.
   static constexpr float kDensestRatio = 2.0f;
 

@@ -143,7 +143,7 @@ WindowSystem::~WindowSystem() {
 }
 
 void WindowSystem::updateScreenSize() {
-  refreshWindowSize(window_);
+  realSizeKnown_ = refreshWindowSize(window_);
   int sdlW = 0, sdlH = 0, realW = 0, realH = 0;
   SDL_GetWindowSize(window_, &sdlW, &sdlH);
   windowSize(window_, &realW, &realH);
@@ -159,6 +159,7 @@ void WindowSystem::updateScreenSize() {
 }
 
 bool WindowSystem::coversDisplay() const {
+  if (!realSizeKnown_) return true;  // only SDL's record to go by: trust it
   SDL_Rect b{};
   const int display = SDL_GetWindowDisplayIndex(window_);
   if (display < 0 || SDL_GetDisplayBounds(display, &b) != 0) return true;  // nothing to compare: trust SDL

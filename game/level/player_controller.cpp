@@ -163,8 +163,12 @@ void PlayerController::onTriggerEnter(sky::Collider& other) {
     o.destroy();
   }
   if (o.compareTag(tags::kStar)) {
-    if (auto* gm = GameManager::instance.get()) gm->earnCoin();
+    auto* gm = GameManager::instance.get();
+    if (gm) gm->earnCoin();
     sky::playEffect(sky::Effect::Sparkle, o.position());
+    // The star flies on to the counter it adds to.
+    if (const sky::TextLabel* counter = gm ? gm->CoinsText.get() : nullptr)
+      sky::playEffectToward(sky::Effect::Collect, o.position(), counter->object());
     o.destroy();
   }
 }

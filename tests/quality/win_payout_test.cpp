@@ -1,8 +1,8 @@
 // A won level's stars reach the wallet exactly once, whenever the game is
 // killed between the finish and the win scene: the game replays level 1's
-// solution and is killed right after frame k, for every k of that window,
-// and right after its nth committed value, for every value from the win to
-// its payout; the next two starts must show the stars paid once if the win
+// solution and is killed right after frame k, for every third k of that
+// window, and right after its nth committed value, for every value from the
+// win to its payout; the next two starts must show the stars paid once if the win
 // had been recorded, and not at all if it had not.
 #include <gtest/gtest.h>
 
@@ -94,8 +94,10 @@ TEST(WinPayout, AKillAtAnyFrameAfterTheFinishPaysTheStarsExactlyOnce) {
     int at;
   };
   std::vector<Kill> kills;
-  // The finish is touched about 0.6 s (36 frames) before the win is taken.
-  for (int k = winFrame - 45; k <= winFrame + 1; ++k) kills.push_back({"SKYHOP_KILL_AFTER_FRAME", k});
+  // The finish is touched about 0.6 s (36 frames) before the win is taken;
+  // the store changes only at commits, each of which has a kill of its own
+  // below, so every third frame of the window is enough here.
+  for (int k = winFrame - 45; k <= winFrame + 1; k += 3) kills.push_back({"SKYHOP_KILL_AFTER_FRAME", k});
   for (int n = winWrite - 3; n <= paidWrite + 1; ++n) kills.push_back({"SKYHOP_KILL_AFTER_WRITE", n});
   std::vector<std::string> stores;
   for (std::size_t i = 0; i < kills.size(); ++i) {
