@@ -496,6 +496,9 @@ test('the editor by touch alone: a piece dragged, the view zoomed, the level ren
     await page.waitForTimeout(150);
   };
   const rect = (path) => page.evaluate((q) => window.Module.skyhopUiRect(q), path);
+  // Frames run long on a loaded machine: wait for the label rather than a fixed time.
+  const says = (path, re, why) => page.waitForFunction(([q, src]) => new RegExp(src).test(Module.skyhopUiText(q)),
+    [path, re.source], { timeout: 5000, polling: 50 }).catch(async () => assert.fail(`${why || path}: "${await uiText(page, path)}"`));
   await page.goto(server.url);
   await sceneIs(page, 'MainMenu');
   await tap('Canvas/MakeLevel');
@@ -504,7 +507,7 @@ test('the editor by touch alone: a piece dragged, the view zoomed, the level ren
   // A second piece after the first; one finger drags the first behind it.
   await tap('Canvas/View/Blocks/Block2');
   await tap('Canvas/Palette/Step');
-  assert.match(await uiText(page, 'Canvas/Piece'), /^Piece 2: Step/);
+  await says('Canvas/Piece', /^Piece 2: Step/);
   const piece = 'Canvas/View/Blocks/Block2';
   const from = await uiPoint(page, piece);
   const past = await rect('Canvas/View/Blocks/Block3');
@@ -518,7 +521,7 @@ test('the editor by touch alone: a piece dragged, the view zoomed, the level ren
   }
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
   await page.waitForTimeout(200);
-  assert.match(await uiText(page, 'Canvas/Piece'), /^Piece 2: Ground/, 'the dragged piece went behind the other');
+  await says('Canvas/Piece', /^Piece 2: Ground/, 'the dragged piece went behind the other');
 
   const moved = await rect(piece);
   await tap('Canvas/ZoomIn');
