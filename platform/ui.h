@@ -29,6 +29,7 @@
 #include "platform/input.h"
 #include "platform/math.h"
 #include "platform/reflect.h"
+#include "platform/text.h"
 
 namespace sky {
 
@@ -153,6 +154,21 @@ class TextLabel : public Component {
   Picture icon;
   float iconSize = 0.0f;
   Color iconColor = Color::white();
+
+  // A composed text: `text` becomes its English form, and the label shows
+  // the pattern in the player's language with the values formatted there,
+  // following a language switch. Setting `text` by hand afterwards shows
+  // that text instead.
+  void setText(std::string_view pattern, std::vector<TextArg> args = {});
+  // What the label shows: its text in the player's language.
+  const std::string& shownText() const;
+
+ private:
+  std::string pattern_;
+  std::vector<TextArg> args_;
+  std::string composedEnglish_;  // `text` as setText left it
+  mutable std::string shown_, shownFor_;
+  mutable unsigned shownVersion_ = 0;
 };
 
 // A picture or a plain colour rectangle.

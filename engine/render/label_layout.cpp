@@ -2,23 +2,49 @@
 
 #include <algorithm>
 
+#include "engine/ui/ui_screen.h"
+
 namespace sky::render {
 
 namespace {
 constexpr float kAutoIconScale = 1.15f;  // of the font size
 constexpr float kGapScale = 0.3f;        // of the icon size
+// A text too long for its rect (a long word in another language, larger
+// text) shrinks in steps down to this share of its size.
+constexpr float kShrinkStep = 0.92f;
+constexpr float kSmallest = 0.5f;
+constexpr float kSlack = 0.5f;  // reference units
+
+// The text laid out at the largest size down from `size` that fits the rect:
+// no word split, no more lines than the rect holds, and no wider than it
+// when it does not wrap.
+TextBlock fitted(const Font& font, const std::string& text, float size, Vec2 mn, Vec2 mx, TextAlign align,
+                 bool wrap, std::vector<GlyphQuad>& glyphs) {
+  const Vec2 room = mx - mn;
+  const float floor = size * kSmallest;
+  for (;;) {
+    bool broke = false;
+    const TextBlock b = font.layout(text, size, mn, mx, align, wrap, glyphs, &broke);
+    const bool tooTall = room.y >= font.lineHeight(floor) && b.max.y - b.min.y > room.y + kSlack;
+    const bool tooWide = !wrap && room.x > 0.0f && b.max.x - b.min.x > room.x + kSlack;
+    if (!(broke || tooTall || tooWide) || size * kShrinkStep < floor) return b;
+    size *= kShrinkStep;
+  }
+}
 }  // namespace
 
 LabelLayout layoutLabel(const Font& font, const TextLabel& label, Vec2 mn, Vec2 mx, std::vector<GlyphQuad>& glyphs) {
   LabelLayout out;
   glyphs.clear();
+  const float fontSize = label.fontSize * ui::textScale();
   const float size = label.iconSize > 0.0f ? label.iconSize : label.fontSize * kAutoIconScale;
   out.hasIcon = !label.icon.empty() && size > 0.0f;
+  const std::string& text = label.shownText();
   if (!out.hasIcon) {
-    if (!label.text.empty()) font.layout(label.text, label.fontSize, mn, mx, label.alignment, label.wrap, glyphs);
+    if (!text.empty()) fitted(font, text, fontSize, mn, mx, label.alignment, label.wrap, glyphs);
     return out;
   }
-  if (label.text.empty()) {
+  if (text.empty()) {
     // The icon alone, where the alignment puts it.
     const int h = static_cast<int>(label.alignment) % 3;  // 0 left, 1 centre, 2 right
     const int v = static_cast<int>(label.alignment) / 3;  // 0 top, 1 middle, 2 bottom
@@ -28,8 +54,8 @@ LabelLayout layoutLabel(const Font& font, const TextLabel& label, Vec2 mn, Vec2 
     // Text aligned in what the icon's room leaves aligns the pair: centred
     // text moves right by half the room.
     const float room = size * (1.0f + kGapScale);
-    const TextBlock block = font.layout(label.text, label.fontSize, {std::min(mn.x + room, mx.x), mn.y}, mx,
-                                        label.alignment, label.wrap, glyphs);
+    const TextBlock block =
+        fitted(font, text, fontSize, {std::min(mn.x + room, mx.x), mn.y}, mx, label.alignment, label.wrap, glyphs);
     out.icon0 = {block.min.x - room, (block.min.y + block.max.y - size) * 0.5f};
   }
   out.icon1 = out.icon0 + Vec2(size, size);

@@ -4,6 +4,7 @@
 
 #include "engine/ads/ads_system.h"
 #include "engine/systems/display_service.h"
+#include "engine/systems/player_options_service.h"
 #include "engine/loop/runtime.h"
 #include "engine/audio/audio_system.h"
 #include "engine/input/gamepad_mappings.h"
@@ -17,7 +18,7 @@ namespace sky {
 
 bool installSystems(Runtime& rt, const SystemOptions& options, ScriptPlayer* script, std::string* error) {
   const Settings& settings = rt.options().settings;
-  if (!settings.checkSections({"window", "ads", "bindings", "audio"}, error)) return false;
+  if (!settings.checkSections({"window", "ads", "bindings", "audio", "player"}, error)) return false;
   // Order is the order of each stage: the window pumps events first, input
   // devices read them, then UI pointers are routed; the ads overlay draws
   // after the scene and the UI.
@@ -32,6 +33,9 @@ bool installSystems(Runtime& rt, const SystemOptions& options, ScriptPlayer* scr
   auto display = makeDisplayService(rt, settings, options.settingsSavePath, error);
   if (!display) return false;
   rt.addSystem(std::move(display));
+  auto player = makePlayerOptionsService(settings, options.settingsSavePath, error);
+  if (!player) return false;
+  rt.addSystem(std::move(player));
   auto input = makeInputSystem(rt, settings, script, options.record, error);
   if (!input) return false;
   rt.addSystem(std::move(input));

@@ -8,6 +8,7 @@
 #include "engine/input/bindings.h"
 #include "engine/scene/assets.h"
 #include "engine/store/store_path.h"
+#include "engine/systems/player_options_service.h"
 #include "engine/window/window_system.h"
 
 namespace sky {
@@ -63,6 +64,10 @@ bool checkSettingsSection(const std::string& name, const Settings& s, std::strin
   }
   if (name == "bindings") return Bindings::fromSettings(s, error).has_value();
   if (name == "audio") return checkAudioSettings(s, error);
+  if (name == "player") {
+    PlayerOptions o;
+    return readPlayerOptions(s, o, error);
+  }
   if (name == "ads") {
     AdsConfig c;
     return parseAdsConfig(s.section("ads"), s.file(), &c, error);

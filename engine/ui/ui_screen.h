@@ -25,4 +25,9 @@ Vec2 canvasSizeFor(Vec2 pixels);
 // are used.
 void setTouchControlsShown(bool shown);
 
+// Every label's font size is multiplied by this (1, or more for players
+// who want larger text); a text that then outgrows its rect shrinks back.
+float textScale();
+void setTextScale(float scale);
+
 }  // namespace sky::ui

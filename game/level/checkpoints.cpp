@@ -1,5 +1,6 @@
 #include "game/level/checkpoints.h"
 
+#include "game/level/assist.h"
 #include "game/level/player_manager.h"
 #include "game/state/tags.h"
 #include "platform/clock.h"
@@ -67,7 +68,9 @@ void End::onTriggerEnter(sky::Collider& other) {
   if (!other.object().compareTag(tags::kPlayer)) return;
 
   const bool h1 = shown(hearth1), h2 = shown(hearth2), h3 = shown(hearth3);
-  if (h1 && h2 && h3) {
+  if (assist::infiniteHearts()) {
+    // Back to the checkpoint with every heart kept.
+  } else if (h1 && h2 && h3) {
     hearth1->object().setActive(false);
   } else if (!h1 && h2 && h3) {
     hearth2->object().setActive(false);

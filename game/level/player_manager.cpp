@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/editor/session.h"
+#include "game/level/assist.h"
 #include "game/level/player_controller.h"
 #include "game/level/run_timer.h"
 #include "game/state/keys.h"
@@ -33,6 +34,8 @@ void PlayerManager::onCreate() { instance = this; }
 void PlayerManager::onStart() {
   winLevel = false;
   gameOver = false;
+  assist::beginRun();
+  timer = assist::timeLimit(timer);
   // A result scene must only ever pay or show the stars of the level just
   // played, so both star keys start the level at 0.
   auto& store = sky::progressStore();
@@ -60,6 +63,7 @@ void PlayerManager::onStart() {
 }
 
 void PlayerManager::onFrame() {
+  assist::frame();
   const float dt = sky::gameClock().deltaTime();
   if (!gameOver && !winLevel) playTime_ += dt;
   if (gameOver) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "game/level/assist.h"
 #include "game/level/game_manager.h"
 #include "game/level/player_manager.h"
 #include "game/state/best_times.h"
@@ -38,7 +39,7 @@ void RunTimer::onFrame() {
   // A win is kept; a level that was lost first never records one, even if
   // the finish was touched just before.
   if (PlayerManager::winLevel) {
-    best_times::recordWin(sky::sceneLoader().activeBuildIndex(), milliseconds());
+    best_times::recordWin(sky::sceneLoader().activeBuildIndex(), milliseconds(), assist::runAssisted());
     const GameManager* gm = GameManager::instance.get();
     sky::progressStore().setInt(last_win::kStars, gm ? gm->CointCount : 0);
     sky::progressStore().setInt(last_win::kStarTotal, starTotal_);

@@ -10,6 +10,7 @@
 #include "game/menus/menu_stage.h"
 #include "game/menus/panel_switch.h"
 #include "game/menus/pause_keys.h"
+#include "game/menus/player_options_panel.h"
 #include "game/menus/sc_snap.h"
 #include "game/menus/ui_manager.h"
 #include "game/menus/win_stars.h"
@@ -33,6 +34,7 @@ void registerMenuTypes(sky::TypeRegistry& r) {
   sky::registerComponent<LevelBestTime>(r, "LevelBestTime");
   sky::registerComponent<LevelSaver>(r, "LevelSaver");
   sky::registerComponent<WindowOptionsPanel>(r, "WindowOptionsPanel");
+  sky::registerComponent<PlayerOptionsPanel>(r, "PlayerOptionsPanel");
   sky::registerComponent<WinStars>(r, "WinStars");
   sky::registerComponent<StageSet>(r, "StageSet");
   sky::registerComponent<PoseOnStart>(r, "PoseOnStart");

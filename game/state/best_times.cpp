@@ -4,6 +4,7 @@
 
 #include "game/state/scenes.h"
 #include "platform/store.h"
+#include "platform/text.h"
 
 namespace skyhop::best_times {
 
@@ -19,11 +20,11 @@ std::int32_t of(int level) {
   return ms > 0 ? ms : 0;
 }
 
-bool recordWin(int level, std::int32_t ms) {
+bool recordWin(int level, std::int32_t ms, bool assisted) {
   auto& store = sky::progressStore();
   store.setInt(kLastWinTime, ms);
   const std::string key = keyFor(level);
-  if (key.empty() || ms <= 0) return false;
+  if (key.empty() || ms <= 0 || assisted) return false;
   const std::int32_t best = of(level);
   if (best > 0 && best <= ms) return false;
   store.setInt(key, ms);
@@ -31,16 +32,8 @@ bool recordWin(int level, std::int32_t ms) {
 }
 
 std::string text(std::int32_t ms) {
-  if (ms < 0) ms = 0;
-  const std::int32_t hundredths = ms / 10;
-  const std::int32_t seconds = hundredths / 100;
-  char buf[32];
-  if (seconds < 60) {
-    std::snprintf(buf, sizeof buf, "%d.%02d s", seconds, hundredths % 100);
-  } else {
-    std::snprintf(buf, sizeof buf, "%d:%02d.%02d", seconds / 60, seconds % 60, hundredths % 100);
-  }
-  return buf;
+  const sky::TextArg t[] = {sky::TextArg::runTime(ms)};
+  return sky::composeEnglish("{0}", t);
 }
 
 }  // namespace skyhop::best_times

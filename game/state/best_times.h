@@ -20,8 +20,9 @@ std::int32_t of(int level);
 
 // A win of `level` in `ms`: stores it as the last win time and, when it
 // beats the stored best (or there is none), as the new best. Returns
-// whether it is a new best. Times of 0 or less are not kept as a best.
-bool recordWin(int level, std::int32_t ms);
+// whether it is a new best. Times of 0 or less are not kept as a best, nor
+// is any time of an assisted run.
+bool recordWin(int level, std::int32_t ms, bool assisted = false);
 
 // "12.34 s" below a minute, "1:05.32" from a minute on (hundredths,
 // truncated).

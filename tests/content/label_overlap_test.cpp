@@ -1,5 +1,6 @@
-// Every scene of the roster, laid out on a landscape, a tall phone and a
-// wide phone screen: no two visible text labels (with their icons) overlap,
+// Every scene of the roster, in every language (and with larger text), laid
+// out on a landscape, a tall phone and a wide phone screen: every text shown
+// has a translation,  no two visible text labels (with their icons) overlap,
 // no button or picture peeks out from under the edge of a solid panel, and
 // no label or button lies under the bottom banner where a scene has one.
 // Checked as the scene
@@ -19,6 +20,7 @@
 #include "engine/core/services.h"
 #include "engine/render/font.h"
 #include "engine/render/label_layout.h"
+#include "engine/scene/language.h"
 #include "engine/ui/ui_screen.h"
 #include "engine/ui/ui_tree.h"
 #include "game/ads/native_adss.h"
@@ -27,6 +29,8 @@
 #include "game/state/best_times.h"
 #include "game/state/keys.h"
 #include "game/state/scenes.h"
+#include "platform/player_options.h"
+#include "platform/text.h"
 #include "platform/ui.h"
 #include "tests/support/test_runtime.h"
 
@@ -204,8 +208,17 @@ int countNativeAds(const sky::Scene& s) {
   return n;
 }
 
-TEST(GameScenesLayout, NoTwoVisibleLabelsOverlapOnAnyScreen) {
+struct Look {
+  const char* language;
+  bool largeText;
+};
+
+class GameScenesLayout : public testing::TestWithParam<Look> {};
+
+TEST_P(GameScenesLayout, NoTwoVisibleLabelsOverlapOnAnyScreen) {
   if (!sky::render::Font::shared()) GTEST_SKIP() << "no UI font on this machine";
+  const Look look = GetParam();
+  std::vector<std::string> untranslated;
   sky::registerEngineTypes();
   skyhop::registerGameTypes();
   const sky::Vec2 screens[] = {{1280, 720}, {720, 1280}, {2400, 1080}};
@@ -232,6 +245,11 @@ TEST(GameScenesLayout, NoTwoVisibleLabelsOverlapOnAnyScreen) {
     ASSERT_TRUE(rt.init(&err)) << err;
     sky::ui::setScreenPixels(px);  // a headless runtime starts on the reference screen
     sky::ui::setTouchControlsShown(true);  // as on a phone: the thumb controls are up
+    sky::PlayerOptions options = sky::playerSettings().options();
+    options.language = look.language;
+    options.largeText = look.largeText;
+    sky::playerSettings().setOptions(options);
+    sky::recordUntranslated(&untranslated);
     const int count = rt.scenes().sceneCount();
     for (int i = 0; i < count; ++i) {
       const std::string name = rt.scenes().roster().at(i)->name;
@@ -268,6 +286,21 @@ TEST(GameScenesLayout, NoTwoVisibleLabelsOverlapOnAnyScreen) {
   sky::ui::setScreenPixels({1280, 720});
   sky::ui::setTouchControlsShown(false);
   for (const auto& f : faults) ADD_FAILURE() << f;
+  for (const auto& t : untranslated) ADD_FAILURE() << look.language << ": \"" << t << "\" is shown untranslated";
 }
+
+std::vector<Look> looks() {
+  std::vector<Look> out;
+  for (const char* code : sky::languages()) out.push_back({code, false});
+  // The longest words with larger text.
+  for (const char* code : {"en", "de", "fr"}) out.push_back({code, true});
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLanguage, GameScenesLayout, testing::ValuesIn(looks()), [](const auto& info) {
+  std::string name = info.param.language;
+  std::erase(name, '-');
+  return name + (info.param.largeText ? "LargeText" : "");
+});
 
 }  // namespace
