@@ -84,4 +84,24 @@ class SoundSource : public Component {
   int oneShots_ = 0;
 };
 
+// The player's music and effects volumes, in percent (0..100), under the
+// sound switch: the switch still silences everything. Changes apply at once
+// to what is playing and are kept in the player's settings file.
+struct SoundLevels {
+  int music = 100;
+  int effects = 100;
+  bool operator==(const SoundLevels&) const = default;
+};
+
+class SoundMix {
+ public:
+  virtual ~SoundMix() = default;
+  virtual SoundLevels levels() const = 0;
+  // Values are clamped to 0..100. False (with a logged reason) if they could
+  // not be saved; they apply either way.
+  virtual bool setLevels(const SoundLevels& levels) = 0;
+};
+
+SoundMix& soundMix();
+
 }  // namespace sky

@@ -83,6 +83,8 @@ TEXTS = {
         "Skyhop\nGioco, immagini e suoni creati dal team di Skyhop.\nGrazie per aver giocato!",
         "Skyhop\nOyun, resimler ve sesler Skyhop ekibinden.\nOynadığın için teşekkürler!",
         "Skyhop\nGra, obrazy i dźwięki stworzone przez zespół Skyhop.\nDzięki za grę!"),
+    "Music": ("Musik", "Musique", "Música", "Música", "Musica", "Müzik", "Muzyka"),
+    "Effects": ("Effekte", "Effets", "Efectos", "Efeitos", "Effetti", "Efektler", "Efekty"),
     "Sound": ("Ton", "Son", "Sonido", "Som", "Audio", "Ses", "Dźwięk"),
     "Fullscreen": ("Vollbild", "Plein écran", "Pantalla completa", "Tela cheia", "Schermo intero", "Tam ekran",
                    "Pełny ekran"),

@@ -45,6 +45,19 @@ void AudioService::halt(Voice& v) {
 
 static float clampVolume(float v) { return v < 0.0f || !(v == v) ? 0.0f : v > 1.0f ? 1.0f : v; }
 
+float AudioService::heard(const Voice& v, float ownerVolume) const {
+  const float bus = v.music ? musicLevel_ * kMusicTrim : effectsLevel_ * kEffectsTrim;
+  return clampVolume(ownerVolume * v.scale) * bus;
+}
+
+void AudioService::setLevels(float music, float effects) {
+  musicLevel_ = clampVolume(music);
+  effectsLevel_ = clampVolume(effects);
+  if (!backend_) return;
+  for (auto& v : voices_)
+    if (v.handle >= 0) backend_->setVolume(v.handle, v.music, heard(v, v.ownerVolume));
+}
+
 void AudioService::start(const SoundSource* owner, const std::string& clip, bool main, bool music, bool loop,
                          float scale, float ownerVolume) {
   prune();
@@ -53,8 +66,8 @@ void AudioService::start(const SoundSource* owner, const std::string& clip, bool
     if (replace) halt(v);
     return replace;
   });
-  Voice v{owner, clip, now(), clipSeconds(clip), scale, main, music, loop, -1};
-  if (backend_) v.handle = backend_->start(clip, music, loop, clampVolume(ownerVolume * scale));
+  Voice v{owner, clip, now(), clipSeconds(clip), scale, ownerVolume, main, music, loop, -1};
+  if (backend_) v.handle = backend_->start(clip, music, loop, heard(v, ownerVolume));
   voices_.push_back(std::move(v));
 }
 
@@ -67,9 +80,11 @@ void AudioService::stop(const SoundSource* owner) {
 }
 
 void AudioService::setVolume(const SoundSource* owner, float ownerVolume) {
-  if (!backend_) return;
-  for (auto& v : voices_)
-    if (v.owner == owner && v.handle >= 0) backend_->setVolume(v.handle, v.music, clampVolume(ownerVolume * v.scale));
+  for (auto& v : voices_) {
+    if (v.owner != owner) continue;
+    v.ownerVolume = ownerVolume;
+    if (backend_ && v.handle >= 0) backend_->setVolume(v.handle, v.music, heard(v, ownerVolume));
+  }
 }
 
 bool AudioService::mainPlaying(const SoundSource* owner) {

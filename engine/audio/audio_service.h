@@ -44,6 +44,14 @@ class AudioService {
   void prune();
   int totalVoices() const { return static_cast<int>(voices_.size()); }
 
+  // The player's music and effects levels, 0..1 each, applied at once to
+  // every voice. Music always sits a further kMusicTrim under the effects.
+  void setLevels(float music, float effects);
+  float musicLevel() const { return musicLevel_; }
+  float effectsLevel() const { return effectsLevel_; }
+  static constexpr float kMusicTrim = 0.5f;     // about -6 dB
+  static constexpr float kEffectsTrim = 0.71f;  // about -3 dB of headroom for overlaps
+
   // Length of a clip under assets/, cached; 0 when unreadable (logged once).
   double clipSeconds(const std::string& clip);
 
@@ -54,18 +62,22 @@ class AudioService {
     double start;
     double seconds;
     float scale;
+    float ownerVolume;
     bool main;
     bool music;
     bool loop;
     int handle;
   };
   static double now();
+  float heard(const Voice& v, float ownerVolume) const;
   bool ended(const Voice& v) const;
   void halt(Voice& v);
 
   AudioBackend* backend_ = nullptr;
   std::vector<Voice> voices_;
   std::map<std::string, double> lengths_;
+  float musicLevel_ = 1.0f;
+  float effectsLevel_ = 1.0f;
 };
 
 }  // namespace sky

@@ -55,10 +55,12 @@ bool readInt(const nlohmann::json& sec, const Settings& s, const char* key, int 
   return true;
 }
 
-bool readAudioSettings(const Settings& settings, bool& enabled, MixerOptions& o, std::string* error) {
+bool readAudioSettings(const Settings& settings, bool& enabled, MixerOptions& o, SoundLevels& levels,
+                       std::string* error) {
   const nlohmann::json& sec = settings.section("audio");
   for (auto it = sec.begin(); it != sec.end(); ++it)
-    if (it.key() != "enabled" && it.key() != "frequency" && it.key() != "channels" && it.key() != "buffer") {
+    if (it.key() != "enabled" && it.key() != "frequency" && it.key() != "channels" && it.key() != "buffer" &&
+        it.key() != "musicVolume" && it.key() != "effectsVolume") {
       if (error) *error = settings.file() + ": /audio/" + it.key() + ": unknown key";
       return false;
     }
@@ -72,7 +74,9 @@ bool readAudioSettings(const Settings& settings, bool& enabled, MixerOptions& o,
   }
   return readInt(sec, settings, "frequency", 8000, 96000, o.frequency, error) &&
          readInt(sec, settings, "channels", 1, 256, o.channels, error) &&
-         readInt(sec, settings, "buffer", 128, 16384, o.buffer, error);
+         readInt(sec, settings, "buffer", 128, 16384, o.buffer, error) &&
+         readInt(sec, settings, "musicVolume", 0, 100, levels.music, error) &&
+         readInt(sec, settings, "effectsVolume", 0, 100, levels.effects, error);
 }
 
 }  // namespace
@@ -80,13 +84,21 @@ bool readAudioSettings(const Settings& settings, bool& enabled, MixerOptions& o,
 bool checkAudioSettings(const Settings& settings, std::string* error) {
   bool enabled = true;
   MixerOptions o;
-  return readAudioSettings(settings, enabled, o, error);
+  SoundLevels levels;
+  return readAudioSettings(settings, enabled, o, levels, error);
+}
+
+bool readSoundLevels(const Settings& settings, SoundLevels& levels, std::string* error) {
+  bool enabled = true;
+  MixerOptions o;
+  return readAudioSettings(settings, enabled, o, levels, error);
 }
 
 std::unique_ptr<RuntimeSystem> makeAudioSystem(Runtime&, bool headless, const Settings& settings, std::string* error) {
   bool enabled = true;
   MixerOptions o;
-  if (!readAudioSettings(settings, enabled, o, error)) return nullptr;
+  SoundLevels levels;
+  if (!readAudioSettings(settings, enabled, o, levels, error)) return nullptr;
   std::unique_ptr<AudioBackend> backend;
   if (!headless && enabled) backend = openMixerBackend(o);
   return std::make_unique<AudioSystem>(std::move(backend));

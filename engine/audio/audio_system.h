@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/loop/runtime_system.h"
+#include "platform/sound.h"
 
 namespace sky {
 
@@ -20,6 +21,8 @@ void registerAudioTypes();
 // it. nullptr with "<file>: /audio/...: <reason>" for bad settings; a device
 // that does not open is logged and the run goes on silent.
 bool checkAudioSettings(const Settings& settings, std::string* error);
+// The player's music and effects volumes of the "audio" section.
+bool readSoundLevels(const Settings& settings, SoundLevels& levels, std::string* error);
 std::unique_ptr<RuntimeSystem> makeAudioSystem(Runtime& rt, bool headless, const Settings& settings,
                                                std::string* error = nullptr);
 

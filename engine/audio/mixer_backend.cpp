@@ -7,6 +7,7 @@
 #include <set>
 #include <vector>
 
+#include "engine/audio/limiter.h"
 #include "engine/scene/assets.h"
 #include "platform/log.h"
 
@@ -15,10 +16,20 @@ namespace {
 
 int toMix(float v) { return static_cast<int>(v * MIX_MAX_VOLUME + 0.5f); }
 
+// Runs on the audio thread after every mix, on the summed float samples.
+void limitMix(void* udata, Uint8* stream, int len) {
+  auto* limiter = static_cast<audio::Limiter*>(udata);
+  limiter->process(reinterpret_cast<float*>(stream), len / static_cast<int>(2 * sizeof(float)), 2);
+}
+
 class MixerBackend final : public AudioBackend {
  public:
-  explicit MixerBackend(int channels) : owner_(static_cast<std::size_t>(channels), -1) {}
+  MixerBackend(int channels, std::unique_ptr<audio::Limiter> limiter)
+      : owner_(static_cast<std::size_t>(channels), -1), limiter_(std::move(limiter)) {
+    if (limiter_) Mix_SetPostMix(limitMix, limiter_.get());
+  }
   ~MixerBackend() override {
+    Mix_SetPostMix(nullptr, nullptr);
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
     for (auto& [p, c] : chunks_) Mix_FreeChunk(c);
@@ -130,6 +141,7 @@ class MixerBackend final : public AudioBackend {
   std::map<int, int> channelOf_;  // handle -> channel
   int musicHandle_ = -1;
   int nextHandle_ = 1;
+  std::unique_ptr<audio::Limiter> limiter_;
 };
 
 }  // namespace
@@ -140,15 +152,23 @@ std::unique_ptr<AudioBackend> openMixerBackend(const MixerOptions& o) {
     return nullptr;
   }
   Mix_Init(MIX_INIT_OGG);
-  if (Mix_OpenAudio(o.frequency, MIX_DEFAULT_FORMAT, 2, o.buffer) != 0) {
+  // Mixed in float, which sums without clipping, so the limiter sees the
+  // true peaks; SDL converts to whatever the device takes.
+  if (Mix_OpenAudio(o.frequency, AUDIO_F32SYS, 2, o.buffer) != 0) {
     logWarning(std::string("audio: cannot open the audio device (") + Mix_GetError() + "); the game runs silent");
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
   }
   const int channels = Mix_AllocateChannels(o.channels);
-  logInfo("audio: device open, " + std::to_string(o.frequency) + " Hz, " + std::to_string(channels) + " channels");
-  return std::make_unique<MixerBackend>(channels);
+  int rate = o.frequency, outChannels = 2;
+  Uint16 format = 0;
+  Mix_QuerySpec(&rate, &format, &outChannels);
+  std::unique_ptr<audio::Limiter> limiter;
+  if (format == AUDIO_F32SYS && outChannels == 2) limiter = std::make_unique<audio::Limiter>(rate);
+  logInfo("audio: device open, " + std::to_string(rate) + " Hz, " + std::to_string(channels) + " channels" +
+          (limiter ? ", limited float mix" : ", no limiter (the device gave no float mix)"));
+  return std::make_unique<MixerBackend>(channels, std::move(limiter));
 }
 
 }  // namespace sky

@@ -5,6 +5,7 @@
 #include "engine/ads/ads_system.h"
 #include "engine/systems/display_service.h"
 #include "engine/systems/player_options_service.h"
+#include "engine/systems/sound_mix_service.h"
 #include "engine/loop/runtime.h"
 #include "engine/audio/audio_system.h"
 #include "engine/input/gamepad_mappings.h"
@@ -43,6 +44,9 @@ bool installSystems(Runtime& rt, const SystemOptions& options, ScriptPlayer* scr
   auto audio = makeAudioSystem(rt, options.headless, settings, error);
   if (!audio) return false;
   rt.addSystem(std::move(audio));
+  auto mix = makeSoundMixService(settings, options.settingsSavePath, error);
+  if (!mix) return false;
+  rt.addSystem(std::move(mix));
   auto ads = makeAdsSystem(rt, settings, script, error);
   if (!ads) return false;
   rt.addSystem(std::move(ads));

@@ -74,6 +74,8 @@ void PlayerController::onFrame() {
   if (anim) anim->setBool(ids.isGround, grounded);
 
   if (grounded) {
+    // Touching down from a fall or a jump, not from walking along.
+    if (direction.y < kLandSpeed) SoundManager::play(SoundManager::Cue::kLand, object().position());
     ableToMakeADoubleJump = true;
     direction.y = -1.0f;
     if (sky::input::buttonDown(sky::input::kJump) || jump) Jump();

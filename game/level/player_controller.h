@@ -20,6 +20,7 @@ class PlayerController : public sky::Component {
   static constexpr float kGroundCheckRadius = 0.15f;
   // The frame time whose airborne arc every frame rate reproduces.
   static constexpr float kArcFrame = 1.0f / 60.0f;
+  static constexpr float kLandSpeed = -4.0f;  // falling faster than this is heard on touch-down
   static constexpr float kWinDelay = 0.6f;
   static constexpr const char* kFireballState = "Fireball Attack";
 

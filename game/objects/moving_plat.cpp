@@ -2,6 +2,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "game/sound/sound_manager.h"
 #include "game/state/tags.h"
 #include "platform/clock.h"
 #include "platform/physics.h"
@@ -52,6 +53,7 @@ void MovingPlat::Move() {
 
 sky::Routine MovingPlat::changeDelay() {
   co_await sky::waitSeconds(changeDirectionDelay);
+  SoundManager::play(SoundManager::Cue::kPlatformStart, object().position());
   ChangeDestination();
   startTime = sky::gameClock().time();
   journeyLength = distanceBetween(departTarget.get(), destinationTarget.get());

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/level/player_manager.h"
+#include "game/sound/sound_manager.h"
 #include "game/state/tags.h"
 #include "platform/clock.h"
 #include "platform/log.h"
@@ -17,13 +18,17 @@ bool isPlayer(sky::Collider& c) { return c.object().compareTag(tags::kPlayer); }
 
 void KinActive::onTriggerEnter(sky::Collider& other) {
   if (!isPlayer(other)) return;
-  if (auto* block = KinObje.get())
+  if (auto* block = KinObje.get()) {
     if (auto* body = block->get<sky::PhysicsBody>()) body->setKinematic(false);
+    SoundManager::play(SoundManager::Cue::kDrop, block->position());
+  }
   object().destroy(kRemoveDelay);
 }
 
 void FallDownPark::onTriggerEnter(sky::Collider& other) {
-  if (isPlayer(other)) startRoutine(desb());
+  if (!isPlayer(other)) return;
+  SoundManager::play(SoundManager::Cue::kCrack, object().position());
+  startRoutine(desb());
 }
 
 sky::Routine FallDownPark::desb() {

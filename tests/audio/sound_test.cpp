@@ -132,18 +132,26 @@ TEST_F(Audio, VolumeChangesReachEverythingPlayingAtOnce) {
   rt->frame();
   SoundSource* music = source(*rt, "Music");
   music->playOneShot({"sounds/jump.wav"}, 0.5f);
+  // What the device is told carries the mix's trims: music under the effects.
+  constexpr float kMusic = sky::AudioService::kMusicTrim, kFx = sky::AudioService::kEffectsTrim;
   ASSERT_EQ(backend.voices.size(), 2u);
   EXPECT_TRUE(backend.voices[1].music && backend.voices[1].loop);
-  EXPECT_FLOAT_EQ(backend.voices[1].volume, 0.5f);
+  EXPECT_FLOAT_EQ(backend.voices[1].volume, 0.5f * kMusic);
   EXPECT_FALSE(backend.voices[2].music);
-  EXPECT_FLOAT_EQ(backend.voices[2].volume, 0.25f);
+  EXPECT_FLOAT_EQ(backend.voices[2].volume, 0.25f * kFx);
 
   music->setVolume(0.0f);
   EXPECT_FLOAT_EQ(backend.voices[1].volume, 0.0f);
   EXPECT_FLOAT_EQ(backend.voices[2].volume, 0.0f);
   music->setVolume(1.0f);
-  EXPECT_FLOAT_EQ(backend.voices[1].volume, 1.0f);
-  EXPECT_FLOAT_EQ(backend.voices[2].volume, 0.5f);
+  EXPECT_FLOAT_EQ(backend.voices[1].volume, kMusic);
+  EXPECT_FLOAT_EQ(backend.voices[2].volume, 0.5f * kFx);
+  // The player's levels apply at once to each kind alone.
+  sky::AudioService::instance().setLevels(0.5f, 0.0f);
+  EXPECT_FLOAT_EQ(backend.voices[1].volume, 0.5f * kMusic);
+  EXPECT_FLOAT_EQ(backend.voices[2].volume, 0.0f);
+  sky::AudioService::instance().setLevels(1.0f, 1.0f);
+  EXPECT_FLOAT_EQ(backend.voices[2].volume, 0.5f * kFx);
   music->setVolume(7.0f);
   EXPECT_EQ(music->volume(), 1.0f);
   music->setVolume(-2.0f);
@@ -202,11 +210,16 @@ TEST_F(Audio, ClipLengthsFromWaveAndOggHeaders) {
   auto coin = sky::soundFileSeconds(sky::assetsRoot() + "/sounds/coin.wav", &why);
   ASSERT_TRUE(coin) << why;
   EXPECT_NEAR(*coin, 0.32, 0.01);
-  for (const char* track : {"music/meadow.ogg", "music/orchard.ogg", "music/spooky.ogg"}) {
-    auto len = sky::soundFileSeconds(sky::assetsRoot() + "/" + track, &why);
-    ASSERT_TRUE(len) << track << ": " << why;
-    EXPECT_GE(*len, 20.0) << track;
-    EXPECT_LE(*len, 40.0) << track;
+  // A stage's track outlasts most of a level before it comes round again.
+  struct Track {
+    const char* path;
+    double seconds;
+  };
+  for (const Track& t : {Track{"music/meadow.ogg", 80.0}, Track{"music/orchard.ogg", 76.8},
+                         Track{"music/spooky.ogg", 91.43}, Track{"music/menu.ogg", 40.0}}) {
+    auto len = sky::soundFileSeconds(sky::assetsRoot() + "/" + t.path, &why);
+    ASSERT_TRUE(len) << t.path << ": " << why;
+    EXPECT_NEAR(*len, t.seconds, 0.05) << t.path;
   }
   const std::string junk = dir.write("junk.wav", "RIFF\x10\0\0\0WAVEnothing here");
   EXPECT_FALSE(sky::soundFileSeconds(junk, &why));
@@ -256,7 +269,9 @@ TEST_F(Audio, SettingsAreCheckedAndAMissingDeviceMeansSilence) {
   };
   for (const Bad& b : {Bad{R"({"audio": {"frequency": 5}})", ": /audio/frequency: expected a whole number"},
                        Bad{R"({"audio": {"enabled": "yes"}})", ": /audio/enabled: expected true or false"},
-                       Bad{R"({"audio": {"volume": 1}})", ": /audio/volume: unknown key"}}) {
+                       Bad{R"({"audio": {"volume": 1}})", ": /audio/volume: unknown key"},
+                       Bad{R"({"audio": {"musicVolume": 101}})", ": /audio/musicVolume: expected a whole number from 0 to 100"},
+                       Bad{R"({"audio": {"effectsVolume": 0.5}})", ": /audio/effectsVolume: expected a whole number"}}) {
     const std::string path = dir.write("s.json", b.json);
     std::string err;
     auto settings = sky::Settings::load(path, &err);
