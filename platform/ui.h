@@ -332,6 +332,9 @@ class TouchControl : public Component {
   bool touchOnly = true;
   std::vector<OpBinding> onPress;
   std::vector<OpBinding> onRelease;
+  // One-handed play: a tap holds the control until the next tap on it, or
+  // on another latching control of its axis (which then holds instead).
+  bool latch = false;
 
   bool held() const { return holders_ > 0; }
   // Whether the control is on screen now.
@@ -356,11 +359,17 @@ class ScaleWithShortSide : public Component {
   void onLateFrame() override;
   // The factor applied now.
   float factor() const { return applied_; }
+  // The anchored position the factor scales (the scene's, unless moved).
+  Vec2 basePosition() const { return basePosition_; }
+  // A new place (a control moved to the other side) and an extra factor
+  // (a player's larger controls) for both scale and position; applied at once.
+  void setBase(Vec2 position, float extra);
 
  private:
   Vec2 basePosition_{0.0f};
   Vec3 baseScale_{1.0f};
   float applied_ = 1.0f;
+  float extra_ = 1.0f;
 };
 
 // Lays out the active children of its object in a row (left to right) or a

@@ -87,6 +87,7 @@ void registerUiTypes() {
       .field("axisValue", &TouchControl::axisValue)
       .field("button", &TouchControl::button)
       .field("touchOnly", &TouchControl::touchOnly)
+      .field("latch", &TouchControl::latch)
       .optionalField("onPress", &TouchControl::onPress)
       .optionalField("onRelease", &TouchControl::onRelease);
   r.component<RowLayout>("RowLayout")

@@ -211,6 +211,7 @@ int countNativeAds(const sky::Scene& s) {
 struct Look {
   const char* language;
   bool largeText;
+  bool leftHandedLarge = false;  // the thumb controls mirrored and at 150 %
 };
 
 class GameScenesLayout : public testing::TestWithParam<Look> {};
@@ -248,6 +249,8 @@ TEST_P(GameScenesLayout, NoTwoVisibleLabelsOverlapOnAnyScreen) {
     sky::PlayerOptions options = sky::playerSettings().options();
     options.language = look.language;
     options.largeText = look.largeText;
+    options.leftHanded = look.leftHandedLarge;
+    options.controlSize = look.leftHandedLarge ? 150 : 100;
     sky::playerSettings().setOptions(options);
     sky::recordUntranslated(&untranslated);
     const int count = rt.scenes().sceneCount();
@@ -294,13 +297,14 @@ std::vector<Look> looks() {
   for (const char* code : sky::languages()) out.push_back({code, false});
   // The longest words with larger text.
   for (const char* code : {"en", "de", "fr"}) out.push_back({code, true});
+  out.push_back({"de", false, true});
   return out;
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLanguage, GameScenesLayout, testing::ValuesIn(looks()), [](const auto& info) {
   std::string name = info.param.language;
   std::erase(name, '-');
-  return name + (info.param.largeText ? "LargeText" : "");
+  return name + (info.param.largeText ? "LargeText" : "") + (info.param.leftHandedLarge ? "LeftHandedLargeControls" : "");
 });
 
 }  // namespace
