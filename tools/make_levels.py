@@ -322,8 +322,8 @@ class Level:
             self.objects.append({"name": bn, "layer": "Ground", "position": [r(bx), r(self.h + 5.0), 0],
                                  "components": [{"type": "PhysicsBody", "isKinematic": True, "mass": 2},
                                                 {"type": "BoxCollider", "size": [1, 1, 1]},
-                                                {"type": "InterpolatedMotion"}],
-                                 "children": [falling_block_look(self.theme)]})
+                                                {"type": "InterpolatedMotion"}, {"type": "HazardTell"}],
+                                 "children": [falling_block_look(self.theme), hazard_tell_band(1.0, 0.16, [0, -0.42, 0.52])]})
             self.hazards += 1
             self.cue({"x": r(bx - 1.6), "do": "jump"})
 
@@ -646,6 +646,17 @@ def menu_components():
     if _MENU is None:
         _MENU = main_menu_parts()
     return json.loads(json.dumps(_MENU[1]))
+
+
+def hazard_tell_band(width, height, at, cells=4):
+    """The colour-safe look's tell: a black-and-white chequer band, shown by
+    HazardTell when the player asks for it."""
+    w = width / cells
+    return {"name": "Tell", "active": False, "position": at, "children": [
+        {"name": "C%d" % (i + 1), "position": [round(-width / 2 + w * (i + 0.5), 3), 0, 0], "components": [
+            {"type": "ShapeRenderer", "shape": "box", "color": "#ffffff" if i % 2 == 0 else "#111111",
+             "size": [round(w, 3), height, 0.04], "glow": 0.25}]}
+        for i in range(cells)]}
 
 
 def falling_block_look(theme):
