@@ -10,6 +10,7 @@
 #include "engine/render/gl_program.h"
 #include "engine/render/motion.h"
 #include "engine/render/particles.h"
+#include "engine/ui/ui_screen.h"
 #include "platform/clock.h"
 #include "platform/scene_object.h"
 #include "platform/ui.h"
@@ -405,7 +406,7 @@ void ScenePass::draw(const Scene& scene, const MotionSmoother& motion, int w, in
       break;
     }
   const float now = gameClock().unscaledTime();
-  if (const float shake = particlePool().shake(now); shake > 0.0f) {
+  if (const float shake = ui::reducedMotion() ? 0.0f : particlePool().shake(now); shake > 0.0f) {
     // A short jolt after a poof, by time, so it is the same at any frame rate.
     const float t = now - particlePool().shakeStart();
     camWorld = glm::translate(Mat4(1.0f), Vec3(std::sin(t * 71.0f), std::cos(t * 53.0f), 0.0f) * shake) * camWorld;

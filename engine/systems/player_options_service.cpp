@@ -28,6 +28,7 @@ PlayerOptions clamped(PlayerOptions o) {
 void apply(const PlayerOptions& o) {
   setLanguage(o.language);
   ui::setTextScale(o.largeText ? kLargeText : 1.0f);
+  ui::setReducedMotion(o.reducedMotion);
 }
 
 nlohmann::json toJson(const PlayerOptions& o) {

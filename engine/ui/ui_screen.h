@@ -30,4 +30,8 @@ void setTouchControlsShown(bool shown);
 float textScale();
 void setTextScale(float scale);
 
+// Players who asked for less motion: the view does not shake.
+bool reducedMotion();
+void setReducedMotion(bool on);
+
 }  // namespace sky::ui

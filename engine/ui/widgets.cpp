@@ -23,6 +23,7 @@ struct ScreenState {
   unsigned version = 1;
   bool touchShown = false;
   float textScale = 1.0f;
+  bool reducedMotion = false;
 };
 ScreenState& state() { return runContext().service<ScreenState>(); }
 }  // namespace
@@ -51,6 +52,8 @@ void setTouchControlsShown(bool shown) { state().touchShown = shown; }
 bool touchControlsShown() { return state().touchShown; }
 
 float textScale() { return state().textScale; }
+bool reducedMotion() { return state().reducedMotion; }
+void setReducedMotion(bool on) { state().reducedMotion = on; }
 void setTextScale(float scale) {
   if (scale > 0.0f && scale <= 4.0f) state().textScale = scale;
 }

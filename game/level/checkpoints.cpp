@@ -5,6 +5,7 @@
 #include "game/state/tags.h"
 #include "platform/clock.h"
 #include "platform/physics.h"
+#include "platform/player_options.h"
 
 namespace skyhop {
 
@@ -98,6 +99,8 @@ void End::fadeIn() {
   sky::UiImage* f = Fade ? Fade.get() : testImage.get();
   if (!f) return;
   f->object().setActive(true);
+  // Less motion: a softer dimming instead of a cut to black.
+  if (sky::playerSettings().options().reducedMotion) f->setCanvasAlpha(kGentleFade);
   f->fadeAlpha(0.0f, kFadeDuration);
 }
 
