@@ -3,6 +3,7 @@
 #include "engine/levels/user_level_host.h"
 
 #include "engine/ads/ads_system.h"
+#include "engine/systems/controls_service.h"
 #include "engine/systems/display_service.h"
 #include "engine/systems/player_options_service.h"
 #include "engine/systems/sound_mix_service.h"
@@ -40,6 +41,7 @@ bool installSystems(Runtime& rt, const SystemOptions& options, ScriptPlayer* scr
   auto input = makeInputSystem(rt, settings, script, options.record, error);
   if (!input) return false;
   rt.addSystem(std::move(input));
+  rt.addSystem(makeControlsService(rt, options.settingsSavePath));
   rt.addSystem(makeUiSystem(rt, script));
   auto audio = makeAudioSystem(rt, options.headless, settings, error);
   if (!audio) return false;

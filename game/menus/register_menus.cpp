@@ -2,6 +2,7 @@
 
 #include "game/menus/best_time_labels.h"
 #include "game/menus/boot.h"
+#include "game/menus/controls_panel.h"
 #include "game/menus/ghost_labels.h"
 #include "game/menus/level_grid.h"
 #include "game/menus/level_saver.h"
@@ -35,6 +36,7 @@ void registerMenuTypes(sky::TypeRegistry& r) {
   sky::registerComponent<LevelSaver>(r, "LevelSaver");
   sky::registerComponent<WindowOptionsPanel>(r, "WindowOptionsPanel");
   sky::registerComponent<PlayerOptionsPanel>(r, "PlayerOptionsPanel");
+  sky::registerComponent<ControlsPanel>(r, "ControlsPanel");
   sky::registerComponent<WinStars>(r, "WinStars");
   sky::registerComponent<StageSet>(r, "StageSet");
   sky::registerComponent<PoseOnStart>(r, "PoseOnStart");

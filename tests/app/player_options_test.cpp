@@ -9,8 +9,10 @@
 #include "engine/app/engine_types.h"
 #include "engine/systems/player_options_service.h"
 #include "engine/systems/user_settings.h"
+#include "game/menus/controls_panel.h"
 #include "game/menus/player_options_panel.h"
 #include "game/register.h"
+#include "platform/input.h"
 #include "platform/player_options.h"
 #include "platform/text.h"
 #include "tests/support/run_game.h"
@@ -130,6 +132,52 @@ TEST(PlayerOptions, ALanguageSwitchShowsAtOnce) {
   for (int i = 0; i < 7; ++i) panel->nextLanguage();
   EXPECT_EQ(sky::language(), "en") << "the cycle comes round";
   EXPECT_EQ(coins.shownText(), "Coins : 12500");
+}
+
+}  // namespace
+
+namespace {
+
+// Two actions on one key: both rows warn and a line names the key; a reset
+// brings the defaults back.
+TEST(PlayerOptions, TheControlsPanelShowsASharedKeyAndResets) {
+  sky::registerEngineTypes();
+  skyhop::registerGameTypes();
+  sky::RuntimeOptions ro;
+  ro.headless = true;
+  sky::Runtime rt(ro);
+  std::string err;
+  ASSERT_TRUE(rt.init(&err)) << err;
+  int menu = -1;
+  for (int i = 0; i < rt.scenes().sceneCount(); ++i)
+    if (rt.scenes().roster().at(i)->name == "MainMenu") menu = i;
+  std::vector<sky::LoadError> errors;
+  ASSERT_TRUE(rt.openFirst(menu, errors)) << skytest::errorsText(errors);
+  const std::string base = "Canvas/SettingsPanel/OptionsPanel/KeysPanel";
+  for (const std::string& p : {std::string("Canvas/SettingsPanel"), std::string("Canvas/SettingsPanel/OptionsPanel"), base})
+    rt.scene()->find(p)->setActive(true);
+  rt.frame();
+  auto* panel = rt.scene()->find(base)->get<skyhop::ControlsPanel>();
+  auto label = [&](const char* path) { return rt.scene()->find(base + "/" + path)->get<sky::TextLabel>(); };
+  ASSERT_TRUE(panel);
+  EXPECT_EQ(label("JumpKey/State")->text, "Space");
+  EXPECT_EQ(label("LeftPad/State")->text, "dpleft");
+  EXPECT_EQ(label("Message")->text, "");
+  sky::input::controls().bindKey(sky::input::Action::kRunLeft, "space");
+  panel->resetDefaults();  // shows the defaults again...
+  EXPECT_EQ(label("LeftKey/State")->text, "Left");
+  sky::input::controls().bindKey(sky::input::Action::kRunLeft, "space");
+  panel->bindLeftPad();  // ...and a wait shows the shared key too
+  rt.frame();
+  EXPECT_EQ(label("LeftPad/State")->text, "Press a button...");
+  EXPECT_EQ(label("LeftKey/State")->text, "Space");
+  EXPECT_NE(label("LeftKey/State")->color, sky::Color::white());
+  EXPECT_NE(label("JumpKey/State")->color, sky::Color::white());
+  EXPECT_EQ(label("Message")->text, "Two actions share Space");
+  sky::setLanguage("de");
+  EXPECT_EQ(label("Message")->shownText(), "Zwei Aktionen teilen sich Space");
+  EXPECT_EQ(label("LeftPad/State")->shownText(), "Knopf drücken...");
+  EXPECT_FALSE(sky::input::controls().bindKey(sky::input::Action::kJump, "NoSuchKey"));
 }
 
 }  // namespace
