@@ -32,8 +32,9 @@ add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine)
 add_link_options(-fexceptions)
 
 set(SKYHOP_WEB_FONT "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")
+set(SKYHOP_WEB_DISPLAY_FONT "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf")
 
-# The page's program: skyhop.js, skyhop.wasm and skyhop.data (assets and font).
+# The page's program: skyhop.js, skyhop.wasm and skyhop.data (assets and fonts).
 function(skyhop_web_app target)
   set_target_properties(${target} PROPERTIES SUFFIX ".js")
   target_sources(${target} PRIVATE "${CMAKE_SOURCE_DIR}/web/web_host.cpp")
@@ -46,6 +47,10 @@ function(skyhop_web_app target)
     -lidbfs.js -lnodefs.js
     "--pre-js=${CMAKE_SOURCE_DIR}/web/pre.js"
     "--preload-file=${CMAKE_SOURCE_DIR}/assets@/assets"
-    "--preload-file=${SKYHOP_WEB_FONT}@${SKYHOP_WEB_FONT}")
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/pre.js")
+    "--preload-file=${SKYHOP_WEB_FONT}@${SKYHOP_WEB_FONT}"
+    "--preload-file=${SKYHOP_WEB_DISPLAY_FONT}@${SKYHOP_WEB_DISPLAY_FONT}")
+  # The data package is written by the link: a changed or added asset
+  # relinks it.
+  file(GLOB_RECURSE _web_assets CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/*")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/pre.js" ${_web_assets})
 endfunction()

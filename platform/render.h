@@ -105,6 +105,17 @@ class DirectionalLight : public Component {
   // Light on the edges facing away from the camera, so shapes stand out
   // from the backdrop; alpha is its strength.
   Color rim = Color::rgba(1.0f, 1.0f, 1.0f, 0.35f);
+  // The line drawn around outlined objects (the hero): dark on light
+  // ground, light on dark ground.
+  Color outline = Color::rgba(0.09f, 0.07f, 0.14f, 1.0f);
+};
+
+// The opaque shapes of this object and everything under it are drawn with
+// a line around them (the light's outline colour), so the hero stands out
+// from any ground.
+class Outline : public Component {
+ public:
+  float width = 0.035f;  // world units
 };
 
 // Far scenery painted into the sky in three layers that scroll at
@@ -154,26 +165,28 @@ class Environment : public Component {
 
 // Short bursts of pooled particles: a sparkle (a star taken, with a "+1"),
 // dust (take-off, landing), a puff (the double jump), a burst (a
-// checkpoint), a poof (a fall or a death, which also shakes the view) and
-// confetti (a win).
-enum class Effect : std::uint8_t { None, Sparkle, Dust, Puff, Burst, Poof, Confetti };
+// checkpoint), a poof (a fall or a death, which also shakes the view),
+// confetti (a win) and a fireball (the attack), which flies ahead.
+enum class Effect : std::uint8_t { None, Sparkle, Dust, Puff, Burst, Poof, Confetti, Fireball };
 
-// "none", "sparkle", "dust", "puff", "burst", "poof", "confetti"; false
-// for anything else.
+// "none", "sparkle", "dust", "puff", "burst", "poof", "confetti",
+// "fireball"; false for anything else.
 bool parseEffect(std::string_view name, Effect& out);
 
 template <>
 struct FieldTraits<Effect> {
   static constexpr bool reference = false;
   static void read(FieldReader& r, Effect& v) {
-    if (!parseEffect(r.readString(), v)) r.fail("an effect: none, sparkle, dust, puff, burst, poof or confetti");
+    if (!parseEffect(r.readString(), v))
+      r.fail("an effect: none, sparkle, dust, puff, burst, poof, confetti or fireball");
   }
 };
 
 // Plays an effect at a world position. Particles live in a fixed pool (the
 // oldest make way when it is full) and move by their age alone, so they
-// look the same at any frame rate.
-void playEffect(Effect effect, Vec3 at);
+// look the same at any frame rate. `ahead` is the way an effect that flies
+// goes along x (+1 or -1); the others spread alike both ways.
+void playEffect(Effect effect, Vec3 at, float ahead = 1.0f);
 
 // Plays its effect at its object (moved by `offset`) when asked, when the
 // scene starts (`playOnStart`) or when a collider tagged `triggerTag`

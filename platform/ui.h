@@ -73,6 +73,21 @@ struct FieldTraits<TextAlign> {
   }
 };
 
+// The typeface a label is set in.
+enum class TextFace : std::uint8_t { Auto, Text, Display };
+
+template <>
+struct FieldTraits<TextFace> {
+  static constexpr bool reference = false;
+  static void read(FieldReader& r, TextFace& v) {
+    const std::string s = r.readString();
+    if (s == "auto") v = TextFace::Auto;
+    else if (s == "text") v = TextFace::Text;
+    else if (s == "display") v = TextFace::Display;
+    else r.fail("a face: auto, text or display");
+  }
+};
+
 // The root of a UI tree. The reference size 1280 x 720 is scaled to fit the
 // screen: one side matches the screen exactly and the other grows, so the
 // canvas always fills the screen and anchors follow its edges.
@@ -154,6 +169,9 @@ class TextLabel : public Component {
   Picture icon;
   float iconSize = 0.0f;
   Color iconColor = Color::white();
+  // Auto: titles and button texts take the display face, the rest the
+  // text face.
+  TextFace face = TextFace::Auto;
 
   // A composed text: `text` becomes its English form, and the label shows
   // the pattern in the player's language with the values formatted there,

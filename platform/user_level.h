@@ -1,6 +1,7 @@
 // Playing scene files the player made, and the level bot's check of them.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,12 @@ class UserLevelHost {
   // A user scene is the active scene.
   virtual bool playing() const = 0;
   virtual const std::string& playingFile() const = 0;
+  // How a user level's run ended: the level reports it, and whoever started
+  // the play (the editor) hears it and decides what follows. Without a
+  // listener a report does nothing.
+  using EndListener = std::function<void(bool won, float seconds)>;
+  virtual void setEndListener(EndListener listener) = 0;
+  virtual void reportEnd(bool won, float seconds) = 0;
 };
 
 UserLevelHost& userLevelHost();

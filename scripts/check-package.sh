@@ -18,7 +18,7 @@ if echo "$contents" | grep -q '^\./usr/share/skyhop/levels/'; then fail "develop
 if echo "$contents" | grep -qv '^\./usr/'; then fail "files outside /usr"; fi
 
 depends="$(dpkg-deb -f "$deb" Depends)"
-for p in libsdl2-2.0-0 libsdl2-mixer-2.0-0 libepoxy0 libsqlite3-0 libfontconfig1 libstdc++6 libc6 fonts-dejavu-core; do
+for p in libsdl2-2.0-0 libsdl2-mixer-2.0-0 libepoxy0 libsqlite3-0 libfontconfig1 libstdc++6 libc6 fonts-dejavu-core fonts-comfortaa; do
   echo "$depends" | tr ',' '\n' | sed 's/^ *//; s/ .*//' | grep -qx "$p" || fail "Depends lacks $p: $depends"
 done
 echo "$depends" | grep -q 'libbullet' || fail "Depends lacks Bullet: $depends"

@@ -131,6 +131,9 @@ def main():
     model = next(c for c in player["templates"]["Player"]["children"] if c["name"] == "Model")
     # In a level the outfit is picked at run time; trousers stay dark.
     model["children"] = [body(0)]
+    # A line around the hero keeps it apart from any stage's ground.
+    comps = [c for c in model.get("components", []) if c["type"] != "Outline"]
+    model["components"] = comps + [{"type": "Outline"}]
     write(PLAYER, player)
     menu = json.load(open(SELECTION))
     turntables = next(o for o in menu["objects"] if o["name"] == "SkinModels")

@@ -6,7 +6,7 @@
 import json
 import os
 
-from make_levels import FILL, SCENES, ui
+from make_levels import FILL, MIN_TEXT, SCENES, ui
 
 KINDS = ["Ground", "Gap", "Step", "Moving platform", "Vanishing floor", "Spikes", "Spinner", "Falling block"]
 KIND_NAMES = ["Ground", "Gap", "Step", "Mover", "Vanish", "Spikes", "Spinner", "Falling"]
@@ -17,7 +17,7 @@ def at(x, y, w, h):
 
 
 def label(text, size=24, color="white", align=None, icon=None, icon_color=None):
-    c = {"type": "TextLabel", "text": text, "fontSize": size, "color": color}
+    c = {"type": "TextLabel", "text": text, "fontSize": max(size, MIN_TEXT), "color": color}
     if align:
         c["alignment"] = align
     if icon:
@@ -96,7 +96,7 @@ def editor():
         ("Watch", "Watch", "adjust", 8, "#264653")], 88, gap=6))
     status = [
         ui("Message", at(0, -315, 1240, 56), label("", 20, "white", "left")),
-        ui("CheckPanel", at(0, -150, 720, 60), {"type": "UiImage", "color": [0, 0, 0, 0.95]}, active=False, children=[
+        ui("CheckPanel", at(0, -150, 720, 60), {"type": "UiImage", "color": [0.04, 0.06, 0.1, 1.0]}, active=False, children=[
             ui("Progress", at(-90, 0, 480, 24), {"type": "UiSlider"}),
             button("Cancel", at(260, 0, 140, 48), "Cancel", "cancelCheck", color="#d62828"),
         ]),

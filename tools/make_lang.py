@@ -525,7 +525,7 @@ REACH = ("Level {0}: {1} Münzen", "Niveau {0} : {1} pièces", "Nivel {0}: {1} m
 # The achievements' rewards: the level to reach and the coins they pay.
 REACH_ROWS = [(2, 5), (4, 8), (6, 10), (11, 15), (21, 25)]
 # The case odds: share and colour.
-ODDS = [("0.9", "gold"), ("10", "pink"), ("23", "purple"), ("6", "red"), ("60.1", "blue")]
+ODDS = [("0.9", "gold"), ("10.0", "pink"), ("23.0", "purple"), ("6.0", "red"), ("60.1", "blue")]
 COLOURS = {
     "gold": ("Gold", "or", "oro", "dourado", "oro", "altın", "złoty"),
     "pink": ("Rosa", "rose", "rosa", "rosa", "rosa", "pembe", "różowy"),

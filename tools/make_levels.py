@@ -20,6 +20,8 @@ import json
 import math
 import os
 
+import level_looks
+
 ROOT = os.path.join(os.path.dirname(__file__), "..")
 DOCS = os.path.join(ROOT, "docs")
 # Height of the start; the camera keeps its height between 4 and 6, so
@@ -40,7 +42,8 @@ THEMES = {
     "haunted": dict(title="Scream Story", skyTop="#120c26", skyHorizon="#4a3a72", env="#2e2a3a",
                     ground="#6a6090", soil="#3a3350", wall="#7a6a9a", block="#9a8ab8", platform="#b48cff", lip="#c9b8ff",
                     music="music/spooky.ogg", light="#c8c0ff", ambient="#5a5280", rim="#a890ff",
-                    depth="#160f2a", clouds=0.35, cloud="#6a5a90", backdrop="ridges", near="#221a3c", far="#3a2d5e"),
+                    depth="#160f2a", clouds=0.35, cloud="#6a5a90", backdrop="ridges", near="#221a3c", far="#3a2d5e",
+                    outline="#f2ecff"),
 }
 
 
@@ -476,15 +479,17 @@ def build(level, segs):
 
 # The camera follows a point ahead of and above the runner, so that the
 # runner sits left of centre, the ground in the lower third, and about three
-# seconds of the way ahead are on screen.
-CAM_LEAD, CAM_UP, CAM_DIST, CAM_FOV = 4.0, 4.5, 13.0, 55.0
+# seconds of the way ahead are on screen. It stands close enough that the
+# runner is a sixth of the screen's height, and looks down a little so the
+# ground stays in the lower third.
+CAM_LEAD, CAM_UP, CAM_DIST, CAM_FOV, CAM_PITCH = 5.5, 4.5, 8.8, 55.0, -12.0
 CAM_HALF_WIDTH = CAM_DIST * math.tan(math.radians(CAM_FOV / 2)) * 16.0 / 9.0
 
 
 def camera(L):
     lo = -7.0 + CAM_HALF_WIDTH
     hi = max(lo, L.x + 1.0 - CAM_HALF_WIDTH)
-    return {"name": "Camera", "position": [r(lo), 4.5, CAM_DIST],
+    return {"name": "Camera", "position": [r(lo), 4.5, CAM_DIST], "rotation": [CAM_PITCH, 0, 0],
             "components": [{"type": "Camera", "fov": CAM_FOV},
                            {"type": "CameraController", "target": "Player/CameraTarget", "min": r(lo), "max": r(hi),
                             "canvas": "Canvas"}]}
@@ -519,8 +524,13 @@ def ui(name, rect, *components, children=None, active=True):
     return o
 
 
+# The smallest text, in reference units: 12 px on a phone held sideways
+# (844 x 390 CSS px), over 14 px in a 1280 x 720 window.
+MIN_TEXT = 23
+
+
 def label(text, size=32, color="white", align=None, icon=None):
-    c = {"type": "TextLabel", "text": text, "fontSize": size, "color": color}
+    c = {"type": "TextLabel", "text": text, "fontSize": max(size, MIN_TEXT), "color": color}
     if align:
         c["alignment"] = align
     if icon:
@@ -553,7 +563,7 @@ def with_thumb_size(o):
 def canvas(L, time_limit):
     title = "%s %d-%d" % (L.theme["title"], (L.index - 1) // 10 + 1, (L.index - 1) % 10 + 1)
     # Solid enough that a time-out screen or a hint beneath stays out of the way.
-    pause_panel = ui("Pause", FILL, {"type": "UiImage", "color": [0.03, 0.05, 0.09, 0.94]}, active=False, children=[
+    pause_panel = ui("Pause", FILL, {"type": "UiImage", "color": [0.03, 0.05, 0.09, 1.0]}, active=False, children=[
         ui("Title", {"sizeDelta": [600, 90], "anchoredPosition": [0, 200]}, label("Paused", 64, "yellow")),
         button("Continue", {"sizeDelta": [320, 80], "anchoredPosition": [0, 90]}, "Continue", "Managers", "UIManager", "CloseMenuButtonContinue", icon="play"),
         button("Restart", {"sizeDelta": [320, 80], "anchoredPosition": [0, -10]}, "Restart", "Managers", "UIManager", "NewGame", icon="retry"),
@@ -574,7 +584,8 @@ def canvas(L, time_limit):
            label("Coins : 0", 34, "yellow", "left", icon="star"), {"type": "HudPulse", "popOnChange": True}, THUMB_SIZE),
         ui("Hearts", {"anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1], "sizeDelta": [170, 50], "anchoredPosition": [-128, -20]},
            {"type": "RowLayout", "spacing": 12}, THUMB_SIZE,
-           children=[{"instance": "Heart", "name": "H%d" % i} for i in (1, 2, 3)]),
+           {"type": "LastHeart", "hearts": ["Canvas/Hearts/H%d" % i for i in (1, 2, 3)], "lastHeart": "Canvas/Hearts/Last"},
+           children=[{"instance": "Heart", "name": "H%d" % i} for i in (1, 2, 3)] + [{"instance": "LastHeart", "name": "Last"}]),
         with_thumb_size(button("PauseButton", {"anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1], "sizeDelta": [90, 90],
                                                "anchoredPosition": [-20, -10]},
                                "", "Managers", "UIManager", "MenuButton", color="#264653", size=40, icon="pause")),
@@ -671,16 +682,19 @@ def falling_block_look(theme):
 
 
 def stage_look(L):
-    """The sun and the sky, haze and drop of the level's stage."""
-    t = L.theme
+    """The sun and the sky, haze and drop of the level's stage, at the
+    level's time of day."""
+    t = level_looks.sky_for(L.index, L.theme, L.theme_name)
     return [
         # shines down and away from the camera, so shadows fall behind things
-        {"name": "Sun", "rotation": [-62, 25, 0], "components": [{"type": "DirectionalLight", "intensity": 1.1, "color": t["light"],
-                                                                 "ambient": t["ambient"], "rim": t["rim"] + "66"}]},
+        {"name": "Sun", "rotation": [-62, 25, 0], "components": [{"type": "DirectionalLight", "intensity": t["intensity"], "color": t["light"],
+                                                                 "ambient": t["ambient"], "rim": t["rim"] + "66",
+                                                                 "outline": t.get("outline", "#17122a")}]},
         {"name": "Stage", "components": [{"type": "Environment", "skyTop": t["skyTop"], "skyHorizon": t["skyHorizon"], "ground": t["env"],
                                           "groundHeight": r(L.min_h - 14), "clouds": t["clouds"], "cloudColor": t["cloud"],
                                           "depthColor": t["depth"], "depthTop": r(L.min_h - 1.0), "depthRange": 8.0,
-                                          "fogStart": 6.0, "fogEnd": 90.0, "fogAmount": 0.75, "drawGround": False,
+                                          "fogStart": t.get("fogStart", 6.0), "fogEnd": t.get("fogEnd", 90.0),
+                                          "fogAmount": t.get("fogAmount", 0.75), "drawGround": False,
                                           "backdrop": t["backdrop"], "backdropNear": t["near"], "backdropFar": t["far"]}]},
         {"name": "Backdrop", "children": backdrop(L)},
     ]
@@ -699,7 +713,8 @@ def shape(name, kind, color, pos, size, rot=None, glow=None):
 def backdrop(L):
     """Scenery behind the play plane, near enough to pass by faster than the
     far layers painted into the sky (parallax)."""
-    t, out = L.theme_name, []
+    t, out = L.theme_name, [level_looks.landmark(L.index, L.theme_name, L.x, L.min_h)] if L.index >= 1 else []
+    look = level_looks.sky_for(L.index, L.theme, L.theme_name)
     x0, x1 = -30.0, L.x + 30.0
 
     def rand(k):
@@ -721,7 +736,7 @@ def backdrop(L):
                 x += step
                 k += 1
     else:
-        out.append(shape("Moon", "sphere", "#f4ecff", [L.x * 0.6, 24, -90], [9, 9, 1], glow=1.0))
+        out.append(shape("Moon", "sphere", look.get("moon", "#f4ecff"), [L.x * 0.6, 24, -90], [9, 9, 1], glow=1.0))
         # a haunted house with lit windows, as a silhouette
         hx, base = L.x * 0.35, L.min_h - 2.0
         out.append(shape("House", "box", "#1e1636", [hx, base + 5, -30], [7, 10, 4]))
@@ -781,6 +796,7 @@ def scene(L, time_limit, segs_len):
                             {"type": "TriggerSound", "clip": "sounds/checkpoint.wav", "once": True, "source": "Managers"}]}
             for c in cps]},
         {"name": "Pickups", "children": L.pickups},
+    ] + level_looks.finish_moment(L.index, L.finish_x, L.h) + [
         {"name": "FallZone", "position": [r(end_x / 2), r(L.low - 6), 0],
          "components": [{"type": "BoxCollider", "isTrigger": True, "size": [r(end_x + 40), 4, 12]},
                         {"type": "End", "hearth1": "Canvas/Hearts/H1", "hearth2": "Canvas/Hearts/H2", "hearth3": "Canvas/Hearts/H3",

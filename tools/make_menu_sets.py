@@ -49,7 +49,7 @@ def strip_colliders(objects):
 def stage(theme, x0, x1, props):
     """A stretch of the theme's ground from x0 to x1 (top at y 0) with its
     sun, sky, far layers and a few props; `props` are (kind, x, z)."""
-    L = Level(1, theme)
+    L = Level(0, theme)  # the stage's own look, not a level's time of day
     t = L.theme
     L.h, L.min_h, L.x = 0.0, 0.0, x1
     L.objects.append({"name": "Ground", "position": [(x0 + x1) / 2, -0.5, 0], "components": [

@@ -189,6 +189,26 @@ def heart():
     return cv
 
 
+def heart_outline():
+    """The last life: a heart drawn as a thick outline, the same size as the
+    full heart, so that an empty row never reads as alive."""
+    cv = Canvas(64, 58)
+
+    def inside(x, y, k):
+        u, v = (x - 32) / (28.0 * k), (y - 30 + 2 * (1 - k)) / (28.0 * k)
+        lobe = min((u + 0.5) ** 2 + (v + 0.35) ** 2, (u - 0.5) ** 2 + (v + 0.35) ** 2) <= 0.27
+        point = v >= -0.35 and abs(u) <= 1.02 * (1.0 - (v + 0.35) / 1.3) and v <= 0.95
+        return lobe or point
+
+    for y in range(cv.h):
+        for x in range(cv.w):
+            hits = sum(inside(x + (i + 0.5) / 4, y + (j + 0.5) / 4, 1.0) and
+                       not inside(x + (i + 0.5) / 4, y + (j + 0.5) / 4, 0.66) for i in range(4) for j in range(4))
+            if hits:
+                cv.put(x, y, (240, 70, 90, hits * 255 // 16))
+    return cv
+
+
 # Button icons: white glyphs on a 64 px square, edges smoothed by 4 x 4
 # samples per pixel, with a soft dark shadow below so they read on light
 # buttons too. Shapes are laid out in unit coordinates (x right, y down).
@@ -843,6 +863,7 @@ def all_pictures():
     pictures["case_marker.png"] = panel((255, 255, 255, 255))
     pictures["ui_coin.png"] = coin()
     pictures["ui_heart.png"] = heart()
+    pictures["ui_heart_last.png"] = heart_outline()
     pictures["ui_money.png"] = money()
     pictures["ui_lock.png"] = lock()
     pictures["ui_check.png"] = check()

@@ -26,7 +26,7 @@ from png_read import read_png  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), ".."))
 GAME = os.path.join(ROOT, "build", "release", "skyhop")
-W, H = 640, 360
+W, H = 1280, 720
 MIN_COLOURS = 150
 
 # The result scenes as a player sees them after a level: a win of level 3
@@ -45,6 +45,7 @@ SHOTS = [
     ("level_haunted", "Level21", 130, "level_21.txt", {}),
     ("win", "WinScene", 40, None, WON),
     ("lose", "LoseScene", 50, None, LOST),
+    ("editor", "LevelEditor", 40, None, {}),
 ]
 
 

@@ -2,6 +2,60 @@
 // progress store on IndexedDB, and the host's files when run under node.
 var STORE_DIR = '/home/web_user/.local/share/skyhop';
 
+// IDBFS hears a transaction's error but not its abort, which is how a full
+// quota ends a write: without this the push would never call back.
+function skyhopWatchAborts() {
+  var getDB = IDBFS.getDB;
+  IDBFS.getDB = function (name, callback) {
+    getDB(name, function (err, db) {
+      if (db && !db.skyhopWatched) {
+        db.skyhopWatched = true;
+        var transaction = db.transaction;
+        db.transaction = function () {
+          var t = transaction.apply(db, arguments);
+          t.addEventListener('abort', function () {
+            if (Module['skyhopOnAbort']) Module['skyhopOnAbort'](t.error || 'the write was aborted');
+          });
+          return t;
+        };
+      }
+      callback(err, db);
+    });
+  };
+}
+
+// One tab writes the store: the first to open holds a lock; a later one
+// reads the progress but writes nothing unless the player moves the game
+// there ("Play here" reloads it with `steal`), which stops the first.
+function skyhopClaimStore(done) {
+  var locks = typeof navigator !== 'undefined' && navigator.locks;
+  if (!locks) { done(); return; }
+  var steal = false;
+  try {
+    steal = sessionStorage.getItem('skyhop-take-over') === '1';
+    sessionStorage.removeItem('skyhop-take-over');
+  } catch (e) {}
+  var decided = false;
+  var decide = function (writer) {
+    Module['skyhopStoreWriter'] = writer;
+    if (decided) return;
+    decided = true;
+    if (!writer && Module['skyhopOpenElsewhere']) Module['skyhopOpenElsewhere']();
+    done();
+  };
+  locks.request('skyhop-store', steal ? { steal: true } : { ifAvailable: true }, function (lock) {
+    if (!lock) { decide(false); return; }
+    decide(true);
+    return new Promise(function () {});  // held while the page lives
+  }).catch(function (e) {
+    if (!decided) { decide(true); return; }  // no lock to be had: write as before
+    if (e && e.name === 'AbortError' && Module['skyhopStoreWriter']) {
+      Module['skyhopStoreWriter'] = false;
+      if (Module['skyhopTakenOver']) Module['skyhopTakenOver']();
+    }
+  });
+}
+
 Module['preRun'] = Module['preRun'] || [];
 Module['preRun'].push(function () {
   ENV['SKYHOP_ASSETS'] = '/assets';
@@ -29,37 +83,59 @@ Module['preRun'].push(function () {
     return;
   }
   Module['skyhopStoreOk'] = true;
+  skyhopWatchAborts();
   addRunDependency('skyhop-store');
-  FS.syncfs(true, function (err) {
-    if (err) unavailable('IndexedDB cannot be read (' + err + ')');
-    removeRunDependency('skyhop-store');
+  skyhopClaimStore(function () {
+    FS.syncfs(true, function (err) {
+      if (err) unavailable('IndexedDB cannot be read (' + err + ')');
+      removeRunDependency('skyhop-store');
+    });
   });
+  // Ask the browser not to evict the progress when space runs short.
+  if (navigator.storage && navigator.storage.persist)
+    navigator.storage.persisted().then(function (p) { return p || navigator.storage.persist(); }).catch(function () {});
 });
 
 // Write-through: every committed write is pushed to IndexedDB once the
 // current frame has finished; writes made while a push runs go in the next.
+// A push that fails (a full quota aborts the transaction) leaves the data in
+// memory and is tried again on the next write and when the page is hidden:
+// IndexedDB keeps the old copy, so the next push carries everything since.
 (function () {
-  var queued = false, running = false, again = false;
+  var queued = false, running = false, again = false, told = false;
+  var onAbort = null;
   Module['skyhopSyncs'] = 0;
+  Module['skyhopSyncFailures'] = 0;
+  function writer() { return Module['skyhopStoreOk'] && Module['skyhopStoreWriter'] !== false; }
   function push() {
     queued = false;
-    if (!Module['skyhopStoreOk']) return;
+    if (!writer()) return;
     if (running) { again = true; return; }
     running = true;
-    var failed = function (err) {
+    var ended = false;
+    var end = function (err) {
+      if (ended) return;
+      ended = true;
+      onAbort = null;
       running = false;
-      Module['skyhopStoreOk'] = false;
-      if (Module['skyhopStoreUnavailable']) Module['skyhopStoreUnavailable']('IndexedDB refused the write (' + err + ')');
+      if (err) {
+        Module['skyhopSyncFailures']++;
+        if (!told && Module['skyhopStoreTrouble']) Module['skyhopStoreTrouble'](String(err));
+        told = true;
+        again = false;
+        return;
+      }
+      Module['skyhopSyncs']++;
+      if (told && Module['skyhopStoreRecovered']) Module['skyhopStoreRecovered']();
+      told = false;
+      if (again) { again = false; push(); }
     };
+    onAbort = end;
+    Module['skyhopOnAbort'] = function (err) { if (onAbort) onAbort(err); };
     try {
-      FS.syncfs(false, function (err) {
-        if (err) return failed(err);
-        running = false;
-        Module['skyhopSyncs']++;
-        if (again) { again = false; push(); }
-      });
+      FS.syncfs(false, end);
     } catch (e) {
-      failed(e);
+      end(e);
     }
   }
   Module['skyhopStoreChanged'] = function () {
@@ -72,6 +148,28 @@ Module['preRun'].push(function () {
       if (document.visibilityState === 'hidden') push();
     });
   Module['skyhopStoreFlush'] = push;
+  // Browsers let sound start only from a tap, click or key; a tap on a phone
+  // may bring no mouse event and grants that right on its end, so every such
+  // event tries until the audio runs (and again if the browser suspends it).
+  if (typeof window !== 'undefined' && typeof document !== 'undefined') {
+    var gestures = ['pointerdown', 'pointerup', 'touchstart', 'touchend', 'mousedown', 'click', 'keydown', 'keyup'];
+    var resume = function () {
+      var ctx = Module['SDL2'] && Module['SDL2'].audioContext;
+      if (!ctx) return;
+      if (!ctx.skyhopWatched) {
+        ctx.skyhopWatched = true;
+        ctx.addEventListener('statechange', function () { if (ctx.state !== 'running') listen(); });
+      }
+      if (ctx.state === 'running') {
+        gestures.forEach(function (g) { window.removeEventListener(g, resume, true); });
+        return;
+      }
+      var p = ctx.resume();
+      if (p && p.catch) p.catch(function () {});
+    };
+    var listen = function () { gestures.forEach(function (g) { window.addEventListener(g, resume, true); }); };
+    listen();
+  }
   Module['skyhopStoreLines'] = function () { return runtimeInitialized ? UTF8ToString(_skyhop_store_lines()) : ''; };
   function ask(fn, path) {
     if (!runtimeInitialized) return null;
@@ -170,6 +268,13 @@ Module['preRun'].push(function () {
     var text = UTF8ToString(_skyhop_ui_text(allocateUTF8OnStack(path)));
     stackRestore(sp);
     return text;
+  };
+  Module['skyhopUiTargets'] = function () {
+    if (!runtimeInitialized) return [];
+    return UTF8ToString(_skyhop_ui_targets()).split('\n').filter(Boolean).map(function (line) {
+      var f = line.split('\t'), r = f[2].split(' ').map(Number);
+      return { path: f[0], kind: f[1], left: r[0], top: r[1], right: r[2], bottom: r[3], font: Number(f[3]) };
+    });
   };
   Module['skyhopScene'] = function () { return runtimeInitialized ? UTF8ToString(_skyhop_scene_name()) : ''; };
 })();

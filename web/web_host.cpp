@@ -2,6 +2,7 @@
 
 #include <emscripten.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -154,6 +155,48 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* skyhop_object_position(const char* p
     const sky::Vec3 p = o->position();
     out = std::to_string(p.x) + " " + std::to_string(p.y) + " " + std::to_string(p.z);
   }
+  return out.c_str();
+}
+
+namespace {
+// One line per shown button and per label with text under `o`, for tests
+// that measure what a finger meets and what an eye reads.
+void listTargets(const sky::SceneObject& o, std::string& out) {
+  if (!o.activeInHierarchy()) return;
+  const auto* r = o.get<sky::UiRect>();
+  const auto* t = o.get<sky::TextLabel>();
+  const auto* b = o.get<sky::UiButton>();
+  const auto* c = o.get<sky::TouchControl>();
+  const bool hidden = c && !c->shown();
+  if (r && !hidden && (b || c || (t && !t->text.empty()))) {
+    const auto w = sky::ui::Affine2::of(o.worldMatrix());
+    const sky::Vec2 a = sky::ui::worldToCanvas(o, w.apply(r->rectMin()));
+    const sky::Vec2 z = sky::ui::worldToCanvas(o, w.apply(r->rectMax()));
+    const sky::Vec2 size = sky::ui::currentCanvasSize();
+    const sky::Vec2 lo = glm::min(a, z) / size, hi = glm::max(a, z) / size;
+    // A label's font height as a share of the page's height.
+    const float font = t ? t->fontSize * std::abs(sky::ui::worldToCanvas(o, w.apply({0.0f, 1.0f})).y -
+                                                  sky::ui::worldToCanvas(o, w.apply({0.0f, 0.0f})).y) /
+                               size.y
+                         : 0.0f;
+    out += o.path() + '\t' + (b || c ? "control" : "text") + '\t' + std::to_string(lo.x) + ' ' +
+           std::to_string(1.0f - hi.y) + ' ' + std::to_string(hi.x) + ' ' + std::to_string(1.0f - lo.y) + '\t' +
+           std::to_string(font) + '\n';
+  }
+  for (const sky::SceneObject* ch : o.children()) listTargets(*ch, out);
+}
+}  // namespace
+
+// For tests: every shown control and label of the active scene, a line
+// each: "path<TAB>control|text<TAB>left top right bottom<TAB>font", the
+// rect as fractions of the page from its top left, the font height as a
+// fraction of the page's height (0 for a control without text).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* skyhop_ui_targets() {
+  static std::string out;
+  out.clear();
+  sky::Runtime* rt = runningRuntime();
+  if (sky::Scene* scene = rt ? rt->scene() : nullptr)
+    for (const sky::SceneObject* o : scene->roots()) listTargets(*o, out);
   return out.c_str();
 }
 

@@ -23,7 +23,11 @@ AdOverlay buildAdOverlay(const LocalAdsService& service, Vec2 pixels) {
   AdOverlay o;
   const float k = ui::canvasScaleFor(pixels);  // pixels per UI unit
 
-  if (const LocalBanner* b = service.bannerOnScreen()) {
+  const FullScreenAd* f = service.fullScreen();
+  const bool fullScreen = f && service.fullScreenOpen();
+  // A full-screen ad covers everything, the banner too: drawing the banner
+  // first would still put its title over the ad, since texts go after rects.
+  if (const LocalBanner* b = fullScreen ? nullptr : service.bannerOnScreen()) {
     const HouseAdvert& ad = kHouseAdverts[static_cast<std::size_t>(b->creative()) % kHouseAdvertCount];
     const Vec2 size{static_cast<float>(b->size().width) * k, static_cast<float>(b->size().height) * k};
     const float left = (pixels.x - size.x) * 0.5f;
@@ -35,8 +39,7 @@ AdOverlay buildAdOverlay(const LocalAdsService& service, Vec2 pixels) {
     o.texts.push_back({{left + size.x * 0.5f, top + size.y * 0.5f}, 18.0f * k, ad.accent, ad.title});
   }
 
-  const FullScreenAd* f = service.fullScreen();
-  if (f && service.fullScreenOpen()) {
+  if (fullScreen) {
     const HouseAdvert& ad = kHouseAdverts[static_cast<std::size_t>(f->creative()) % kHouseAdvertCount];
     o.fullScreen = true;
     o.rects.push_back({{0.0f, 0.0f}, pixels, ad.background});

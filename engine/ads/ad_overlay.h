@@ -2,7 +2,8 @@
 // pixels (origin top left, y down), laid out for a screen size: the banner
 // at the bottom centre (320 x 50 UI units, scaled like the UI), and a
 // full-screen ad with its house advert, the video's progress and, once it
-// may be used, the close control in the top right corner. The renderer
+// may be used, the close control in the top right corner. A full-screen ad
+// hides the banner while it shows. The renderer
 // draws these after the UI; the same layout answers where the close
 // control is for pointer input.
 #pragma once

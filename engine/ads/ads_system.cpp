@@ -7,6 +7,7 @@
 
 #include "engine/loop/runtime.h"
 #include "engine/loop/sdl_events.h"
+#include "engine/loop/window_size.h"
 #include "engine/loop/settings.h"
 #include "engine/input/script_player.h"
 #include "engine/core/virtual_input.h"
@@ -87,7 +88,7 @@ void AdsSystem::onSdlEvent(const void* event) {
   float x = -1.0f, y = -1.0f;
   if (e.type == SDL_MOUSEBUTTONDOWN && e.button.which != SDL_TOUCH_MOUSEID) {
     int w = 0, h = 0;
-    if (SDL_Window* win = SDL_GetWindowFromID(e.button.windowID)) SDL_GetWindowSize(win, &w, &h);
+    if (SDL_Window* win = SDL_GetWindowFromID(e.button.windowID)) windowSize(win, &w, &h);
     if (w > 0 && h > 0) {
       x = static_cast<float>(e.button.x) / static_cast<float>(w);
       y = static_cast<float>(e.button.y) / static_cast<float>(h);

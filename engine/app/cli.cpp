@@ -14,7 +14,9 @@
 #include "engine/loop/runtime.h"
 #include "engine/app/systems.h"
 #include "engine/core/services.h"
+#include "engine/input/run_recording.h"
 #include "engine/input/script_player.h"
+#include "engine/scene/content_id.h"
 #include "engine/bot/level_check.h"
 #include "engine/scene/assets.h"
 #include "engine/store/sqlite_store.h"
@@ -63,7 +65,8 @@ bool parseNumber(const std::string& s, T& out) {
 const char* usageText() {
   return "usage: skyhop [--headless] [--scene NAME|INDEX] [--store PATH] [--settings PATH]\n"
          "              [--frames N] [--fps F] [--until-scene NAME] [--input FILE] [--record FILE]\n"
-         "              [--seed N] [--trace] [--print-store] [--screenshot FILE.png] [--paths]\n";
+         "              [--seed N] [--trace] [--print-store] [--screenshot FILE.png] [--paths]\n"
+         "              [--record-run FILE] [--replay-run FILE] [--content-id]\n";
 }
 
 std::optional<CliOptions> parseCommandLine(int argc, const char* const* argv, std::string* error) {
@@ -82,11 +85,13 @@ std::optional<CliOptions> parseCommandLine(int argc, const char* const* argv, st
     std::string v;
     if (a == "--headless") o.headless = true;
     else if (a == "--paths") o.paths = true;
+    else if (a == "--content-id") o.contentId = true;
     else if (a == "--trace") o.trace = true;
     else if (a == "--print-store") o.printStore = true;
     else if (a == "--help" || a == "-h") o.help = true;
     else if (a == "--scene" || a == "--store" || a == "--settings" || a == "--until-scene" || a == "--input" ||
-             a == "--record" || a == "--screenshot" || a == "--frames" || a == "--fps" || a == "--seed") {
+             a == "--record" || a == "--screenshot" || a == "--frames" || a == "--fps" || a == "--seed" ||
+             a == "--record-run" || a == "--replay-run") {
       if (!value(v)) return fail(a + " needs a value");
       if (a == "--scene") o.scene = v;
       else if (a == "--store") o.store = v;
@@ -94,6 +99,8 @@ std::optional<CliOptions> parseCommandLine(int argc, const char* const* argv, st
       else if (a == "--until-scene") o.untilScene = v;
       else if (a == "--input") o.input = v;
       else if (a == "--record") o.record = v;
+      else if (a == "--record-run") o.recordRun = v;
+      else if (a == "--replay-run") o.replayRun = v;
       else if (a == "--screenshot") o.screenshot = v;
       else if (a == "--frames") {
         if (!parseNumber(v, o.frames) || o.frames < 0) return fail("--frames: expected a whole number >= 0, got '" + v + "'");
@@ -108,9 +115,11 @@ std::optional<CliOptions> parseCommandLine(int argc, const char* const* argv, st
       return fail("unknown argument '" + a + "'");
     }
   }
-  if (o.paths) return o;
+  if (o.paths || o.contentId) return o;
+  if (!o.replayRun.empty() && !o.input.empty()) return fail("--replay-run holds its own input: drop --input");
+  if (!o.replayRun.empty() && !o.headless) return fail("--replay-run needs --headless");
   if (o.headless && !o.screenshot.empty()) return fail("--screenshot needs a window (drop --headless)");
-  if (o.headless && o.frames < 0 && o.untilScene.empty() && o.input.empty())
+  if (o.headless && o.frames < 0 && o.untilScene.empty() && o.input.empty() && o.replayRun.empty())
     return fail("--headless needs --frames, --until-scene or --input to know when to stop");
   return o;
 }
@@ -165,6 +174,12 @@ std::unique_ptr<AppRun> AppRun::start(int argc, const char* const* argv, void (*
     printRunPaths(o);
     return nullptr;
   }
+  if (o.contentId) {
+    const std::string id = contentId(&err);
+    if (id.empty()) return failed(err);
+    std::printf("%s\n", id.c_str());
+    return nullptr;
+  }
   std::vector<std::string> warnings;
   auto settings = loadRunSettings(runSettingsSources(o), &warnings, &err);
   for (const auto& w : warnings) logWarning(w);
@@ -172,6 +187,18 @@ std::unique_ptr<AppRun> AppRun::start(int argc, const char* const* argv, void (*
   ro.settings = std::move(*settings);
 
   std::unique_ptr<ScriptPlayer> script;
+  std::optional<RunRecording> replay;
+  if (!o.replayRun.empty()) {
+    std::string text;
+    if (!readWholeFile(o.replayRun, text)) return failed(o.replayRun + ": cannot read the run recording");
+    replay = parseRunRecording(text, o.replayRun, &err);
+    if (!replay) return failed(err);
+    auto cmds = parseInputScript(replay->script, o.replayRun, &err);
+    if (!cmds) return failed(err);
+    script = std::make_unique<ScriptPlayer>(std::move(*cmds), o.replayRun);
+    // The recorded frames end the run, not the script's last line.
+    if (ro.frameLimit < 0) ro.frameLimit = static_cast<long long>(replay->deltas.size());
+  }
   if (!o.input.empty()) {
     std::string text;
     if (!readWholeFile(o.input, text)) return failed(o.input + ": cannot read the input script");
@@ -205,11 +232,25 @@ std::unique_ptr<AppRun> AppRun::start(int argc, const char* const* argv, void (*
   parts->player = script.get();
   if (script) rt.addSystem(std::move(script));
   if (!installSystems(rt, o, parts->player, &err)) return failed(err);
+  if (replay) {
+    auto frames = std::make_unique<RecordedFrames>(std::move(replay->deltas));
+    rt.setFrameTimer(frames.get());
+    rt.addSystem(std::move(frames));
+    const int at = rt.scenes().roster().indexOf(replay->scene);
+    int asked = -1;
+    if (at < 0 || at != replay->buildIndex)
+      return failed(o.replayRun + ": recorded in scene '" + replay->scene + "' (" +
+                    std::to_string(replay->buildIndex) + "), which this game does not have at that index");
+    if (!o.scene.empty() && (parseNumber(o.scene, asked) ? asked != at : o.scene != replay->scene))
+      return failed(o.replayRun + ": recorded in scene '" + replay->scene + "', not '" + o.scene + "'");
+    rt.clock().restore(replay->startFrame, replay->startScaled, replay->startUnscaled);
+  }
 
   std::vector<LoadError> errors;
   bool opened;
   int index = 0;
-  if (o.scene.empty()) opened = rt.openFirst(0, errors);
+  if (replay) opened = rt.openFirst(replay->buildIndex, errors);
+  else if (o.scene.empty()) opened = rt.openFirst(0, errors);
   else if (parseNumber(o.scene, index)) opened = rt.openFirst(index, errors);
   else opened = rt.openFirst(o.scene, errors);
   if (!opened) return failed(errors.empty() ? "the first scene did not load" : errors.front().text());
@@ -248,6 +289,17 @@ int AppRun::finish() {
   }
   if (rt.exitStatus() != 0) p.status = rt.exitStatus();
   rt.endRun();
+  if (!p.options.recordRun.empty()) {
+    const SceneRun& last = lastSceneRun();
+    const std::string text = !last.recording.empty() ? last.recording
+                             : rt.system<RunRecorder>()  ? rt.system<RunRecorder>()->current()
+                                                         : std::string();
+    std::FILE* f = std::fopen(p.options.recordRun.c_str(), "wb");
+    if (!f || std::fwrite(text.data(), 1, text.size(), f) != text.size() || std::fclose(f) != 0) {
+      std::fprintf(stderr, "skyhop: %s: cannot write the run recording\n", p.options.recordRun.c_str());
+      p.status = 2;
+    }
+  }
   if (p.options.trace) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(rt.stateHash()));

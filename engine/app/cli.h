@@ -20,12 +20,15 @@ struct CliOptions {
   std::string untilScene;
   std::string input;
   std::string record;
+  std::string recordRun;  // the run of the last scene left, written at the end
+  std::string replayRun;  // a run recording, replayed frame by frame
   std::uint64_t seed = 0;
   bool trace = false;
   bool printStore = false;
   std::string screenshot;
   bool help = false;
   bool paths = false;  // print where the game reads and writes, then stop
+  bool contentId = false;  // print the fingerprint of the game's content, then stop
 };
 
 // Parses argv; nullopt with a one-line reason in *error.

@@ -1,6 +1,8 @@
 // Advances the game clock once per rendered frame.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/clock.h"
 
 namespace sky {
@@ -34,6 +36,17 @@ class ClockDriver {
     clock_.deltaTime_ = GameClock::kFixedStep;
   }
   void leavePhysicsStep() { clock_.deltaTime_ = savedDelta_; }
+  // The clock as it stands, and set back to such a state: a recorded run
+  // starts its replay from the clock its scene opened at.
+  double scaledSeconds() const { return scaled_; }
+  double unscaledSeconds() const { return unscaled_; }
+  void restore(std::int64_t frames, double scaled, double unscaled) {
+    scaled_ = scaled;
+    unscaled_ = unscaled;
+    clock_.frameCount_ = frames;
+    clock_.time_ = static_cast<float>(scaled_);
+    clock_.unscaledTime_ = static_cast<float>(unscaled_);
+  }
   void reset() {
     clock_ = GameClock{};
     pauseReasons_ = 0;

@@ -26,6 +26,19 @@ std::unique_ptr<InputRecorder> InputRecorder::open(const std::string& path, std:
   return std::unique_ptr<InputRecorder>(new InputRecorder(f, path));
 }
 
+std::unique_ptr<InputRecorder> InputRecorder::inMemory() {
+  auto r = std::unique_ptr<InputRecorder>(new InputRecorder(nullptr, ""));
+  r->memory_ = true;
+  return r;
+}
+
+void InputRecorder::restart() {
+  text_.clear();
+  polls_ = 0;
+  lastLine_ = 1;
+  axes_.clear();
+}
+
 InputRecorder::~InputRecorder() { close(); }
 
 void InputRecorder::close() {
@@ -35,10 +48,16 @@ void InputRecorder::close() {
 }
 
 void InputRecorder::line(std::int64_t poll, const std::string& text) {
-  if (!file_) return;
+  if (!writing()) return;
   const std::int64_t wait = poll - lastLine_;
-  if (wait > 0) std::fprintf(file_, "+%" PRId64 " ", wait);
-  std::fprintf(file_, "%s\n", text.c_str());
+  if (memory_) {
+    if (wait > 0) text_ += "+" + std::to_string(wait) + " ";
+    text_ += text;
+    text_ += '\n';
+  } else {
+    if (wait > 0) std::fprintf(file_, "+%" PRId64 " ", wait);
+    std::fprintf(file_, "%s\n", text.c_str());
+  }
   lastLine_ = poll;
 }
 
@@ -56,8 +75,8 @@ bool scriptWord(const std::string& s) {
 
 void InputRecorder::capture(const VirtualInput& in) {
   const std::int64_t poll = ++polls_;
-  if (!file_) return;
-  in.forEachAxis([&](const std::string& name, float value) {
+  if (!writing()) return;
+  in.forEachAxis([this, poll](const std::string& name, float value) {
     if (!scriptWord(name)) return;
     float* last = nullptr;
     for (auto& [n, v] : axes_)
@@ -72,7 +91,7 @@ void InputRecorder::capture(const VirtualInput& in) {
     std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(value));
     line(poll, "hold " + name + " " + buf);
   });
-  in.forEachButton([&](const VirtualInput::EdgeState& b) {
+  in.forEachButton([this, poll](const VirtualInput::EdgeState& b) {
     if (!scriptWord(b.name)) return;
     // Edge pairs inside one frame are written out in an order that gives
     // the same edges and the same held state on replay.
@@ -86,10 +105,23 @@ void InputRecorder::capture(const VirtualInput& in) {
       line(poll, "up " + b.name);
     }
   });
-  in.forEachKey([&](const VirtualInput::EdgeState& k) {
+  in.forEachKey([this, poll](const VirtualInput::EdgeState& k) {
     if (k.down && scriptWord(k.name)) line(poll, "key " + k.name);
   });
-  std::fflush(file_);
+  if (file_) std::fflush(file_);
+}
+
+void InputRecorder::heldNow(const VirtualInput& in) {
+  in.forEachAxis([this](const std::string& name, float value) {
+    if (!scriptWord(name) || value == 0.0f) return;
+    axes_.emplace_back(name, value);
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(value));
+    line(1, "hold " + name + " " + buf);
+  });
+  in.forEachButton([this](const VirtualInput::EdgeState& b) {
+    if (scriptWord(b.name) && b.held) line(1, "down " + b.name);
+  });
 }
 
 // ---- the input stage ---------------------------------------------------------

@@ -23,7 +23,16 @@ struct ScriptCommand;
 class InputRecorder {
  public:
   static std::unique_ptr<InputRecorder> open(const std::string& path, std::string* error);
+  // Keeps the script in memory (text()) rather than in a file.
+  static std::unique_ptr<InputRecorder> inMemory();
   ~InputRecorder();
+
+  const std::string& text() const { return text_; }
+  // Starts over: an empty script whose first input stage is the next one.
+  void restart();
+  // What is held at the start of a recording (an axis, a button kept down
+  // across a scene change) acts at its first input stage.
+  void heldNow(const VirtualInput& in);
 
   // A scene became active: it is in place for the next input stage.
   void sceneActivated(const std::string& name);
@@ -36,9 +45,12 @@ class InputRecorder {
  private:
   explicit InputRecorder(std::FILE* f, std::string path) : file_(f), path_(std::move(path)) {}
   void line(std::int64_t poll, const std::string& text);
+  bool writing() const { return file_ || memory_; }
 
   std::FILE* file_;
   std::string path_;
+  bool memory_ = false;
+  std::string text_;
   std::int64_t polls_ = 0;     // input stages seen so far
   std::int64_t lastLine_ = 1;  // the first line's wait counts from the first stage
   std::vector<std::pair<std::string, float>> axes_;

@@ -19,6 +19,8 @@ class NoHost final : public UserLevelHost {
   }
   bool playing() const override { return false; }
   const std::string& playingFile() const override { return empty_; }
+  void setEndListener(EndListener) override {}
+  void reportEnd(bool, float) override {}
 
  private:
   std::string empty_;
@@ -40,6 +42,12 @@ UserLevelSystem::UserLevelSystem(SceneManager& scenes) : scenes_(scenes) {
 UserLevelSystem::~UserLevelSystem() {
   leaveSandbox();
   if (gHost == this) installUserLevelHost(nullptr);
+}
+
+void UserLevelSystem::reportEnd(bool won, float seconds) {
+  if (!sandboxed_ || !onEnd_) return;
+  EndListener call = onEnd_;  // the listener may set a new one
+  call(won, seconds);
 }
 
 bool UserLevelSystem::play(const std::string& sceneFile, const std::vector<std::string>& carried,

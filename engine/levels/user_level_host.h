@@ -24,6 +24,8 @@ class UserLevelSystem final : public RuntimeSystem, public UserLevelHost {
             std::string* error) override;
   bool playing() const override { return sandboxed_; }
   const std::string& playingFile() const override { return file_; }
+  void setEndListener(EndListener listener) override { onEnd_ = std::move(listener); }
+  void reportEnd(bool won, float seconds) override;
 
   void sceneActivated(Runtime& rt, Scene& scene) override;
   void pollInput(Runtime& rt) override;
@@ -41,6 +43,7 @@ class UserLevelSystem final : public RuntimeSystem, public UserLevelHost {
   std::unique_ptr<MemoryStore> scratch_;
   ProgressStore* real_ = nullptr;
   bool sandboxed_ = false;
+  EndListener onEnd_;
 };
 
 // nullptr: none (play() refuses).

@@ -17,8 +17,19 @@
 namespace sky::render {
 
 namespace {
-constexpr float kBakeSize = 48.0f;
-constexpr const char* kFallbackFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+// Baked large enough for titles; smaller text samples the atlas's
+// filtered smaller copies, which keep every stroke of a glyph.
+constexpr float kBakeSize = 64.0f;
+constexpr int kPadding = 1 << Font::kAtlasLevels;
+
+struct FaceFiles {
+  const char* pattern;   // fontconfig
+  const char* fallback;  // Debian's path, which the browser build ships too
+};
+constexpr FaceFiles kFaces[kFontFaceCount] = {
+    {"DejaVu Sans:style=Book", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"},
+    {"Comfortaa:style=Bold", "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf"},
+};
 
 struct Range {
   int first;
@@ -78,11 +89,12 @@ struct Font::Impl {
 
 Font::~Font() { delete impl_; }
 
-std::string findFontFile() {
+std::string findFontFile(FontFace face) {
+  const FaceFiles& files = kFaces[static_cast<int>(face)];
   std::string found;
 #if !defined(__EMSCRIPTEN__)  // the browser build ships the fallback file in its data
   if (FcInit()) {
-    FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>("DejaVu Sans:style=Book"));
+    FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(files.pattern));
     FcConfigSubstitute(nullptr, pat, FcMatchPattern);
     FcDefaultSubstitute(pat);
     FcResult res = FcResultNoMatch;
@@ -96,9 +108,16 @@ std::string findFontFile() {
     FcFini();  // nothing else here uses fontconfig; let it free its caches
   }
 #endif
-  // Only TrueType files can be baked.
+  // Only TrueType files can be baked; a match of another family (fontconfig
+  // always answers) means the face is not installed under that name.
   auto ttf = [](const std::string& f) { return f.size() > 4 && f.compare(f.size() - 4, 4, ".ttf") == 0; };
-  if (found.empty() || !ttf(found)) found = kFallbackFont;
+  const std::string family(files.pattern, std::string(files.pattern).find(':'));
+  auto named = [&](const std::string& f) {
+    std::string base = f.substr(f.find_last_of('/') + 1), want = family;
+    std::erase(want, ' ');
+    return base.compare(0, want.size(), want) == 0;
+  };
+  if (found.empty() || !ttf(found) || !named(found)) found = files.fallback;
   return found;
 }
 
@@ -113,11 +132,14 @@ bool Font::load(const std::string& file) {
   int total = 0;
   for (const Range& r : kRanges) total += r.count;
   impl->chars.resize(static_cast<std::size_t>(total));
-  for (int size : {1024, 2048}) {
-    atlasW_ = atlasH_ = size;
-    atlas_.assign(static_cast<std::size_t>(size) * static_cast<std::size_t>(size), 0);
+  // Sides are multiples of the padding, so each smaller copy halves evenly.
+  constexpr int kSizes[][2] = {{1024, 1024}, {2048, 1024}, {2048, 2048}};
+  for (const auto& size : kSizes) {
+    atlasW_ = size[0];
+    atlasH_ = size[1];
+    atlas_.assign(static_cast<std::size_t>(atlasW_) * static_cast<std::size_t>(atlasH_), 0);
     stbtt_pack_context pc;
-    if (!stbtt_PackBegin(&pc, atlas_.data(), size, size, 0, 1, nullptr)) return false;
+    if (!stbtt_PackBegin(&pc, atlas_.data(), atlasW_, atlasH_, 0, kPadding, nullptr)) return false;
     std::vector<stbtt_pack_range> ranges;
     int offset = 0;
     for (const Range& r : kRanges) {
@@ -132,7 +154,7 @@ bool Font::load(const std::string& file) {
     const int ok = stbtt_PackFontRanges(&pc, impl->ttf.data(), 0, ranges.data(), static_cast<int>(ranges.size()));
     stbtt_PackEnd(&pc);
     if (ok) break;
-    if (size == 2048) return false;
+    if (&size == &kSizes[std::size(kSizes) - 1]) return false;
   }
   int a = 0, d = 0, g = 0;
   stbtt_GetFontVMetrics(&impl->info, &a, &d, &g);
@@ -144,16 +166,37 @@ bool Font::load(const std::string& file) {
   return true;
 }
 
-const Font* Font::shared() {
-  static std::once_flag once;
-  static std::unique_ptr<Font> font;
-  std::call_once(once, [] {
+const Font* Font::shared(FontFace face) {
+  static std::once_flag once[kFontFaceCount];
+  static std::unique_ptr<Font> fonts[kFontFaceCount];
+  const int i = static_cast<int>(face);
+  std::call_once(once[i], [face, i] {
     std::unique_ptr<Font> f(new Font());
-    const std::string file = findFontFile();
-    if (f->load(file)) font = std::move(f);
-    else logWarning("text: cannot load the font " + file + "; labels are not drawn");
+    const std::string file = findFontFile(face);
+    if (f->load(file)) {
+      fonts[i] = std::move(f);
+    } else if (face != FontFace::Text) {
+      logWarning("text: cannot load the font " + file + "; titles and buttons use the text face");
+    } else {
+      logWarning("text: cannot load the font " + file + "; labels are not drawn");
+    }
   });
-  return font.get();
+  if (!fonts[i] && face != FontFace::Text) return shared(FontFace::Text);
+  return fonts[i].get();
+}
+
+void Font::padForDrawing(std::vector<GlyphQuad>& quads, float fontSize) const {
+  // Half the padding: neighbours in the atlas stay apart.
+  const float texels = static_cast<float>(kPadding) * 0.5f;
+  const Vec2 d{texels * fontSize / kBakeSize, texels * fontSize / kBakeSize};
+  const Vec2 t{texels / static_cast<float>(atlasW_), texels / static_cast<float>(atlasH_)};
+  for (GlyphQuad& q : quads) {
+    q.p0 -= d;
+    q.p1 += d;
+    // uv0 is the bottom-left corner (the atlas's lower row).
+    q.uv0 = {q.uv0.x - t.x, q.uv0.y + t.y};
+    q.uv1 = {q.uv1.x + t.x, q.uv1.y - t.y};
+  }
 }
 
 float Font::lineHeight(float fontSize) const {

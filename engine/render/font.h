@@ -1,5 +1,8 @@
-// The UI font: DejaVu Sans found through fontconfig, baked once into a
-// glyph atlas (one byte of coverage per pixel), and text layout in a rect.
+// The UI fonts: a readable text face (DejaVu Sans) and a rounded display
+// face for titles and buttons (Comfortaa Bold), found through fontconfig,
+// each baked once into a glyph atlas (one byte of coverage per pixel, with
+// room around each glyph for the atlas's smaller copies), and text layout
+// in a rect.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +13,9 @@
 #include "platform/ui.h"
 
 namespace sky::render {
+
+enum class FontFace : std::uint8_t { Text, Display };
+constexpr int kFontFaceCount = 2;
 
 struct GlyphQuad {
   Vec2 p0, p1;    // local units, y up: bottom-left and top-right
@@ -22,9 +28,13 @@ struct TextBlock {
 
 class Font {
  public:
-  // The shared font, loaded on first use; nullptr (with one warning) when
-  // no font can be read.
-  static const Font* shared();
+  // The shared font of a face, loaded on first use. The display face falls
+  // back to the text face when it cannot be read; nullptr (with one
+  // warning) when no font can be read at all.
+  static const Font* shared(FontFace face = FontFace::Text);
+  // How many of the atlas's smaller copies keep glyphs apart: the padding
+  // between glyphs covers a texel at each of them.
+  static constexpr int kAtlasLevels = 3;
 
   int atlasWidth() const { return atlasW_; }
   int atlasHeight() const { return atlasH_; }
@@ -42,6 +52,11 @@ class Font {
   // Whether the font draws the character itself (not as '?').
   bool hasGlyph(std::uint32_t codepoint) const;
 
+  // Widens laid-out glyph quads into the padding around each glyph, for
+  // drawing: the atlas's smaller copies spread a glyph's ink a little past
+  // its box, and a quad cut at the box would lose it.
+  void padForDrawing(std::vector<GlyphQuad>& quads, float fontSize) const;
+
   struct Impl;
   ~Font();
 
@@ -54,7 +69,7 @@ class Font {
   Impl* impl_ = nullptr;
 };
 
-// The font file: fontconfig's match for DejaVu Sans, else the usual path.
-std::string findFontFile();
+// The face's font file: fontconfig's match, else the usual Debian path.
+std::string findFontFile(FontFace face = FontFace::Text);
 
 }  // namespace sky::render

@@ -43,7 +43,8 @@ void destroyMesh(GpuMesh& g) {
 TextureCache::~TextureCache() {
   for (auto& [p, t] : textures_)
     if (t.id) glDeleteTextures(1, &t.id);
-  if (fontTex_) glDeleteTextures(1, &fontTex_);
+  for (int i = 0; i < kFontFaceCount; ++i)
+    if (fontTex_[i] && (i == 0 || fontTex_[i] != fontTex_[0])) glDeleteTextures(1, &fontTex_[i]);
 }
 
 const Texture* TextureCache::get(const std::string& path) {
@@ -75,21 +76,27 @@ const Texture* TextureCache::get(const std::string& path) {
   return t.id ? &slot : nullptr;
 }
 
-GLuint TextureCache::font() {
-  if (fontTried_) return fontTex_;
-  fontTried_ = true;
-  const Font* f = Font::shared();
+GLuint TextureCache::font(FontFace face) {
+  const int i = static_cast<int>(face);
+  if (fontTried_[i]) return fontTex_[i];
+  fontTried_[i] = true;
+  const Font* f = Font::shared(face);
   if (!f) return 0;
-  glGenTextures(1, &fontTex_);
-  glBindTexture(GL_TEXTURE_2D, fontTex_);
+  if (face != FontFace::Text && f == Font::shared(FontFace::Text)) return fontTex_[i] = font(FontFace::Text);
+  glGenTextures(1, &fontTex_[i]);
+  glBindTexture(GL_TEXTURE_2D, fontTex_[i]);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, f->atlasWidth(), f->atlasHeight(), 0, GL_RED, GL_UNSIGNED_BYTE,
                f->atlas().data());
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  // Small text reads from the filtered smaller copies: sampled straight from
+  // the big bake, thin strokes fall between the samples and vanish.
+  glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, Font::kAtlasLevels);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  return fontTex_;
+  return fontTex_[i];
 }
 
 FrameTarget::~FrameTarget() {

@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 
+#include "engine/render/font.h"
 #include "engine/render/shapes.h"
 
 namespace sky::render {
@@ -33,13 +34,14 @@ class TextureCache {
   TextureCache& operator=(const TextureCache&) = delete;
   ~TextureCache();
   const Texture* get(const std::string& path);
-  // The shared font's atlas (single channel), or 0 without a font.
-  GLuint font();
+  // A face's atlas (single channel, with its smaller copies), or 0
+  // without a font.
+  GLuint font(FontFace face = FontFace::Text);
 
  private:
   std::map<std::string, Texture> textures_;
-  GLuint fontTex_ = 0;
-  bool fontTried_ = false;
+  GLuint fontTex_[kFontFaceCount] = {};
+  bool fontTried_[kFontFaceCount] = {};
 };
 
 // The offscreen colour and depth buffers a frame is drawn into.

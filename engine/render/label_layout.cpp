@@ -9,6 +9,11 @@ namespace sky::render {
 namespace {
 constexpr float kAutoIconScale = 1.15f;  // of the font size
 constexpr float kGapScale = 0.3f;        // of the icon size
+constexpr float kTitleSize = 40.0f;      // reference units
+
+// The label itself, or the object it names (a button's text is its child).
+bool onButton(const SceneObject& o) { return o.get<UiButton>() || (o.parent() && o.parent()->get<UiButton>()); }
+
 // A text too long for its rect (a long word in another language, larger
 // text) shrinks in steps down to this share of its size.
 constexpr float kShrinkStep = 0.92f;
@@ -32,6 +37,14 @@ TextBlock fitted(const Font& font, const std::string& text, float size, Vec2 mn,
   }
 }
 }  // namespace
+
+FontFace labelFace(const SceneObject& o, const TextLabel& label) {
+  if (label.face == TextFace::Text) return FontFace::Text;
+  if (label.face == TextFace::Display) return FontFace::Display;
+  return label.fontSize >= kTitleSize || onButton(o) ? FontFace::Display : FontFace::Text;
+}
+
+const Font* labelFont(const SceneObject& o, const TextLabel& label) { return Font::shared(labelFace(o, label)); }
 
 LabelLayout layoutLabel(const Font& font, const TextLabel& label, Vec2 mn, Vec2 mx, std::vector<GlyphQuad>& glyphs) {
   LabelLayout out;

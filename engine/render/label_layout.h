@@ -6,6 +6,7 @@
 
 #include "engine/render/font.h"
 #include "platform/math.h"
+#include "platform/scene_object.h"
 #include "platform/ui.h"
 
 namespace sky::render {
@@ -14,6 +15,12 @@ struct LabelLayout {
   bool hasIcon = false;
   Vec2 icon0{0, 0}, icon1{0, 0};  // the icon's corners in local units
 };
+
+// The face a label is set in: the one it names, else
+// the display face for titles (large text) and for what stands on a button.
+FontFace labelFace(const SceneObject& o, const TextLabel& label);
+// The shared font of that face (nullptr without any font).
+const Font* labelFont(const SceneObject& o, const TextLabel& label);
 
 // Lays out the label's text into `glyphs` and places its icon (if any)
 // left of the text, the pair aligned as the text alone would be.

@@ -96,7 +96,7 @@ void ParticlePass::draw(const Mat4& view, const Mat4& viewProj, float now, Textu
   const Vec3 up{view[0][1], view[1][1], view[2][1]};
   if (!labelTried_) {
     labelTried_ = true;
-    if (const Font* f = Font::shared()) f->layout("+1", 100.0f, {-200, -60}, {200, 60}, TextAlign::Center, false, label_);
+    if (const Font* f = Font::shared(FontFace::Display)) f->layout("+1", 100.0f, {-200, -60}, {200, 60}, TextAlign::Center, false, label_);
   }
   for (const Particle& p : pool.particles()) {
     if (p.life <= 0.0f) continue;
@@ -129,7 +129,7 @@ void ParticlePass::draw(const Mat4& view, const Mat4& viewProj, float now, Textu
   glUseProgram(prog_);
   glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, glm::value_ptr(viewProj));
   glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, textures.font());
+  glBindTexture(GL_TEXTURE_2D, textures.font(FontFace::Display));
   glUniform1i(uFont_, 0);
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);

@@ -14,7 +14,7 @@ namespace sky {
 bool parseEffect(std::string_view name, Effect& out) {
   static constexpr std::pair<std::string_view, Effect> names[] = {
       {"none", Effect::None}, {"sparkle", Effect::Sparkle}, {"dust", Effect::Dust},        {"puff", Effect::Puff},
-      {"burst", Effect::Burst}, {"poof", Effect::Poof},     {"confetti", Effect::Confetti}};
+      {"burst", Effect::Burst}, {"poof", Effect::Poof},     {"confetti", Effect::Confetti}, {"fireball", Effect::Fireball}};
   for (const auto& [n, e] : names)
     if (n == name) {
       out = e;
@@ -23,7 +23,9 @@ bool parseEffect(std::string_view name, Effect& out) {
   return false;
 }
 
-void playEffect(Effect effect, Vec3 at) { render::particlePool().spawn(effect, at, gameClock().unscaledTime()); }
+void playEffect(Effect effect, Vec3 at, float ahead) {
+  render::particlePool().spawn(effect, at, gameClock().unscaledTime(), ahead);
+}
 
 void ParticleEmitter::play() {
   if (isActiveAndEnabled()) playEffect(effect, object().position() + offset);
@@ -74,7 +76,8 @@ float ParticlePool::shake(float now) const {
   return 0.12f * (1.0f - t / 0.35f);
 }
 
-void ParticlePool::spawn(Effect effect, Vec3 at, float now) {
+void ParticlePool::spawn(Effect effect, Vec3 at, float now, float ahead) {
+  const float dir = ahead < 0.0f ? -1.0f : 1.0f;
   // Its own random stream: effects must not change what the game draws
   // from the seeded source (case results, music).
   auto rnd = [this](float lo, float hi) {
@@ -179,6 +182,25 @@ void ParticlePool::spawn(Effect effect, Vec3 at, float now) {
         p.spin = rnd(-9.0f, 9.0f);
         p.color = kColors[i % 5];
         p.look = ParticleLook::Flake;
+      });
+      break;
+    case Effect::Fireball:
+      // A hot core that flies ahead and a trail of sparks that fall behind it.
+      emit(10, [&](Particle& p, int i, int) {
+        p.velocity = {dir * rnd(7.0f, 8.0f), rnd(-0.3f, 0.3f), rnd(-0.2f, 0.2f)};
+        p.life = rnd(0.5f, 0.6f);
+        p.size0 = i < 4 ? 0.45f : rnd(0.25f, 0.35f);
+        p.size1 = p.size0 * 0.4f;
+        p.color = i < 4 ? Color::rgba(1.0f, 0.95f, 0.55f) : Color::rgba(1.0f, 0.5f, 0.1f, 0.9f);
+      });
+      emit(14, [&](Particle& p, int i, int) {
+        p.velocity = {dir * rnd(2.5f, 6.5f), rnd(-0.2f, 1.2f), rnd(-0.4f, 0.4f)};
+        p.gravity = 3.0f;
+        p.life = rnd(0.35f, 0.6f);
+        p.size0 = rnd(0.1f, 0.18f);
+        p.size1 = 0.0f;
+        p.color = i % 2 ? Color::rgba(1.0f, 0.35f, 0.05f) : Color::rgba(1.0f, 0.8f, 0.2f);
+        p.look = ParticleLook::Spark;
       });
       break;
   }

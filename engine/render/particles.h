@@ -30,7 +30,7 @@ class ParticlePool {
  public:
   static constexpr std::size_t kCapacity = 1024;
 
-  void spawn(Effect effect, Vec3 at, float now);
+  void spawn(Effect effect, Vec3 at, float now, float ahead = 1.0f);
   void clear();
   // Live particles at time `now`.
   int liveCount(float now) const;

@@ -37,7 +37,9 @@ void registerRenderTypes() {
       .field("intensity", &DirectionalLight::intensity)
       .field("ambient", &DirectionalLight::ambient)
       .field("shadowStrength", &DirectionalLight::shadowStrength)
-      .field("rim", &DirectionalLight::rim);
+      .field("rim", &DirectionalLight::rim)
+      .field("outline", &DirectionalLight::outline);
+  r.component<Outline>("Outline").field("width", &Outline::width);
   r.component<Environment>("Environment")
       .field("skyTop", &Environment::skyTop)
       .field("skyHorizon", &Environment::skyHorizon)

@@ -241,9 +241,11 @@ bool ScenePass::init(std::string* error) {
   return true;
 }
 
-void ScenePass::collect(const SceneObject& o, const Mat4& correction, const MotionSmoother& motion, const Mat4& view) {
+void ScenePass::collect(const SceneObject& o, const Mat4& correction, const MotionSmoother& motion, const Mat4& view,
+                        float outline) {
   if (!o.activeSelf() || o.destroyPending()) return;
   if (o.get<Canvas>()) return;  // UI draws in its own pass
+  if (const auto* ol = o.get<Outline>(); ol && ol->enabled()) outline = ol->width;
   Mat4 corr = correction;
   if (o.get<InterpolatedMotion>()) corr = motion.correction(&o);
   for (const auto& c : o.components()) {
@@ -257,6 +259,7 @@ void ScenePass::collect(const SceneObject& o, const Mat4& correction, const Moti
                                          glm::dot(Vec3(model[2]), Vec3(model[2])));
     DrawItem item{r, model, -vp.z, reach};
     (r->color.a < 0.999f ? clear_ : opaque_).push_back(item);
+    if (outline > 0.0f && r->color.a >= 0.999f && r->glow < 0.5f) outlined_.push_back({model, r->shape, outline});
     // Shadows fall on solid boxes only, not through see-through ones.
     if (r->shape == Shape::Box && r->color.a >= 0.999f) boxMats_.push_back(model);
     if (r->blobShadow) {
@@ -269,7 +272,29 @@ void ScenePass::collect(const SceneObject& o, const Mat4& correction, const Moti
     const float sc = std::max(glm::length(Vec3(w[0])), glm::length(Vec3(w[2])));
     blobs_.push_back({Vec3(w[3]), 0.45f * sc, 1.0f});
   }
-  for (const SceneObject* ch : o.children()) collect(*ch, corr, motion, view);
+  for (const SceneObject* ch : o.children()) collect(*ch, corr, motion, view, outline);
+}
+
+void ScenePass::drawOutlines(const Mat4& viewProj, Color color) {
+  if (outlined_.empty()) return;
+  // Each shape again, a little larger, showing only its far side: where the
+  // shapes themselves do not cover it, a line of even width remains around
+  // the silhouette. Drawn in one flat colour (glow 1).
+  glCullFace(GL_FRONT);
+  for (const Outlined& d : outlined_) {
+    Vec3 grow;
+    bool tiny = false;
+    for (int a = 0; a < 3; ++a) {
+      const float len = glm::length(Vec3(d.model[a]));
+      tiny = tiny || len < 3.0f * d.width;  // eyes and buttons would swell
+      grow[a] = len > 0.0f ? 1.0f + 2.0f * d.width / len : 1.0f;
+    }
+    if (tiny) continue;
+    const Mat4 m = d.model * glm::scale(Mat4(1.0f), grow);
+    if (!inFrustum(viewProj, Vec3(m[3]), glm::length(Vec3(m[0])) + glm::length(Vec3(m[1])))) continue;
+    drawMesh(plain_.u, d.shape, m, color, 1.0f);
+  }
+  glCullFace(GL_BACK);
 }
 
 // The highest box top below `p` (what a shadow falls on), else the ground.
@@ -423,7 +448,8 @@ void ScenePass::draw(const Scene& scene, const MotionSmoother& motion, int w, in
   clear_.clear();
   blobs_.clear();
   boxMats_.clear();
-  for (const SceneObject* r : scene.roots()) collect(*r, Mat4(1.0f), motion, view);
+  outlined_.clear();
+  for (const SceneObject* r : scene.roots()) collect(*r, Mat4(1.0f), motion, view, 0.0f);
 
   const Vec3 lightDir = light ? -glm::normalize(light->object().forward()) : glm::normalize(Vec3(-0.3f, -1.0f, -0.4f));
   const Color lc = light ? light->color : Color::white();
@@ -490,6 +516,7 @@ void ScenePass::draw(const Scene& scene, const MotionSmoother& motion, int w, in
     drawMesh(shadowedBound ? shadowed_.u : plain_.u, d.shape->shape, d.model, d.shape->color, d.shape->glow);
   }
   if (shadowedBound) glUseProgram(plain_.id);
+  drawOutlines(viewProj, light ? light->outline : DirectionalLight{}.outline);
   if (env && env->drawGround) {
     // A wide slab whose top is the ground, centred under the camera.
     const Mat4 g = glm::translate(Mat4(1.0f), {camPos.x, env->groundHeight - 0.5f, camPos.z}) *

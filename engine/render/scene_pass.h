@@ -67,7 +67,9 @@ class ScenePass {
   static constexpr int kShadowSize = 512;
   static constexpr float kShadowReach = 8.0f;  // |z| of the objects that receive shadows
 
-  void collect(const SceneObject& o, const Mat4& correction, const MotionSmoother& motion, const Mat4& view);
+  void collect(const SceneObject& o, const Mat4& correction, const MotionSmoother& motion, const Mat4& view,
+               float outline);
+  void drawOutlines(const Mat4& viewProj, Color color);
   float groundBelow(Vec3 p, float fallback) const;
   bool initMeshProgram(MeshProgram& p, const char* defines, std::string* error);
   void drawMesh(const MeshUniforms& u, Shape shape, const Mat4& model, Color color, float glow);
@@ -88,6 +90,12 @@ class ScenePass {
   GpuMesh blobQuad_;
   // Scratch lists reused from frame to frame.
   std::vector<DrawItem> opaque_, clear_;
+  struct Outlined {
+    Mat4 model;
+    Shape shape;
+    float width;
+  };
+  std::vector<Outlined> outlined_;
   std::vector<Blob> blobs_;
   std::vector<Mat4> boxMats_;
   bool shadowsOn_ = false;

@@ -48,7 +48,8 @@ void main() {
 #if defined(PICTURE)
   fragColor = texture(uTex, vUv) * vColor;
 #elif defined(TEXT)
-  fragColor = vec4(vColor.rgb, vColor.a * texture(uTex, vUv).r);
+  // Biased toward the sharper of the atlas's copies.
+  fragColor = vec4(vColor.rgb, vColor.a * texture(uTex, vUv, -0.5).r);
 #else
   fragColor = vColor;
 #endif
@@ -286,10 +287,12 @@ void UiPass::draw(const Scene& scene, int w, int h, TextureCache& textures) {
     }
     if (const auto* label = o.get<TextLabel>();
         label && label->enabled() && (!label->text.empty() || !label->icon.empty())) {
-      const Font* f = Font::shared();
-      const GLuint ft = textures.font();
+      const FontFace face = labelFace(o, *label);
+      const Font* f = Font::shared(face);
+      const GLuint ft = textures.font(face);
       if (f && ft) {
         const LabelLayout laid = layoutLabel(*f, *label, mn, mx, glyphs_);
+        f->padForDrawing(glyphs_, label->fontSize);
         const Texture* icon = laid.hasIcon ? textures.get(label->icon.path) : nullptr;
         if (icon) {
           // The icon fades with the label.
@@ -340,6 +343,7 @@ void UiPass::drawOverlay(const AdOverlay& ov, int w, int h, TextureCache& textur
       const Vec2 c = flip(t.center);
       f->layout(t.text, t.size, c - Vec2(half.x * 2.0f, t.size), c + Vec2(half.x * 2.0f, t.size), TextAlign::Center,
                 false, glyphs_);
+      f->padForDrawing(glyphs_, t.size);
       setState(2, ft, plain);
       for (const GlyphQuad& g : glyphs_) quad(id, g.p0, g.p1, g.uv0, g.uv1, t.color);
     }

@@ -11,6 +11,8 @@
 #include "engine/audio/audio_system.h"
 #include "engine/input/gamepad_mappings.h"
 #include "engine/input/input_system.h"
+#include "engine/input/run_recording.h"
+#include "engine/net/online_service.h"
 #include "engine/input/script_player.h"
 #include "engine/ui/ui_system.h"
 #include "engine/window/window_system.h"
@@ -20,7 +22,7 @@ namespace sky {
 
 bool installSystems(Runtime& rt, const SystemOptions& options, ScriptPlayer* script, std::string* error) {
   const Settings& settings = rt.options().settings;
-  if (!settings.checkSections({"window", "ads", "bindings", "audio", "player"}, error)) return false;
+  if (!settings.checkSections({"window", "ads", "bindings", "audio", "player", "online"}, error)) return false;
   // Order is the order of each stage: the window pumps events first, input
   // devices read them, then UI pointers are routed; the ads overlay draws
   // after the scene and the UI.
@@ -42,6 +44,7 @@ bool installSystems(Runtime& rt, const SystemOptions& options, ScriptPlayer* scr
   if (!input) return false;
   rt.addSystem(std::move(input));
   rt.addSystem(makeControlsService(rt, options.settingsSavePath));
+  rt.addSystem(std::make_unique<RunRecorder>());
   rt.addSystem(makeUiSystem(rt, script));
   auto audio = makeAudioSystem(rt, options.headless, settings, error);
   if (!audio) return false;
@@ -53,6 +56,9 @@ bool installSystems(Runtime& rt, const SystemOptions& options, ScriptPlayer* scr
   if (!ads) return false;
   rt.addSystem(std::move(ads));
   rt.addSystem(std::make_unique<UserLevelSystem>(rt.scenes()));
+  OnlineSettings online;
+  if (!readOnlineSettings(settings, online, error)) return false;
+  installOnlineService(static_cast<OnlineService*>(&rt.addSystem(std::make_unique<OnlineService>(online))));
   return true;
 }
 

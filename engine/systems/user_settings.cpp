@@ -6,6 +6,7 @@
 #include "engine/ads/ads_config.h"
 #include "engine/audio/audio_system.h"
 #include "engine/input/bindings.h"
+#include "engine/net/online_service.h"
 #include "engine/scene/assets.h"
 #include "engine/store/store_path.h"
 #include "engine/systems/player_options_service.h"
@@ -67,6 +68,10 @@ bool checkSettingsSection(const std::string& name, const Settings& s, std::strin
   if (name == "player") {
     PlayerOptions o;
     return readPlayerOptions(s, o, error);
+  }
+  if (name == "online") {
+    OnlineSettings o;
+    return readOnlineSettings(s, o, error);
   }
   if (name == "ads") {
     AdsConfig c;

@@ -53,7 +53,8 @@ void registerUiTypes() {
       .field("raycastTarget", &TextLabel::raycastTarget)
       .field("icon", &TextLabel::icon)
       .field("iconSize", &TextLabel::iconSize)
-      .field("iconColor", &TextLabel::iconColor);
+      .field("iconColor", &TextLabel::iconColor)
+      .field("face", &TextLabel::face);
   r.component<ScaleWithShortSide>("ScaleWithShortSide").field("grow", &ScaleWithShortSide::grow);
   r.component<UiImage>("UiImage")
       .field("picture", &UiImage::picture)

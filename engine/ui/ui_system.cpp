@@ -4,6 +4,7 @@
 
 #include "engine/loop/runtime.h"
 #include "engine/loop/sdl_events.h"
+#include "engine/loop/window_size.h"
 #include "engine/core/scene.h"
 #include "engine/input/script_player.h"
 #include "engine/core/virtual_input.h"
@@ -70,7 +71,7 @@ void UiSystem::onSdlEvent(const SDL_Event& e) {
   const Vec2 canvas = ui::currentCanvasSize();
   auto fromWindow = [&](Uint32 windowId, int x, int y) {
     int w = 0, h = 0;
-    if (SDL_Window* win = SDL_GetWindowFromID(windowId)) SDL_GetWindowSize(win, &w, &h);
+    if (SDL_Window* win = SDL_GetWindowFromID(windowId)) windowSize(win, &w, &h);
     if (w <= 0 || h <= 0) return Vec2(static_cast<float>(x), canvas.y - static_cast<float>(y));
     return Vec2(static_cast<float>(x) / static_cast<float>(w) * canvas.x,
                 (1.0f - static_cast<float>(y) / static_cast<float>(h)) * canvas.y);

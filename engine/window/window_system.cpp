@@ -3,16 +3,31 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
 
 #include "engine/ads/ads_system.h"
 #include "engine/loop/runtime.h"
 #include "engine/loop/sdl_events.h"
+#include "engine/loop/window_size.h"
 #include "engine/core/virtual_input.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/ui/ui_screen.h"
 #include "platform/clock.h"
 #include "platform/log.h"
+
+#if defined(__EMSCRIPTEN__)
+// In a page, full screen is the document's (the page asks within the tap's
+// grace period); the canvas follows the page's size on its own.
+EM_JS(int, skyhopJsFullscreen, (), { return document.fullscreenElement ? 1 : 0; });
+EM_JS(void, skyhopJsSetFullscreen, (int on), {
+  if (Module.skyhopFullscreen) Module.skyhopFullscreen(!!on);
+});
+#endif
 
 namespace sky {
 
@@ -72,7 +87,9 @@ std::unique_ptr<WindowSystem> WindowSystem::open(Runtime& rt, const WindowOption
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+#if !defined(__EMSCRIPTEN__)
+  if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;  // a page may go full screen only after a tap
+#endif
   std::unique_ptr<WindowSystem> w(new WindowSystem());
   w->window_ = SDL_CreateWindow("Skyhop", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
   if (!w->window_) {
@@ -95,6 +112,11 @@ std::unique_ptr<WindowSystem> WindowSystem::open(Runtime& rt, const WindowOption
     return nullptr;
   }
   w->maxFps_ = o.maxFps;
+  if (o.fullscreen) {
+    // Where the request is ignored, the window comes back at this size.
+    w->windowed_ = {SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height};
+    w->fullscreenCheckUntil_ = SDL_GetTicks() + kFullscreenGraceMs;
+  }
   w->updateScreenSize();
   w->updateFrameCap();
   ui::setTouchControlsShown(SDL_GetNumTouchDevices() > 0);
@@ -111,8 +133,66 @@ WindowSystem::~WindowSystem() {
 }
 
 void WindowSystem::updateScreenSize() {
+  refreshWindowSize(window_);
+  int sdlW = 0, sdlH = 0, realW = 0, realH = 0;
+  SDL_GetWindowSize(window_, &sdlW, &sdlH);
+  windowSize(window_, &realW, &realH);
   SDL_GL_GetDrawableSize(window_, &drawW_, &drawH_);
+  if (sdlW > 0 && sdlH > 0 && realW > 0 && realH > 0 && (realW != sdlW || realH != sdlH)) {
+    // SDL's record is wrong: draw what the window really holds, at SDL's
+    // pixels per window unit.
+    drawW_ = realW * drawW_ / sdlW;
+    drawH_ = realH * drawH_ / sdlH;
+  }
   ui::setScreenPixels({static_cast<float>(drawW_), static_cast<float>(drawH_)});
+}
+
+bool WindowSystem::coversDisplay() const {
+  SDL_Rect b{};
+  const int display = SDL_GetWindowDisplayIndex(window_);
+  if (display < 0 || SDL_GetDisplayBounds(display, &b) != 0) return true;  // nothing to compare: trust SDL
+  int w = 0, h = 0;
+  windowSize(window_, &w, &h);
+  return w >= b.w && h >= b.h;
+}
+
+void WindowSystem::checkFullscreen() {
+  if (fullscreenCheckUntil_ == 0) return;
+  updateScreenSize();  // a window manager may take a moment to act
+  if (!fullscreen() || coversDisplay()) {
+    fullscreenCheckUntil_ = 0;
+  } else if (SDL_TICKS_PASSED(SDL_GetTicks(), fullscreenCheckUntil_)) {
+    fullscreenCheckUntil_ = 0;
+    coverDisplay();
+  }
+}
+
+void WindowSystem::coverDisplay() {
+  SDL_Rect b{};
+  const int display = SDL_GetWindowDisplayIndex(window_);
+  if (display < 0 || SDL_GetDisplayBounds(display, &b) != 0) return;
+  logInfo("window: the window manager ignored the request for fullscreen; the window covers the screen instead");
+  SDL_SetWindowFullscreen(window_, 0);
+  SDL_SetWindowBordered(window_, SDL_FALSE);
+  SDL_SetWindowPosition(window_, b.x, b.y);
+  SDL_SetWindowSize(window_, b.w, b.h);
+  coveringDisplay_ = true;
+  updateScreenSize();
+}
+
+void WindowSystem::leaveFullscreen() {
+  if (coveringDisplay_) {
+    SDL_SetWindowBordered(window_, SDL_TRUE);
+    coveringDisplay_ = false;
+  } else if (SDL_SetWindowFullscreen(window_, 0) != 0) {
+    logWarning(std::string("window: cannot leave fullscreen: ") + SDL_GetError());
+  }
+  // Back to the size it had, which SDL may have lost with an ignored request.
+  if (windowed_.w > 0 && windowed_.h > 0) {
+    SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+    SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+  }
+  updateScreenSize();
 }
 
 void WindowSystem::updateFrameCap() {
@@ -151,16 +231,43 @@ float WindowSystem::nextFrameDelta() {
   const std::uint64_t now = SDL_GetPerformanceCounter();
   const double dt = static_cast<double>(now - lastTick_) / static_cast<double>(SDL_GetPerformanceFrequency());
   lastTick_ = now;
-  return static_cast<float>(std::clamp(dt, 0.0, 0.1));
+  // Whole microseconds, so that a run's recording keeps every delta exactly
+  // in a few digits.
+  return static_cast<float>(std::round(std::clamp(dt, 0.0, 0.1) * 1e6) / 1e6);
 }
 
 bool WindowSystem::fullscreen() const {
-  return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+#if defined(__EMSCRIPTEN__)
+  return skyhopJsFullscreen() != 0;
+#else
+  return coveringDisplay_ ||
+         (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+#endif
 }
 
 void WindowSystem::setFullscreen(bool on) {
-  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+  if (on == fullscreen()) return;
+#if defined(__EMSCRIPTEN__)
+  skyhopJsSetFullscreen(on ? 1 : 0);
+#else
+  if (!on) {
+    fullscreenCheckUntil_ = 0;
+    leaveFullscreen();
+    return;
+  }
+  int w = 0, h = 0;
+  windowSize(window_, &w, &h);
+  windowed_.w = w;
+  windowed_.h = h;
+  SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+  if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
     logWarning(std::string("window: cannot switch fullscreen: ") + SDL_GetError());
+    coverDisplay();
+    return;
+  }
+  // Whether the window manager honours it shows in the window's real size.
+  fullscreenCheckUntil_ = SDL_GetTicks() + kFullscreenGraceMs;
+#endif
   updateScreenSize();
 }
 
@@ -213,6 +320,7 @@ void WindowSystem::beginFrame(Runtime& rt) {
     handle(rt, e);
     dispatchSdlEvent(e);
   }
+  checkFullscreen();
 }
 
 void WindowSystem::pollInput(Runtime& rt) {

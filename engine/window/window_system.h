@@ -78,6 +78,14 @@ class WindowSystem final : public RuntimeSystem, public FrameTimer {
   void handle(Runtime& rt, const SDL_Event& e);
   void updateScreenSize();
   void updateFrameCap();
+  // Fullscreen that the window manager ignores (or a bare X server, which
+  // has none) leaves the window as it was: after a grace time the window is
+  // made borderless and as large as its display instead.
+  static constexpr std::uint32_t kFullscreenGraceMs = 500;
+  bool coversDisplay() const;
+  void checkFullscreen();
+  void coverDisplay();
+  void leaveFullscreen();
 
   SDL_Window* window_ = nullptr;
   void* gl_ = nullptr;
@@ -93,6 +101,11 @@ class WindowSystem final : public RuntimeSystem, public FrameTimer {
   FrameLimiter limiter_;
   bool vsync_ = true;
   int drawW_ = 0, drawH_ = 0;
+  bool coveringDisplay_ = false;     // the fallback for an ignored request is on
+  std::uint32_t fullscreenCheckUntil_ = 0;  // SDL ticks; 0: no request waiting to be checked
+  struct WindowedRect {
+    int x = 0, y = 0, w = 0, h = 0;
+  } windowed_;  // where leaving fullscreen puts the window back
 };
 
 // The windowed run's window and drawing; nullptr with the reason (bad

@@ -1,23 +1,12 @@
-// Works out at scene start which achievements the highest level reached has
-// unlocked, and shows them on the settings panel.
+// The achievements: the level each needs passed, its claim key and the
+// coins it pays once.
 #pragma once
 
 #include "game/state/keys.h"
-#include "platform/component.h"
-#include "platform/reflect.h"
 
 namespace skyhop {
 
-class BasarilarManager : public sky::Component {
- public:
-  void onStart() override;
-  void Basarilar();
-
-  static void describe(sky::TypeBuilder<BasarilarManager>& b);
-};
-
-// The achievements in order, with the level they need to pass, their claim
-// key and the coins they pay once.
+// In the order they unlock.
 struct Achievement {
   const char* name;
   int levelsAbove;

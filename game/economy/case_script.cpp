@@ -54,6 +54,7 @@ void CaseScript::caseBttn(int caseInt) {
   openCase = true;
   object().setActive(true);
   currentCase = caseInt;
+  if (auto* h = heading.get()) h->text = kOpeningHeading;
   simulateCases();
   velocity = sky::randomSource().range(kMinVelocity, kMaxVelocity);
 }
@@ -80,6 +81,7 @@ void CaseScript::simulateCases() {
     item->setParent(sp.get(), true);
     item->setLocalScale({1.0f, 1.0f, 0.0f});
     item->setName(item->name() + std::to_string(i));
+    itemTiers_.emplace_back(item, tier);
   }
 }
 
@@ -101,11 +103,23 @@ void CaseScript::onFrame() {
     if (auto* panel = dropPan.get()) panel->setActive(true);
     const auto* itemImage = hit.collider->object().getInChildren<sky::UiImage>();
     if (auto* drop = finalDrop.get(); drop && itemImage) drop->picture = itemImage->picture;
+    if (!wasPlayedDrop) showDropLines(&hit.collider->object());
     wasPlayedDrop = true;
   } else {
     // Stopped in a gap: creep on towards -x until an item reaches the marker.
     scrollSpeed = moveTowards(0.0f, kCreepLimit, step);
   }
+}
+
+void CaseScript::showDropLines(const sky::SceneObject* item) {
+  if (auto* h = heading.get()) h->text = kDropHeading;
+  auto* title = dropTitle.get();
+  if (!title) return;
+  for (const auto& [ref, tier] : itemTiers_)
+    if (ref.get() == item) {
+      title->text = std::string("A ") + kTierNames[tier] + " item";
+      return;
+    }
 }
 
 void CaseScript::describe(sky::TypeBuilder<CaseScript>& b) {
@@ -117,6 +131,8 @@ void CaseScript::describe(sky::TypeBuilder<CaseScript>& b) {
       .field("prefabsImages", &CaseScript::prefabsImages)
       .field("finalDrop", &CaseScript::finalDrop)
       .field("dropPan", &CaseScript::dropPan)
+      .optionalField("heading", &CaseScript::heading)
+      .optionalField("dropTitle", &CaseScript::dropTitle)
       .op("caseBttn", &CaseScript::caseBttn);
 }
 

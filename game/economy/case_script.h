@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/component.h"
@@ -53,6 +54,18 @@ class CaseScript : public sky::Component {
   std::vector<std::string> prefabsImages;
   sky::Ref<sky::UiImage> finalDrop;
   sky::Ref<sky::SceneObject> dropPan;
+  // Optional: the view's heading, which follows the strip, and the drop
+  // panel's line naming the drop's tier.
+  sky::Ref<sky::TextLabel> heading;
+  sky::Ref<sky::TextLabel> dropTitle;
+
+  static constexpr const char* kOpeningHeading = "Opening case...";
+  static constexpr const char* kDropHeading = "You got";
+  static constexpr const char* kTierNames[kTierCount] = {"blue", "purple", "pink", "red", "gold"};
+  // Chance of a tier in tenths of a percent.
+  static constexpr int chancePerMille(int t) {
+    return t == 0 ? kTierTop[0] + 1 : t < 4 ? kTierTop[t] - kTierTop[t - 1] : kDrawRange - 1 - kTierTop[3];
+  }
 
   void onFrame() override;
 
@@ -76,12 +89,15 @@ class CaseScript : public sky::Component {
   // and at least one picture.
   bool canOpen(int caseInt) const;
   void simulateCases();
+  void showDropLines(const sky::SceneObject* item);
 
   float velocity = 3.0f;
   std::int32_t currentCase = 0;
   bool wasPlayed = false;
   std::string Index;
   bool wasPlayedDrop = false;
+  // Each item of the strip with its tier, to name the drop.
+  std::vector<std::pair<sky::Ref<sky::SceneObject>, int>> itemTiers_;
 };
 
 // Moves the strip by its speed; it never lets the strip run past its last

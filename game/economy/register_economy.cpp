@@ -1,6 +1,5 @@
 #include "game/economy/register_economy.h"
 
-#include "game/economy/achievements.h"
 #include "game/economy/case_script.h"
 #include "game/economy/coin_manager.h"
 #include "game/economy/money_manager.h"
@@ -21,7 +20,6 @@ void registerEconomyTypes(sky::TypeRegistry& r) {
   sky::registerDataAsset<WSprites>(r, "WSprites");
   sky::registerComponent<CaseScript>(r, "CaseScript");
   sky::registerComponent<ScrollScript>(r, "ScrollScript");
-  sky::registerComponent<BasarilarManager>(r, "BasarilarManager");
 }
 
 }  // namespace skyhop

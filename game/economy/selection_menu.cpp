@@ -7,6 +7,7 @@
 #include "game/economy/wallet_feedback.h"
 #include "game/state/keys.h"
 #include "game/state/scenes.h"
+#include "game/state/skins.h"
 #include "platform/scene_loader.h"
 #include "platform/store.h"
 #include "platform/text.h"
@@ -127,7 +128,8 @@ void SPlayerDisplay::describe(sky::TypeBuilder<SPlayerDisplay>& b) {
 }
 
 void LoseWinScene::onStart() {
-  const std::int32_t p = sky::progressStore().getInt(keys::kPlayerSelection);
+  // The skin the level was played with, which an unbought choice is not.
+  const std::int32_t p = skins::played();
   if (p < 0 || p >= kMaxShown || static_cast<std::size_t>(p) >= PlayerSkin.size()) return;
   for (const auto& s : PlayerSkin) setShown(s, false);
   setShown(PlayerSkin[static_cast<std::size_t>(p)], true);

@@ -10,8 +10,10 @@
 #include "game/editor/user_levels.h"
 #include "game/state/scenes.h"
 #include "game/state/tags.h"
+#include "platform/ads.h"
 #include "platform/input.h"
 #include "platform/scene_loader.h"
+#include "platform/text_entry.h"
 #include "platform/user_files.h"
 #include "platform/user_level.h"
 #include "platform/text.h"
@@ -154,6 +156,8 @@ LevelEditor::~LevelEditor() {
 }
 
 void LevelEditor::onStart() {
+  // The banner of the grid would cover the status line and the field.
+  if (auto banner = sky::adsService().lastBanner()) banner->destroy();
   Session& s = session();
   if (!s.started) {
     LevelDesign d;
@@ -222,6 +226,15 @@ void LevelEditor::onFrame() {
     }
   }
   if (awaitingImport_ && !sky::userFiles().list(kImportFolder).empty()) importNow();
+  if (askingName_) {
+    // Keys belong to the field meanwhile.
+    switch (sky::textEntry::poll(typed_)) {
+      case sky::textEntry::State::Open: return;
+      case sky::textEntry::State::Done: askingName_ = false; finishRename(true); return;
+      case sky::textEntry::State::Cancelled:
+      case sky::textEntry::State::Closed: askingName_ = false; finishRename(false); return;
+    }
+  }
   if (naming_) {
     typeName();
     return;
@@ -501,8 +514,14 @@ void LevelEditor::rename() {
     finishRename(true);
     return;
   }
-  naming_ = true;
   typed_ = history().design().name;
+  // The system's own field where there is one: a phone's keyboard comes with it.
+  if (sky::textEntry::open("The level's name", typed_, kMaxNameLength)) {
+    askingName_ = true;
+    say("Type a name in the box, then OK.");
+    return;
+  }
+  naming_ = true;
   say("Type a name, then Return (Escape keeps the old one).");
   refresh();
 }

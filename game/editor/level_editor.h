@@ -88,6 +88,7 @@ class LevelEditor : public sky::Component {
   bool checking_ = false;
   bool awaitingImport_ = false;  // the player is choosing files to import
   bool naming_ = false;
+  bool askingName_ = false;  // the system's text field is open
   std::string typed_;
   int suggested_ = 0;
 };

@@ -6,6 +6,7 @@
 #include "game/editor/session.h"
 #include "game/editor/user_levels.h"
 #include "game/state/scenes.h"
+#include "platform/ads.h"
 #include "platform/scene_loader.h"
 #include "platform/text.h"
 
@@ -43,6 +44,7 @@ void MyLevels::describe(sky::TypeBuilder<MyLevels>& b) {
 }
 
 void MyLevels::onStart() {
+  if (auto banner = sky::adsService().lastBanner()) banner->destroy();  // it would cover the list's buttons
   std::vector<std::string> problems;
   for (auto& e : listLevels(&problems))
     if (e.design.proven()) entries_.push_back({e.stem, e.design.name, e.design.bestTime, e.design.proof.seconds});

@@ -24,6 +24,7 @@ bool playDesign(const LevelDesign& d, const std::string& returnScene, bool fromM
   const std::vector<std::string> carried = {keys::kSound, keys::kPlayerSelection, keys::kPlayerHodie,
                                             keys::kPlayerPolice};
   if (!sky::userLevelHost().play(scenePath(d), carried, replay, error)) return false;
+  sky::userLevelHost().setEndListener(endUserPlay);
   Session& s = session();
   s.watching = !replay.empty();
   s.returnScene = returnScene;

@@ -1,26 +1,22 @@
 #include "game/level/assist.h"
 
+#include "game/state/run_marks.h"
 #include "platform/clock.h"
 #include "platform/player_options.h"
 
 namespace skyhop::assist {
-namespace {
-// Outlives the level scene: the win scene and an online submission read it.
-bool assisted = false;
-}  // namespace
 
-void beginRun() {
-  assisted = false;
-  frame();
-}
+// The mark lives in the run's marks (cleared when a level starts), which
+// outlive the level scene: the win scene and the online client read them.
+void beginRun() { frame(); }
 
 void frame() {
   const sky::PlayerOptions& o = sky::playerSettings().options();
-  if (o.assisted()) assisted = true;
+  if (o.assisted()) run_marks::markAssisted();
   sky::gameClock().setSpeed(static_cast<float>(o.gameSpeed) / 100.0f);
 }
 
-bool runAssisted() { return assisted; }
+bool runAssisted() { return run_marks::assisted(); }
 
 bool extraTime() { return sky::playerSettings().options().extraTime; }
 bool infiniteHearts() { return sky::playerSettings().options().infiniteHearts; }

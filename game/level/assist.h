@@ -6,7 +6,7 @@
 
 namespace skyhop::assist {
 
-// A level run starts: unmarked unless an assist is on.
+// A level run starts (its marks were cleared): marked if an assist is on.
 void beginRun();
 // Once a frame in a level: marks the run if an assist is on and applies
 // the game speed.

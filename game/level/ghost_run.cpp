@@ -7,7 +7,7 @@
 #include "game/level/player_manager.h"
 #include "game/level/run_timer.h"
 #include "game/state/best_times.h"
-#include "game/state/keys.h"
+#include "game/state/skins.h"
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "platform/render.h"
@@ -83,7 +83,7 @@ void GhostRun::onStart() {
   bestBefore_ = best_times::of(loader.activeBuildIndex());
   recording_.level = level_;
   recording_.fingerprint = loader.activeFingerprint();
-  const std::int32_t skin = sky::progressStore().getInt(keys::kPlayerSelection);
+  const std::int32_t skin = skins::played();
   recording_.skin = skin >= 0 && skin <= 2 ? skin : -1;
   // Room for the level's time and more, so that recording stays off the
   // heap in steady frames.

@@ -86,12 +86,21 @@ void PlayerController::onFrame() {
     if (ableToMakeADoubleJump && sky::input::buttonDown(sky::input::kJump)) DoubleJump();
   }
 
-  // The attack holds the character in place and keeps its facing.
-  if (anim && anim->isCurrentState(kFireballState)) return;
+  // The attack holds the character in place and keeps its facing; as the
+  // pose begins, a fireball flies ahead.
+  const bool attacking = anim && anim->isCurrentState(kFireballState);
+  if (attacking && !attacking_) {
+    const sky::Vec3 p = object().position();
+    sky::playEffect(sky::Effect::Fireball, {p.x + facing_ * kFireballAhead, p.y + kFireballHeight, p.z}, facing_);
+  }
+  attacking_ = attacking;
+  if (attacking) return;
 
-  if (hInput != 0.0f)
+  if (hInput != 0.0f) {
+    facing_ = hInput > 0.0f ? 1.0f : -1.0f;
     if (auto* m = model.get())
       m->setRotation(glm::angleAxis(glm::radians(hInput > 0.0f ? 90.0f : -90.0f), sky::Vec3(0.0f, 1.0f, 0.0f)));
+  }
 
   // Off the ground (or leaving it this frame) the step follows the arc that
   // 60 fps frames draw, so that jumps reach as high and as far at every

@@ -23,6 +23,9 @@ class PlayerController : public sky::Component {
   static constexpr float kLandSpeed = -4.0f;  // falling faster than this is heard on touch-down
   static constexpr float kWinDelay = 0.6f;
   static constexpr const char* kFireballState = "Fireball Attack";
+  // Where the attack's fireball leaves, ahead of the character's chest.
+  static constexpr float kFireballAhead = 0.6f;
+  static constexpr float kFireballHeight = 1.0f;
 
   sky::Ref<sky::CharacterBody> controller;
   float speed = 8.0f;
@@ -57,6 +60,8 @@ class PlayerController : public sky::Component {
 
   sky::Vec3 direction{0.0f};
   float hInput = 0.0f;
+  float facing_ = 1.0f;       // +1 right, -1 left, as the model was last turned
+  bool attacking_ = false;    // the attack pose was on last frame
   std::int32_t IntervalZ = 330;
 };
 

@@ -1,19 +1,22 @@
 #include "game/level/player_manager.h"
 
+#include <limits>
 #include <string>
 
-#include "game/editor/session.h"
 #include "game/level/assist.h"
 #include "game/level/player_controller.h"
 #include "game/level/run_timer.h"
 #include "game/state/keys.h"
 #include "game/state/scenes.h"
+#include "game/state/skins.h"
+#include "platform/ads.h"
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/scene_loader.h"
 #include "platform/store.h"
 #include "platform/text.h"
+#include "platform/user_level.h"
 
 namespace skyhop {
 
@@ -36,13 +39,16 @@ void PlayerManager::onStart() {
   gameOver = false;
   assist::beginRun();
   timer = assist::timeLimit(timer);
+  // Every way into a level takes the banner down; this keeps it down for a
+  // way that forgot (it would cover the HUD and the thumb controls).
+  if (auto banner = sky::adsService().lastBanner()) banner->destroy();
   // A result scene must only ever pay or show the stars of the level just
   // played, so both star keys start the level at 0.
   auto& store = sky::progressStore();
   store.setInt(keys::kEarnedCoin, 0);
   store.setInt(keys::kLosedEarnedCoin, 0);
 
-  const std::int32_t s = store.getInt(keys::kPlayerSelection);
+  const std::int32_t s = skins::played();
   sky::SceneObject* player = PlayerCont_M.get();
   if (s < 0 || s > 2 || !player) return;  // unknown skin: the scene's own skin stays
 
@@ -85,16 +91,22 @@ void PlayerManager::onFrame() {
     }
   }
 
-  if (winLevel && editor::playingUserLevel()) {
+  if (winLevel && sky::userLevelHost().playing()) {
     // A user level is no step of the game's progress and pays nothing.
     setEnabled(false);
     const RunTimer* run = RunTimer::instance.get();
-    editor::endUserPlay(true, run ? static_cast<float>(run->milliseconds()) / 1000.0f : playTime_);
+    sky::userLevelHost().reportEnd(true, run ? static_cast<float>(run->milliseconds()) / 1000.0f : playTime_);
   } else if (winLevel) {
     auto& loader = sky::sceneLoader();
-    sky::progressStore().setInt(keys::kNextLevel, loader.activeBuildIndex());
+    auto& store = sky::progressStore();
+    const std::int32_t won = loader.activeBuildIndex();
+    store.setInt(keys::kNextLevel, won);
+    // A win opens the next level whichever way the player leaves the win
+    // scene, not only by its next-level button.
+    if (won >= 0 && won < std::numeric_limits<std::int32_t>::max() && store.getInt(keys::kLevels) <= won)
+      store.setInt(keys::kLevels, won + 1);
     loader.load(scenes::kWinScene);
-    sky::progressStore().setInt(keys::kLosedEarnedCoin, 0);
+    store.setInt(keys::kLosedEarnedCoin, 0);
   }
 }
 
@@ -113,7 +125,7 @@ void PlayerManager::setBodyEnabled(bool on) {
 
 sky::Routine PlayerManager::goLoseScene() {
   co_await sky::waitSeconds(kLoseDelay);
-  if (editor::playingUserLevel()) editor::endUserPlay(false, playTime_);
+  if (sky::userLevelHost().playing()) sky::userLevelHost().reportEnd(false, playTime_);
   else sky::sceneLoader().load(scenes::kLoseScene);
 }
 

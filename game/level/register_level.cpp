@@ -6,6 +6,7 @@
 #include "game/level/game_manager.h"
 #include "game/level/ghost_run.h"
 #include "game/level/hud_pulse.h"
+#include "game/level/last_heart.h"
 #include "game/level/player_controller.h"
 #include "game/level/player_manager.h"
 #include "game/level/run_timer.h"
@@ -30,6 +31,7 @@ void registerLevelTypes(sky::TypeRegistry& r) {
   sky::registerComponent<RunTimer>(r, "RunTimer");
   sky::registerComponent<GhostRun>(r, "GhostRun");
   sky::registerComponent<ControlsHint>(r, "ControlsHint");
+  sky::registerComponent<LastHeart>(r, "LastHeart");
 }
 
 }  // namespace skyhop

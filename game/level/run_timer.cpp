@@ -8,6 +8,7 @@
 #include "game/level/player_manager.h"
 #include "game/state/best_times.h"
 #include "game/state/last_win.h"
+#include "game/state/run_marks.h"
 #include "game/state/tags.h"
 #include "platform/clock.h"
 #include "platform/scene_loader.h"
@@ -25,6 +26,7 @@ std::int32_t countStars(const sky::SceneObject& o) {
 }  // namespace
 
 void RunTimer::onStart() {
+  run_marks::levelStarted();
   starTotal_ = 0;
   for (const sky::SceneObject* root : sky::sceneRoots(object())) starTotal_ += countStars(*root);
 }

@@ -2,6 +2,7 @@
 
 #include "game/level/assist.h"
 #include "game/menus/ghost_labels.h"
+#include "game/online/online_client.h"
 #include "game/state/best_times.h"
 #include "game/state/keys.h"
 #include "platform/store.h"
@@ -35,6 +36,18 @@ void WinTimes::onStart() {
     else b->setText("Best {0}", {sky::TextArg::runTime(best)});
   }
   if (auto* p = Panel.get()) p->setActive(last > 0 || best > 0);
+  level_ = level;
+  last_ = last;
+  rankShown_ = last <= 0;
+  if (last > 0) online::winShown(level, last);
+}
+
+void WinTimes::onFrame() {
+  if (rankShown_) return;
+  const std::string rank = online::rankText(level_, last_);
+  if (rank.empty()) return;
+  rankShown_ = true;
+  if (auto* t = TimeText.get()) t->text = "Time " + best_times::text(last_) + "  " + rank;
 }
 
 void WinTimes::describe(sky::TypeBuilder<WinTimes>& b) {

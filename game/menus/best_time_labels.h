@@ -20,8 +20,14 @@ class WinTimes : public sky::Component {
   sky::Ref<sky::SceneObject> Panel;  // optional: the labels' backing, hidden while both are empty
 
   void onStart() override;
+  // The world rank joins the time once the server has verified the run.
+  void onFrame() override;
 
   static void describe(sky::TypeBuilder<WinTimes>& b);
+
+ private:
+  std::int32_t level_ = 0, last_ = 0;
+  bool rankShown_ = true;
 };
 
 // On a level button: its best time when the level has been won; otherwise

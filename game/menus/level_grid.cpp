@@ -1,11 +1,10 @@
 #include "game/menus/level_grid.h"
 
-#include <limits>
+#include <algorithm>
 
 #include "game/ads/native_adss.h"
 #include "game/economy/coin_manager.h"
 #include "game/economy/money_manager.h"
-#include "game/economy/saturating.h"
 #include "game/economy/wallet_feedback.h"
 #include "game/state/keys.h"
 #include "game/state/scenes.h"
@@ -96,20 +95,27 @@ void InterCheckerButton::describe(sky::TypeBuilder<InterCheckerButton>& b) {
       .field("NowText", &InterCheckerButton::NowText);
 }
 
+// From the last level on every level is open, and below 0 the grid already
+// opens them all.
+bool SkipLevel::opensALevel(std::int32_t levels) { return levels >= 0 && levels < scenes::kLastLevel; }
+
+void SkipLevel::onStart() {
+  if (auto* b = skipButton.get()) b->setInteractable(opensALevel(sky::progressStore().getInt(keys::kLevels)));
+}
+
 void SkipLevel::BuySkipLevelLevelSelection() {
   CoinManager* coins = CoinManager::instance.get();
   if (!coins) return;  // no wallet in this scene: nothing can be paid
   auto& store = sky::progressStore();
-  // At the top of the counter's range a skip would open nothing, so it
-  // must not take the coins either.
-  if (store.getInt(keys::kLevels) == std::numeric_limits<std::int32_t>::max()) return;
+  const std::int32_t levels = store.getInt(keys::kLevels);
+  if (!opensALevel(levels)) return;  // takes no coins for nothing
   if (coins->currentCoin >= kSkipPrice) {
     const MoneyManager* money = MoneyManager::instance.get();
     WalletFeedback::boughtBeforeReload(coins->currentCoin, money ? money->currentMoney : 0);
     coins->PayCoin(kSkipPrice);
     coins->SaveCoin();
-    if (store.getInt(keys::kLevels) == 0) store.setInt(keys::kLevels, 1);
-    store.setInt(keys::kLevels, saturatingAdd(store.getInt(keys::kLevels), 1));
+    if (levels == 0) store.setInt(keys::kLevels, 1);
+    store.setInt(keys::kLevels, std::max(levels, 1) + 1);
     sky::sceneLoader().load(scenes::kLevelSelection);
   } else if (notEnoughMoney.get()) {
     WalletFeedback::refused(notEnoughMoney);
@@ -118,6 +124,7 @@ void SkipLevel::BuySkipLevelLevelSelection() {
 
 void SkipLevel::describe(sky::TypeBuilder<SkipLevel>& b) {
   b.optionalField("notEnoughMoney", &SkipLevel::notEnoughMoney)
+      .optionalField("skipButton", &SkipLevel::skipButton)
       .op("BuySkipLevelLevelSelection", &SkipLevel::BuySkipLevelLevelSelection);
 }
 

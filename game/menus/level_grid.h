@@ -51,8 +51,12 @@ class SkipLevel : public sky::Component {
   static constexpr std::int32_t kSkipPrice = 70;
 
   sky::Ref<sky::SceneObject> notEnoughMoney;  // optional
+  sky::Ref<sky::UiButton> skipButton;          // optional: greyed while a skip would open nothing
 
+  void onStart() override;
   void BuySkipLevelLevelSelection();
+  // A skip opens the level after "Levels" only while that is a level.
+  static bool opensALevel(std::int32_t levels);
 
   static void describe(sky::TypeBuilder<SkipLevel>& b);
 };

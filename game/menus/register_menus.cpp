@@ -1,5 +1,6 @@
 #include "game/menus/register_menus.h"
 
+#include "game/menus/basarilar_manager.h"
 #include "game/menus/best_time_labels.h"
 #include "game/menus/boot.h"
 #include "game/menus/controls_panel.h"
@@ -13,6 +14,7 @@
 #include "game/menus/pause_keys.h"
 #include "game/menus/player_options_panel.h"
 #include "game/menus/sc_snap.h"
+#include "game/menus/settings_panel.h"
 #include "game/menus/ui_manager.h"
 #include "game/menus/win_stars.h"
 #include "game/menus/window_options_panel.h"
@@ -37,6 +39,8 @@ void registerMenuTypes(sky::TypeRegistry& r) {
   sky::registerComponent<WindowOptionsPanel>(r, "WindowOptionsPanel");
   sky::registerComponent<PlayerOptionsPanel>(r, "PlayerOptionsPanel");
   sky::registerComponent<ControlsPanel>(r, "ControlsPanel");
+  sky::registerComponent<SettingsPanel>(r, "SettingsPanel");
+  sky::registerComponent<BasarilarManager>(r, "BasarilarManager");
   sky::registerComponent<WinStars>(r, "WinStars");
   sky::registerComponent<StageSet>(r, "StageSet");
   sky::registerComponent<PoseOnStart>(r, "PoseOnStart");

@@ -2,7 +2,6 @@
 
 #include "game/sound/effects.h"
 #include "game/sound/music_player.h"
-#include "game/sound/settings_panel.h"
 #include "game/sound/sound_levels_panel.h"
 #include "game/sound/sound_manager.h"
 #include "game/sound/spin_whoosh.h"
@@ -10,7 +9,6 @@
 namespace skyhop {
 
 void registerSoundTypes(sky::TypeRegistry& r) {
-  sky::registerComponent<SettingsPanel>(r, "SettingsPanel");
   sky::registerComponent<MusicPlayer>(r, "MusicPlayer");
   sky::registerComponent<SoundManager>(r, "SoundManager");
   sky::registerComponent<SoundLevelsPanel>(r, "SoundLevelsPanel");

@@ -171,4 +171,36 @@ TEST(AdsInterstitial, AFullScreenAdCannotOpenOverAnother) {
   EXPECT_FALSE(rig.tracedAny("ad interstitial opening"));
 }
 
+// A full-screen ad covers the banner, title and all, and the banner comes
+// back when the ad closes: for an interstitial and for a rewarded video.
+TEST(AdsFullScreen, CoversTheBannerWhileItShows) {
+  const std::string scene = R"({"objects": [)" + adstest::watchCanvas() + R"(,
+    {"name": "Ads", "components": [{"type": "NativeAdss"}, {"type": "ReklamCont", "inMainMenu": true}, {"type": "Inter"}]},
+    {"name": "Wallet", "components": [{"type": "CoinManager"}]}]})";
+  for (const bool rewarded : {false, true}) {
+    SCOPED_TRACE(rewarded ? "rewarded" : "interstitial");
+    AdsRig rig({{"Menu", scene}}, R"({"rewarded": {"loadLatency": 0}, "interstitial": {"loadLatency": 0}})");
+    rig.open("Menu");
+    rig.frames(40);
+    const sky::Vec2 px{1280.0f, 720.0f};
+    const sky::AdOverlay before = rig.ads->overlay(px);
+    ASSERT_TRUE(before.banner);
+    if (rewarded) rig.get<skyhop::ReklamCont>("Ads")->UserChoseToWatchAd();
+    else rig.get<skyhop::Inter>("Ads")->ShowAd();
+    rig.frames(30);
+    const sky::AdOverlay o = rig.ads->overlay(px);
+    ASSERT_TRUE(o.fullScreen);
+    EXPECT_FALSE(o.banner);
+    // Nothing of the banner is drawn: no rect and no text inside its box.
+    for (const auto& r : o.rects)
+      EXPECT_FALSE(r.min == before.bannerRect.min && r.max == before.bannerRect.max);
+    for (const auto& t : o.texts)
+      EXPECT_FALSE(t.center == (before.bannerRect.min + before.bannerRect.max) * 0.5f) << t.text;
+    rig.frames(400);
+    ASSERT_TRUE(rig.ads->command("close", nullptr));
+    rig.frame();
+    EXPECT_TRUE(rig.ads->overlay(px).banner);
+  }
+}
+
 }  // namespace

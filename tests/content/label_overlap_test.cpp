@@ -1,34 +1,46 @@
 // Every scene of the roster, in every language (and with larger text), laid
 // out on a landscape, a tall phone and a wide phone screen: every text shown
-// has a translation,  no two visible text labels (with their icons) overlap,
+// has a translation, no visible text is smaller than the eye reads on that
+// screen, no nearly solid panel lets what lies below show through, no two
+// visible text labels (with their icons) overlap,
 // no button or picture peeks out from under the edge of a solid panel, and
-// no label or button lies under the bottom banner where a scene has one.
-// Checked as the scene
+// no label or button lies under the bottom banner where a scene shows one.
+// Each scene is entered with the banner of the scene before still up, so a
+// scene that keeps it is checked with it. Checked as the scene
 // loads, with each of its hidden panels shown (alone, together with each
 // other hidden panel, and with the hidden parts inside it), and on every
 // page of a pager.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "engine/ads/ads_system.h"
 #include "engine/app/engine_types.h"
 #include "engine/core/memory_store.h"
 #include "engine/core/services.h"
+#include "engine/loop/settings.h"
+#include "engine/scene/assets.h"
 #include "engine/render/font.h"
 #include "engine/render/label_layout.h"
 #include "engine/scene/language.h"
 #include "engine/ui/ui_screen.h"
 #include "engine/ui/ui_tree.h"
 #include "game/ads/native_adss.h"
+#include "game/editor/level_build.h"
+#include "game/editor/level_design.h"
+#include "game/level/player_manager.h"
 #include "game/menus/sc_snap.h"
+#include "game/menus/ui_manager.h"
 #include "game/register.h"
 #include "game/state/best_times.h"
 #include "game/state/keys.h"
 #include "game/state/scenes.h"
+#include "platform/ads.h"
 #include "platform/player_options.h"
 #include "platform/text.h"
 #include "platform/ui.h"
@@ -66,15 +78,24 @@ Box canvasBox(const sky::ui::UiNode& n, sky::Vec2 p0, sky::Vec2 p1) {
   return b;
 }
 
-// Visible labels that overlap each other or the banner, in the scene as it
-// stands now.
-std::vector<std::string> overlaps(const sky::Scene& scene, bool banner) {
-  const sky::render::Font* font = sky::render::Font::shared();
+// The label's font size in screen pixels (CSS pixels for a phone's size).
+float pixelSize(const sky::ui::UiNode& n, const sky::TextLabel& label, sky::Vec2 screenPixels) {
+  const auto w = sky::ui::Affine2::of(n.object->worldMatrix());
+  const sky::Vec2 a = sky::ui::worldToCanvas(*n.object, w.apply({0.0f, 0.0f}));
+  const sky::Vec2 b = sky::ui::worldToCanvas(*n.object, w.apply({0.0f, label.fontSize}));
+  return glm::length(b - a) * sky::ui::canvasScaleFor(screenPixels);
+}
+
+// Visible labels that overlap each other or the banner, or whose text is
+// under `minPixels` high, in the scene as it stands now.
+std::vector<std::string> overlaps(const sky::Scene& scene, bool banner, float minPixels) {
   std::vector<sky::ui::UiNode> nodes;
   sky::ui::collectUi(scene, nodes);
   const sky::Vec2 canvas = sky::ui::currentCanvasSize();
   const Box screen{sky::Vec2(0.0f), canvas};
   std::vector<Drawn> labels, covers, buttons, pictures;
+  std::vector<std::pair<std::string, std::size_t>> sizes;
+  std::vector<std::string> seeThrough;
   std::vector<sky::render::GlyphQuad> glyphs;
   for (std::size_t i = 0; i < nodes.size(); ++i) {
     const auto& n = nodes[i];
@@ -83,6 +104,11 @@ std::vector<std::string> overlaps(const sky::Scene& scene, bool banner) {
       const float alpha = img->color.a * img->canvasAlpha();
       const Box box = canvasBox(n, n.rect->rectMin(), n.rect->rectMax()).clip(screen);
       if (alpha >= 0.9f) covers.push_back({box, i, n.object->path()});
+      // Nearly solid is meant to be solid: what lies below must not ghost
+      // through (a title under the panel above it).
+      if (alpha >= 0.9f && alpha < 0.999f && !box.empty())
+        seeThrough.push_back(n.object->path() + " lets what lies below show through (alpha " +
+                             std::to_string(static_cast<int>(alpha * 100.0f + 0.5f)) + " %)");
       if (!img->picture.empty() && alpha >= 0.05f) pictures.push_back({box, i, n.object->path()});
     }
     if (auto* b = n.object->get<sky::UiButton>(); b && b->enabled())
@@ -90,6 +116,7 @@ std::vector<std::string> overlaps(const sky::Scene& scene, bool banner) {
     auto* label = n.object->get<sky::TextLabel>();
     if (!label || !label->enabled() || (label->text.empty() && label->icon.empty()) || label->color.a < 0.05f) continue;
     // A label's icon is part of it.
+    const sky::render::Font* font = sky::render::labelFont(*n.object, *label);
     const sky::render::LabelLayout laid =
         sky::render::layoutLabel(*font, *label, n.rect->rectMin(), n.rect->rectMax(), glyphs);
     if (glyphs.empty() && !laid.hasIcon) continue;
@@ -103,14 +130,27 @@ std::vector<std::string> overlaps(const sky::Scene& scene, bool banner) {
       hi = glm::max(hi, laid.icon1);
     }
     const Box b = canvasBox(n, lo, hi).clip(screen);
-    if (!b.empty()) labels.push_back({b, i, n.object->path()});
+    if (b.empty()) continue;
+    labels.push_back({b, i, n.object->path()});
+    if (!glyphs.empty() && minPixels > 0.0f) {
+      const float px = pixelSize(n, *label, sky::ui::screen().pixels);
+      if (px < minPixels - 0.01f) {
+        char high[32];
+        std::snprintf(high, sizeof high, " is %.1f px", static_cast<double>(px));
+        sizes.push_back({n.object->path() + " \"" + label->text.substr(0, 24) + "\"" + high, i});
+      }
+    }
   }
   // A label under a solid panel drawn later is hidden, not overlapped.
   std::erase_if(labels, [&](const Drawn& l) {
     return std::any_of(covers.begin(), covers.end(),
                        [&](const Drawn& c) { return c.order > l.order && c.box.contains(l.box); });
   });
-  std::vector<std::string> out;
+  std::vector<std::string> out = seeThrough;
+  // Small text hidden under a solid panel is not read.
+  for (const auto& [what, order] : sizes)
+    if (std::any_of(labels.begin(), labels.end(), [&](const Drawn& l) { return l.order == order; }))
+      out.push_back(what + " (at least " + std::to_string(static_cast<int>(minPixels)) + ")");
   // A button or picture half under a solid panel drawn later peeks out at
   // the panel's edge; one wholly under the panel, or under a solid veil
   // drawn between them, is hidden.
@@ -171,10 +211,10 @@ bool isOverlay(const sky::SceneObject& o) {
 // The scene as loaded; each hidden part shown alone; each hidden panel (a
 // child of a canvas) with each hidden part inside it, and with each other
 // hidden panel. Each fault is reported once, with the first state showing it.
-void checkStates(const sky::Scene& scene, bool banner, const std::string& where, std::vector<std::string>& faults,
-                 std::set<std::string>& seen) {
+void checkStates(const sky::Scene& scene, bool banner, float minPixels, const std::string& where,
+                 std::vector<std::string>& faults, std::set<std::string>& seen) {
   auto report = [&](const std::string& state) {
-    for (const auto& f : overlaps(scene, banner))
+    for (const auto& f : overlaps(scene, banner, minPixels))
       if (seen.insert(f).second) faults.push_back(where + state + ": " + f);
   };
   report("");
@@ -202,10 +242,31 @@ void checkStates(const sky::Scene& scene, bool banner, const std::string& where,
   }
 }
 
-int countNativeAds(const sky::Scene& s) {
-  int n = 0;
-  for (const auto& o : s.objects()) n += o->get<skyhop::NativeAdss>() ? 1 : 0;
-  return n;
+// The banner a scene before would leave up when it opens the next one.
+void leaveBannerUp() {
+  auto& ads = sky::adsService();
+  auto b = ads.createBanner(ads.adUnitId(sky::AdFormat::Banner), sky::BannerSize::standard(), sky::BannerPlace::Bottom);
+  b->loadAd(sky::AdQueryBuilder().build());
+  b->show();
+}
+
+bool bannerUp() {
+  const auto b = sky::adsService().lastBanner();
+  return b && !b->isDestroyed();
+}
+
+// A level as the editor builds it from a new design, written to `dir`.
+std::string playerMadeLevel(const skytest::SceneDir& dir) {
+  namespace ed = skyhop::editor;
+  ed::LevelDesign d;
+  d.name = "Overlap";
+  d.pieces = {ed::defaultPiece(ed::PieceKind::Ground), ed::defaultPiece(ed::PieceKind::Gap),
+              ed::defaultPiece(ed::PieceKind::Ground)};
+  std::string base, err;
+  EXPECT_TRUE(sky::readWholeFile(sky::assetsRoot() + "/" + ed::baseSceneFor(d.theme), base));
+  ed::BuiltLevel built;
+  EXPECT_TRUE(ed::buildLevel(d, base, built, &err)) << err;
+  return dir.write("Overlap.scene.json", built.sceneJson);
 }
 
 struct Look {
@@ -222,7 +283,10 @@ TEST_P(GameScenesLayout, NoTwoVisibleLabelsOverlapOnAnyScreen) {
   std::vector<std::string> untranslated;
   sky::registerEngineTypes();
   skyhop::registerGameTypes();
-  const sky::Vec2 screens[] = {{1280, 720}, {720, 1280}, {2400, 1080}};
+  // Screens, with the smallest text each must show: a desktop window, a
+  // phone's CSS pixels upright, and phones in device pixels.
+  const std::pair<sky::Vec2, float> screens[] = {
+      {{1280, 720}, 14.0f}, {{844, 390}, 12.0f}, {{720, 1280}, 0.0f}, {{2400, 1080}, 0.0f}};
   // A first start, a player in the first stage, and one who has won every
   // level and may claim everything.
   auto seed = [](sky::MemoryStore& st, int levels) {
@@ -235,15 +299,20 @@ TEST_P(GameScenesLayout, NoTwoVisibleLabelsOverlapOnAnyScreen) {
     st.setInt(skyhop::best_times::kLastWinTime, levels * 4321);
   };
   std::vector<std::string> faults;
+  skytest::SceneDir dir;
+  const std::string userLevel = playerMadeLevel(dir);
   for (int levels : {0, 5, 30}) {
   sky::MemoryStore store;
   sky::installStore(&store);
-  for (const sky::Vec2 px : screens) {
+  for (const auto& [px, minPixels] : screens) {
     sky::RuntimeOptions o;
     o.headless = true;
     sky::Runtime rt(o);
     std::string err;
     ASSERT_TRUE(rt.init(&err)) << err;
+    auto ads = sky::makeAdsSystem(rt, sky::Settings::empty(), nullptr, &err);
+    ASSERT_TRUE(ads) << err;
+    rt.addSystem(std::move(ads));
     sky::ui::setScreenPixels(px);  // a headless runtime starts on the reference screen
     sky::ui::setTouchControlsShown(true);  // as on a phone: the thumb controls are up
     sky::PlayerOptions options = sky::playerSettings().options();
@@ -254,17 +323,35 @@ TEST_P(GameScenesLayout, NoTwoVisibleLabelsOverlapOnAnyScreen) {
     sky::playerSettings().setOptions(options);
     sky::recordUntranslated(&untranslated);
     const int count = rt.scenes().sceneCount();
-    for (int i = 0; i < count; ++i) {
-      const std::string name = rt.scenes().roster().at(i)->name;
+    // Every scene of the roster, then a player-made level.
+    for (int i = 0; i <= count; ++i) {
+      const bool made = i == count;
+      const std::string name = made ? "player-made level" : rt.scenes().roster().at(i)->name;
       seed(store, levels);  // a level start raises the counter
+      leaveBannerUp();
       std::vector<sky::LoadError> errors;
-      ASSERT_TRUE(rt.openFirst(i, errors)) << skytest::errorsText(errors);
+      if (made) {
+        ASSERT_TRUE(rt.scenes().openFile(userLevel, errors)) << skytest::errorsText(errors);
+      } else if (i == skyhop::scenes::kAfterLastLevel) {
+        // Its one way in: the next-level button of the last level's win scene.
+        store.setInt(skyhop::keys::kButton, skyhop::scenes::kLastLevel);
+        ASSERT_TRUE(rt.openFirst(skyhop::scenes::kWinScene, errors)) << skytest::errorsText(errors);
+        rt.frame();
+        rt.scene()->find("Managers")->get<skyhop::UIManager>()->NextForWinScene();
+      } else {
+        ASSERT_TRUE(rt.openFirst(i, errors)) << skytest::errorsText(errors);
+      }
       rt.frame();
       const sky::Scene& s = *rt.scene();
-      if (s.name() != name) continue;  // the boot scene moves on at once
-      // The character selection is reached from the main menu, whose banner
-      // stays up there.
-      const bool banner = countNativeAds(s) > 0 || name == skyhop::scenes::kSelectionMenu;
+      if (!made && s.name() != name) continue;  // the boot scene moves on at once
+      const bool banner = bannerUp();
+      // No level, shipped or player-made, plays under the banner (it hides
+      // the bottom of the field and the thumb controls).
+      const bool level = std::any_of(s.objects().begin(), s.objects().end(),
+                                     [](const auto& o) { return o->template get<skyhop::PlayerManager>() != nullptr; });
+      if (level || made) {
+        EXPECT_FALSE(banner) << name;
+      }
       const std::string where = name + " (Levels " + std::to_string(levels) + ") at " + std::to_string(static_cast<int>(px.x)) + "x" +
                                 std::to_string(static_cast<int>(px.y));
       std::vector<skyhop::ScSnap*> pagers;
@@ -272,14 +359,14 @@ TEST_P(GameScenesLayout, NoTwoVisibleLabelsOverlapOnAnyScreen) {
         if (auto* p = obj->get<skyhop::ScSnap>()) pagers.push_back(p);
       std::set<std::string> seen;
       if (pagers.empty()) {
-        checkStates(s, banner, where, faults, seen);
+        checkStates(s, banner, minPixels, where, faults, seen);
         continue;
       }
       for (skyhop::ScSnap* p : pagers) {
         auto* content = p->get<sky::ScrollView>()->content.get();
         for (std::size_t page = 0; page < p->pagePositions().size(); ++page) {
           content->setAnchoredPosition(p->pagePositions()[page]);
-          checkStates(s, banner, where + " page " + std::to_string(page + 1), faults, seen);
+          checkStates(s, banner, minPixels, where + " page " + std::to_string(page + 1), faults, seen);
         }
       }
     }

@@ -101,9 +101,11 @@ TEST(Languages, EveryCatalogueTranslatesEveryTextAndKeepsItsValues) {
   }
 }
 
-TEST(Languages, TheUiFontDrawsEveryCharacterOfEveryCatalogue) {
-  const sky::render::Font* font = sky::render::Font::shared();
-  if (!font) GTEST_SKIP() << "no UI font on this machine";
+TEST(Languages, TheUiFontsDrawEveryCharacterOfEveryCatalogue) {
+  if (!sky::render::Font::shared()) GTEST_SKIP() << "no UI font on this machine";
+  for (const sky::render::FontFace face : {sky::render::FontFace::Text, sky::render::FontFace::Display}) {
+  const sky::render::Font* font = sky::render::Font::shared(face);
+  ASSERT_NE(font, nullptr);
   for (const char* code : sky::languages()) {
     std::set<std::uint32_t> missing;
     for (const auto& [english, shown] : catalogue(code))
@@ -113,6 +115,7 @@ TEST(Languages, TheUiFontDrawsEveryCharacterOfEveryCatalogue) {
     for (std::uint32_t cp : codepoints(std::string(sky::languageName(code))))
       if (!font->hasGlyph(cp)) missing.insert(cp);
     for (std::uint32_t cp : missing) ADD_FAILURE() << code << ": U+" << std::hex << cp << " is not in " << font->file();
+  }
   }
 }
 

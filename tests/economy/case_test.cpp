@@ -1,5 +1,8 @@
 // The case-opening view of the real main menu: the strip, its slow-down,
 // the drop under the marker, and the creep out of a gap.
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <string>
 
 #include "game/economy/case_script.h"
@@ -76,8 +79,12 @@ TEST(EconomyCase, TheStripStopsAndTheItemUnderTheMarkerIsTheDrop) {
   rig.click("Canvas/Cases/ScreamCase");
   auto* cs = rig.get<CaseScript>(kView);
   const float velocity = cs->velocityValue();
-  const int frames = rig.runUntil([&] { return rig.shown("Canvas/CaseView/DropPanel"); });
-  ASSERT_GT(frames, 0);
+  rig.frame();
+  EXPECT_EQ(rig.text("Canvas/CaseView/Title"), "Opening case...");
+  const int frames = rig.runUntil([&] { return rig.shown("Canvas/CaseView/DropPanel"); }) + 1;
+  ASSERT_GT(frames, 1);
+  // Once the strip rests the heading says so, and the panel names the tier.
+  EXPECT_EQ(rig.text("Canvas/CaseView/Title"), "You got");
   // 20 / velocity seconds of slowing down, at 60 frames a second.
   EXPECT_NEAR(frames / 60.0f, 20.0f / velocity, 0.1f);
   EXPECT_EQ(cs->scrollSpeed, 0.0f);
@@ -88,6 +95,10 @@ TEST(EconomyCase, TheStripStopsAndTheItemUnderTheMarkerIsTheDrop) {
   const auto* drop = rig.get<sky::UiImage>("Canvas/CaseView/DropPanel/Drop");
   EXPECT_EQ(drop->picture, itemImage->picture);
   EXPECT_EQ(cs->itemUnderMarker(), hit.collider->object().name());
+  std::string tier = hit.collider->object().name().substr(std::string("CaseItem").size());
+  tier.erase(std::find_if(tier.begin(), tier.end(), [](char c) { return std::isdigit(c); }), tier.end());
+  tier[0] = static_cast<char>(std::tolower(tier[0]));
+  EXPECT_EQ(rig.text("Canvas/CaseView/DropPanel/Title"), "A " + tier + " item");
   EXPECT_TRUE(cs->dropShown());
   // The strip rests; the drop stays, whatever frames follow.
   const sky::Vec3 at = rig.find("Canvas/CaseView/Strip")->position();
@@ -99,6 +110,23 @@ TEST(EconomyCase, TheStripStopsAndTheItemUnderTheMarkerIsTheDrop) {
   rig.frame();
   EXPECT_EQ(rig.sceneName(), "MainMenu");
   EXPECT_FALSE(rig.shown(kView));
+}
+
+// The odds beside the strip are the draw's own, all in one format.
+TEST(EconomyCase, TheOddsShownAreTheTiersChancesInOneFormat) {
+  EconRig rig;
+  rig.open("MainMenu");
+  rig.frame();
+  const char* rows[] = {"Blue", "Purple", "Pink", "Red", "Gold"};
+  int total = 0;
+  for (int t = 0; t < CaseScript::kTierCount; ++t) {
+    const int c = CaseScript::chancePerMille(t);
+    total += c;
+    char want[48];
+    std::snprintf(want, sizeof want, "%d.%d %%  %s", c / 10, c % 10, CaseScript::kTierNames[t]);
+    EXPECT_EQ(rig.text(std::string("Canvas/CaseView/Odds/") + rows[t]), want);
+  }
+  EXPECT_EQ(total, CaseScript::kDrawRange);
 }
 
 // A strip whose first item starts 6 units right of the marker and that

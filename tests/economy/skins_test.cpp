@@ -159,18 +159,25 @@ TEST(EconomySkins, BuyingWithoutACoinWalletDoesNothing) {
   EXPECT_EQ(rig.stored(keys::kPlayerPolice), 0);
 }
 
-TEST(EconomySkins, ResultScenesShowTheChosenSkin) {
+// They show the skin the level was played with: an unbought choice is not.
+TEST(EconomySkins, ResultScenesShowTheSkinPlayed) {
   const struct {
     int choice;
     bool write;
     const char* want;
-  } cases[] = {{0, false, "100"}, {0, true, "100"}, {1, true, "010"}, {2, true, "001"},
-               {3, true, "100"},  {7, true, "100"}, {-1, true, "100"}};
+    bool owned = true;
+  } cases[] = {{0, false, "100"}, {0, true, "100"},         {1, true, "010"},        {2, true, "001"},
+               {3, true, "100"},  {7, true, "100"},         {-1, true, "100"},       {1, true, "100", false},
+               {2, true, "100", false}};
   for (const char* scene : {"WinScene", "LoseScene"}) {
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(scene) + " choice " + std::to_string(c.choice));
       EconRig rig;
       if (c.write) rig.seed(keys::kPlayerSelection, c.choice);
+      if (c.owned) {
+        rig.seed(keys::kPlayerHodie, 1);
+        rig.seed(keys::kPlayerPolice, 1);
+      }
       rig.open(scene);
       rig.frame();
       EXPECT_EQ(resultSkinsShown(rig), c.want);

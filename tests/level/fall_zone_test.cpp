@@ -1,12 +1,14 @@
 // The fall zone: hearts, the respawn table, the fade; and the checkpoints.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
 #include "game/level/checkpoints.h"
 #include "game/level/player_manager.h"
 #include "platform/physics.h"
+#include "platform/ui.h"
 #include "tests/level/level_rig.h"
 
 namespace {
@@ -192,6 +194,47 @@ TEST(LevelCheckPoint, WalkingThroughACheckpointPassesItAndAFallReturnsThere) {
   rig.frame();
   fall();
   EXPECT_NEAR(player()->position().x, 4.0f, 1e-3f);
+}
+
+}  // namespace
+
+namespace {
+
+// Level 1 as shipped: the row of hearts empties with the third fall, and the
+// last life shows as an outline heart until the fourth fall loses.
+TEST(LevelLastHeart, TheLastLifeShowsOnceTheRowIsEmptyAndGoesWithTheLoss) {
+  for (const float fps : {30.0f, 144.0f}) {
+    SCOPED_TRACE(fps);
+    leveltest::LevelRig rig(leveltest::sceneAsset("level_01.json"), {}, fps);
+    rig.open();
+    rig.frame();
+    auto shown = [&](const char* path) { return rig.find(path)->activeInHierarchy(); };
+    auto fall = [&] {
+      rig.find("Player")->setPosition({10.0f, -5.5f, 0.0f});
+      rig.frames(static_cast<int>(fps * 1.5f));
+    };
+    EXPECT_FALSE(shown("Canvas/Hearts/Last"));
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_FALSE(shown("Canvas/Hearts/Last")) << "before fall " << i + 1;
+      fall();
+    }
+    EXPECT_FALSE(shown("Canvas/Hearts/H1") || shown("Canvas/Hearts/H2") || shown("Canvas/Hearts/H3"));
+    ASSERT_TRUE(shown("Canvas/Hearts/Last"));
+    EXPECT_FALSE(PlayerManager::gameOver);
+    // It pulses: its alpha moves between frames over a second.
+    float lo = 1.0f, hi = 0.0f;
+    for (int i = 0; i < static_cast<int>(fps); ++i) {
+      rig.frame();
+      const float a = rig.get<sky::UiImage>("Canvas/Hearts/Last")->color.a;
+      lo = std::min(lo, a);
+      hi = std::max(hi, a);
+    }
+    EXPECT_LT(lo, 0.6f);
+    EXPECT_GT(hi, 0.9f);
+    fall();
+    EXPECT_TRUE(PlayerManager::gameOver);
+    EXPECT_FALSE(shown("Canvas/Hearts/Last"));
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "game/level/game_manager.h"
+#include "game/level/player_controller.h"
 #include "game/level/player_manager.h"
 #include "game/state/keys.h"
 #include "tests/level/level_rig.h"
@@ -141,6 +142,24 @@ TEST_F(LevelOutcome, WinStoresTheLevelAndClearsTheLostCoins) {
   EXPECT_TRUE(PlayerManager::winLevel);
 }
 
+// A win opens the next level at once, so leaving the win scene by any button
+// keeps it open; a higher counter stays.
+TEST(LevelWin, OpensTheNextLevelWithoutLoweringTheHighestReached) {
+  const struct {
+    int before, after;
+  } cases[] = {{-99, 2}, {0, 2}, {1, 2}, {2, 2}, {9, 9}, {-5, 2}};
+  for (const auto& c : cases) {
+    leveltest::LevelRig r(leveltest::fixture("outcome.json"));
+    if (c.before != -99) r.store.setInt(keys::kLevels, c.before);
+    r.open();
+    r.frame();
+    PlayerManager::winLevel = true;
+    r.frame();
+    EXPECT_EQ(r.sceneName(), "WinScene");
+    EXPECT_EQ(r.stored(keys::kLevels), c.after) << "Levels before " << c.before;
+  }
+}
+
 TEST_F(LevelOutcome, LossByTheBoundControlKeepsTheLostCoinsForTheLoseScene) {
   rig.open();
   rig.frame();
@@ -218,35 +237,98 @@ TEST_F(LevelOutcome, PauseHoldsTheTimerTheCountdownAndTheLoseDelay) {
   EXPECT_GT(runUntil([&] { return rig.sceneName() == "LoseScene"; }, 130), 0);
 }
 
-TEST(LevelSkins, SelectionShowsItsModelAndLeavesOthersAlone) {
+// The level plays the chosen skin only once it is bought; an unbought
+// choice plays the best owned skin below it and stays stored.
+TEST(LevelSkins, SelectionShowsItsModelWhenOwnedAndLeavesOthersAlone) {
   struct Case {
     int selection;  // -99: key never written
-    bool shown[3];
+    bool hoodie, police;
+    int played;     // the skin shown; -1 the scene's own
   };
   const Case cases[] = {
-      {-99, {true, false, false}}, {0, {true, false, false}}, {1, {false, true, false}},
-      {2, {false, false, true}},   {3, {true, false, false}}, {-1, {true, false, false}},
+      {-99, false, false, 0}, {0, true, true, 0},   {1, true, false, 1},  {1, false, true, 0},
+      {2, false, true, 2},    {2, true, false, 1},  {2, false, false, 0}, {3, true, true, -1},
+      {-1, true, true, -1},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE("selection " + std::to_string(c.selection) + " hoodie " + std::to_string(c.hoodie) + " police " +
+                 std::to_string(c.police));
     leveltest::LevelRig r(leveltest::fixture("outcome.json"));
     if (c.selection != -99) r.store.setInt(keys::kPlayerSelection, c.selection);
+    if (c.hoodie) r.store.setInt(keys::kPlayerHodie, 1);
+    if (c.police) r.store.setInt(keys::kPlayerPolice, 1);
     r.open();
     r.frame();
-    for (int k = 0; k < 3; ++k)
-      EXPECT_EQ(r.find("Player/Skin" + std::to_string(k))->activeSelf(), c.shown[k])
-          << "selection " << c.selection << " skin " << k;
+    const int shown = c.played < 0 ? 0 : c.played;
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(r.find("Player/Skin" + std::to_string(k))->activeSelf(), k == shown) << k;
+    if (c.selection != -99) {
+      EXPECT_EQ(r.stored(keys::kPlayerSelection), c.selection);
+    }
   }
 }
 
 TEST(LevelSkins, ASkinListTooShortForTheSelectionKeepsTheScenesModel) {
   leveltest::LevelRig r(leveltest::fixture("outcome.json"));
   r.store.setInt(keys::kPlayerSelection, 2);
+  r.store.setInt(keys::kPlayerPolice, 1);
   r.open();
   r.get<PlayerManager>("Managers")->PlayerSkin.resize(2);
   r.frame();
   EXPECT_TRUE(r.find("Player/Skin0")->activeSelf());
   EXPECT_FALSE(r.find("Player/Skin1")->activeSelf());
   EXPECT_FALSE(r.find("Player/Skin2")->activeSelf());
+}
+
+}  // namespace
+
+namespace {
+
+// Every way into a level with an unbought skin chosen plays the base skin at
+// its speed and keeps the choice: the grid, the win scene's next level, the
+// lose scene's retry and the pause menu's restart.
+TEST(LevelSkins, EveryRouteIntoALevelPlaysAnOwnedSkin) {
+  const struct {
+    const char* route;
+    int from;  // build index the run starts on
+    const char* script;
+  } routes[] = {
+      {"grid", 5, "+2 click Canvas/Pager/Content/Page1/Level01\n"},
+      {"win scene", 2, "+2 click Canvas/Next\n"},
+      {"lose scene", 3, "+2 click Canvas/Retry\n"},
+      {"pause restart", 1, "+2 click Canvas/PauseButton\n+2 click Canvas/Pause/Restart\n"},
+  };
+  for (const auto& r : routes) {
+    SCOPED_TRACE(r.route);
+    leveltest::LevelRig rig(leveltest::sceneAsset("level_01.json"),
+                            {{"WinScene", leveltest::sceneAsset("win_scene.json")},
+                             {"LoseScene", leveltest::sceneAsset("lose_scene.json")},
+                             {"LevelSelection", leveltest::sceneAsset("level_selection.json")}});
+    rig.store.setInt(keys::kPlayerSelection, 1);
+    rig.store.setInt(keys::kButton, r.from == 2 ? 0 : 1);  // next level opens Button + 1
+    rig.store.setInt(keys::kLevels, 3);
+    rig.script(r.script);
+    rig.open(r.from);
+    int starts = 0;
+    std::int64_t levelFrames = 0;
+    sky::SceneObject* seen = nullptr;
+    for (int i = 0; i < 30; ++i) {
+      rig.frame();
+      if (rig.sceneName() != "Level01") continue;
+      if (rig.find("Player") != seen) {
+        seen = rig.find("Player");
+        ++starts;
+      }
+      ++levelFrames;
+    }
+    ASSERT_GT(levelFrames, 0);
+    if (r.from == 1) {
+      EXPECT_EQ(starts, 2);  // restarted
+    }
+    EXPECT_TRUE(rig.find("Player/Model/Body/Base")->activeSelf());
+    EXPECT_FALSE(rig.find("Player/Model/Body/Hoodie")->activeSelf());
+    EXPECT_EQ(rig.get<skyhop::PlayerController>("Player")->speed, PlayerManager::kSkinSpeed[0]);
+    EXPECT_EQ(rig.stored(keys::kPlayerSelection), 1);
+  }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "platform/animation.h"
 #include "platform/physics.h"
 #include "platform/sound.h"
+#include "engine/render/particles.h"
 #include "tests/level/level_rig.h"
 
 namespace {
@@ -65,18 +66,23 @@ TEST(LevelPlayerSkins, SkinTableGivesSpeedAndJumpForce) {
   struct Case {
     int selection;
     float speed, jumpForce;
+    bool owned = true;  // skins 1 and 2 bought
   };
-  const Case cases[] = {{0, 4.5f, 7.0f}, {1, 5.0f, 7.5f}, {2, 5.8f, 7.8f}, {7, 8.0f, 10.0f}};
+  // An unbought choice plays as skin 0 (the best owned one below it).
+  const Case cases[] = {{0, 4.5f, 7.0f},        {1, 5.0f, 7.5f},        {2, 5.8f, 7.8f}, {7, 8.0f, 10.0f},
+                        {1, 4.5f, 7.0f, false}, {2, 4.5f, 7.0f, false}};
   for (const Case& c : cases) {
     leveltest::LevelRig rig(leveltest::fixture("player.json"));
     rig.store.setInt(keys::kPlayerSelection, c.selection);
+    rig.store.setInt(keys::kPlayerHodie, c.owned ? 1 : 0);
+    rig.store.setInt(keys::kPlayerPolice, c.owned ? 1 : 0);
     rig.script("+10 hold Horizontal 1\n+30 tap Jump\n");
     rig.open();
     rig.frames(11);
     auto* pc = rig.get<PlayerController>("Player");
-    EXPECT_EQ(pc->velocity().x, c.speed) << "skin " << c.selection;
+    EXPECT_EQ(pc->velocity().x, c.speed) << "skin " << c.selection << (c.owned ? "" : " unbought");
     rig.frames(30);
-    EXPECT_EQ(pc->velocity().y, c.jumpForce) << "skin " << c.selection;
+    EXPECT_EQ(pc->velocity().y, c.jumpForce) << "skin " << c.selection << (c.owned ? "" : " unbought");
   }
 }
 
@@ -227,6 +233,36 @@ TEST_F(LevelPlayer, AttackHoldsMovementAndTurningUntilItEnds) {
   EXPECT_NE(anim()->currentStateName(), "Fireball Attack");
   EXPECT_LT(player()->position().x, x - 0.2f);
   EXPECT_LT(facingX(), -0.99f);
+}
+
+// Fireball particles alive now and flying along x by `ahead` (+1 or -1),
+// from ahead of the character.
+int fireballSparks(float ahead, float fromX) {
+  const float now = sky::gameClock().unscaledTime();
+  int n = 0;
+  for (const auto& p : sky::render::particlePool().particles())
+    if (p.life > 0.0f && now - p.born < p.life && p.velocity.x * ahead > 5.0f && (p.origin.x - fromX) * ahead > 0.0f)
+      ++n;
+  return n;
+}
+
+// The attack sends a fireball the way the character faces, once per pose.
+TEST_F(LevelPlayer, AttackSendsAFireballAheadAsThePoseBegins) {
+  rig.script("+2 hold Horizontal -1\n+5 hold Horizontal 0\n+5 key F\n");
+  rig.open();
+  sky::render::particlePool().clear();
+  while (anim()->currentStateName() != "Fireball Attack" && rig.frameCount() < 30) {
+    rig.frame();
+    EXPECT_EQ(fireballSparks(-1.0f, player()->position().x), 0);
+  }
+  ASSERT_EQ(anim()->currentStateName(), "Fireball Attack");
+  rig.frame();  // the controller sees the pose in its next frame hook
+  const float x = player()->position().x;
+  EXPECT_GE(fireballSparks(-1.0f, x), 8);
+  EXPECT_EQ(fireballSparks(1.0f, x), 0);
+  const int first = fireballSparks(-1.0f, x);
+  rig.frames(3);  // still the same pose: no second fireball
+  EXPECT_LE(fireballSparks(-1.0f, x), first);
 }
 
 TEST_F(LevelPlayer, AttackDefersAPendingWin) {

@@ -112,10 +112,11 @@ TEST(MenusGrid, SkipCostsSeventyCoinsAndRaisesTheHighestLevel) {
     bool message = !reloaded;
   } cases[] = {
       {0, 70, 2, 0, true},  {1, 70, 2, 0, true},   {7, 70, 8, 0, true},  {7, 500, 8, 430, true},
-      {0, 69, 0, 69, false}, {7, 69, 7, 69, false}, {31, 70, 32, 0, true},
-      // At the top of the range a skip would open nothing: it takes nothing.
+      {0, 69, 0, 69, false}, {7, 69, 7, 69, false}, {29, 100, 30, 30, true},
+      // Once every level is open a skip would open nothing: it takes nothing.
+      {30, 100, 30, 100, false, false}, {31, 100, 31, 100, false, false}, {40, 100, 40, 100, false, false},
       {std::numeric_limits<int>::max(), 100, std::numeric_limits<int>::max(), 100, false, false},
-      {std::numeric_limits<int>::max() - 1, 100, std::numeric_limits<int>::max(), 30, true},
+      {-1, 100, -1, 100, false, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("Levels " + std::to_string(c.levels) + " coins " + std::to_string(c.coins));
@@ -132,6 +133,8 @@ TEST(MenusGrid, SkipCostsSeventyCoinsAndRaisesTheHighestLevel) {
     // A skip reloads the grid; too few coins shows the message instead.
     EXPECT_EQ(skyhop::CoinManager::instance.get() != before, c.reloaded);
     EXPECT_EQ(rig.shown("Canvas/NotEnoughMoney"), c.message);
+    // The button is greyed exactly when there is nothing left to skip.
+    EXPECT_EQ(rig.get<sky::UiButton>("Canvas/Skip")->interactable(), c.reloaded || c.message);
     if (c.message) {
       rig.frames(100);  // the message goes by itself
       EXPECT_FALSE(rig.shown("Canvas/NotEnoughMoney"));

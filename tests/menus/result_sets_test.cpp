@@ -121,6 +121,8 @@ TEST(ResultSets, EachSceneShowsTheChosenHeroPosedInTheStageJustPlayed) {
     econtest::EconRig rig;
     rig.seed(c.key, c.level);
     rig.seed(keys::kPlayerSelection, c.skin);
+    rig.seed(keys::kPlayerHodie, 1);
+    rig.seed(keys::kPlayerPolice, 1);
     rig.open(c.scene);
     rig.frames(5);
     if (c.set) {
@@ -145,6 +147,7 @@ TEST(ResultSets, TheSetsStayOutOfTheStateHash) {
     for (int skin = 0; skin < 2; ++skin) {
       econtest::EconRig rig;
       rig.seed(keys::kPlayerSelection, skin * 2);
+      rig.seed(keys::kPlayerPolice, 1);
       rig.seed(keys::kNextLevel, 3);
       rig.open(scene);
       rig.frames(10);
@@ -187,6 +190,8 @@ bool shoot(skytest::SceneDir& dir, const char* scene, int skin, int w, int h, co
     auto s = sky::engine::SqliteStore::open(store);
     if (!s) return false;
     s->setInt(keys::kPlayerSelection, skin);
+    s->setInt(keys::kPlayerHodie, 1);
+    s->setInt(keys::kPlayerPolice, 1);
   }
   const std::string settings = dir.write("window.json", "{\"window\": {\"vsync\": false, \"width\": " +
                                                           std::to_string(w) + ", \"height\": " + std::to_string(h) + "}}");

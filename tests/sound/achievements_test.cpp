@@ -6,7 +6,7 @@
 
 #include "game/economy/achievements.h"
 #include "game/economy/coin_manager.h"
-#include "game/sound/settings_panel.h"
+#include "game/menus/settings_panel.h"
 #include "game/state/keys.h"
 #include "tests/ads/ads_rig.h"
 #include "tests/sound/panel_scene.h"

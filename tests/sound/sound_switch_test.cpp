@@ -5,7 +5,7 @@
 #include <set>
 
 #include "game/sound/music_player.h"
-#include "game/sound/settings_panel.h"
+#include "game/menus/settings_panel.h"
 #include "game/state/keys.h"
 #include "platform/sound.h"
 #include "tests/ads/ads_rig.h"

@@ -4,7 +4,11 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { chromium } from 'playwright-core';
-import { startServer, chromiumPath, CHROMIUM_ARGS, pngColours } from './support.mjs';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { gzipSync } from 'node:zlib';
+import { startServer, chromiumPath, CHROMIUM_ARGS, pngColours, WEB_DIR } from './support.mjs';
 
 let server, browser;
 
@@ -106,6 +110,13 @@ test('menus by mouse, a level by touch with two fingers, progress kept across a 
   assert.ok(Math.abs(still.x - released.x) < 0.05, `the player stopped once both fingers lifted (x ${released.x} -> ${still.x})`);
   const noScroll = await page.evaluate(() => scrollX === 0 && scrollY === 0 && visualViewport.scale === 1);
   assert.ok(noScroll, 'touches neither scroll nor zoom the page');
+
+  // A key puts the on-screen controls away; the next touch brings them back.
+  await page.keyboard.press('ArrowLeft');
+  await page.waitForFunction(() => !Module.skyhopUiPoint('Canvas/Jump'), null, { timeout: 2000, polling: 50 });
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [finger(3, { x: 5, y: 5 })] });
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await page.waitForFunction(() => Module.skyhopUiPoint('Canvas/Jump'), null, { timeout: 2000, polling: 50 });
 
   // A stored change: the sound switch in the pause menu's settings.
   await clickUi(page, 'Canvas/PauseButton');
@@ -244,6 +255,33 @@ test('phone sizes: the canvas follows turns of the phone and the UI fits both wa
                                            document.documentElement.scrollHeight <= innerHeight);
     assert.ok(fits, `no scrolling at ${width}x${height}`);
   }
+
+  // Full screen is the settings switch, reached from the pause menu; no banner covers the game.
+  assert.equal(await page.locator('#offer').count(), 0, 'no full-screen banner');
+  await clickUi(page, 'Canvas/PauseButton');
+  await page.waitForTimeout(200);
+  await clickUi(page, 'Canvas/Pause/Settings');
+  await page.waitForTimeout(200);
+  await clickUi(page, 'Canvas/SettingsPanel/Fullscreen');
+  await page.waitForFunction(() => document.fullscreenElement !== null, null, { timeout: 3000 });
+  await clickUi(page, 'Canvas/SettingsPanel/Fullscreen');
+  await page.waitForFunction(() => document.fullscreenElement === null, null, { timeout: 3000 });
+  assert.deepEqual(page.errors, [], 'console errors');
+  await context.close();
+});
+
+test('at a pixel ratio of 3 the canvas has two pixels per CSS pixel', async () => {
+  const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true,
+                                             hasTouch: true });
+  const page = await openPage(context);
+  await page.goto(server.url + '?args=--scene+Level01');
+  await sceneIs(page, 'Level01');
+  await page.waitForFunction(() => {
+    const c = document.getElementById('canvas');
+    return c.width === 780 && c.height === 1688;
+  }, null, { timeout: 5000 }).catch(async () => assert.fail('the canvas is ' +
+    (await page.evaluate(() => `${canvas.width} x ${canvas.height}`))));
+  await assertDrawn(page, 'level 1 at ratio 3');
   assert.deepEqual(page.errors, [], 'console errors');
   await context.close();
 });
@@ -254,37 +292,139 @@ test('without IndexedDB the page says so and the game runs on a session store', 
   const page = await openPage(context);
   await page.goto(server.url);
   await sceneIs(page, 'MainMenu');
-  const notice = await page.locator('#notice-text').textContent();
-  assert.match(notice, /Progress cannot be saved in this browser/);
-  assert.ok(await page.locator('#notice').isVisible());
+  const notice = page.locator('#notice-store');
+  assert.match(await notice.textContent(), /Progress cannot be saved in this browser/);
+  assert.ok(await notice.isVisible());
   await assertDrawn(page, 'main menu without a store');
   assert.deepEqual(page.errors, [], 'console errors');
   await context.close();
 });
 
-test('a write that IndexedDB refuses (a full quota) is said on screen, and play goes on', async () => {
+// Settings from the main menu: opens the panel, flips `row`, closes it.
+async function flipSetting(page, row) {
+  await clickUi(page, 'Canvas/Settings');
+  await page.waitForFunction(() => Module.skyhopUiPoint('Canvas/SettingsPanel/Close'), null, { timeout: 5000, polling: 50 });
+  await clickUi(page, 'Canvas/SettingsPanel/' + row);
+  await page.waitForTimeout(100);
+  await clickUi(page, 'Canvas/SettingsPanel/Close');
+  await page.waitForTimeout(100);
+}
+
+test('a full quota: the write is kept, the player told once, and saved once space returns', async () => {
   const context = await browser.newContext({ viewport: { width: 960, height: 540 } });
-  await context.addInitScript(() => {
-    const put = IDBObjectStore.prototype.put;
-    IDBObjectStore.prototype.put = function (...args) {
-      const request = put.apply(this, args);
-      this.transaction.abort();
-      return request;
-    };
-  });
   const page = await openPage(context);
+  const cdp = await context.newCDPSession(page);
+  const origin = new URL(server.url).origin;
   await page.goto(server.url);
   await sceneIs(page, 'MainMenu');
-  await clickUi(page, 'Canvas/Settings');
-  await page.waitForTimeout(200);
-  await clickUi(page, 'Canvas/SettingsPanel/Sound');
-  await page.locator('#notice').waitFor({ state: 'visible', timeout: 5000 });
-  assert.match(await page.locator('#notice-text').textContent(), /IndexedDB refused the write/);
-  await page.waitForTimeout(300);
-  assert.equal(await page.evaluate(() => Module.skyhopScene()), 'MainMenu');
-  await assertDrawn(page, 'main menu after a refused write');
+  await cdp.send('Storage.overrideQuotaForOrigin', { origin, quotaSize: 4096 });
+  await flipSetting(page, 'Sound');
+  const notice = page.locator('#notice-save');
+  await notice.waitFor({ state: 'visible', timeout: 5000 });
+  assert.match(await notice.textContent(), /Progress can't be saved right now/);
+  await flipSetting(page, 'Ghost');
+  await page.waitForFunction(() => Module.skyhopSyncFailures >= 2, null, { timeout: 5000 });
+  assert.equal(await page.locator('.notice').count(), 1, 'the player is told once');
+  assert.equal(await page.evaluate(() => Module.skyhopScene()), 'MainMenu', 'play goes on');
+
+  // Space returns and the player switches away from the page: hiding it
+  // pushes everything kept since, and the notice goes.
+  await cdp.send('Storage.overrideQuotaForOrigin', { origin });
+  const syncs = await page.evaluate(() => Module.skyhopSyncs);
+  await page.evaluate(() => {
+    Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+    delete document.visibilityState;
+  });
+  await page.waitForFunction((n) => Module.skyhopSyncs > n, syncs, { timeout: 5000 });
+  await notice.waitFor({ state: 'detached', timeout: 5000 });
+  const stored = await page.evaluate(() => Module.skyhopStoreLines());
+  await page.reload();
+  await sceneIs(page, 'MainMenu');
+  assert.equal(await page.evaluate(() => Module.skyhopStoreLines()), stored, 'everything saved');
   assert.deepEqual(page.errors, [], 'console errors');
   await context.close();
+});
+
+test('two tabs: only one writes the store; the other says so and can take over', async () => {
+  const context = await browser.newContext({ viewport: { width: 844, height: 390 } });
+  const first = await openPage(context);
+  await first.goto(server.url);
+  await sceneIs(first, 'MainMenu');
+  const second = await openPage(context);
+  await second.goto(server.url);
+  await sceneIs(second, 'MainMenu');
+  await second.locator('#notice-tab').waitFor({ state: 'visible', timeout: 5000 });
+  assert.match(await second.locator('#notice-tab').textContent(), /open in another tab/);
+  assert.equal(await first.locator('.notice').count(), 0, 'the first tab has nothing to say');
+
+  // The second tab's change stays its own; the first tab's is stored.
+  await flipSetting(second, 'Ghost');
+  const syncs = await first.evaluate(() => Module.skyhopSyncs);
+  await flipSetting(first, 'Sound');
+  await first.waitForFunction((n) => Module.skyhopSyncs > n, syncs, { timeout: 5000 });
+  assert.equal(await second.evaluate(() => Module.skyhopSyncs), 0, 'the second tab wrote nothing');
+  const stored = await first.evaluate(() => Module.skyhopStoreLines());
+
+  // "Play here" moves the game: the second tab reloads with the first's progress.
+  await second.locator('#notice-tab button', { hasText: 'Play here' }).click();
+  await sceneIs(second, 'MainMenu');
+  assert.equal(await second.evaluate(() => Module.skyhopStoreLines()), stored, 'the second tab has the first\'s progress');
+  await first.locator('#notice-tab').waitFor({ state: 'visible', timeout: 5000 });
+  assert.match(await first.locator('#notice-tab').textContent(), /opened in another tab/);
+  const before = await first.evaluate(() => Module.skyhopSyncs);
+  await flipSetting(first, 'Ghost');
+  await first.waitForTimeout(300);
+  assert.equal(await first.evaluate(() => Module.skyhopSyncs), before, 'the first tab stopped writing');
+  await flipSetting(second, 'Sound');
+  await second.waitForFunction(() => Module.skyhopSyncs > 0, null, { timeout: 5000 });
+  assert.deepEqual([...first.errors, ...second.errors], [], 'console errors');
+  await context.close();
+});
+
+test('sound starts on the first tap where the browser requires a gesture', async () => {
+  const strict = await chromium.launch({ executablePath: chromiumPath(),
+    args: CHROMIUM_ARGS.map((a) => a.startsWith('--autoplay-policy=') ? '--autoplay-policy=user-gesture-required' : a) });
+  try {
+    const context = await strict.newContext({ viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true });
+    // This headless Chromium lets Web Audio run whatever the policy says,
+    // so the page holds audio to it: a context starts suspended and resumes
+    // only inside a gesture that grants activation (a tap grants it on its
+    // end, not its start). The test's own calls into the page count as
+    // gestures, so the page reports the scene and the audio's state itself
+    // and the test only listens.
+    await context.addInitScript(() => {
+      const Real = window.AudioContext;
+      window.AudioContext = class extends Real {
+        constructor(...a) {
+          super(...a);
+          super.suspend();
+        }
+        resume() { return navigator.userActivation.isActive ? super.resume() : Promise.resolve(); }
+      };
+      let last = '';
+      setInterval(() => {
+        const now = `${window.Module?.skyhopScene?.()} ${window.Module?.SDL2?.audioContext?.state}`;
+        if (now !== last) console.log('audio: ' + (last = now));
+      }, 50);
+    });
+    const page = await openPage(context);
+    const said = [];
+    const heard = (line, timeout) => new Promise((resolve, reject) => {
+      if (said.includes(line)) return resolve();
+      const t = setTimeout(() => reject(new Error(`never heard "${line}": ${said.join(', ')}`)), timeout);
+      page.on('console', (m) => { if (m.text() === line) { clearTimeout(t); resolve(); } });
+    });
+    page.on('console', (m) => said.push(m.text()));
+    await page.goto(server.url);
+    await heard('audio: MainMenu suspended', 15000);
+    // A tap above the portrait menu, where no control is.
+    await page.touchscreen.tap(195, 120);
+    await heard('audio: MainMenu running', 3000);
+    assert.deepEqual(page.errors, [], 'console errors');
+  } finally {
+    await strict.close();
+  }
 });
 
 test('once opened, the game starts with no network', async () => {
@@ -299,6 +439,101 @@ test('once opened, the game starts with no network', async () => {
   await page.reload();
   await sceneIs(page, 'MainMenu');
   await assertDrawn(page, 'main menu offline');
+  assert.deepEqual(page.errors, [], 'console errors');
+  await context.close();
+});
+
+test('the first visit fetches each file once, compressed, and a warm reload fetches nothing', async () => {
+  const dir = mkdtempSync(join(tmpdir(), 'skyhop-serve-'));
+  const log = join(dir, 'requests.log');
+  const own = await startServer(WEB_DIR, ['--log', log]);
+  const served = () => readFileSync(log, 'utf8').trim().split('\n').filter(Boolean).map((l) => {
+    const [method, path, status, bytes] = l.split(' ');
+    return { method, path: path.split('?')[0], status: Number(status), bytes: Number(bytes) };
+  });
+  try {
+    const context = await browser.newContext({ viewport: { width: 390, height: 844 } });
+    const page = await openPage(context);
+    await page.goto(own.url);
+    await sceneIs(page, 'MainMenu');
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    const first = served();
+    const total = first.reduce((n, r) => n + r.bytes, 0);
+    // What the files weigh sent once each, gzipped as the server does.
+    const files = JSON.parse(/const FILES = (\[.*\]);/.exec(readFileSync(join(WEB_DIR, 'sw.js'), 'utf8'))[1]);
+    const once = files.concat(['sw.js']).map((f) => (f === './' ? 'index.html' : f)).reduce((n, f) => {
+      const body = readFileSync(join(WEB_DIR, f));
+      return n + (f.endsWith('.png') ? body.length : gzipSync(body, { level: 6 }).length);
+    }, 0);
+    const bodies = {};
+    for (const r of first) if (r.status === 200) bodies[r.path] = (bodies[r.path] || 0) + 1;
+    for (const [path, n] of Object.entries(bodies)) assert.equal(n, 1, `${path} was downloaded ${n} times`);
+    console.log(`# first visit: ${total} bytes served for ${once} bytes of files (gzipped)`);
+    assert.ok(total <= 1.1 * once, `the first visit served ${total} bytes for ${once}`);
+
+    await page.reload();
+    await sceneIs(page, 'MainMenu');
+    const warm = served().slice(first.length);
+    const again = warm.reduce((n, r) => n + r.bytes, 0);
+    assert.equal(again, 0, 'a warm reload downloaded ' + JSON.stringify(warm.filter((r) => r.bytes)));
+    assert.deepEqual(page.errors, [], 'console errors');
+    await context.close();
+  } finally {
+    own.close();
+    rmSync(dir, { recursive: true, force: true });
+  }
+});
+
+test('the editor by touch alone: a piece dragged, the view zoomed, the level renamed on the page\'s keyboard', async () => {
+  const context = await browser.newContext({ viewport: { width: 844, height: 390 }, deviceScaleFactor: 2, isMobile: true,
+                                             hasTouch: true });
+  const page = await openPage(context);
+  const tap = async (path) => {
+    const at = await uiPoint(page, path);
+    assert.ok(at, path + ' is not on screen');
+    await assertReachable(page, path, at);
+    await page.touchscreen.tap(at.x, at.y);
+    await page.waitForTimeout(150);
+  };
+  const rect = (path) => page.evaluate((q) => window.Module.skyhopUiRect(q), path);
+  await page.goto(server.url);
+  await sceneIs(page, 'MainMenu');
+  await tap('Canvas/MakeLevel');
+  await sceneIs(page, 'LevelEditor');
+  await tap('Canvas/Bar/New');
+  // A second piece after the first; one finger drags the first behind it.
+  await tap('Canvas/View/Blocks/Block2');
+  await tap('Canvas/Palette/Step');
+  assert.match(await uiText(page, 'Canvas/Piece'), /^Piece 2: Step/);
+  const piece = 'Canvas/View/Blocks/Block2';
+  const from = await uiPoint(page, piece);
+  const past = await rect('Canvas/View/Blocks/Block3');
+  const cdp = await context.newCDPSession(page);
+  const finger = (x) => ({ id: 1, x, y: from.y, radiusX: 4, radiusY: 4, force: 1 });
+  const end = past.right * 844 + 10;
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [finger(from.x)] });
+  for (let i = 1; i <= 8; i++) {
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [finger(from.x + (end - from.x) * i / 8)] });
+    await page.waitForTimeout(30);
+  }
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await page.waitForTimeout(200);
+  assert.match(await uiText(page, 'Canvas/Piece'), /^Piece 2: Ground/, 'the dragged piece went behind the other');
+
+  const moved = await rect(piece);
+  await tap('Canvas/ZoomIn');
+  const zoomed = await rect(piece);
+  assert.ok(zoomed.right - zoomed.left > (moved.right - moved.left) * 1.1, 'the view zoomed in');
+
+  // Rename: the page's own field, typed on the phone's keyboard.
+  await tap('Canvas/Rename');
+  const entry = page.locator('#entry-text');
+  await entry.waitFor({ state: 'visible', timeout: 3000 });
+  await entry.fill('Thumb Made');
+  await page.locator('#entry-ok').tap();
+  await messageStartsWith(page, 'Renamed to "Thumb Made"', 3000);
+  assert.match(await uiText(page, 'Canvas/Name'), /^Thumb Made/);
+  assert.ok(!(await entry.isVisible()), 'the field closed');
   assert.deepEqual(page.errors, [], 'console errors');
   await context.close();
 });

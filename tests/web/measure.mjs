@@ -37,8 +37,8 @@ for (let i = 0; i < runs; i++) {
 console.log(`runtime ready: median ${median(ready).toFixed(0)} ms (${ready.map((v) => v.toFixed(0)).join(', ')})`);
 console.log(`main menu drawn: median ${median(menu).toFixed(0)} ms (${menu.map((v) => v.toFixed(0)).join(', ')})`);
 
-async function fps(scene, args) {
-  const context = await browser.newContext({ viewport: { width: 800, height: 450 } });
+async function fps(scene, args, view = { viewport: { width: 800, height: 450 } }) {
+  const context = await browser.newContext(view);
   const page = await context.newPage();
   await page.goto(server.url + (args ? '?args=' + args : ''));
   await page.waitForFunction((s) => window.Module?.skyhopScene?.() === s, scene);
@@ -53,5 +53,9 @@ async function fps(scene, args) {
   return n;
 }
 console.log(`frames per second at 800x450: main menu ${await fps('MainMenu')}, level 1 ${await fps('Level01', '--scene+Level01')}`);
+for (const [width, height] of [[390, 844], [844, 390]]) {
+  const phone = { viewport: { width, height }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+  console.log(`frames per second at ${width}x${height}, pixel ratio 3: level 1 ${await fps('Level01', '--scene+Level01', phone)}`);
+}
 await browser.close();
 server.close();

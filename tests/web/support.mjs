@@ -9,11 +9,11 @@ import { inflateSync } from 'node:zlib';
 export const ROOT = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
 export const WEB_DIR = process.env.SKYHOP_WEB_DIR || join(ROOT, 'build', 'web');
 
-// Serves WEB_DIR on 127.0.0.1 with the project's own server; resolves to
-// { url, close }.
-export function startServer(dir = WEB_DIR) {
+// Serves WEB_DIR on 127.0.0.1 with the project's own server (`extra`: more
+// of its arguments); resolves to { url, close }.
+export function startServer(dir = WEB_DIR, extra = []) {
   return new Promise((resolve, reject) => {
-    const p = spawn('python3', [join(ROOT, 'scripts', 'web', 'serve.py'), dir, '--port', '0'],
+    const p = spawn('python3', [join(ROOT, 'scripts', 'web', 'serve.py'), dir, '--port', '0', ...extra],
       { stdio: ['ignore', 'pipe', 'inherit'] });
     let text = '';
     p.stdout.on('data', (d) => {

@@ -1,6 +1,7 @@
-#include "game/economy/achievements.h"
+#include "game/menus/basarilar_manager.h"
 
-#include "game/sound/settings_panel.h"
+#include "game/economy/achievements.h"
+#include "game/menus/settings_panel.h"
 #include "game/state/keys.h"
 #include "platform/store.h"
 

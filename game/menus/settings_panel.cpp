@@ -1,4 +1,4 @@
-#include "game/sound/settings_panel.h"
+#include "game/menus/settings_panel.h"
 
 #include "game/economy/achievements.h"
 #include "game/economy/coin_manager.h"

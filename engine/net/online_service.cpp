@@ -1,0 +1,183 @@
+#include "engine/net/online_service.h"
+
+#include <chrono>
+
+#if !defined(__EMSCRIPTEN__)
+#include <httplib.h>
+#endif
+
+#include "engine/scene/content_id.h"
+#include "platform/log.h"
+
+namespace sky {
+
+namespace {
+
+OnlineService* installed = nullptr;
+
+// Without a service (tests, tools) online is off and requests answer at once.
+class OfflineHttp final : public Http {
+ public:
+  void request(const std::string&, const std::string&, Headers, std::string, Done done) override {
+    if (done) done(HttpAnswer{0, "", "online is off"});
+  }
+  int pending() const override { return 0; }
+};
+
+bool plainServer(const std::string& s) {
+  if (s.rfind("http://", 0) != 0 && s.rfind("https://", 0) != 0) return false;
+  if (s.back() == '/') return false;
+  for (char c : s)
+    if (static_cast<unsigned char>(c) <= 0x20 || static_cast<unsigned char>(c) >= 0x7f) return false;
+  return true;
+}
+
+}  // namespace
+
+bool readOnlineSettings(const Settings& s, OnlineSettings& out, std::string* error) {
+  const nlohmann::json& sec = s.section("online");
+  OnlineSettings o;
+  auto fail = [&](const std::string& field, const std::string& why) {
+    if (error) *error = s.file() + ": /online/" + field + ": " + why;
+    return false;
+  };
+  for (auto it = sec.begin(); it != sec.end(); ++it) {
+    const std::string& k = it.key();
+    if (k == "enabled") {
+      if (!it->is_boolean()) return fail(k, "expected true or false");
+      o.enabled = it->get<bool>();
+    } else if (k == "server") {
+      if (!it->is_string() || (!it->get<std::string>().empty() && !plainServer(it->get<std::string>())))
+        return fail(k, "expected an address like \"https://skyhop.example\" (no trailing slash)");
+      o.server = it->get<std::string>();
+    } else if (k == "name") {
+      if (!it->is_string() || it->get<std::string>().size() > 64) return fail(k, "expected a name");
+      o.name = it->get<std::string>();
+    } else {
+      return fail(k, "unknown field");
+    }
+  }
+  if (o.enabled && o.server.empty()) return fail("server", "online is on but no server is given");
+  out = o;
+  return true;
+}
+
+OnlineService::OnlineService(OnlineSettings settings) : settings_(std::move(settings)) {
+  if (settings_.enabled) worker_ = std::thread([this] { work(); });
+}
+
+OnlineService::~OnlineService() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  if (worker_.joinable()) worker_.join();
+  if (installed == this) installed = nullptr;
+}
+
+void OnlineService::request(const std::string& method, const std::string& path, Headers headers, std::string body,
+                            Done done) {
+  auto job = std::make_unique<Job>(Job{method, path, std::move(headers), std::move(body), std::move(done), {}});
+  std::lock_guard lock(mutex_);
+  ++inFlight_;
+  if (!settings_.enabled) {
+    job->answer.error = "online is off";
+    done_.push_back(std::move(job));
+    return;
+  }
+  queue_.push_back(std::move(job));
+  wake_.notify_one();
+}
+
+int OnlineService::pending() const {
+  std::lock_guard lock(mutex_);
+  return inFlight_;
+}
+
+void OnlineService::beginFrame(Runtime&) { deliver(); }
+
+void OnlineService::deliver() {
+  std::deque<std::unique_ptr<Job>> ready;
+  {
+    std::lock_guard lock(mutex_);
+    if (done_.empty()) return;
+    ready.swap(done_);
+  }
+  for (auto& j : ready) {
+    if (j->done) j->done(j->answer);
+    std::lock_guard lock(mutex_);
+    --inFlight_;
+  }
+}
+
+void OnlineService::drain(int timeoutMs) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (pending() > 0 && std::chrono::steady_clock::now() < until) {
+    deliver();
+    std::unique_lock lock(mutex_);
+    answered_.wait_for(lock, std::chrono::milliseconds(20), [this] { return !done_.empty() || inFlight_ == 0; });
+  }
+  deliver();
+}
+
+void OnlineService::work() {
+#if !defined(__EMSCRIPTEN__)
+  httplib::Client client(settings_.server);
+  client.set_connection_timeout(5, 0);
+  client.set_read_timeout(60, 0);
+  client.set_write_timeout(20, 0);
+#endif
+  for (;;) {
+    std::unique_ptr<Job> job;
+    {
+      std::unique_lock lock(mutex_);
+      wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+      if (stopping_) return;
+      job = std::move(queue_.front());
+      queue_.pop_front();
+    }
+#if defined(__EMSCRIPTEN__)
+    job->answer.error = "online play is not in the browser build yet";
+#else
+    httplib::Headers headers(job->headers.begin(), job->headers.end());
+    httplib::Result r = job->method == "POST"
+                            ? client.Post(job->path.c_str(), headers, job->body, "application/json")
+                            : client.Get(job->path.c_str(), headers);
+    if (r) {
+      job->answer.status = r->status;
+      job->answer.body = std::move(r->body);
+    } else {
+      job->answer.error = "no answer from " + settings_.server + " (" + httplib::to_string(r.error()) + ")";
+    }
+#endif
+    std::lock_guard lock(mutex_);
+    done_.push_back(std::move(job));
+    answered_.notify_all();
+  }
+}
+
+void installOnlineService(OnlineService* s) { installed = s; }
+
+const OnlineSettings& onlineSettings() {
+  static const OnlineSettings off;
+  return installed ? installed->settings() : off;
+}
+
+Http& http() {
+  static OfflineHttp offline;
+  if (installed) return *installed;
+  return offline;
+}
+
+const std::string& contentFingerprint() {
+  static const std::string id = [] {
+    std::string why;
+    std::string s = contentId(&why);
+    if (s.empty()) logWarning("online: " + why);
+    return s;
+  }();
+  return id;
+}
+
+}  // namespace sky

@@ -1,0 +1,34 @@
+// The game's side of online play: every won level run is queued among the
+// player's files and sent to the server in the background, which replays
+// it before it counts; the win scene shows the world rank once it arrives.
+// With online off nothing is queued or sent.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace skyhop::online {
+
+inline constexpr const char* kFolder = "online";
+
+// The win scene of `level` opened after a win in `ms`: the level's run
+// (complete now that the level was left) joins the queue, and the queue is
+// sent. Does nothing for a run marked as assisted (game/state/run_marks.h).
+void winShown(int level, std::int32_t ms);
+
+// Sends what is queued (wins kept while the server was out of reach).
+void sendQueued();
+
+struct Rank {
+  int level = 0;
+  std::int32_t ms = 0;
+  long long rank = 0;   // > 0 once the server verified the run
+  std::string note;     // why there is no rank (refused), else ""
+};
+// The answer for the latest win, or a Rank with level 0 while there is none.
+const Rank& latestRank();
+
+// "World #3" once the rank is in, else "".
+std::string rankText(int level, std::int32_t ms);
+
+}  // namespace skyhop::online

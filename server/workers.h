@@ -1,0 +1,47 @@
+// Verification workers: each takes the oldest pending run with
+// FOR UPDATE SKIP LOCKED (so workers on many machines share one queue),
+// replays it, and stores the verdict. A run whose worker died is taken
+// again once its claim is old.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "server/config.h"
+#include "server/db.h"
+
+namespace skyserver {
+
+class Workers {
+ public:
+  Workers(Pool& pool, const Config& config, std::string content)
+      : pool_(pool), config_(config), content_(std::move(content)) {}
+  ~Workers() { stop(); }
+
+  void start(int count);
+  void stop();
+  // A run was queued.
+  void wake();
+  // Waits until a local worker stores a verdict or `ms` pass.
+  void waitForVerdict(int ms);
+
+ private:
+  void loop();
+  bool takeOne();
+
+  Pool& pool_;
+  const Config& config_;
+  std::string content_;
+  std::vector<std::thread> threads_;
+  std::atomic<bool> stopping_{false};
+  std::mutex mutex_;
+  std::condition_variable work_, verdict_;
+  std::uint64_t queued_ = 0, verdicts_ = 0;
+};
+
+}  // namespace skyserver
