@@ -180,6 +180,9 @@ class TextLabel : public Component {
   void setText(std::string_view pattern, std::vector<TextArg> args = {});
   // What the label shows: its text in the player's language.
   const std::string& shownText() const;
+  // false: the text is shown as it is, in every language (a player's name
+  // for a level).
+  bool translate = true;
 
  private:
   std::string pattern_;

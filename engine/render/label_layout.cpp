@@ -23,14 +23,16 @@ constexpr float kSlack = 0.5f;  // reference units
 // The text laid out at the largest size down from `size` that fits the rect:
 // no word split, no more lines than the rect holds, and no wider than it
 // when it does not wrap.
-TextBlock fitted(const Font& font, const std::string& text, float size, Vec2 mn, Vec2 mx, TextAlign align,
-                 bool wrap, std::vector<GlyphQuad>& glyphs) {
+TextBlock fitted(const Font& font, const std::string& text, float size, float base, Vec2 mn, Vec2 mx,
+                 TextAlign align, bool wrap, std::vector<GlyphQuad>& glyphs) {
   const Vec2 room = mx - mn;
   const float floor = size * kSmallest;
   for (;;) {
     bool broke = false;
     const TextBlock b = font.layout(text, size, mn, mx, align, wrap, glyphs, &broke);
-    const bool tooTall = room.y >= font.lineHeight(floor) && b.max.y - b.min.y > room.y + kSlack;
+    // One line may stand taller than a tight rect, as at the label's own size.
+    const float tallest = std::max(room.y, font.lineHeight(base));
+    const bool tooTall = room.y >= font.lineHeight(floor) && b.max.y - b.min.y > tallest + kSlack;
     const bool tooWide = !wrap && room.x > 0.0f && b.max.x - b.min.x > room.x + kSlack;
     if (!(broke || tooTall || tooWide) || size * kShrinkStep < floor) return b;
     size *= kShrinkStep;
@@ -54,7 +56,7 @@ LabelLayout layoutLabel(const Font& font, const TextLabel& label, Vec2 mn, Vec2 
   out.hasIcon = !label.icon.empty() && size > 0.0f;
   const std::string& text = label.shownText();
   if (!out.hasIcon) {
-    if (!text.empty()) fitted(font, text, fontSize, mn, mx, label.alignment, label.wrap, glyphs);
+    if (!text.empty()) fitted(font, text, fontSize, label.fontSize, mn, mx, label.alignment, label.wrap, glyphs);
     return out;
   }
   if (text.empty()) {
@@ -68,7 +70,8 @@ LabelLayout layoutLabel(const Font& font, const TextLabel& label, Vec2 mn, Vec2 
     // text moves right by half the room.
     const float room = size * (1.0f + kGapScale);
     const TextBlock block =
-        fitted(font, text, fontSize, {std::min(mn.x + room, mx.x), mn.y}, mx, label.alignment, label.wrap, glyphs);
+        fitted(font, text, fontSize, label.fontSize, {std::min(mn.x + room, mx.x), mn.y}, mx, label.alignment, label.wrap,
+               glyphs);
     out.icon0 = {block.min.x - room, (block.min.y + block.max.y - size) * 0.5f};
   }
   out.icon1 = out.icon0 + Vec2(size, size);

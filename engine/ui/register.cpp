@@ -54,7 +54,8 @@ void registerUiTypes() {
       .field("icon", &TextLabel::icon)
       .field("iconSize", &TextLabel::iconSize)
       .field("iconColor", &TextLabel::iconColor)
-      .field("face", &TextLabel::face);
+      .field("face", &TextLabel::face)
+      .field("translate", &TextLabel::translate);
   r.component<ScaleWithShortSide>("ScaleWithShortSide").field("grow", &ScaleWithShortSide::grow);
   r.component<UiImage>("UiImage")
       .field("picture", &UiImage::picture)

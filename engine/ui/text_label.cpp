@@ -19,7 +19,7 @@ const std::string& TextLabel::shownText() const {
   shownVersion_ = v;
   shownFor_ = text;
   const bool composed = !pattern_.empty() && text == composedEnglish_;
-  shown_ = composed ? composeText(pattern_, args_) : translate(text);
+  shown_ = composed ? composeText(pattern_, args_) : translate ? sky::translate(text) : text;
   return shown_;
 }
 

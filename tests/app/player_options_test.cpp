@@ -38,6 +38,27 @@ sky::PlayerOptions optionsOf(const std::string& user, std::vector<std::string>* 
   return o;
 }
 
+// A headless run of the game's own scenes, on its main menu.
+sky::RuntimeOptions headless() {
+  sky::registerEngineTypes();
+  skyhop::registerGameTypes();
+  sky::RuntimeOptions ro;
+  ro.headless = true;
+  return ro;
+}
+
+testing::AssertionResult openMainMenu(sky::Runtime& rt) {
+  std::string err;
+  if (!rt.init(&err)) return testing::AssertionFailure() << err;
+  for (int i = 0; i < rt.scenes().sceneCount(); ++i)
+    if (rt.scenes().roster().at(i)->name == "MainMenu") {
+      std::vector<sky::LoadError> errors;
+      if (!rt.openFirst(i, errors)) return testing::AssertionFailure() << skytest::errorsText(errors);
+      return testing::AssertionSuccess();
+    }
+  return testing::AssertionFailure() << "no MainMenu in the roster";
+}
+
 TEST(PlayerOptions, PanelChoicesAreSavedAndReadBackAtTheNextStart) {
   skytest::SceneDir dir;
   const std::string env = "XDG_CONFIG_HOME=" + (dir.path() / "cfg").string() + " ";
@@ -102,18 +123,8 @@ TEST(PlayerOptions, ABadFieldIsNamedAndItsSectionKeepsTheDefaults) {
 // The panel's language button in the running menu: every label shows the new
 // language on the very next layout, composed numbers too.
 TEST(PlayerOptions, ALanguageSwitchShowsAtOnce) {
-  sky::registerEngineTypes();
-  skyhop::registerGameTypes();
-  sky::RuntimeOptions ro;
-  ro.headless = true;
-  sky::Runtime rt(ro);
-  std::string err;
-  ASSERT_TRUE(rt.init(&err)) << err;
-  int menu = -1;
-  for (int i = 0; i < rt.scenes().sceneCount(); ++i)
-    if (rt.scenes().roster().at(i)->name == "MainMenu") menu = i;
-  std::vector<sky::LoadError> errors;
-  ASSERT_TRUE(rt.openFirst(menu, errors)) << skytest::errorsText(errors);
+  sky::Runtime rt(headless());
+  ASSERT_TRUE(openMainMenu(rt));
   rt.frame();
   sky::SceneObject* titleObject = rt.scene()->find("Canvas/SettingsPanel/Title");
   sky::SceneObject* panelObject = rt.scene()->find("Canvas/SettingsPanel/OptionsPanel");
@@ -141,18 +152,8 @@ namespace {
 // Two actions on one key: both rows warn and a line names the key; a reset
 // brings the defaults back.
 TEST(PlayerOptions, TheControlsPanelShowsASharedKeyAndResets) {
-  sky::registerEngineTypes();
-  skyhop::registerGameTypes();
-  sky::RuntimeOptions ro;
-  ro.headless = true;
-  sky::Runtime rt(ro);
-  std::string err;
-  ASSERT_TRUE(rt.init(&err)) << err;
-  int menu = -1;
-  for (int i = 0; i < rt.scenes().sceneCount(); ++i)
-    if (rt.scenes().roster().at(i)->name == "MainMenu") menu = i;
-  std::vector<sky::LoadError> errors;
-  ASSERT_TRUE(rt.openFirst(menu, errors)) << skytest::errorsText(errors);
+  sky::Runtime rt(headless());
+  ASSERT_TRUE(openMainMenu(rt));
   const std::string base = "Canvas/SettingsPanel/OptionsPanel/KeysPanel";
   for (const std::string& p : {std::string("Canvas/SettingsPanel"), std::string("Canvas/SettingsPanel/OptionsPanel"), base})
     rt.scene()->find(p)->setActive(true);
