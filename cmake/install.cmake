@@ -1,6 +1,8 @@
-# cmake --install: bin/skyhop, share/skyhop (the assets), a desktop entry and
-# icons; the binary finds its assets relative to itself, so any prefix works.
-# The same tree is what the Debian package holds (scripts/package.sh).
+# cmake --install: bin/skyhop, share/skyhop (the assets), a desktop entry,
+# icons, the manual page and the copyright and changelog; the binary finds
+# its assets relative to itself, so any prefix (and bin or games) works.
+# The same tree is what the Debian package holds (scripts/package.sh), but
+# for the binary, which the package keeps in /usr/games.
 include(GNUInstallDirs)
 
 set(SKYHOP_ASSETS_DESTINATION ${CMAKE_INSTALL_DATADIR}/skyhop)
@@ -20,14 +22,31 @@ foreach(size 16 32 48 64 128 256)
   install(FILES packaging/icons/skyhop_${size}.png
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME skyhop.png)
 endforeach()
-install(FILES README.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/skyhop)
+install(FILES README.md packaging/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/skyhop)
+# The changelog and the manual page (tools/make_manpage.py writes it from
+# docs/command-line.md) are installed compressed, without a name or time in
+# the gzip header so that packages repeat.
+foreach(_doc changelog skyhop.6)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/packaging/${_doc})
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/packaging)
+  execute_process(COMMAND gzip -9n -c ${CMAKE_SOURCE_DIR}/packaging/${_doc}
+                  OUTPUT_FILE ${CMAKE_BINARY_DIR}/packaging/${_doc}.gz RESULT_VARIABLE _gzip)
+  if(NOT _gzip EQUAL 0)
+    message(FATAL_ERROR "cannot compress packaging/${_doc} with gzip")
+  endif()
+endforeach()
+install(FILES ${CMAKE_BINARY_DIR}/packaging/changelog.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/skyhop)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/skyhop.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 
 # The Debian package: dpkg-shlibdeps finds the libraries' packages; the
 # font is looked up at run time, so it is named here.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME skyhop)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_CONTACT "Skyhop developers <skyhop@localhost>")
+# The maintainer is the project's contact in its copyright file.
+file(STRINGS ${CMAKE_SOURCE_DIR}/packaging/copyright _skyhop_contact REGEX "^Upstream-Contact: " LIMIT_COUNT 1)
+string(REGEX REPLACE "^Upstream-Contact: *" "" _skyhop_contact "${_skyhop_contact}")
+set(CPACK_PACKAGE_CONTACT "${_skyhop_contact}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "3D side-view platform game")
 set(CPACK_PACKAGE_DESCRIPTION "Skyhop is a 3D side-view platform game: thirty levels in three stages,\n coins, skins and cases to open.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
@@ -38,4 +57,5 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, fonts-comfortaa")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libgl1-mesa-dri")
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/packaging/games_dir.cmake)
 include(CPack)

@@ -63,6 +63,10 @@ class Camera : public Component {
   float nearClip = 0.3f;
   float farClip = 1000.0f;
   Color background = Color::rgba(0.19f, 0.30f, 0.47f, 1.0f);
+  // A set behind a menu that moves only slowly may redraw its 3D at most
+  // this many times a second (0: every frame); the UI over it still
+  // answers at once.
+  float redrawRate = 0.0f;
 };
 
 // A shape built in code: a unit shape, 1 unit across (a capsule 2 units
@@ -166,11 +170,12 @@ class Environment : public Component {
 // Short bursts of pooled particles: a sparkle (a star taken, with a "+1"),
 // dust (take-off, landing), a puff (the double jump), a burst (a
 // checkpoint), a poof (a fall or a death, which also shakes the view),
-// confetti (a win) and a fireball (the attack), which flies ahead.
-enum class Effect : std::uint8_t { None, Sparkle, Dust, Puff, Burst, Poof, Confetti, Fireball };
+// confetti (a win), a fireball (the attack), which flies ahead, and
+// collect (sparks flying to a counter on screen, see playEffectToward).
+enum class Effect : std::uint8_t { None, Sparkle, Dust, Puff, Burst, Poof, Confetti, Fireball, Collect };
 
 // "none", "sparkle", "dust", "puff", "burst", "poof", "confetti",
-// "fireball"; false for anything else.
+// "fireball", "collect"; false for anything else.
 bool parseEffect(std::string_view name, Effect& out);
 
 template <>
@@ -187,6 +192,10 @@ struct FieldTraits<Effect> {
 // look the same at any frame rate. `ahead` is the way an effect that flies
 // goes along x (+1 or -1); the others spread alike both ways.
 void playEffect(Effect effect, Vec3 at, float ahead = 1.0f);
+// Plays an effect whose particles fly from a world position to where a UI
+// object (a label, its icon end) shows on screen: a picked-up star to the
+// coin counter.
+void playEffectToward(Effect effect, Vec3 at, const SceneObject& uiTarget);
 
 // Plays its effect at its object (moved by `offset`) when asked, when the
 // scene starts (`playOnStart`) or when a collider tagged `triggerTag`

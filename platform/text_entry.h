@@ -17,5 +17,7 @@ bool open(std::string_view prompt, std::string_view current, std::size_t maxLeng
 // Open while the player types; Done (with `text` set) or Cancelled once,
 // then Closed.
 State poll(std::string& text);
+// Closes the field unanswered (its asker is gone).
+void close();
 
 }  // namespace sky::textEntry

@@ -178,18 +178,32 @@ class TextLabel : public Component {
   // following a language switch. Setting `text` by hand afterwards shows
   // that text instead.
   void setText(std::string_view pattern, std::vector<TextArg> args = {});
-  // What the label shows: its text in the player's language.
-  const std::string& shownText() const;
+  // The text in the player's language.
+  const std::string& localText() const;
   // false: the text is shown as it is, in every language (a player's name
   // for a level).
   bool translate = true;
+  // Seconds: above 0, when the number in the text changes (the words
+  // around it staying), the screen counts up (or down) to it in that time.
+  // `text` holds the new value at once; only the drawing runs behind.
+  float countUp = 0.0f;
+
+  // What the screen shows at unscaled time `now`: the text in the player's
+  // language, or a number on its way to the text's.
+  const std::string& shownText(float now) const;
+  // The scene's own text is where a count starts.
+  void onCreate() override;
 
  private:
   std::string pattern_;
   std::vector<TextArg> args_;
   std::string composedEnglish_;  // `text` as setText left it
-  mutable std::string shown_, shownFor_;
-  mutable unsigned shownVersion_ = 0;
+  mutable std::string local_, localFor_;
+  mutable unsigned localVersion_ = 0;
+  mutable std::string seen_, shown_;
+  mutable long long from_ = 0, to_ = 0;
+  mutable float since_ = 0.0f;
+  mutable bool counting_ = false;
 };
 
 // A picture or a plain colour rectangle.

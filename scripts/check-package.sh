@@ -1,7 +1,7 @@
 #!/bin/sh
-# Checks a built .deb: what it holds, what it depends on, and that the game
-# unpacked from it into a clean directory root runs headless to its main
-# menu and out. With DPKG_INSTALL=1 (as root on a throw-away machine) it is
+# Checks a built .deb: what it holds, what it depends on, that lintian finds
+# no error or warning in it, and that the game unpacked from it into a clean
+# directory root runs headless to its main menu and out. With DPKG_INSTALL=1 (as root on a throw-away machine) it is
 # installed with dpkg -i instead.
 # usage: check-package.sh PATH.deb
 set -eu
@@ -9,9 +9,10 @@ deb="$1"
 fail() { echo "package check: $*" >&2; exit 1; }
 
 contents="$(dpkg-deb -c "$deb" | awk '{print $6}')"
-for f in ./usr/bin/skyhop ./usr/share/skyhop/scenes/roster.json ./usr/share/skyhop/settings/default.json \
+for f in ./usr/games/skyhop ./usr/share/skyhop/scenes/roster.json ./usr/share/skyhop/settings/default.json \
          ./usr/share/applications/skyhop.desktop ./usr/share/icons/hicolor/256x256/apps/skyhop.png \
-         ./usr/share/icons/hicolor/16x16/apps/skyhop.png ./usr/share/doc/skyhop/README.md; do
+         ./usr/share/icons/hicolor/16x16/apps/skyhop.png ./usr/share/doc/skyhop/README.md \
+         ./usr/share/doc/skyhop/copyright ./usr/share/doc/skyhop/changelog.gz ./usr/share/man/man6/skyhop.6.gz; do
   echo "$contents" | grep -qx "$f" || fail "missing $f"
 done
 if echo "$contents" | grep -q '^\./usr/share/skyhop/levels/'; then fail "development data (levels/) is packed"; fi
@@ -34,15 +35,29 @@ echo "$depends" | tr ',' '\n' | while read -r dep; do
   fi
 done
 
+# What a distribution's own checker says: no error, no warning.
+command -v lintian >/dev/null || fail "lintian is not installed (scripts/install-deps.sh installs it)"
+if ! report="$(lintian --fail-on error,warning --tag-display-limit 0 "$deb" 2>&1)"; then
+  echo "$report" >&2
+  fail "lintian finds faults in $deb"
+fi
+
 root="$(mktemp -d)"
 trap 'rm -rf "$root"' EXIT
+# The changelog names this version, and the maintainer in its sign-off.
+dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/skyhop/changelog.gz | gzip -dc > "$root/changelog"
+version="$(dpkg-deb -f "$deb" Version)"
+head -n 1 "$root/changelog" | grep -q "^skyhop ($version) " || fail "the changelog does not start at version $version"
+maintainer="$(dpkg-deb -f "$deb" Maintainer)"
+grep -q "^ -- $maintainer  " "$root/changelog" || fail "the changelog is not signed by the maintainer $maintainer"
+rm -f "$root/changelog"
 if [ "${DPKG_INSTALL:-0}" = "1" ]; then
   dpkg -i "$deb" >/dev/null
-  bin=/usr/bin/skyhop
+  bin=/usr/games/skyhop
   share=/usr/share/skyhop
 else
   dpkg-deb -x "$deb" "$root"
-  bin="$root/usr/bin/skyhop"
+  bin="$root/usr/games/skyhop"
   share="$root/usr/share/skyhop"
 fi
 run() { env -u SKYHOP_ASSETS HOME="$root/home" XDG_CONFIG_HOME= XDG_DATA_HOME= "$bin" "$@"; }

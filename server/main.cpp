@@ -3,6 +3,10 @@
 //   skyhop-server            serve (settings from the environment)
 //   skyhop-server migrate    bring the database's schema up to date, then stop
 //   skyhop-server verify ... one replay (the workers run this as a child)
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include <csignal>
 #include <cstdio>
 #include <string_view>
@@ -19,6 +23,24 @@
 namespace {
 
 httplib::Server* running = nullptr;
+
+// The HTTP library listens with a backlog of 5, which drops connections
+// when many clients arrive at once; listen() again on the same socket
+// widens it.
+void widenBacklog(int port) {
+  for (int fd = 3; fd < 1024; ++fd) {
+    int listening = 0;
+    socklen_t len = sizeof listening;
+    if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &len) != 0 || !listening) continue;
+    sockaddr_storage addr{};
+    socklen_t alen = sizeof addr;
+    if (getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &alen) != 0) continue;
+    const int at = addr.ss_family == AF_INET    ? ntohs(reinterpret_cast<sockaddr_in*>(&addr)->sin_port)
+                   : addr.ss_family == AF_INET6 ? ntohs(reinterpret_cast<sockaddr_in6*>(&addr)->sin6_port)
+                                                : -1;
+    if (at == port) ::listen(fd, SOMAXCONN);
+  }
+}
 
 void onStopSignal(int) {
   if (running) running->stop();
@@ -63,6 +85,7 @@ int serve(bool migrateOnly) {
       std::fprintf(stderr, "skyhop-server: cannot listen on %s:%d\n", config.host.c_str(), config.port);
       return 2;
     }
+    widenBacklog(port);
     running = &server;
     std::signal(SIGTERM, onStopSignal);
     std::signal(SIGINT, onStopSignal);

@@ -156,6 +156,14 @@ Verdict verifyRun(const Replay& r, const Config& c) {
 #endif
   rlimit as{memory, memory};
   rlimit core{0, 0};
+  // The replay gets the scratch folder and nothing of the server: no
+  // database address in its environment, no open sockets.
+  std::vector<std::string> envText = {"HOME=" + dirArg, "TMPDIR=" + dirArg};
+  for (const char* keep : {"PATH", "SKYHOP_ASSETS", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
+    if (const char* v = std::getenv(keep)) envText.push_back(std::string(keep) + "=" + v);
+  std::vector<char*> envp;
+  for (auto& e : envText) envp.push_back(e.data());
+  envp.push_back(nullptr);
   const auto started = std::chrono::steady_clock::now();
   const pid_t pid = fork();
   if (pid < 0) {
@@ -170,8 +178,9 @@ Verdict verifyRun(const Replay& r, const Config& c) {
     const int null = open("/dev/null", O_RDONLY);
     if (log >= 0) dup2(log, 1), dup2(log, 2);
     if (null >= 0) dup2(null, 0);
-    execl("/proc/self/exe", "skyhop-server", "verify", dirArg.c_str(), levelArg.c_str(), fpsArg,
-          static_cast<char*>(nullptr));
+    close_range(3, ~0u, 0);
+    execle("/proc/self/exe", "skyhop-server", "verify", dirArg.c_str(), levelArg.c_str(), fpsArg,
+           static_cast<char*>(nullptr), envp.data());
     _exit(127);
   }
   int status = 0;

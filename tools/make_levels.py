@@ -47,6 +47,15 @@ THEMES = {
 }
 
 
+# The runner's pace on flat ground, units a second.
+RUN = 4.5
+# A spinner's arm turns this high over the path: low enough that a jump
+# clears it for most of its arc, high enough to meet a runner.
+SPIN_HEIGHT = 0.5
+# Movers go this many times the designs' speeds and rest this long at an end.
+MOVER_PACE, MOVER_REST = 2.3, 0.9
+
+
 class Level:
     def __init__(self, index, theme):
         self.index = index
@@ -228,22 +237,28 @@ class Level:
 
     def ride(self, pn, axis, near, far, board_x, ride_x, route=None):
         # Step on only when the platform has just come to rest at the near
-        # end (it then waits its full delay); then stand on it until it
-        # reaches the far end.
+        # end, so as to stand on it before it leaves; then stand on it until
+        # it has come to rest at the far end. Getting on and off a platform
+        # at rest keeps a replay a frame off where the bot was.
         tol = 0.05
         self.cue({"x": r(board_x), "do": "wait", "object": pn, "axis": axis, "min": r(near - tol), "max": r(near + tol),
-                  "fresh": 0.3}, route)
-        self.cue({"x": r(ride_x), "do": "wait", "object": pn, "axis": axis, "min": r(far - tol), "max": r(far + tol)}, route)
+                  "fresh": 0.15}, route)
+        self.cue({"x": r(ride_x), "do": "wait", "object": pn, "axis": axis, "min": r(far - tol), "max": r(far + tol),
+                  "still": 0.1}, route)
 
     def mover(self, travel, speed=1.5, delay=1.2, dy=0.0):
-        # a platform across a gap; with dy it climbs (or drops) as it goes
+        # a platform across a gap; with dy it climbs (or drops) as it goes.
+        # The designs' speeds are scaled to a brisker pace and every rest is
+        # short: the runner should not stand about.
+        speed, delay = speed * MOVER_PACE, min(delay, MOVER_REST)
         x, h = self.x, self.h
         start, end = x + 1.5, x + 1.5 + travel
         pn = self.platform(start, h, end, h + dy, speed, delay)
+        # wait at the edge, ride near the platform's front: quick on, quick off
         if abs(travel) >= abs(dy):
-            self.ride(pn, "x", start, end, x - 1.0, x + 0.9)
+            self.ride(pn, "x", start, end, x - 0.7, x + 1.8)
         else:
-            self.ride(pn, "y", h - 0.25, h + dy - 0.25, x - 1.0, x + 0.9)
+            self.ride(pn, "y", h - 0.25, h + dy - 0.25, x - 0.7, x + 1.8)
         self.star(start + travel / 2.0, h + dy / 2.0 + 1.0)
         self.x = end + 1.5
         if dy > 0:
@@ -294,20 +309,42 @@ class Level:
             self.cue({"x": r(b0 + 0.3), "do": "double"})
             self.star(b0 + w / 2.0, self.h + 2.6)
 
-    def spinner(self, length=8.0, speed=90):
+    # A spinner's arm is deadly. The runner takes off 2.0 before the hub;
+    # the bot waits 1.8 before that and sets off when the arm will stand
+    # across the path 0.86 s later, as the runner passes over the hub. The
+    # bot tried every turn at 100-180 degrees a second against a fatter arm
+    # than the real one, and the turns that still got it through lie there:
+    # the real arm leaves a margin around them.
+    SPIN_JUMP, SPIN_RUNUP, SPIN_LEAD = 2.0, 1.8, 0.86
+
+    def spinner(self, length=8.0, speed=90, turn=0.0):
         x0 = self.x
         self.ground(length)
         sx = x0 + length / 2.0
-        self.objects.append({"instance": "Spinner", "name": self.name("Spinner"), "position": [r(sx), r(self.h + 0.8), 0],
-                             "components": [{"type": "Donen", "hiz": speed}]})
+        sn = self.name("Spinner")
+        o = {"instance": "Spinner", "name": sn, "position": [r(sx), r(self.h + SPIN_HEIGHT), 0],
+             "components": [{"type": "Donen", "hiz": speed}]}
+        if turn % 180.0:
+            o["rotation"] = [0, r(turn % 180.0), 0]
+        self.objects.append(o)
         self.hazards += 1
-        self.cue({"x": r(sx - 2.0), "do": "jump"})
+        self.spinners = getattr(self, "spinners", 0) + 1
+        jump, at = self.SPIN_JUMP, (90.0 - speed * self.SPIN_LEAD) % 180.0
+        # A waiting bot sets off as the arm enters the window, near its
+        # middle; one that comes by while the arm is in it runs on.
+        lo, hi = (at - 4.0, at + 8.0) if speed > 0 else (at - 8.0, at + 4.0)
+        self.cue({"x": r(sx - jump - self.SPIN_RUNUP), "do": "wait", "object": "Level/" + sn, "axis": "yaw",
+                  "min": r(lo % 180.0), "max": r(hi % 180.0)})
+        self.cue({"x": r(sx - jump), "do": "jump", "hazard": "spinner"})
         self.star(sx, self.h + 2.6)
 
     def gauntlet(self, n, speed=120, spacing=6.0):
-        # spinners one after another, each turning the other way
+        # spinners one after another, each turning the other way; each is
+        # set so that a runner who kept the pace from the first one finds
+        # its arm in time
         for i in range(n):
-            self.spinner(spacing, speed if i % 2 == 0 else -speed)
+            hiz = speed if i % 2 == 0 else -speed
+            self.spinner(spacing, hiz, turn=-hiz * i * spacing / RUN)
 
     def falling(self, length=9.0):
         self.rain(1, length)
@@ -325,10 +362,139 @@ class Level:
             self.objects.append({"name": bn, "layer": "Ground", "position": [r(bx), r(self.h + 5.0), 0],
                                  "components": [{"type": "PhysicsBody", "isKinematic": True, "mass": 2},
                                                 {"type": "BoxCollider", "size": [1, 1, 1]},
+                                                {"type": "BoxCollider", "isTrigger": True, "size": [1.15, 1.15, 1.15]},
+                                                {"type": "FallingHazard"},
                                                 {"type": "InterpolatedMotion"}, {"type": "HazardTell"}],
                                  "children": [falling_block_look(self.theme), hazard_tell_band(1.0, 0.16, [0, -0.42, 0.52])]})
             self.hazards += 1
-            self.cue({"x": r(bx - 1.6), "do": "jump"})
+            self.cue({"x": r(bx - 1.6), "do": "jump", "hazard": "block"})
+
+    # --- mechanics -----------------------------------------------------------
+    def bounce(self, rise=3.0, run=4.0, stars=2):
+        # a pad that throws the runner up a ledge higher than a double jump
+        # reaches; the ledge's face stands where the arc is well above it
+        h = self.h
+        self.ground(run)
+        px = self.x - 1.0
+        self.objects.append({"instance": "BouncePad", "name": self.name("Pad"), "position": [r(px), r(h), 0]})
+        self.ground(2.3 - 1.0)
+        for i in range(stars):
+            self.star(px + 0.8 + 1.2 * i, h + 3.2 + 0.4 * i)
+        self.h = h + rise
+        self.ground(6.0, thick=rise + 1.0)
+        self.bounces = getattr(self, "bounces", 0) + 1
+
+    def belt(self, length, speed, stars=1):
+        # a conveyor: ground that carries the runner along (or against) its run
+        x0, x1, h = self.x, self.x + length, self.h
+        stripes = [{"name": "S%d" % i, "position": [r(i - (length - 2) / 2.0), 0.01, 0],
+                    "components": [{"type": "ShapeRenderer", "shape": "box", "color": "#ffd23f" if speed > 0 else "#ff7b54",
+                                    "size": [0.18, 0.02, 2.6], "glow": 0.2}]}
+                   for i in range(int(length) - 1)]
+        self.objects.append({
+            "name": self.name("Belt"), "layer": "Ground", "position": [r((x0 + x1) / 2.0), r(h - 0.5), 0],
+            "components": [
+                {"type": "BoxCollider", "size": [r(length), 1, 4]},
+                {"type": "BoxCollider", "isTrigger": True, "size": [r(length - 0.1), 0.4, 2.6], "center": [0, 0.7, 0]},
+                {"type": "Conveyor", "speed": speed},
+                {"type": "ShapeRenderer", "shape": "box", "color": "#3a3f4a", "size": [r(length), 1, 4]}],
+            "children": [{"name": "Stripes", "position": [0, 0.5, 0], "children": stripes}]})
+        self.solid.append((x0, x1, h))
+        for i in range(stars):
+            self.star(x0 + length * (i + 1) / (stars + 1), h + 1.0)
+        self.x = x1
+        self.belts = getattr(self, "belts", 0) + 1
+
+    def launch(self, width=4.2, speed=3.0, run=6.0):
+        # a belt that ends at a gap wider than a jump: its push carries the
+        # jump across if it leaves close to the end
+        self.belt(run, speed, stars=1)
+        edge = self.x
+        self.cue({"x": r(edge - 0.55), "do": "jump", "land": r(edge + width), "pace": RUN + speed})
+        self.star(edge + width / 2.0, self.h + 1.6)
+        self.x = edge + width
+
+    def slide(self, length, speed, beds):
+        # a long belt with spikes on it, jumped at the belt's pace
+        x0 = self.x
+        self.belt(length, speed, stars=0)
+        pace = RUN + speed
+        for k in beds:
+            bx = x0 + length * k
+            self.objects.append({"instance": "Spikes", "name": self.name("Spikes"), "position": [r(bx), r(self.h), 0]})
+            self.hazards += 1
+            # the top of the jump over the spike
+            self.cue({"x": r(bx - pace * 0.35), "do": "jump", "pace": pace})
+            self.star(bx, self.h + 1.9)
+
+    def crumble(self, n, width=2.2, gap=1.2, delay=0.5):
+        # ledges over a drop that let go a moment after they are landed on:
+        # hop from one to the next without stopping
+        for i in range(n):
+            x0 = self.x
+            self.gap(gap, stars=0)
+            cx = self.x + width / 2.0
+            self.crumbling_ledge(cx, width, delay)
+            if i % 2 == 0:
+                self.star(cx, self.h + 1.0)
+            self.x = x0 + gap + width
+        self.gap(gap, stars=0)
+
+    def collapse(self, n, width=1.5, delay=0.5):
+        # a bridge of ledges that fall away under a runner who keeps going
+        for i in range(n):
+            cx = self.x + width / 2.0
+            self.crumbling_ledge(cx, width, delay)
+            if i % 3 == 1:
+                self.star(cx, self.h + 1.0)
+            self.x += width
+        self.collapses = getattr(self, "collapses", 0) + 1
+
+    def crumbling_ledge(self, cx, width, delay):
+        self.objects.append({
+            "name": self.name("Crumble"), "layer": "Ground", "position": [r(cx), r(self.h - 0.25), 0],
+            "components": [
+                {"type": "BoxCollider", "size": [r(width), 0.5, 3]},
+                {"type": "BoxCollider", "isTrigger": True, "size": [r(width - 0.1), 0.4, 2.5], "center": [0, 0.45, 0]},
+                {"type": "CrumblingLedge", "delay": delay}],
+            "children": [{"name": "Look", "components": [
+                {"type": "ShapeRenderer", "shape": "box", "color": self.theme["block"], "size": [r(width), 0.5, 3]}],
+                "children": [
+                    {"name": "Crack", "position": [0, 0.251, 0.3], "rotation": [0, 60, 0], "components": [
+                        {"type": "ShapeRenderer", "shape": "box", "color": "#4a3c30", "size": [r(width * 0.7), 0.01, 0.07]}]},
+                    {"name": "Edge", "position": [0, -0.1, 1.51], "components": [
+                        {"type": "ShapeRenderer", "shape": "box", "color": "#ffd23f", "size": [r(width), 0.06, 0.02], "glow": 0.2}]}]}]})
+        self.hazards += 1
+        self.low = min(self.low, self.h - 0.5)
+        self.crumbles = getattr(self, "crumbles", 0) + 1
+
+    def patrol(self, length=10.0, travel=4.0, speed=2.5, rest=0.4):
+        # a hazard pacing the path: the bot waits for it to turn at the far
+        # end, then runs and jumps it as it comes back
+        x0 = self.x
+        self.ground(length)
+        home = x0 + (length - travel) / 2.0
+        far = home + travel
+        pn = self.name("Patroller")
+        self.objects.append({"instance": "Patroller", "name": pn, "position": [r(home), r(self.h + 0.45), 0],
+                             "components": [{"type": "Patroller", "travel": [travel, 0, 0], "speed": speed, "rest": rest}]})
+        self.hazards += 1
+        wait_x = home - 2.2
+        self.cue({"x": r(wait_x), "do": "wait", "object": "Level/" + pn, "min": r(far - 0.05), "max": r(far + 0.05),
+                  "fresh": 0.2})
+        # meet it: the runner from wait_x at the run's pace, the patroller
+        # resting, then coming back
+        t = 0.0
+        while t < 10.0:
+            px = far if t < rest else max(home, far - speed * (t - rest))
+            if wait_x + RUN * t >= px:
+                break
+            t += 1.0 / 240.0
+        meet = wait_x + RUN * t
+        # take off so that the top of the jump comes over it
+        self.cue({"x": r(meet - RUN * 0.35), "do": "jump"})
+        self.star(meet, self.h + 2.0)
+        self.patrols = getattr(self, "patrols", 0) + 1
 
     # --- optional routes ----------------------------------------------------
     def highroad(self, ledges=3, spikes=True, watch=True):
@@ -700,14 +866,8 @@ def stage_look(L):
     ]
 
 
-def shape(name, kind, color, pos, size, rot=None, glow=None):
-    o = {"name": name, "position": [r(v) for v in pos],
-         "components": [{"type": "ShapeRenderer", "shape": kind, "color": color, "size": [r(v) for v in size]}]}
-    if rot:
-        o["rotation"] = rot
-    if glow:
-        o["components"][0]["glow"] = glow
-    return o
+# One shape of the scenery: its name, kind, colour, place and size.
+shape = level_looks.part
 
 
 def backdrop(L):
@@ -809,13 +969,18 @@ def scene(L, time_limit, segs_len):
     return {"uses": ["scenes/templates/level_parts.json", "scenes/templates/player.json"], "objects": objects}
 
 # Each stage has three signature pieces that it introduces, develops and
-# then tests, and ends with a finale that combines them:
+# then tests, a mechanic of its own from its fifth level on, and ends with
+# a finale that is seen only there:
 #   meadow:  climbs (stairs, crate towers, lifts), bridges of movers,
-#            crumbling floors
+#            crumbling floors; bounce pads from level 5; the finale is a
+#            bridge that collapses under the runner
 #   orchard: cascades of falling blocks, climbing and diving movers,
-#            beds of spikes that need a double jump
+#            beds of spikes that need a double jump; belts from level 15;
+#            the finale is a long belt over spikes
 #   haunted: gauntlets of spinners, crumbling floors under falling blocks,
-#            mover chains with spiked islands
+#            mover chains with spiked islands; patrolling hazards from
+#            level 25; the finale is a run of crumbling ledges straight into
+#            fast spinners
 # From level 4 on every level has an optional route (a high road, a cellar
 # or a loft) with extra stars and a watch. Checkpoints ("cp") sit on calm
 # ground before the hard parts.
@@ -824,136 +989,164 @@ DESIGNS = [
     ("meadow", [("sign", "run", -4.0), ("ground", 6, 1), ("sign", "checkpoint", -2.0), ("cp",), ("sign", "jump", -2.0),
                 ("gap", 2.0), ("ground", 6, 1), ("gap", 2.4), ("ground", 4, 1), ("sign", "watch", 0.5), ("ground", 6, 0, True),
                 ("step", 1.0, 6), ("step", -1.0, 6), ("cp",), ("sign", "double", -2.5), ("gap", 3.6, True), ("ground", 6, 2)]),
-    ("meadow", [("ground", 6, 1), ("mover", 3.0), ("ground", 6, 2), ("cp",),
-                ("bridge", 2, 3.5), ("ground", 6, 1)]),
+    # moving platforms, met with jumps on either side
+    ("meadow", [("ground", 6, 1), ("gap", 2.0), ("ground", 4, 1), ("mover", 3.0), ("ground", 4, 1), ("gap", 2.4),
+                ("ground", 6, 2), ("cp",), ("step", 1.0, 5), ("gap", 2.2), ("ground", 4, 1), ("step", -1.0, 5), ("gap", 2.6),
+                ("ground", 6, 1), ("stairs", 2, 0.8), ("gap", 2.4), ("stairs", 2, -0.8), ("ground", 4, 1), ("cp",),
+                ("mover", 3.5), ("ground", 4, 1), ("gap", 2.4), ("ground", 4, 1), ("step", 1.0, 5), ("step", -1.0, 5),
+                ("gap", 2.4), ("ground", 4, 1), ("gap", 2.6), ("ground", 6, 1)]),
     ("meadow", [("ground", 6, 1), ("spikes",), ("ground", 4, 1), ("spikes",), ("cp",), ("step", 1.0, 5), ("spikes",),
-                ("step", -1.0, 5), ("spikes", 7.0, 2), ("ground", 5, 1)]),
+                ("step", -1.0, 5), ("gap", 2.4), ("ground", 5, 1), ("spikes", 7.0, 2), ("ground", 4, 1), ("cp",),
+                ("stairs", 2, 0.8), ("gap", 2.4), ("stairs", 2, -0.8), ("mover", 3.5), ("ground", 4, 1), ("spikes",),
+                ("gap", 2.6), ("ground", 5, 1)]),
     ("meadow", [("ground", 6, 1), ("stairs", 3, 0.8), ("ground", 6, 1), ("gap", 2.4), ("stairs", 3, -0.8), ("cp",),
                 ("highroad", 3), ("ground", 6, 1), ("step", 1.0, 6), ("gap", 2.6), ("ground", 6, 1), ("cp",),
-                ("mover", 3.5), ("ground", 6, 1), ("step", -1.0, 6), ("spikes",), ("ground", 8, 2), ("cp",),
-                ("stairs", 2, 1.0), ("gap", 3.6, True), ("ground", 4, 1), ("stairs", 2, -1.0), ("ground", 6, 1), ("spikes",)]),
+                ("mover", 3.5), ("ground", 6, 1), ("step", -1.0, 6), ("spikes",), ("ground", 6, 1), ("cp",),
+                ("stairs", 2, 1.0), ("gap", 3.6, True), ("ground", 4, 1), ("stairs", 2, -1.0), ("ground", 4, 1), ("gap", 2.6)]),
+    # bounce pads: one up a plain ledge, then one after a gap
     ("meadow", [("ground", 6, 1), ("gap", 2.4), ("ground", 6, 1), ("stairs", 2, 0.8), ("spikes",), ("cp",),
-                ("bridge", 2, 4.0), ("ground", 6, 1), ("stairs", 2, -0.8), ("cellar",), ("ground", 8, 2), ("cp",),
+                ("bounce", 3.0), ("ground", 4, 1), ("stairs", 3, -1.0), ("cellar",), ("ground", 6, 2), ("cp",),
                 ("spikes",), ("gap", 2.6), ("ground", 6, 1), ("bridge", 2, 3.5), ("ground", 6, 1), ("cp",),
-                ("step", 1.0, 5), ("gap", 3.6, True), ("ground", 5, 1), ("step", -1.0, 6)]),
+                ("gap", 2.4), ("bounce", 2.8), ("gap", 3.2, True), ("ground", 5, 1), ("step", -1.4, 6), ("step", -1.4, 6)]),
     ("meadow", [("ground", 6, 1), ("vanish", 1), ("ground", 6, 1), ("stairs", 2, 1.0), ("ground", 4, 1), ("cp",),
                 ("vanish", 2), ("ground", 6, 1), ("highroad", 3), ("ground", 6, 1), ("stairs", 2, -1.0), ("cp",),
-                ("mover", 4.0), ("ground", 4, 1), ("vanish", 3), ("ground", 6, 1), ("spikes",), ("cp",),
-                ("gap", 3.6, True), ("ground", 5, 1), ("vanish", 2), ("ground", 6, 1), ("spikes",)]),
+                ("bounce", 2.6), ("vanish", 3), ("ground", 4, 1), ("stairs", 2, -1.3), ("spikes",), ("cp",),
+                ("gap", 3.2, True), ("ground", 5, 1), ("vanish", 2), ("ground", 6, 1), ("gap", 2.6)]),
     ("meadow", [("ground", 6, 1), ("stairs", 2, 1.0), ("ground", 6, 1), ("lift", 2.0), ("ground", 6, 1), ("cp",),
                 ("gap", 2.6), ("ground", 4, 1), ("stairs", 4, -1.0), ("cellar",), ("ground", 6, 1), ("cp",),
-                ("lift", 2.5), ("ground", 4, 1), ("bridge", 2, 4.0), ("ground", 6, 1), ("stairs", 3, -0.8), ("cp",),
-                ("spikes",), ("vanish", 2), ("ground", 6, 1), ("step", 1.0, 6), ("spikes",), ("step", -1.0, 6)]),
+                ("bounce", 3.0), ("ground", 4, 1), ("bridge", 2, 4.0), ("ground", 6, 1), ("stairs", 3, -1.0), ("cp",),
+                ("spikes",), ("vanish", 2), ("ground", 6, 1), ("step", 1.0, 6), ("spikes",), ("step", -1.0, 6), ("gap", 2.7)]),
     ("meadow", [("ground", 6, 1), ("mover", 4.0), ("ground", 6, 1), ("spikes",), ("cp",), ("bridge", 3, 4.0, 1.6, 1.2, 6.0, True),
                 ("ground", 6, 1), ("vanish", 3), ("ground", 6, 1), ("cp",), ("highroad", 4), ("ground", 6, 1),
                 ("stairs", 2, 1.0), ("gap", 2.6), ("ground", 4, 1), ("stairs", 2, -1.0), ("cp",),
                 ("vanish", 2), ("ground", 4, 1), ("spikes",), ("gap", 3.6, True), ("ground", 6, 1)]),
-    ("meadow", [("ground", 6, 1), ("lift", 2.0), ("ground", 4, 1), ("vanish", 3), ("ground", 6, 1), ("cp",),
-                ("stairs", 2, -1.0), ("loft",), ("ground", 6, 1), ("gap", 2.6), ("ground", 5, 1), ("cp",),
+    ("meadow", [("ground", 6, 1), ("bounce", 3.0), ("ground", 4, 1), ("vanish", 3), ("ground", 6, 1), ("cp",),
+                ("stairs", 3, -1.0), ("loft",), ("ground", 6, 1), ("gap", 2.6), ("ground", 5, 1), ("cp",),
                 ("vanish", 4), ("ground", 6, 1), ("bridge", 2, 4.5, 1.8), ("ground", 6, 1), ("spikes",), ("cp",),
-                ("stairs", 3, 1.0), ("gap", 3.6, True), ("ground", 4, 1), ("vanish", 2), ("ground", 4, 1),
-                ("stairs", 3, -1.0), ("cellar",)]),
+                ("bounce", 2.8), ("gap", 3.4, True), ("ground", 4, 1), ("vanish", 2), ("ground", 4, 1),
+                ("stairs", 4, -1.45), ("cellar",)]),
+    # finale: a bridge that falls away under the runner
     ("meadow", [("ground", 6, 1), ("stairs", 3, 0.8), ("vanish", 2), ("ground", 4, 1), ("stairs", 3, -0.8), ("cp",),
                 ("bridge", 3, 4.0, 1.8, 1.2, 6.0, True), ("ground", 6, 1), ("lift", 2.5), ("vanish", 3), ("ground", 6, 1), ("cp",),
-                ("highroad", 4), ("ground", 4, 1), ("stairs", 2, -1.0), ("gap", 3.6, True), ("ground", 6, 1), ("cp",),
-                ("spikes",), ("mover", 4.5, 1.8), ("ground", 4, 1), ("vanish", 4), ("ground", 4, 1), ("step", -0.5, 4),
-                ("cellar",), ("spikes",)]),
+                ("highroad", 4), ("ground", 4, 1), ("stairs", 2, -1.0), ("gap", 3.2, True), ("ground", 6, 1), ("cp",),
+                ("spikes",), ("bounce", 2.5), ("vanish", 4), ("ground", 4, 1), ("step", -1.5, 4),
+                ("cellar",), ("ground", 4, 1), ("collapse", 12), ("ground", 4, 1)]),
     # Fruit Story: an orchard
     ("orchard", [("ground", 6, 1), ("falling",), ("ground", 6, 1), ("gap", 2.6), ("ground", 6, 1), ("cp",),
                  ("rain", 2), ("ground", 6, 1), ("mover", 4.0, 1.6, 1.2, 1.5), ("ground", 6, 1), ("cp",),
                  ("highroad", 3), ("ground", 6, 1), ("step", -1.5, 6), ("spikes",), ("cp",), ("rain", 3), ("ground", 6, 1),
-                 ("gap", 3.6, True), ("ground", 6, 1)]),
-    ("orchard", [("ground", 6, 1), ("lift", 2.0), ("ground", 6, 1), ("mover", 4.0, 1.6, 1.2, -2.0), ("ground", 6, 1), ("cp",),
-                 ("rain", 2), ("ground", 4, 1), ("lift", 2.5), ("ground", 4, 1), ("loft",), ("cp",),
+                 ("gap", 3.2, True), ("ground", 6, 1)]),
+    ("orchard", [("ground", 6, 1), ("stairs", 2, 1.0), ("ground", 6, 1), ("mover", 4.0, 1.6, 1.2, -2.0), ("ground", 6, 1), ("cp",),
+                 ("rain", 2), ("ground", 6, 1), ("spikes", 7.0, 2), ("loft",), ("cp",),
                  ("mover", 4.5, 1.6, 1.2, -2.5), ("ground", 6, 1), ("spikes",), ("gap", 2.6), ("ground", 6, 1), ("cp",),
-                 ("rain", 3), ("stairs", 2, 1.0), ("gap", 3.6, True), ("ground", 4, 1), ("stairs", 2, -1.0)]),
+                 ("rain", 3), ("stairs", 2, 1.0), ("gap", 3.6, True), ("ground", 4, 1), ("stairs", 2, -1.0), ("gap", 2.6)]),
     ("orchard", [("ground", 6, 1), ("spikes", 7.0, 2), ("ground", 6, 1), ("rain", 2), ("cp",),
                  ("cellar",), ("ground", 4, 1), ("spikes", 7.0, 2), ("mover", 4.0, 1.6, 1.2, 1.5), ("ground", 6, 1), ("cp",),
-                 ("rain", 3), ("ground", 4, 1), ("spikes", 7.0, 2), ("ground", 4, 1), ("mover", 4.0, 1.6, 1.2, -1.5), ("cp",),
-                 ("gap", 3.6, True), ("ground", 5, 1), ("spikes", 7.0, 2), ("ground", 6, 1)]),
+                 ("rain", 3), ("ground", 4, 1), ("spikes", 7.0, 2), ("ground", 4, 1), ("gap", 2.7), ("ground", 4, 1), ("cp",),
+                 ("gap", 4.0, True), ("ground", 5, 1), ("spikes", 7.0, 2), ("ground", 4, 1), ("rain", 2)]),
     ("orchard", [("ground", 6, 1), ("rain", 3), ("ground", 6, 1), ("lift", 2.0), ("ground", 4, 1), ("cp",),
                  ("highroad", 4), ("ground", 4, 1), ("mover", 4.5, 1.6, 1.2, -2.0), ("ground", 6, 1), ("cp",),
-                 ("spikes", 7.0, 2), ("rain", 2), ("gap", 2.6), ("ground", 4, 1), ("lift", 2.5), ("ground", 4, 1), ("cp",),
-                 ("spikes", 7.0, 2), ("mover", 5.0, 1.8, 1.2, -2.5), ("ground", 6, 1), ("spikes",)]),
-    ("orchard", [("ground", 6, 1), ("mover", 4.0, 1.6, 1.2, 1.5), ("ground", 4, 1), ("mover", 4.0, 1.6, 1.2, 1.5), ("ground", 4, 1), ("cp",),
-                 ("rain", 3), ("step", -1.5, 4), ("step", -1.5, 6), ("cellar",), ("ground", 4, 1), ("cp",),
-                 ("spikes", 7.0, 2), ("bridge", 2, 4.5, 1.8), ("ground", 4, 1), ("rain", 2), ("cp",),
-                 ("gap", 3.6, True), ("ground", 4, 1), ("spikes", 7.0, 2), ("ground", 4, 1), ("spikes",)]),
+                 ("spikes", 7.0, 2), ("rain", 2), ("gap", 2.6), ("ground", 4, 1), ("stairs", 2, 1.0), ("ground", 4, 1), ("cp",),
+                 ("spikes", 7.0, 2), ("gap", 3.6, True), ("ground", 4, 1), ("stairs", 2, -1.0), ("rain", 2)]),
+    # belts: a plain one forward, one against, one that throws a jump across
+    ("orchard", [("ground", 6, 1), ("belt", 8, 2.5), ("ground", 4, 1), ("mover", 4.0, 1.6, 1.2, 1.5), ("ground", 4, 1), ("cp",),
+                 ("rain", 3), ("step", -1.5, 4), ("belt", 8, -2.0), ("ground", 4, 1), ("cellar",), ("ground", 4, 1), ("cp",),
+                 ("spikes", 7.0, 2), ("launch", 4.0, 3.0), ("ground", 4, 1), ("rain", 2), ("cp",),
+                 ("gap", 4.0, True), ("ground", 4, 1), ("belt", 8, 2.5), ("spikes", 7.0, 2), ("ground", 4, 1), ("gap", 2.7)]),
     ("orchard", [("ground", 6, 1), ("spikes", 7.0, 2), ("lift", 2.0), ("ground", 4, 1), ("rain", 2), ("cp",),
-                 ("loft",), ("mover", 4.5, 1.8, 1.2, -2.0), ("ground", 6, 1), ("spikes", 7.0, 2), ("cp",),
-                 ("rain", 4), ("gap", 2.6), ("ground", 4, 1), ("lift", 2.5), ("ground", 4, 1), ("cp",),
-                 ("highroad", 3), ("mover", 5.0, 1.8, 1.2, -2.5), ("ground", 4, 1), ("spikes", 7.0, 2), ("ground", 6, 1)]),
+                 ("loft",), ("launch", 4.2, 3.0), ("ground", 6, 1), ("spikes", 7.0, 2), ("cp",),
+                 ("rain", 4), ("gap", 2.6), ("ground", 4, 1), ("slide", 12, 3.0, (0.5,)), ("ground", 4, 1), ("cp",),
+                 ("highroad", 3), ("mover", 5.0, 1.8, 1.2, -2.5), ("ground", 4, 1), ("spikes", 7.0, 2), ("ground", 4, 1),
+                 ("launch", 4.2, 3.0), ("ground", 6, 1)]),
     ("orchard", [("ground", 6, 1), ("rain", 3), ("spikes", 7.0, 2), ("ground", 4, 1), ("cp",),
-                 ("mover", 4.5, 1.8, 1.2, 2.0), ("ground", 4, 1), ("vanish", 2), ("ground", 4, 1), ("mover", 4.5, 1.8, 1.2, -2.0), ("cp",),
+                 ("mover", 4.5, 1.8, 1.2, 2.0), ("ground", 4, 1), ("vanish", 2), ("belt", 8, -2.0), ("step", -2.0, 4), ("cp",),
                  ("cellar",), ("spikes", 7.0, 2), ("rain", 3), ("cp",),
-                 ("gap", 3.6, True), ("ground", 4, 1), ("lift", 2.0), ("spikes",), ("step", -2.0, 6)]),
-    ("orchard", [("ground", 6, 1), ("lift", 2.0), ("lift", 1.5), ("ground", 4, 1), ("rain", 2), ("cp",),
-                 ("mover", 5.0, 1.8, 1.2, -2.0), ("ground", 4, 1), ("spikes", 7.0, 2), ("highroad", 4), ("cp",),
-                 ("rain", 4), ("mover", 5.0, 1.8, 1.2, -1.5), ("ground", 4, 1), ("cp",),
-                 ("spikes", 7.0, 2), ("gap", 3.6, True), ("ground", 4, 1), ("spikes", 7.0, 2), ("ground", 4, 1)]),
+                 ("gap", 3.6, True), ("ground", 4, 1), ("slide", 14, 3.0, (0.35, 0.75)), ("ground", 4, 1), ("gap", 2.6),
+                 ("ground", 4, 1)]),
+    ("orchard", [("ground", 6, 1), ("lift", 2.0), ("launch", 4.2, 3.0), ("ground", 4, 1), ("rain", 2), ("cp",),
+                 ("step", -2.0, 4), ("belt", 6, 2.5), ("spikes", 7.0, 2), ("highroad", 4), ("cp",),
+                 ("rain", 4), ("launch", 4.4, 3.0), ("ground", 4, 1), ("mover", 5.0, 1.8, 1.2, -1.5), ("ground", 4, 1), ("cp",),
+                 ("spikes", 7.0, 2), ("gap", 4.0, True), ("ground", 4, 1), ("slide", 14, 3.0, (0.3, 0.7)), ("ground", 4, 1)]),
     ("orchard", [("ground", 6, 1), ("spikes", 7.0, 2), ("rain", 3), ("ground", 4, 1), ("cp",),
-                 ("mover", 5.0, 1.8, 1.2, 2.0), ("loft",), ("mover", 5.0, 1.8, 1.2, -2.0), ("cp",),
-                 ("rain", 4), ("spikes", 7.0, 2), ("cellar",), ("cp",),
-                 ("lift", 2.0), ("spikes", 7.0, 2), ("gap", 3.6, True), ("ground", 4, 1), ("step", -2.0, 6), ("spikes",)]),
+                 ("mover", 5.0, 1.8, 1.2, 2.0), ("loft",), ("launch", 4.4, 3.0), ("step", -2.0, 4), ("cp",),
+                 ("rain", 4), ("belt", 8, -2.0), ("spikes", 7.0, 2), ("cellar",), ("cp",),
+                 ("lift", 2.0), ("slide", 16, 3.0, (0.3, 0.65)), ("ground", 4, 1), ("gap", 4.0, True), ("ground", 4, 1), ("step", -2.0, 6),
+                 ("launch", 4.4, 3.0), ("ground", 4, 1)]),
+    # finale: a long belt over spikes, its jumps at the belt's pace
     ("orchard", [("ground", 6, 1), ("rain", 3), ("mover", 5.0, 1.8, 1.2, 2.0), ("ground", 4, 1), ("spikes", 7.0, 2), ("cp",),
                  ("highroad", 4), ("mover", 5.0, 2.0, 1.2, -2.0), ("ground", 4, 1), ("rain", 4), ("cp",),
-                 ("spikes", 7.0, 2), ("lift", 2.5), ("vanish", 3), ("ground", 4, 1), ("cp",),
-                 ("mover", 5.5, 2.0, 1.2, -2.5), ("spikes", 7.0, 2), ("gap", 3.6, True), ("ground", 4, 1), ("cellar",),
-                 ("rain", 2), ("spikes", 7.0, 2)]),
+                 ("spikes", 7.0, 2), ("launch", 4.4, 3.0), ("vanish", 3), ("ground", 4, 1), ("cp",),
+                 ("belt", 6, -2.0), ("spikes", 7.0, 2), ("gap", 4.0, True), ("ground", 4, 1), ("cellar",),
+                 ("rain", 2), ("slide", 30, 3.5, (0.2, 0.42, 0.64, 0.86)), ("ground", 4, 1)]),
     # Scream Story: a haunted place
     ("haunted", [("ground", 6, 1), ("spinner", 8.0, 100), ("ground", 6, 1), ("gap", 2.6), ("ground", 4, 1), ("cp",),
                  ("gauntlet", 2, 110), ("ground", 6, 1), ("vanish", 2), ("ground", 4, 1), ("cp",),
                  ("highroad", 3), ("ground", 4, 1), ("bridge", 2, 5.0, 2.0, 1.2, 6.0, True), ("cp",),
-                 ("gauntlet", 3, 120), ("gap", 3.6, True), ("ground", 6, 1)]),
+                 ("gauntlet", 3, 120), ("gap", 4.0, True), ("ground", 6, 1)]),
     ("haunted", [("ground", 6, 1), ("vanish", 3), ("ground", 4, 1), ("falling",), ("cp",),
                  ("vanish", 2), ("rain", 2), ("vanish", 2), ("ground", 4, 1), ("cp",),
                  ("cellar",), ("gauntlet", 2, 130), ("ground", 4, 1), ("cp",),
-                 ("vanish", 4), ("rain", 3), ("gap", 3.6, True), ("ground", 4, 1), ("spikes",)]),
+                 ("vanish", 4), ("rain", 3), ("gap", 4.0, True), ("ground", 4, 1), ("crumble", 3)]),
     ("haunted", [("ground", 6, 1), ("bridge", 2, 5.0, 2.0, 1.2, 6.0, True), ("ground", 4, 1), ("lift", 2.0), ("cp",),
                  ("gauntlet", 2, 130), ("stairs", 2, -1.0), ("loft",), ("cp",),
-                 ("bridge", 3, 5.0, 2.0, 1.2, 6.0, True), ("ground", 4, 1), ("vanish", 3), ("ground", 4, 1), ("cp",),
+                 ("crumble", 3), ("ground", 4, 1), ("vanish", 3), ("ground", 4, 1), ("cp",),
                  ("gauntlet", 3, 140), ("gap", 3.6, True), ("ground", 4, 1), ("spikes", 7.0, 2)]),
     ("haunted", [("ground", 6, 1), ("gauntlet", 3, 140), ("ground", 4, 1), ("vanish", 3), ("cp",),
                  ("rain", 3), ("highroad", 4), ("ground", 4, 1), ("cp",),
-                 ("bridge", 2, 5.5, 2.2, 1.2, 6.0, True), ("ground", 4, 1), ("vanish", 2), ("rain", 2), ("cp",),
+                 ("bridge", 2, 5.5, 2.2, 1.2, 6.0, True), ("ground", 4, 1), ("crumble", 3), ("rain", 2), ("cp",),
                  ("gauntlet", 3, 150), ("lift", 2.0), ("spikes", 7.0, 2), ("step", -2.0, 6)]),
-    ("haunted", [("ground", 6, 1), ("vanish", 4), ("ground", 4, 1), ("gauntlet", 2, 150), ("cp",),
-                 ("bridge", 3, 5.5, 2.2, 1.2, 6.0, True), ("ground", 4, 1), ("cellar",), ("cp",),
-                 ("rain", 4), ("vanish", 3), ("ground", 4, 1), ("spikes", 7.0, 2), ("cp",),
-                 ("gauntlet", 3, 150), ("gap", 3.6, True), ("ground", 4, 1), ("vanish", 2), ("ground", 6, 1)]),
-    ("haunted", [("ground", 6, 1), ("gauntlet", 4, 150), ("ground", 4, 1), ("lift", 2.0), ("cp",),
+    # patrolling hazards: one slow, then faster ones between the spinners
+    ("haunted", [("ground", 6, 1), ("vanish", 4), ("ground", 4, 1), ("patrol", 10.0, 4.0, 1.5), ("cp",),
+                 ("bridge", 2, 5.5, 2.2, 1.2, 6.0, True), ("ground", 4, 1), ("cellar",), ("cp",),
+                 ("rain", 4), ("patrol", 10.0, 4.0, 2.0), ("vanish", 3), ("ground", 4, 1), ("cp",),
+                 ("gauntlet", 3, 150), ("gap", 4.4, True), ("ground", 4, 1), ("patrol", 10.0, 4.0, 2.5)]),
+    ("haunted", [("ground", 6, 1), ("gauntlet", 4, 150), ("ground", 4, 1), ("patrol", 10.0, 4.0, 2.5), ("cp",),
                  ("vanish", 3), ("rain", 2), ("stairs", 2, -1.0), ("loft",), ("cp",),
-                 ("bridge", 3, 6.0, 2.4, 1.2, 6.0, True), ("ground", 4, 1), ("gauntlet", 2, 160), ("cp",),
-                 ("vanish", 4), ("spikes", 7.0, 2), ("gap", 3.6, True), ("ground", 6, 1)]),
+                 ("crumble", 4), ("ground", 4, 1), ("gauntlet", 2, 160), ("cp",),
+                 ("vanish", 4), ("spikes", 7.0, 2), ("gap", 4.4, True), ("ground", 6, 1), ("patrol", 10.0, 5.0, 3.0)]),
     ("haunted", [("ground", 6, 1), ("rain", 3), ("vanish", 3), ("ground", 4, 1), ("gauntlet", 2, 160), ("cp",),
-                 ("highroad", 4), ("bridge", 2, 6.0, 2.4, 1.2, 6.0, True), ("ground", 4, 1), ("cp",),
-                 ("gauntlet", 4, 160), ("vanish", 3), ("ground", 4, 1), ("cp",),
-                 ("rain", 4), ("spikes", 7.0, 2), ("gap", 3.6, True), ("ground", 4, 1), ("spikes",)]),
-    ("haunted", [("ground", 6, 1), ("bridge", 2, 6.0, 2.4, 1.2, 6.0, True), ("ground", 4, 1), ("vanish", 4), ("cp",),
+                 ("highroad", 4), ("patrol", 10.0, 5.0, 3.0), ("ground", 4, 1), ("cp",),
+                 ("gauntlet", 4, 160), ("crumble", 3), ("ground", 4, 1), ("cp",),
+                 ("rain", 4), ("spikes", 7.0, 2), ("gap", 3.6, True), ("ground", 4, 1), ("patrol", 10.0, 5.0, 3.0)]),
+    ("haunted", [("ground", 6, 1), ("patrol", 10.0, 5.0, 3.0), ("ground", 4, 1), ("vanish", 4), ("cp",),
                  ("gauntlet", 4, 170), ("cellar",), ("cp",),
-                 ("rain", 4), ("vanish", 3), ("ground", 4, 1), ("lift", 2.0), ("cp",),
-                 ("gauntlet", 3, 170), ("spikes", 7.0, 2), ("mover", 5.0, 2.0, 1.2, -2.0), ("gap", 3.6, True), ("ground", 6, 1)]),
+                 ("rain", 4), ("crumble", 4), ("ground", 4, 1), ("lift", 2.0), ("cp",),
+                 ("gauntlet", 3, 170), ("spikes", 7.0, 2), ("patrol", 10.0, 5.0, 3.5), ("gap", 4.4, True), ("ground", 6, 1)]),
     ("haunted", [("ground", 6, 1), ("gauntlet", 3, 170), ("vanish", 4), ("ground", 4, 1), ("rain", 3), ("cp",),
-                 ("bridge", 2, 6.5, 2.6, 1.2, 6.0, True), ("ground", 4, 1), ("highroad", 4), ("cp",),
-                 ("gauntlet", 4, 180), ("lift", 2.0), ("vanish", 3), ("ground", 4, 1), ("cp",),
-                 ("rain", 4), ("spikes", 7.0, 2), ("step", -2.0, 6), ("cellar",), ("gap", 3.6, True), ("ground", 4, 1)]),
+                 ("patrol", 10.0, 5.0, 3.5), ("bridge", 2, 6.5, 2.6, 1.2, 6.0, True), ("ground", 4, 1), ("highroad", 4), ("cp",),
+                 ("gauntlet", 4, 180), ("lift", 2.0), ("crumble", 3), ("ground", 4, 1), ("cp",),
+                 ("rain", 4), ("spikes", 7.0, 2), ("step", -2.0, 6), ("cellar",), ("gap", 4.4, True), ("ground", 4, 1),
+                 ("patrol", 10.0, 5.0, 3.5)]),
+    # finale: crumbling ledges over the drop, straight into fast spinners
     ("haunted", [("ground", 6, 1), ("gauntlet", 4, 180), ("vanish", 4), ("ground", 4, 1), ("cp",),
-                 ("rain", 4), ("bridge", 2, 6.5, 2.6, 1.2, 6.0, True), ("ground", 4, 1), ("loft",), ("cp",),
-                 ("spikes", 7.0, 2), ("lift", 2.0), ("gauntlet", 3, 180), ("vanish", 4), ("ground", 4, 1), ("cp",),
-                 ("rain", 3), ("step", -2.0, 6), ("highroad", 3), ("gap", 3.6, True), ("ground", 4, 1),
-                 ("spikes", 7.0, 2), ("cellar",)]),
+                 ("rain", 4), ("patrol", 10.0, 5.0, 3.5), ("bridge", 2, 6.5, 2.6, 1.2, 6.0, True), ("ground", 4, 1), ("loft",), ("cp",),
+                 ("spikes", 7.0, 2), ("lift", 2.0), ("ground", 4, 1), ("gauntlet", 3, 180), ("vanish", 4), ("ground", 4, 1), ("cp",),
+                 ("rain", 3), ("step", -2.0, 6), ("highroad", 3), ("gap", 4.4, True), ("ground", 4, 1),
+                 ("patrol", 10.0, 5.0, 3.5), ("cellar",), ("crumble", 6), ("ground", 2, 0), ("gauntlet", 3, 180)]),
 ]
 
 
 STAGE_NOTES = {
-    "meadow": "levels 1 to 3 teach running and jumping, moving platforms and deadly spikes; then climbs "
-              "(stairs, crate towers, lifts), bridges of movers and crumbling floors, all of them in level 10.",
-    "orchard": "cascades of falling blocks, platforms that climb and dive, and spike beds that need a double "
-               "jump, all of them in level 20.",
-    "haunted": "gauntlets of spinners, crumbling floors under falling blocks, and mover chains with spiked "
-               "islands, all of them in level 30.",
+    "meadow": "levels 1 to 3 teach running and jumping, moving platforms met with jumps and deadly spikes; "
+              "then climbs (stairs, crate towers, lifts), bridges of movers and crumbling floors, and from "
+              "level 5 bounce pads that throw the runner up ledges no double jump reaches.",
+    "orchard": "cascades of falling blocks, deadly while they fall, platforms that climb and dive, and spike "
+               "beds that need a double jump; from level 15 belts that carry the runner along or against "
+               "its run and throw its jumps further.",
+    "haunted": "gauntlets of spinners whose arms are deadly, jumped at the right turn, crumbling floors and "
+               "ledges under falling blocks, mover chains with spiked islands; from level 25 hazards that "
+               "patrol the path and must be jumped as they come.",
+}
+FINALES = {
+    10: "a bridge of crumbling ledges that falls away under the runner: keep running.",
+    20: "a long belt over four spikes, each jumped at the belt's pace.",
+    30: "crumbling ledges over the drop, hopped without a stop, straight into three fast spinners.",
 }
 ROUTES = ("highroad", "cellar", "loft")
+MECHANICS = [("spinners", ("spinner", "gauntlet")), ("falling blocks", ("falling", "rain")),
+             ("vanishing floors", ("vanish",)), ("crumbling ledges", ("crumble", "collapse")),
+             ("movers", ("mover", "bridge")), ("lifts", ("lift",)), ("bounce pads", ("bounce",)),
+             ("belts", ("belt", "launch", "slide")), ("patrollers", ("patrol",)), ("spikes", ("spikes",))]
 
 
 def time_limit(bot_seconds):
@@ -961,29 +1154,72 @@ def time_limit(bot_seconds):
     return max(60, int(math.ceil((1.8 * bot_seconds + 10.0) / 5.0)) * 5)
 
 
+def standing_share(level):
+    """The share of the main solution's time the bot holds no direction."""
+    path = os.path.join(LEVELS, "solutions", "level_%02d.txt" % level)
+    if not os.path.exists(path):
+        return None
+    total = still = 0.0
+    held = None
+    for line in open(path):
+        if not line.startswith("+"):
+            continue
+        wait, what = line[1:].split("s ", 1)
+        total += float(wait)
+        if held == "0":
+            still += float(wait)
+        if what.startswith("hold Horizontal"):
+            held = what.split()[-1]
+    return still / total if total else None
+
+
+def mechanics(segs):
+    kinds = {seg[0] for seg in segs}
+    return ", ".join(name for name, pieces in MECHANICS if kinds & set(pieces)) or "-"
+
+
 def level_table(levels, stats):
+    windows_path = os.path.join(LEVELS, "windows.json")
+    windows = json.load(open(windows_path)) if os.path.exists(windows_path) else {}
+    shares = [standing_share(i) for i in range(1, len(levels) + 1)]
+    known = sorted(v for v in shares if v is not None)
     rows = ["# Levels", "",
             "Written by `tools/make_levels.py` from the level designs and the bot's last run",
-            "(`tools/make_solutions.sh`); do not edit by hand.", "",
+            "(`tools/make_solutions.sh`, `tools/timing_windows.py`); do not edit by hand.", "",
             "Length is the run from the start to the finish line in world units. The bot's",
             "time is its main route at 60 fps. The limit is 1.8 times that plus 10 s,",
             "rounded up to 5 s and at least 60 s. Hazards count spikes, spinners, falling",
-            "blocks and vanishing floors. The tightest jump is the smallest distance by",
-            "which the bot landed past the edge it jumped for. Stars: on the main route,",
-            "and extra on the optional routes (high roads, cellars, lofts, each with a",
-            "watch), which the bot's second pass collects.", ""] + [
-            "- **%s**: %s" % (THEMES[k]["title"], STAGE_NOTES[k]) for k in ("meadow", "orchard", "haunted")] + ["",
-            "| Level | Stage | Length | Bot time (s) | Limit (s) | Hazards | Movers | Tightest jump | Stars main | Stars optional | Optional routes |",
-            "|---|---|---|---|---|---|---|---|---|---|---|"]
+            "blocks, vanishing floors, crumbling ledges and patrollers. The tightest jump is",
+            "the smallest distance by which the bot landed past the edge it jumped for.",
+            "Standing is the share of the main route's time the bot holds no direction",
+            "(waiting for a platform or a hazard, or riding). The window is the narrowest",
+            "timing of any press on the main route: the room, in milliseconds, by which",
+            "that press can come earlier or later along the path and the bot still wins",
+            "without a fall (found by moving each press of the bot's plan a frame at a",
+            "time). Stars: on the main route, and extra on the optional routes (high",
+            "roads, cellars, lofts, each with a watch), which the bot's second pass",
+            "collects.", ""] + [
+            "- **%s**: %s" % (THEMES[k]["title"], STAGE_NOTES[k]) for k in ("meadow", "orchard", "haunted")] + [
+            "", "Each stage ends with a set piece seen only there:", ""] + [
+            "- **Level %d**: %s" % (n, FINALES[n]) for n in sorted(FINALES)] + ["",
+            "Standing still: %s in the median level, %s at most." % (
+                "%.0f %%" % (100 * known[(len(known) - 1) // 2]) if known else "?",
+                "%.0f %%" % (100 * known[-1]) if known else "?"), "",
+            "| Level | Stage | Length | Bot time (s) | Limit (s) | Standing | Window (ms) | Hazards | Movers |"
+            " Tightest jump | Stars main | Stars optional | Optional routes | Mechanics |",
+            "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|"]
     for i, (theme, segs, L) in enumerate(levels, start=1):
         st = stats.get("level_%02d" % i, {})
         bot = st.get("botSeconds")
         margin = st.get("margin")
+        share = shares[i - 1]
+        win = windows.get("level_%02d" % i, {}).get("narrowestMs")
         routes = ", ".join(seg[0] for seg in segs if seg[0] in ROUTES) or "-"
-        rows.append("| %d | %s | %d | %s | %d | %d | %d | %s | %d | %d | %s |" % (
+        rows.append("| %d | %s | %d | %s | %d | %s | %s | %d | %d | %s | %d | %d | %s | %s |" % (
             i, THEMES[theme]["title"], round(L.finish_x), "%.1f" % bot if bot is not None else "?",
-            time_limit(bot) if bot is not None else 120, L.hazards, L.movers,
-            "%.2f" % margin if margin is not None else "-", L.stars_main, L.stars_optional, routes))
+            time_limit(bot) if bot is not None else 120, "%.0f %%" % (100 * share) if share is not None else "?",
+            "%d" % win if win is not None else "-", L.hazards, L.movers,
+            "%.2f" % margin if margin is not None else "-", L.stars_main, L.stars_optional, routes, mechanics(segs)))
     return "\n".join(rows) + "\n"
 
 

@@ -137,7 +137,8 @@ FIT = {"type": "FitViewToCanvas", "canvas": "Canvas"}
 
 def main_menu_set():
     camera = {"name": "Camera3D", "position": [0, 1.25, 9.0], "rotation": [-3, 0, 0],
-              "components": [{"type": "Camera", "fov": 40},
+              # The set drifts slowly: its 3D need not be drawn every frame.
+              "components": [{"type": "Camera", "fov": 40, "redrawRate": 20},
                              {"type": "CameraDrift", "sway": [0.45, 0.12, 0], "degrees": 2.0, "period": 18},
                              FIT]}
     props = [("tree", -8.4, -6.0), ("flower", -5.4, -2.2), ("tree", 2.0, -7.5), ("flower", 3.0, -2.6),
@@ -153,7 +154,9 @@ LOSE_CAMERA = {"name": "Camera3D", "position": [0, 1.15, 6.4], "rotation": [-7, 
 
 SCENE_SETS = {
     "main_menu.json": (main_menu_set, lambda: skins(None, [-3.4, 0, 1.0], [0, 28, 0])),
-    "win_scene.json": (lambda: result_set("NextLevel", RESULT_CAMERA), lambda: skins("win", [0, 0, 0], [0, 0, 0])),
+    # a step back from the camera, so the raised hands stay clear of the
+    # result panel above on tall phones too
+    "win_scene.json": (lambda: result_set("NextLevel", RESULT_CAMERA), lambda: skins("win", [0, 0, -2.0], [0, 0, 0])),
     "lose_scene.json": (lambda: result_set("Button", LOSE_CAMERA), lambda: skins("die", [0.2, 0, 0.6], [0, 35, 0])),
 }
 

@@ -9,9 +9,11 @@ PNG.
     python3 tools/make_screenshots.py [--out docs/pictures] [--check-only] [--game BINARY]
 
 Exits non-zero when the game fails or a picture looks undrawn (77, the
-test suite's "skipped", without xvfb-run). With --check-only the pictures
+test suite's "skipped", without Xvfb). The pictures are taken side by side,
+each on its own display (SKYHOP_SHOT_JOBS at once, at most 4 by default). With --check-only the pictures
 are checked but not written (the test suite runs it so)."""
 import argparse
+import concurrent.futures
 import os
 import shutil
 import sqlite3
@@ -23,6 +25,7 @@ import zlib
 
 sys.path.insert(0, os.path.dirname(__file__))
 from png_read import read_png  # noqa: E402
+from xvfb_display import XvfbDisplay, available as xvfb_available  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), ".."))
 GAME = os.path.join(ROOT, "build", "release", "skyhop")
@@ -59,7 +62,7 @@ def seed(store, values):
 
 
 def shoot(game, scene, frames, script, stored, out_png, work):
-    settings = os.path.join(work, "settings.json")
+    settings = os.path.join(work, scene + ".settings.json")
     with open(settings, "w") as f:
         f.write('{"window": {"vsync": false, "width": %d, "height": %d}}' % (W, H))
     store = os.path.join(work, scene + ".db")
@@ -71,11 +74,12 @@ def shoot(game, scene, frames, script, stored, out_png, work):
            "--settings", settings, "--screenshot", out_png]
     if script:
         cmd += ["--input", os.path.join(ROOT, "assets", "levels", "solutions", script)]
-    if not os.environ.get("DISPLAY"):
-        cmd = ["xvfb-run", "-a", "-s", "-screen 0 %dx%dx24" % (W, H)] + cmd
     # Under the sanitizers the GL driver leaves leaks at exit that are not ours.
     env = dict(os.environ, LIBGL_ALWAYS_SOFTWARE="1", LSAN_OPTIONS="detect_leaks=0")
-    r = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=env, timeout=120)
+    # Each picture on a display of its own, so they can be taken side by side.
+    with XvfbDisplay(W, H) as display:
+        env["DISPLAY"] = display
+        r = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=env, timeout=120)
     if r.returncode != 0:
         raise RuntimeError("%s: the game exited with %d:\n%s" % (scene, r.returncode, r.stdout.decode(errors="replace")[-2000:]))
 
@@ -134,20 +138,30 @@ def main():
     args = ap.parse_args()
     if not os.path.exists(args.game):
         sys.exit("%s: no game binary; build it first: sh scripts/build.sh release" % args.game)
-    if not os.environ.get("DISPLAY") and not shutil.which("xvfb-run"):
-        print("xvfb-run is needed (Debian package xvfb); skipped")
+    if not xvfb_available():
+        print("Xvfb is needed (Debian package xvfb); skipped")
         sys.exit(77)
     work = tempfile.mkdtemp(prefix="skyhop-shots-")
     failures, total = [], 0
+
+    def take(shot):
+        name, scene, frames, script, stored = shot
+        raw = os.path.join(work, name + ".png")
+        try:
+            shoot(args.game, scene, frames, script, stored, raw, work)
+            return name, read_png(raw), None
+        except (RuntimeError, ValueError, OSError, subprocess.TimeoutExpired) as e:
+            return name, None, str(e)
+
+    jobs = int(os.environ.get("SKYHOP_SHOT_JOBS", "0")) or min(4, os.cpu_count() or 1)
     try:
-        for name, scene, frames, script, stored in SHOTS:
-            raw = os.path.join(work, name + ".png")
-            try:
-                shoot(args.game, scene, frames, script, stored, raw, work)
-                w, h, rows = read_png(raw)
-            except (RuntimeError, ValueError, OSError, subprocess.TimeoutExpired) as e:
-                failures.append(str(e))
+        with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
+            results = list(pool.map(take, SHOTS))
+        for name, picture, error in results:
+            if error:
+                failures.append(error)
                 continue
+            w, h, rows = picture
             why = check(name, w, h, rows)
             if why:
                 failures.append(why)

@@ -3,7 +3,8 @@
 # then every optional route for all the stars), sets every level's time
 # limit from the bot's main-route time (1.8 times it plus 10 s, rounded up
 # to 5 s, at least 60 s), writes the bot's input as the level's solution
-# scripts, which the test suite replays, and the level table in
+# scripts, which the test suite replays, measures each press's timing
+# window (SKYHOP_SKIP_WINDOWS=1 skips that), and writes the level table in
 # docs/levels.md.
 #   sh tools/make_solutions.sh [build-dir]
 set -eu
@@ -25,6 +26,11 @@ for n in $(seq -w 1 30); do
   done
 done
 python3 tools/make_levels.py --stats "$reports"
+# How much timing each press allows, for the level table (a few minutes).
+if [ "${SKYHOP_SKIP_WINDOWS:-}" = "" ]; then
+  python3 tools/timing_windows.py "$build"
+  python3 tools/make_levels.py
+fi
 # The main-path test plays level 1 by its solution between the menus.
 python3 - <<'PY'
 sol = [l for l in open("assets/levels/solutions/level_01.txt").read().splitlines() if not l.startswith("#")]

@@ -80,7 +80,10 @@ def main():
                 body = {"level": a.level, "content": content, "platform": "native",
                         "recording": rec + "# client %d run %d\n" % (i, n), "claimedMs": ms}
                 t0 = time.monotonic()
-                status, reply = call(url, "POST", "/v1/runs", body, tokens[i])
+                try:
+                    status, reply = call(url, "POST", "/v1/runs", body, tokens[i])
+                except OSError as e:  # no answer at all: counted, and the test fails
+                    status, reply = 0, {"status": "no answer: %s" % e.__class__.__name__}
                 dt = time.monotonic() - t0
                 with lock:
                     latencies.append(dt)
@@ -102,6 +105,9 @@ def main():
                                                                      json.dumps(outcomes, sort_keys=True)))
         print("verified %.1f runs/s; latency p50 %.2f s, p99 %.2f s, max %.2f s; not verified afterwards: %d" %
               (verified / elapsed, q(0.5), q(0.99), latencies[-1], len(missing)))
+        if server.poll() is not None:
+            print("the server stopped with status %s" % server.returncode)
+            return 1
         return 0 if verified == len(latencies) and not missing else 1
     finally:
         if server:

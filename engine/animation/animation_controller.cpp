@@ -1,3 +1,4 @@
+#include "engine/core/json_read.h"
 #include "engine/animation/animation_controller.h"
 
 #include <cmath>
@@ -91,13 +92,9 @@ std::unique_ptr<AnimationController> AnimationController::parse(const std::strin
                                                                 std::string* error) {
   auto c = std::make_unique<AnimationController>();
   c->file_ = file;
-  json doc;
-  try {
-    doc = json::parse(source);
-  } catch (const json::exception& e) {  // parse errors, and numbers out of range
-    if (error) *error = file + ": not valid JSON: " + e.what();
-    return nullptr;
-  }
+  auto parsed = parseJsonLimited(source, file, error);
+  if (!parsed) return nullptr;
+  const json doc = std::move(*parsed);
   try {
     if (!doc.is_object()) failAt("", "expected an object with \"parameters\" and \"states\"");
     onlyKeys(doc, "", {"parameters", "defaultState", "states", "anyState"});

@@ -1,6 +1,7 @@
 #include "engine/app/cli.h"
 
 #include <charconv>
+#include <csignal>
 #include <cstdlib>
 #include <unistd.h>
 #include <string_view>
@@ -13,6 +14,7 @@
 #include "engine/app/run_paths.h"
 #include "engine/loop/runtime.h"
 #include "engine/app/systems.h"
+#include "engine/core/file_read.h"
 #include "engine/core/services.h"
 #include "engine/input/run_recording.h"
 #include "engine/input/script_player.h"
@@ -29,27 +31,32 @@ namespace {
 
 // With SKYHOP_STORE_WRITE_FD set, every write that has been committed is
 // reported as "key value" on that file descriptor, so that a crash test
-// knows which writes had returned before it killed the game.
+// knows which writes had reached the file before it killed the game.
 // The host's storeWritten hook hears of every committed write as well.
-class ReportingStore final : public ProgressStore {
- public:
-  ReportingStore(ProgressStore& inner, int fd, std::function<void()> written)
-      : inner_(inner), fd_(fd), written_(std::move(written)) {}
-  std::int32_t getInt(std::string_view key) override { return inner_.getInt(key); }
-  bool setInt(std::string_view key, std::int32_t value) override {
-    const bool ok = inner_.setInt(key, value);
-    if (ok && fd_ > 2) {
+// SKYHOP_KILL_AFTER_WRITE=N kills the game right after the Nth committed
+// value, for crash tests.
+std::function<void(std::string_view, std::int32_t)> commitReporter(int fd, long killAfter,
+                                                                   std::function<void()> written) {
+  return [fd, killAfter, count = 0L, written = std::move(written)](std::string_view key,
+                                                                   std::int32_t value) mutable {
+    if (fd > 2) {
       const std::string line = std::string(key) + " " + std::to_string(value) + "\n";
-      [[maybe_unused]] const auto n = ::write(fd_, line.data(), line.size());
+      [[maybe_unused]] const auto n = ::write(fd, line.data(), line.size());
     }
-    if (ok && written_) written_();
-    return ok;
-  }
+    if (written) written();
+    if (killAfter > 0 && ++count >= killAfter) ::raise(SIGKILL);
+  };
+}
+
+// Writes the store could not take at once (its file busy or full) are
+// tried again between frames.
+class StoreRetry final : public RuntimeSystem {
+ public:
+  explicit StoreRetry(engine::SqliteStore& store) : store_(store) {}
+  void beginFrame(Runtime&) override { store_.retryPending(); }
 
  private:
-  ProgressStore& inner_;
-  int fd_;
-  std::function<void()> written_;
+  engine::SqliteStore& store_;
 };
 
 template <class T>
@@ -127,11 +134,13 @@ std::optional<CliOptions> parseCommandLine(int argc, const char* const* argv, st
 struct AppRun::Parts {
   CliOptions options;
   std::unique_ptr<engine::SqliteStore> store;
-  std::unique_ptr<ReportingStore> reporting;
   std::unique_ptr<Runtime> runtime;
   std::unique_ptr<DiskUserFiles> userFiles;
   std::unique_ptr<ProcessLevelChecker> checker;
   ScriptPlayer* player = nullptr;
+  // SKYHOP_KILL_AFTER_FRAME=N: killed right after frame N, for crash tests.
+  long killAfterFrame = 0;
+  long framesRun = 0;
   bool finished = false;
   int status = 0;
 
@@ -201,7 +210,8 @@ std::unique_ptr<AppRun> AppRun::start(int argc, const char* const* argv, void (*
   }
   if (!o.input.empty()) {
     std::string text;
-    if (!readWholeFile(o.input, text)) return failed(o.input + ": cannot read the input script");
+    if (!readFileLimited(o.input, text, kMaxAssetFileBytes, &err))
+      return failed(o.input + ": cannot read the input script (" + err + ")");
     auto cmds = parseInputScript(text, o.input, &err);
     if (!cmds) return failed(err);
     script = std::make_unique<ScriptPlayer>(std::move(*cmds), o.input);
@@ -209,15 +219,20 @@ std::unique_ptr<AppRun> AppRun::start(int argc, const char* const* argv, void (*
 
   auto parts = std::make_unique<Parts>();
   parts->options = o;
+  if (const char* env = std::getenv("SKYHOP_KILL_AFTER_FRAME"); env && *env)
+    if (!parseNumber(std::string(env), parts->killAfterFrame)) parts->killAfterFrame = 0;
   parts->store = engine::SqliteStore::open(o.store.empty() ? engine::defaultStorePath() : o.store, &err);
   if (!parts->store) return failed(err);
   if (host.storeOpened) host.storeOpened(parts->store->persistent(), err);
   int fd = -1;
   if (const char* env = std::getenv("SKYHOP_STORE_WRITE_FD"); env && *env)
     if (!parseNumber(std::string(env), fd) || fd <= 2) fd = -1;
-  if (fd > 2 || host.storeWritten)
-    parts->reporting = std::make_unique<ReportingStore>(*parts->store, fd, host.storeWritten);
-  ro.store = parts->reporting ? static_cast<ProgressStore*>(parts->reporting.get()) : parts->store.get();
+  long killAfterWrite = 0;
+  if (const char* env = std::getenv("SKYHOP_KILL_AFTER_WRITE"); env && *env)
+    if (!parseNumber(std::string(env), killAfterWrite)) killAfterWrite = 0;
+  if (fd > 2 || killAfterWrite > 0 || host.storeWritten)
+    parts->store->setCommitListener(commitReporter(fd, killAfterWrite, host.storeWritten));
+  ro.store = parts->store.get();
   // User levels live next to the progress store.
   parts->userFiles = std::make_unique<DiskUserFiles>(
       userFilesRootFor(o.store.empty() ? engine::defaultStorePath() : o.store), host.storeWritten);
@@ -231,6 +246,7 @@ std::unique_ptr<AppRun> AppRun::start(int argc, const char* const* argv, void (*
   if (!rt.init(&err)) return failed(err);
   parts->player = script.get();
   if (script) rt.addSystem(std::move(script));
+  rt.addSystem(std::make_unique<StoreRetry>(*parts->store));
   if (!installSystems(rt, o, parts->player, &err)) return failed(err);
   if (replay) {
     auto frames = std::make_unique<RecordedFrames>(std::move(replay->deltas));
@@ -272,7 +288,12 @@ std::string AppRun::storeLines() const {
   return out;
 }
 
-bool AppRun::runOneFrame() { return !parts_->finished && parts_->runtime->runOneFrame(); }
+bool AppRun::runOneFrame() {
+  if (parts_->finished) return false;
+  const bool more = parts_->runtime->runOneFrame();
+  if (parts_->killAfterFrame > 0 && ++parts_->framesRun >= parts_->killAfterFrame) ::raise(SIGKILL);
+  return more;
+}
 
 void AppRun::waitForNextFrame() {
   if (!parts_->finished) parts_->runtime->waitForNextFrame();
@@ -287,8 +308,8 @@ int AppRun::finish() {
     std::fprintf(stderr, "skyhop: %s\n", p.player->failure().c_str());
     p.status = 2;
   }
+  rt.endRun();  // a recording that cannot be written fails the run
   if (rt.exitStatus() != 0) p.status = rt.exitStatus();
-  rt.endRun();
   if (!p.options.recordRun.empty()) {
     const SceneRun& last = lastSceneRun();
     const std::string text = !last.recording.empty() ? last.recording

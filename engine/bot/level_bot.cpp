@@ -1,6 +1,8 @@
+#include "engine/core/json_read.h"
 #include "engine/bot/level_bot.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include <nlohmann/json.hpp>
@@ -14,8 +16,8 @@ namespace sky {
 
 bool parseBotPlan(const std::string& file, const std::string& text, std::vector<BotCue>& cues, std::string* error,
                   const std::string& route) {
-  auto doc = nlohmann::json::parse(text, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object() || !doc.contains(route) || !doc[route].is_array()) {
+  auto doc = parseJsonLimited(text, file, nullptr).value_or(nlohmann::json());
+  if (!doc.is_object() || !doc.contains(route) || !doc[route].is_array()) {
     *error = file + ": expected {\"" + route + "\": [...]}";
     return false;
   }
@@ -35,8 +37,15 @@ bool parseBotPlan(const std::string& file, const std::string& text, std::vector<
       cue.max = c.value("max", 0.0f);
       cue.frames = c.value("frames", 0);
       cue.falling = c.value("falling", false);
-      cue.alongY = c.value("axis", std::string("x")) == "y";
+      const std::string axis = c.value("axis", std::string("x"));
+      cue.alongY = axis == "y";
+      cue.yaw = axis == "yaw";
+      if (axis != "x" && axis != "y" && axis != "yaw") {
+        *error = where + "/axis: unknown axis '" + axis + "'";
+        return false;
+      }
       cue.fresh = c.value("fresh", 0.0f);
+      cue.still = c.value("still", 0.0f);
       cue.hasLand = c.contains("land");
       cue.land = c.value("land", 0.0f);
     } catch (const nlohmann::json::exception&) {
@@ -51,6 +60,17 @@ bool parseBotPlan(const std::string& file, const std::string& text, std::vector<
   }
   return true;
 }
+
+namespace {
+// The turn of the object's x axis about the up axis, folded into [0, 180):
+// an arm reads the same from either end.
+float yawOf(const SceneObject& o) {
+  const Vec3 ax = o.rotation() * Vec3(1.0f, 0.0f, 0.0f);
+  float deg = std::atan2(-ax.z, ax.x) * 57.29578f;
+  deg = std::fmod(deg, 180.0f);
+  return deg < 0.0f ? deg + 180.0f : deg;
+}
+}  // namespace
 
 void LevelBot::pollInput(Runtime& rt) {
   ++frame_;
@@ -82,11 +102,22 @@ void LevelBot::pollInput(Runtime& rt) {
       pendingLand_ = airborne_ = false;
     }
   }
-  if (rules_.traceEvery > 0 && frame_ % rules_.traceEvery == 0)
-    std::fprintf(stderr, "frame %ld x %.3f y %.3f stars %d\n", frame_, static_cast<double>(p.x),
-                 static_cast<double>(p.y), starsTaken());
+  if (rules_.traceEvery > 0 && frame_ % rules_.traceEvery == 0) {
+    // and what the next wait watches, as it reads it
+    float watched = 0.0f;
+    if (next_ < cues_.size() && cues_[next_].action == "wait")
+      if (const SceneObject* o = findObject(cues_[next_].object))
+        watched = cues_[next_].yaw ? yawOf(*o) : cues_[next_].alongY ? o->position().y : o->position().x;
+    std::fprintf(stderr, "frame %ld x %.3f y %.3f stars %d watched %.2f\n", frame_, static_cast<double>(p.x),
+                 static_cast<double>(p.y), starsTaken(), static_cast<double>(watched));
+  }
+  // The bot acts on every other frame only: its script's times are then
+  // whole frames at 30, 60, 90, 120 and 240 fps, and a replay at those
+  // rates acts where the bot did.
   float axis = 1.0f;
-  if (pauseLeft_ > 0) {
+  if (frame_ % 2 != 0) {
+    axis = axis_;
+  } else if (pauseLeft_ > 0) {
     --pauseLeft_;
     axis = 0.0f;
   } else if (next_ < cues_.size() && p.x >= cues_[next_].x) {
@@ -101,8 +132,14 @@ void LevelBot::pollInput(Runtime& rt) {
       ++next_;
     } else if (c.action == "wait") {
       SceneObject* o = findObject(c.object);
-      const float ox = o ? (c.alongY ? o->position().y : o->position().x) : 0.0f;
-      if (o && ox >= c.min && ox <= c.max && isFresh(c, ox)) ++next_;
+      const float ox = !o ? 0.0f : c.yaw ? yawOf(*o) : c.alongY ? o->position().y : o->position().x;
+      // A turn's window may wrap past 180 (min above max).
+      const bool in = c.yaw && c.min > c.max ? (ox >= c.min || ox <= c.max) : (ox >= c.min && ox <= c.max);
+      // Motion is followed on every frame: a fast platform may step over
+      // the window and land on the end exactly.
+      const bool fresh = o && isFresh(c, ox);
+      const bool still = c.still <= 0.0f || sinceMove_ >= static_cast<long>(c.still * 60.0f);
+      if (o && in && fresh && still) ++next_;
       else axis = 0.0f;
     } else if (c.action == "pause") {
       pauseLeft_ = c.frames;

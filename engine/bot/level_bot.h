@@ -8,9 +8,13 @@
 // and should collect every star. "jump" fires on the first frame on ground
 // at or past x, "double" on the first frame in the air at or past x (and
 // falling when "falling" is true), "wait" stops until the named object's x
-// (or y, with "axis": "y") lies in [min, max] (with "fresh", also having
-// come to rest there, arriving, at most that many seconds ago), "pause"
-// stops for a number of frames. Jumps and double jumps wait for the
+// (or y, with "axis": "y"; or its turn about the up axis in degrees folded
+// into [0, 180), with "axis": "yaw", for a spinner's arm) lies in [min, max] (with "fresh", also having
+// come to rest there, arriving, at most that many seconds ago; with
+// "still", having stood still at least that many seconds, so that a replay a
+// frame off leaves a platform at rest as the bot did), "pause"
+// stops for a number of frames. Other fields ("hazard", "pace") are notes
+// for the tools and tests that read plans. Jumps and double jumps wait for the
 // character to settle on ground or in the air (kSettleFrames). A cue with "land" names the edge its jump
 // is for: the bot measures how far past it the character came down.
 #pragma once
@@ -36,7 +40,9 @@ struct BotCue {
   int frames = 0;
   bool falling = false;
   bool alongY = false;
+  bool yaw = false;
   float fresh = 0.0f;
+  float still = 0.0f;
   bool hasLand = false;
   float land = 0.0f;
 };

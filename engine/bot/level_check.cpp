@@ -1,3 +1,4 @@
+#include "engine/core/json_read.h"
 #include "engine/bot/level_check.h"
 
 #include <algorithm>
@@ -70,8 +71,8 @@ bool writeText(const std::string& path, const std::string& text) {
 }
 
 [[maybe_unused]] void readResult(const std::string& text, LevelChecker::Status& status) {
-  auto doc = nlohmann::json::parse(text, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) {
+  auto doc = parseJsonLimited(text, "", nullptr).value_or(nlohmann::json());
+  if (!doc.is_object()) {
     status.state = LevelChecker::State::Failed;
     status.error = "the check ended without a result";
     return;

@@ -93,6 +93,9 @@ Vec3 SceneObject::up() const { return rotation() * Vec3(0, 1, 0); }
 Vec3 SceneObject::forward() const { return rotation() * Vec3(0, 0, 1); }
 
 void SceneObject::rotate(Vec3 degrees) {
+  // No turn is no change: renormalising would still nudge the last bits,
+  // and a paused level would never stand still.
+  if (degrees == Vec3(0.0f)) return;
   localRotation_ = glm::normalize(localRotation_ * quatFromEulerDeg(degrees));
   markPlacementDirty();
 }

@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 
+#include <cerrno>
 #include <cinttypes>
+#include <cstring>
 
 #include "engine/loop/runtime.h"
 #include "engine/loop/sdl_events.h"
@@ -41,10 +43,16 @@ void InputRecorder::restart() {
 
 InputRecorder::~InputRecorder() { close(); }
 
-void InputRecorder::close() {
-  if (!file_) return;
-  if (std::fclose(file_) != 0) logWarning("input: " + path_ + ": the recording could not be written completely");
+bool InputRecorder::close() {
+  if (!file_) return true;
+  // A full disk may have failed any buffered write before the last one.
+  const bool failedBefore = std::ferror(file_) != 0;
+  const bool closed = std::fclose(file_) == 0;
+  if ((!closed || failedBefore) && writeErrno_ == 0) writeErrno_ = closed ? EIO : errno;
   file_ = nullptr;
+  if (closed && writeErrno_ == 0) return true;
+  logError(path_ + ": cannot write the input recording (" + std::strerror(writeErrno_) + ")");
+  return false;
 }
 
 void InputRecorder::line(std::int64_t poll, const std::string& text) {
@@ -55,8 +63,11 @@ void InputRecorder::line(std::int64_t poll, const std::string& text) {
     text_ += text;
     text_ += '\n';
   } else {
-    if (wait > 0) std::fprintf(file_, "+%" PRId64 " ", wait);
-    std::fprintf(file_, "%s\n", text.c_str());
+    bool ok = true;
+    if (wait > 0) ok = std::fprintf(file_, "+%" PRId64 " ", wait) >= 0;
+    ok = std::fprintf(file_, "%s\n", text.c_str()) >= 0 && ok;
+    // A buffered write fails when the buffer is flushed, inside some later call.
+    if ((!ok || std::ferror(file_) != 0) && writeErrno_ == 0) writeErrno_ = errno != 0 ? errno : EIO;
   }
   lastLine_ = poll;
 }
@@ -206,8 +217,8 @@ void InputSystem::sceneActivated(Runtime&, Scene& s) {
   if (recorder_) recorder_->sceneActivated(s.name());
 }
 
-void InputSystem::endRun(Runtime&) {
-  if (recorder_) recorder_->close();
+void InputSystem::endRun(Runtime& rt) {
+  if (recorder_ && !recorder_->close()) rt.requestQuit(2);
 }
 
 std::unique_ptr<RuntimeSystem> makeInputSystem(Runtime& rt, const Settings& settings, ScriptPlayer* script,

@@ -40,7 +40,8 @@ class InputRecorder {
   void capture(const VirtualInput& in);
   // Another system's command for this frame ("click Canvas/Play").
   void command(const std::string& text) { line(polls_ + 1, text); }
-  void close();
+  // False (and said on the log) when the recording did not reach the file whole.
+  bool close();
 
  private:
   explicit InputRecorder(std::FILE* f, std::string path) : file_(f), path_(std::move(path)) {}
@@ -53,6 +54,7 @@ class InputRecorder {
   std::string text_;
   std::int64_t polls_ = 0;     // input stages seen so far
   std::int64_t lastLine_ = 1;  // the first line's wait counts from the first stage
+  int writeErrno_ = 0;         // the first write that failed
   std::vector<std::pair<std::string, float>> axes_;
 };
 

@@ -39,7 +39,7 @@ void ScriptPlayer::pollInput(Runtime& rt) {
       auto h = handlers_.find(c.op);
       std::string why;
       if (h == handlers_.end()) {
-        why = "'" + std::string(scriptOpName(c.op)) + "' is not available in this run";
+        why.append("'").append(scriptOpName(c.op)).append("' is not available in this run");
       } else if (!h->second(c, &why)) {
         if (why.empty()) why = "the command could not act";
       } else {

@@ -1,23 +1,15 @@
 #include "engine/loop/settings.h"
 
-#include "engine/scene/assets.h"
+#include "engine/core/json_read.h"
 
 namespace sky {
 
 std::optional<Settings> Settings::load(const std::string& path, std::string* error) {
-  std::string text;
-  if (!readWholeFile(path, text)) {
-    if (error) *error = path + ": cannot read the file";
-    return std::nullopt;
-  }
+  auto doc = readJsonFile(path, error, {kMaxSettingsFileBytes, kMaxJsonDepth});
+  if (!doc) return std::nullopt;
   Settings s;
   s.file_ = path;
-  try {
-    s.doc_ = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::exception& e) {  // parse errors, and numbers out of range
-    if (error) *error = path + ": not valid JSON: " + e.what();
-    return std::nullopt;
-  }
+  s.doc_ = std::move(*doc);
   if (!s.doc_.is_object()) {
     if (error) *error = path + ": expected a JSON object of sections";
     return std::nullopt;

@@ -2,12 +2,16 @@
 // subsystem, for example {"window": {...}, "ads": {...}, "bindings": {...}}.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 namespace sky {
+
+// A settings file is a few hundred bytes; anything near this is not one.
+inline constexpr std::size_t kMaxSettingsFileBytes = std::size_t{1} << 20;
 
 class Settings {
  public:

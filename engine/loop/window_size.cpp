@@ -29,7 +29,9 @@ bool askSystem(SDL_Window* window, int* w, int* h) {
   *h = a.height;
   return true;
 #else
-  (void)window, (void)w, (void)h;
+  (void)window;
+  (void)w;
+  (void)h;
   return false;
 #endif
 }

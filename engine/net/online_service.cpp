@@ -63,7 +63,9 @@ bool readOnlineSettings(const Settings& s, OnlineSettings& out, std::string* err
 }
 
 OnlineService::OnlineService(OnlineSettings settings) : settings_(std::move(settings)) {
+#if !defined(__EMSCRIPTEN__)
   if (settings_.enabled) worker_ = std::thread([this] { work(); });
+#endif
 }
 
 OnlineService::~OnlineService() {
@@ -81,8 +83,13 @@ void OnlineService::request(const std::string& method, const std::string& path, 
   auto job = std::make_unique<Job>(Job{method, path, std::move(headers), std::move(body), std::move(done), {}});
   std::lock_guard lock(mutex_);
   ++inFlight_;
-  if (!settings_.enabled) {
-    job->answer.error = "online is off";
+#if defined(__EMSCRIPTEN__)
+  const bool offline = true;  // no requests from the browser build yet
+#else
+  const bool offline = !settings_.enabled;
+#endif
+  if (offline) {
+    job->answer.error = settings_.enabled ? "online play is not in the browser build yet" : "online is off";
     done_.push_back(std::move(job));
     return;
   }
@@ -127,7 +134,6 @@ void OnlineService::work() {
   client.set_connection_timeout(5, 0);
   client.set_read_timeout(60, 0);
   client.set_write_timeout(20, 0);
-#endif
   for (;;) {
     std::unique_ptr<Job> job;
     {
@@ -137,9 +143,6 @@ void OnlineService::work() {
       job = std::move(queue_.front());
       queue_.pop_front();
     }
-#if defined(__EMSCRIPTEN__)
-    job->answer.error = "online play is not in the browser build yet";
-#else
     httplib::Headers headers(job->headers.begin(), job->headers.end());
     httplib::Result r = job->method == "POST"
                             ? client.Post(job->path.c_str(), headers, job->body, "application/json")
@@ -150,11 +153,11 @@ void OnlineService::work() {
     } else {
       job->answer.error = "no answer from " + settings_.server + " (" + httplib::to_string(r.error()) + ")";
     }
-#endif
     std::lock_guard lock(mutex_);
     done_.push_back(std::move(job));
     answered_.notify_all();
   }
+#endif
 }
 
 void installOnlineService(OnlineService* s) { installed = s; }

@@ -40,27 +40,27 @@ struct Range {
 constexpr Range kRanges[] = {{32, 95}, {160, 96}, {256, 128}, {0x2013, 2}, {0x2018, 2}, {0x201C, 2},
                              {0x2022, 1}, {0x2026, 1}};
 
+// The code point starting at s[i]; moves i past it.
+std::uint32_t nextCodePoint(const std::string& s, std::size_t& i) {
+  const auto c = static_cast<unsigned char>(s[i]);
+  std::uint32_t cp = 0;
+  int extra = 0;
+  if (c < 0x80) cp = c;
+  else if ((c >> 5) == 6) cp = c & 0x1f, extra = 1;
+  else if ((c >> 4) == 14) cp = c & 0x0f, extra = 2;
+  else if ((c >> 3) == 30) cp = c & 0x07, extra = 3;
+  else cp = '?';
+  ++i;
+  for (int k = 0; k < extra; ++k, ++i) {
+    if (i >= s.size() || (static_cast<unsigned char>(s[i]) >> 6) != 2) return '?';
+    cp = (cp << 6) | (static_cast<unsigned char>(s[i]) & 0x3f);
+  }
+  return cp;
+}
+
 std::vector<std::uint32_t> decodeUtf8(const std::string& s) {
   std::vector<std::uint32_t> out;
-  for (std::size_t i = 0; i < s.size();) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    std::uint32_t cp = 0;
-    int extra = 0;
-    if (c < 0x80) cp = c;
-    else if ((c >> 5) == 6) cp = c & 0x1f, extra = 1;
-    else if ((c >> 4) == 14) cp = c & 0x0f, extra = 2;
-    else if ((c >> 3) == 30) cp = c & 0x07, extra = 3;
-    else cp = '?';
-    ++i;
-    for (int k = 0; k < extra; ++k, ++i) {
-      if (i >= s.size() || (static_cast<unsigned char>(s[i]) >> 6) != 2) {
-        cp = '?';
-        break;
-      }
-      cp = (cp << 6) | (static_cast<unsigned char>(s[i]) & 0x3f);
-    }
-    out.push_back(cp);
-  }
+  for (std::size_t i = 0; i < s.size();) out.push_back(nextCodePoint(s, i));
   return out;
 }
 }  // namespace
@@ -204,9 +204,18 @@ float Font::lineHeight(float fontSize) const {
 }
 
 float Font::textWidth(const std::string& utf8, float fontSize) const {
-  float w = 0;
-  for (std::uint32_t cp : decodeUtf8(utf8)) w += impl_->chars[static_cast<std::size_t>(impl_->glyph(cp))].xadvance;
-  return w * fontSize / kBakeSize;
+  // Decoded as it goes: labels ask every frame, and a frame allocates nothing.
+  float w = 0, widest = 0;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const std::uint32_t cp = nextCodePoint(utf8, i);
+    if (cp == '\n') {
+      widest = std::max(widest, w);
+      w = 0;
+      continue;
+    }
+    w += impl_->chars[static_cast<std::size_t>(impl_->glyph(cp))].xadvance;
+  }
+  return std::max(widest, w) * fontSize / kBakeSize;
 }
 
 bool Font::hasGlyph(std::uint32_t cp) const {

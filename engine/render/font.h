@@ -42,6 +42,7 @@ class Font {
   const std::string& file() const { return file_; }
 
   float lineHeight(float fontSize) const;
+  // The widest line's width.
   float textWidth(const std::string& utf8, float fontSize) const;
   // Lays out the text inside the rect [rectMin, rectMax] with the given
   // alignment, wrapping at the rect's width when asked. Returns the box of

@@ -23,6 +23,7 @@ void destroyMesh(GpuMesh& g);
 struct Texture {
   GLuint id = 0;
   int w = 0, h = 0;
+  bool opaque = false;  // every pixel fully opaque: it hides what lies under it
 };
 
 // Pictures by asset path; one that cannot be read is logged once and then
@@ -59,6 +60,23 @@ class FrameTarget {
 
  private:
   GLuint fbo_ = 0, color_ = 0, depth_ = 0;
+  int w_ = 0, h_ = 0;
+};
+
+// A colour texture to draw into and read back from (no depth).
+class LayerTarget {
+ public:
+  LayerTarget() = default;
+  LayerTarget(const LayerTarget&) = delete;
+  LayerTarget& operator=(const LayerTarget&) = delete;
+  ~LayerTarget();
+  // True when the size changed (the old contents are gone).
+  bool ensure(int w, int h);
+  GLuint fbo() const { return fbo_; }
+  GLuint texture() const { return tex_; }
+
+ private:
+  GLuint fbo_ = 0, tex_ = 0;
   int w_ = 0, h_ = 0;
 };
 

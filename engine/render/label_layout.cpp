@@ -43,18 +43,27 @@ TextBlock fitted(const Font& font, const std::string& text, float size, float ba
 FontFace labelFace(const SceneObject& o, const TextLabel& label) {
   if (label.face == TextFace::Text) return FontFace::Text;
   if (label.face == TextFace::Display) return FontFace::Display;
-  return label.fontSize >= kTitleSize || onButton(o) ? FontFace::Display : FontFace::Text;
+  if (!(label.fontSize >= kTitleSize || onButton(o))) return FontFace::Text;
+  // The display face is the wider: a text it cannot set on its lines (a
+  // word broken on a narrow button) keeps the text face.
+  const auto* r = o.get<UiRect>();
+  const Font* display = Font::shared(FontFace::Display);
+  if (!r || !display) return FontFace::Display;
+  float room = r->rectMax().x - r->rectMin().x;
+  if (!label.icon.empty()) room -= (label.iconSize > 0.0f ? label.iconSize : label.fontSize * kAutoIconScale) * (1.0f + kGapScale);
+  return display->textWidth(label.text, label.fontSize) <= room ? FontFace::Display : FontFace::Text;
 }
 
 const Font* labelFont(const SceneObject& o, const TextLabel& label) { return Font::shared(labelFace(o, label)); }
 
-LabelLayout layoutLabel(const Font& font, const TextLabel& label, Vec2 mn, Vec2 mx, std::vector<GlyphQuad>& glyphs) {
+LabelLayout layoutLabel(const Font& font, const TextLabel& label, Vec2 mn, Vec2 mx, std::vector<GlyphQuad>& glyphs,
+                        const std::string* shown) {
+  const std::string& text = shown ? *shown : label.localText();
   LabelLayout out;
   glyphs.clear();
   const float fontSize = label.fontSize * ui::textScale();
   const float size = label.iconSize > 0.0f ? label.iconSize : label.fontSize * kAutoIconScale;
   out.hasIcon = !label.icon.empty() && size > 0.0f;
-  const std::string& text = label.shownText();
   if (!out.hasIcon) {
     if (!text.empty()) fitted(font, text, fontSize, label.fontSize, mn, mx, label.alignment, label.wrap, glyphs);
     return out;

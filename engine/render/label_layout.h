@@ -22,9 +22,10 @@ FontFace labelFace(const SceneObject& o, const TextLabel& label);
 // The shared font of that face (nullptr without any font).
 const Font* labelFont(const SceneObject& o, const TextLabel& label);
 
-// Lays out the label's text into `glyphs` and places its icon (if any)
-// left of the text, the pair aligned as the text alone would be.
+// Lays out the label's text (or `shown`, what the screen shows of it) into
+// `glyphs` and places its icon (if any) left of the text, the pair aligned
+// as the text alone would be.
 LabelLayout layoutLabel(const Font& font, const TextLabel& label, Vec2 rectMin, Vec2 rectMax,
-                        std::vector<GlyphQuad>& glyphs);
+                        std::vector<GlyphQuad>& glyphs, const std::string* shown = nullptr);
 
 }  // namespace sky::render

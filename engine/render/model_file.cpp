@@ -1,3 +1,4 @@
+#include "engine/core/json_read.h"
 #include "engine/render/model_file.h"
 
 #include <map>
@@ -40,10 +41,11 @@ bool readVec3(const json& v, Vec3& out) {
 }
 
 std::unique_ptr<ModelData> parse(const std::string& text, std::string& where, std::string& why) {
-  const json doc = json::parse(text, nullptr, false);
-  if (doc.is_discarded()) {
+  std::string parseError;
+  const json doc = parseJsonLimited(text, "", &parseError).value_or(json());
+  if (!parseError.empty()) {
     where = "/";
-    why = "not valid JSON";
+    why = parseError;
     return nullptr;
   }
   if (!doc.is_object() || !doc.contains("parts") || !doc["parts"].is_array()) {

@@ -98,12 +98,27 @@ void ParticlePass::draw(const Mat4& view, const Mat4& viewProj, float now, Textu
     labelTried_ = true;
     if (const Font* f = Font::shared(FontFace::Display)) f->layout("+1", 100.0f, {-200, -60}, {200, 60}, TextAlign::Center, false, label_);
   }
+  bool inverted = false;
+  Mat4 toWorld(1.0f);
   for (const Particle& p : pool.particles()) {
     if (p.life <= 0.0f) continue;
     const float t = now - p.born;
     if (t < 0.0f || t >= p.life) continue;
     const float k = t / p.life;
-    const Vec3 c = p.origin + p.velocity * t - Vec3(0.0f, 0.5f * p.gravity * t * t, 0.0f);
+    Vec3 c = p.origin + p.velocity * t - Vec3(0.0f, 0.5f * p.gravity * t * t, 0.0f);
+    if (p.homing) {
+      // The screen point at the particle's own depth, reached on a low arc,
+      // slowly at first: the spark leaves the pick-up, then darts home.
+      if (!inverted) {
+        toWorld = glm::inverse(viewProj);
+        inverted = true;
+      }
+      const Vec4 clip = viewProj * Vec4(p.origin, 1.0f);
+      const Vec4 at = toWorld * Vec4((p.toScreen.x * 2.0f - 1.0f) * clip.w, (p.toScreen.y * 2.0f - 1.0f) * clip.w, clip.z, clip.w);
+      const Vec3 target = Vec3(at) / at.w;
+      const float e = k * k;
+      c = p.origin + (target - p.origin) * e + up * (std::sin(k * 3.14159265f) * 0.8f);
+    }
     const float size = p.size0 + (p.size1 - p.size0) * k;
     float rgba[4] = {p.color.r, p.color.g, p.color.b, p.color.a * (1.0f - k * k)};
     if (p.look == ParticleLook::Label) {

@@ -5,6 +5,9 @@
 #include <utility>
 
 #include "engine/core/scene.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/ui_screen.h"
+#include "engine/ui/ui_tree.h"
 #include "platform/clock.h"
 #include "platform/physics.h"
 #include "platform/scene_object.h"
@@ -14,7 +17,8 @@ namespace sky {
 bool parseEffect(std::string_view name, Effect& out) {
   static constexpr std::pair<std::string_view, Effect> names[] = {
       {"none", Effect::None}, {"sparkle", Effect::Sparkle}, {"dust", Effect::Dust},        {"puff", Effect::Puff},
-      {"burst", Effect::Burst}, {"poof", Effect::Poof},     {"confetti", Effect::Confetti}, {"fireball", Effect::Fireball}};
+      {"burst", Effect::Burst}, {"poof", Effect::Poof},     {"confetti", Effect::Confetti}, {"fireball", Effect::Fireball},
+      {"collect", Effect::Collect}};
   for (const auto& [n, e] : names)
     if (n == name) {
       out = e;
@@ -25,6 +29,21 @@ bool parseEffect(std::string_view name, Effect& out) {
 
 void playEffect(Effect effect, Vec3 at, float ahead) {
   render::particlePool().spawn(effect, at, gameClock().unscaledTime(), ahead);
+}
+
+void playEffectToward(Effect effect, Vec3 at, const SceneObject& uiTarget) {
+  // The target's left end (where a label's icon sits), as a share of the
+  // canvas, which fills the screen.
+  Vec2 share{0.5f, 0.5f};
+  if (const auto* r = uiTarget.get<UiRect>(); r && ui::canvasOf(uiTarget)) {
+    const Vec2 mn = r->rectMin(), mx = r->rectMax();
+    const float h = mx.y - mn.y;
+    const Vec2 local{std::min(mn.x + h * 0.5f, (mn.x + mx.x) * 0.5f), (mn.y + mx.y) * 0.5f};
+    const Vec2 world = ui::Affine2::of(uiTarget.worldMatrix()).apply(local);
+    const Vec2 canvas = ui::canvasSizeFor(ui::screen().pixels);
+    share = ui::worldToCanvas(uiTarget, world) / glm::max(canvas, Vec2(1.0f));
+  }
+  render::particlePool().spawn(effect, at, gameClock().unscaledTime(), 1.0f, share);
 }
 
 void ParticleEmitter::play() {
@@ -76,7 +95,7 @@ float ParticlePool::shake(float now) const {
   return 0.12f * (1.0f - t / 0.35f);
 }
 
-void ParticlePool::spawn(Effect effect, Vec3 at, float now, float ahead) {
+void ParticlePool::spawn(Effect effect, Vec3 at, float now, float ahead, Vec2 toScreen) {
   const float dir = ahead < 0.0f ? -1.0f : 1.0f;
   // Its own random stream: effects must not change what the game draws
   // from the seeded source (case results, music).
@@ -167,6 +186,19 @@ void ParticlePool::spawn(Effect effect, Vec3 at, float now, float ahead) {
         p.size0 = rnd(0.2f, 0.3f);
         p.size1 = p.size0 * 2.5f;
         p.color = Color::rgba(0.92f, 0.92f, 0.95f, 0.9f);
+      });
+      break;
+    case Effect::Collect:
+      // A few gold sparks, one after the other, off to the counter.
+      emit(4, [&](Particle& p, int i, int) {
+        p.homing = true;
+        p.toScreen = toScreen;
+        p.born = now + 0.05f * static_cast<float>(i);
+        p.life = 0.55f;
+        p.size0 = 0.34f - 0.05f * static_cast<float>(i);
+        p.size1 = p.size0 * 0.55f;
+        p.color = Color::rgba(1.0f, 0.84f, 0.25f, 1.0f);
+        p.look = ParticleLook::Spark;
       });
       break;
     case Effect::Confetti:

@@ -24,13 +24,19 @@ struct Particle {
   float spin = 0.0f;     // radians/s, for flakes
   Color color = Color::white();
   ParticleLook look = ParticleLook::Soft;
+  // Flies from `origin` to a point of the screen (fractions of its width
+  // and height from the bottom-left) instead of moving by its velocity.
+  bool homing = false;
+  Vec2 toScreen{0.0f};
 };
 
 class ParticlePool {
  public:
   static constexpr std::size_t kCapacity = 1024;
 
-  void spawn(Effect effect, Vec3 at, float now, float ahead = 1.0f);
+  // `ahead`: the way a flying effect goes along x; `toScreen`: where
+  // homing particles fly (fractions of the screen).
+  void spawn(Effect effect, Vec3 at, float now, float ahead = 1.0f, Vec2 toScreen = Vec2(0.0f));
   void clear();
   // Live particles at time `now`.
   int liveCount(float now) const;

@@ -24,7 +24,8 @@ void registerRenderTypes() {
       .field("fov", &Camera::fov)
       .field("nearClip", &Camera::nearClip)
       .field("farClip", &Camera::farClip)
-      .field("background", &Camera::background);
+      .field("background", &Camera::background)
+      .field("redrawRate", &Camera::redrawRate);
   r.component<ShapeRenderer>("ShapeRenderer")
       .field("shape", &ShapeRenderer::shape)
       .field("color", &ShapeRenderer::color)

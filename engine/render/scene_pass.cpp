@@ -18,9 +18,10 @@
 namespace sky::render {
 namespace {
 
-// Light is worked out per vertex (faces of boxes are flat, round shapes
-// finely cut), so the per-pixel work is the shadow lookup, a soft shoulder
-// on brightness and the haze: cheap enough for a software rasteriser.
+// Light, the soft shoulder on brightness and the haze are all worked out
+// per vertex (faces of boxes are flat, round shapes finely cut): a pixel
+// only blends its face's sunlit and shadowed colours by the shadow lookup,
+// which keeps a software rasteriser's cost per pixel low.
 constexpr const char* kMeshVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -37,14 +38,24 @@ uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec4 uRim;
 uniform float uGlow;
+uniform vec3 uHaze;
+uniform vec3 uDepthColor;
 #ifdef SHADOWS
 uniform highp mat4 uShadowMat;
 uniform float uShadowOffset;
+uniform float uShadowStrength;
 out highp vec3 vShadow;
+out vec3 vShade;  // the colour in shadow
 #endif
-out vec3 vBase;   // light that shadows do not take: ambient, glow
-out vec3 vSun;    // sunlight and rim, which shadows dim
-out vec2 vFog;
+out vec3 vLit;    // the colour in sunlight
+vec3 finish(vec3 c, vec2 fog) {
+  // A soft shoulder on brightness, so sunlit tops keep their colour
+  // instead of clipping to white; then the haze and the drop.
+  float lum = max(dot(c, vec3(0.3, 0.55, 0.15)), 0.0001);
+  float over = max(lum - 0.75, 0.0);
+  c = min(c * ((lum - over + over / (1.0 + 2.5 * over)) / lum), vec3(1.0));
+  return mix(mix(c, uDepthColor, fog.y), uHaze, fog.x);
+}
 void main() {
   vec4 world = uModel * vec4(aPos, 1.0);
   vec3 n = normalize(uNormalMat * aNormal);
@@ -56,14 +67,17 @@ void main() {
   float facing = 1.0 - clamp(dot(n, v), 0.0, 1.0);
   float rim = facing * facing * facing * (0.3 + 0.7 * hemi);
   float lit = 1.0 - uGlow;
-  vBase = uColor.rgb * (uAmbient * (0.45 + 0.35 * hemi) * aAo * lit + vec3(uGlow));
-  vSun = (uColor.rgb * uLightColor * (0.62 * diffuse * (0.7 + 0.3 * aAo)) + uRim.rgb * (uRim.a * rim)) * lit;
+  // Light that shadows do not take (ambient, glow), and sunlight and rim.
+  vec3 base = uColor.rgb * (uAmbient * (0.45 + 0.35 * hemi) * aAo * lit + vec3(uGlow));
+  vec3 sun = (uColor.rgb * uLightColor * (0.62 * diffuse * (0.7 + 0.3 * aAo)) + uRim.rgb * (uRim.a * rim)) * lit;
   // Haze behind the play plane; what lies below it sinks into the drop's colour.
   float back = clamp((-world.z - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
   back = back * back * (3.0 - 2.0 * back);
   float drop = clamp((uDepth.x - world.y) / max(uDepth.y, 0.001), 0.0, 1.0) * (1.0 - back);
-  vFog = vec2(back * uFog.z, drop * (1.0 - 0.5 * uGlow));
+  vec2 fog = vec2(back * uFog.z, drop * (1.0 - 0.5 * uGlow));
+  vLit = finish(base + sun, fog);
 #ifdef SHADOWS
+  vShade = finish(base + sun * (1.0 - uShadowStrength), fog);
   // Looked up a little off the surface, so faces do not shadow themselves.
   vShadow = (uShadowMat * vec4(world.xyz + n * uShadowOffset, 1.0)).xyz;
 #endif
@@ -72,15 +86,11 @@ void main() {
 )";
 
 constexpr const char* kMeshFs = R"(
-in vec3 vBase;
-in vec3 vSun;
-in vec2 vFog;
+in vec3 vLit;
 uniform vec4 uColor;
-uniform vec3 uHaze;
-uniform vec3 uDepthColor;
 #ifdef SHADOWS
+in vec3 vShade;
 in highp vec3 vShadow;
-uniform float uShadowStrength;
 uniform highp sampler2DShadow uShadowMap;
 #endif
 out vec4 fragColor;
@@ -89,17 +99,10 @@ void main() {
 #ifdef SHADOWS
   // One filtered lookup (a 2x2 comparison) gives a soft edge; outside the
   // map is sunlit (the clamped edge texels compare as lit).
-  vec3 c = vBase + vSun * mix(1.0 - uShadowStrength, 1.0, texture(uShadowMap, vShadow));
+  fragColor = vec4(mix(vShade, vLit, texture(uShadowMap, vShadow)), uColor.a);
 #else
-  vec3 c = vBase + vSun;
+  fragColor = vec4(vLit, uColor.a);
 #endif
-  // A soft shoulder on brightness, so sunlit tops keep their colour
-  // instead of clipping to white.
-  float lum = max(dot(c, vec3(0.3, 0.55, 0.15)), 0.0001);
-  float over = max(lum - 0.75, 0.0);
-  c = min(c * ((lum - over + over / (1.0 + 2.5 * over)) / lum), vec3(1.0));
-  c = mix(mix(c, uDepthColor, vFog.y), uHaze, vFog.x);
-  fragColor = vec4(c, uColor.a);
 }
 )";
 
@@ -369,6 +372,24 @@ Mat4 ScenePass::drawShadowMap(Vec3 lightDir, const Camera& cam, Vec3 camPos, Vec
   const float depth = 80.0f;
   const Mat4 proj = glm::ortho(c.x - half, c.x + half, c.y - half, c.y + half, -c.z - depth, -c.z + depth);
   const Mat4 lightViewProj = proj * lightView;
+  const Mat4 toTexture = glm::translate(Mat4(1.0f), Vec3(0.5f)) * glm::scale(Mat4(1.0f), Vec3(0.5f));
+
+  // The map is drawn again only when the sun's view of its casters
+  // changed, and while they keep moving only every other frame (the map
+  // from the frame before, with its own matrix, still fits them).
+  Signature sig;
+  sig.add(lightViewProj);
+  for (const DrawItem& d : opaque_)
+    if (castsShadow(d)) sig.add(d.model);
+  const bool same = shadowValid_ && sig.value() == shadowSig_;
+  if (same || (shadowValid_ && reuseShadows_ && shadowFresh_)) {
+    shadowFresh_ = false;
+    return shadowMatrix_;
+  }
+  shadowValid_ = true;
+  shadowFresh_ = true;
+  shadowSig_ = sig.value();
+  shadowMatrix_ = toTexture * lightViewProj;
 
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
   glViewport(0, 0, kShadowSize, kShadowSize);
@@ -383,9 +404,7 @@ Mat4 ScenePass::drawShadowMap(Vec3 lightDir, const Camera& cam, Vec3 camPos, Vec
   glUseProgram(depthProg_);
   glUniformMatrix4fv(du_.lightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
   for (const DrawItem& d : opaque_) {
-    // Lights cast no shadow; scenery far from the play plane casts none on it.
-    if (d.shape->glow >= 0.5f || std::fabs(d.model[3].z) > kShadowReach) continue;
-    if (!inFrustum(lightViewProj, Vec3(d.model[3]), d.radius)) continue;
+    if (!castsShadow(d) || !inFrustum(lightViewProj, Vec3(d.model[3]), d.radius)) continue;
     setFrontFace(glm::determinant(glm::mat3(d.model)));
     glUniformMatrix4fv(du_.model, 1, GL_FALSE, glm::value_ptr(d.model));
     const GpuMesh& g = coarse_[d.shape->shape];  // shadows are soft: fewer facets do
@@ -394,63 +413,121 @@ Mat4 ScenePass::drawShadowMap(Vec3 lightDir, const Camera& cam, Vec3 camPos, Vec
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
   glDisable(GL_CULL_FACE);
-  const Mat4 toTexture = glm::translate(Mat4(1.0f), Vec3(0.5f)) * glm::scale(Mat4(1.0f), Vec3(0.5f));
-  return toTexture * lightViewProj;
+  return shadowMatrix_;
 }
 
-void ScenePass::draw(const Scene& scene, const MotionSmoother& motion, int w, int h, GLuint target,
-                     TextureCache& textures) {
+bool ScenePass::castsShadow(const DrawItem& d) const {
+  // Lights cast no shadow; scenery far from the play plane casts none on it.
+  return d.shape->glow < 0.5f && std::fabs(d.model[3].z) <= kShadowReach;
+}
+
+std::uint64_t ScenePass::prepare(const Scene& scene, const MotionSmoother& motion, int w, int h) {
   // Effects of the scene before do not carry over.
   if (&scene != lastScene_) {
     particlePool().clear();
     lastScene_ = &scene;
+    shadowValid_ = false;  // nor does its shadow map
   }
+  Frame& f = frame_;
+  f = Frame{};
+  f.w = w;
+  f.h = h;
   // The first enabled camera, light and environment on active objects.
-  const Camera* cam = nullptr;
-  const DirectionalLight* light = nullptr;
-  const Environment* env = nullptr;
   for (const auto& o : scene.objects()) {
     if (!o->activeInHierarchy() || o->destroyPending()) continue;
-    if (!cam)
-      if (auto* c = o->get<Camera>(); c && c->enabled()) cam = c;
-    if (!light)
-      if (auto* l = o->get<DirectionalLight>(); l && l->enabled()) light = l;
-    if (!env)
-      if (auto* e = o->get<Environment>(); e && e->enabled()) env = e;
+    if (!f.cam)
+      if (auto* c = o->get<Camera>(); c && c->enabled()) f.cam = c;
+    if (!f.light)
+      if (auto* l = o->get<DirectionalLight>(); l && l->enabled()) f.light = l;
+    if (!f.env)
+      if (auto* e = o->get<Environment>(); e && e->enabled()) f.env = e;
   }
-  const Color bg = cam ? cam->background : Color::rgba(0.1f, 0.1f, 0.12f);
-  glClearColor(bg.r, bg.g, bg.b, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  if (!cam) return;
+  f.bg = f.cam ? f.cam->background : Color::rgba(0.1f, 0.1f, 0.12f);
+  opaque_.clear();
+  clear_.clear();
+  blobs_.clear();
+  boxMats_.clear();
+  outlined_.clear();
+  f.now = gameClock().unscaledTime();
+  Signature sig;
+  sig.add(&scene);
+  sig.add(f.bg);
+  sig.add(w);
+  sig.add(h);
+  if (!f.cam) return sig.value();
 
-  const SceneObject& co = cam->object();
+  const SceneObject& co = f.cam->object();
   Mat4 camWorld = glm::translate(Mat4(1.0f), co.position()) * glm::mat4_cast(co.rotation());
   for (const SceneObject* p = &co; p; p = p->parent())
     if (p->get<InterpolatedMotion>()) {
       camWorld = motion.correction(p) * camWorld;
       break;
     }
-  const float now = gameClock().unscaledTime();
-  if (const float shake = ui::reducedMotion() ? 0.0f : particlePool().shake(now); shake > 0.0f) {
+  if (const float shake = ui::reducedMotion() ? 0.0f : particlePool().shake(f.now); shake > 0.0f) {
     // A short jolt after a poof, by time, so it is the same at any frame rate.
-    const float t = now - particlePool().shakeStart();
+    const float t = f.now - particlePool().shakeStart();
     camWorld = glm::translate(Mat4(1.0f), Vec3(std::sin(t * 71.0f), std::cos(t * 53.0f), 0.0f) * shake) * camWorld;
   }
-  const Mat4 view = glm::inverse(camWorld);
-  const Vec3 camPos = Vec3(camWorld[3]);
-  const Vec3 camForward = -glm::normalize(Vec3(camWorld[2]));
-  const float aspect = h > 0 ? static_cast<float>(w) / static_cast<float>(h) : 1.0f;
-  const Mat4 proj = glm::perspective(glm::radians(std::clamp(cam->fov, 1.0f, 179.0f)), aspect,
-                                     std::max(cam->nearClip, 0.001f), std::max(cam->farClip, cam->nearClip + 0.01f));
-  const Mat4 viewProj = proj * view;
+  f.view = glm::inverse(camWorld);
+  f.camPos = Vec3(camWorld[3]);
+  f.camForward = -glm::normalize(Vec3(camWorld[2]));
+  f.aspect = h > 0 ? static_cast<float>(w) / static_cast<float>(h) : 1.0f;
+  const Camera& cam = *f.cam;
+  const Mat4 proj = glm::perspective(glm::radians(std::clamp(cam.fov, 1.0f, 179.0f)), f.aspect,
+                                     std::max(cam.nearClip, 0.001f), std::max(cam.farClip, cam.nearClip + 0.01f));
+  f.viewProj = proj * f.view;
+  for (const SceneObject* r : scene.roots()) collect(*r, Mat4(1.0f), motion, f.view, 0.0f);
 
-  opaque_.clear();
-  clear_.clear();
-  blobs_.clear();
-  boxMats_.clear();
-  outlined_.clear();
-  for (const SceneObject* r : scene.roots()) collect(*r, Mat4(1.0f), motion, view, 0.0f);
+  // Everything the passes below read, so an unchanged frame can be kept.
+  sig.add(f.viewProj);
+  for (const auto* list : {&opaque_, &clear_})
+    for (const DrawItem& d : *list) {
+      sig.add(d.model);
+      sig.add(d.shape->color);
+      sig.add(d.shape->glow);
+      sig.add(static_cast<int>(d.shape->shape));
+    }
+  for (const Blob& b : blobs_) sig.add(b);
+  if (const DirectionalLight* l = f.light) {
+    sig.add(l->object().worldMatrix());
+    sig.add(l->color);
+    sig.add(l->intensity);
+    sig.add(l->ambient);
+    sig.add(l->shadowStrength);
+    sig.add(l->rim);
+    sig.add(l->outline);
+  }
+  if (const Environment* e = f.env) {
+    for (const Color& c : {e->skyTop, e->skyHorizon, e->ground, e->cloudColor, e->depthColor, e->backdropNear,
+                           e->backdropFar})
+      sig.add(c);
+    for (float v : {e->groundHeight, e->clouds, e->fogStart, e->fogEnd, e->fogAmount, e->depthTop, e->depthRange})
+      sig.add(v);
+    sig.add(static_cast<int>(e->drawGround) * 16 + static_cast<int>(e->backdrop));
+  }
+  // Live particles move with real time.
+  if (particlePool().liveCount(f.now) > 0) sig.add(f.now);
+  return sig.value();
+}
 
+void ScenePass::draw(const Scene& scene, const MotionSmoother& motion, int w, int h, GLuint target,
+                     TextureCache& textures) {
+  prepare(scene, motion, w, h);
+  render(target, textures);
+}
+
+void ScenePass::render(GLuint target, TextureCache& textures) {
+  const Frame& f = frame_;
+  const int w = f.w, h = f.h;
+  glClearColor(f.bg.r, f.bg.g, f.bg.b, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (!f.cam) return;
+  const DirectionalLight* light = f.light;
+  const Environment* env = f.env;
+  const Mat4& view = f.view;
+  const Mat4& viewProj = f.viewProj;
+  const Vec3 camPos = f.camPos;
+  const float now = f.now;
   const Vec3 lightDir = light ? -glm::normalize(light->object().forward()) : glm::normalize(Vec3(-0.3f, -1.0f, -0.4f));
   const Color lc = light ? light->color : Color::white();
   const float li = light ? light->intensity : 0.8f;
@@ -460,7 +537,7 @@ void ScenePass::draw(const Scene& scene, const MotionSmoother& motion, int w, in
 
   Mat4 shadowMat(0.0f);  // everything outside the map: unshadowed
   shadowsOn_ = shadowStrength > 0.0f;
-  if (shadowsOn_) shadowMat = drawShadowMap(lightDir, *cam, camPos, camForward, aspect);
+  if (shadowsOn_) shadowMat = drawShadowMap(lightDir, *f.cam, camPos, f.camForward, f.aspect);
   if (env) sky_.draw(*env, viewProj, camPos, w, h);
   glBindFramebuffer(GL_FRAMEBUFFER, target);
   glViewport(0, 0, w, h);

@@ -6,11 +6,13 @@
 
 #include "engine/render/gl_api.h"
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "engine/render/gpu_resources.h"
+#include "engine/render/signature.h"
 #include "engine/render/particle_pass.h"
 #include "engine/render/sky_pass.h"
 #include "platform/math.h"
@@ -35,6 +37,16 @@ class ScenePass {
   // Clears `target` (to the camera's background) and draws the scene and
   // its particles.
   void draw(const Scene& scene, const MotionSmoother& motion, int w, int h, GLuint target, TextureCache& textures);
+  // The two halves of draw: what to draw (the camera, lists of shapes) and
+  // a signature of everything the passes will read, equal for two frames
+  // that draw the same picture; then the drawing, into a w x h target.
+  std::uint64_t prepare(const Scene& scene, const MotionSmoother& motion, int w, int h);
+  void render(GLuint target, TextureCache& textures);
+  // Whether a moving scene's shadow map may be kept every other frame
+  // (not for kept frames, so screenshots repeat).
+  void reuseShadows(bool on) { reuseShadows_ = on; }
+  // The prepared camera's redraw rate (0: every frame).
+  float redrawRate() const { return frame_.cam ? frame_.cam->redrawRate : 0.0f; }
 
  private:
   struct DrawItem {
@@ -42,6 +54,17 @@ class ScenePass {
     Mat4 model;
     float depth;   // view-space distance, for sorting
     float radius;  // of a sphere around the shape, for culling
+  };
+  // What prepare found, for render.
+  struct Frame {
+    const Camera* cam = nullptr;
+    const DirectionalLight* light = nullptr;
+    const Environment* env = nullptr;
+    Color bg;
+    Mat4 view{1.0f}, viewProj{1.0f};
+    Vec3 camPos{0.0f}, camForward{0.0f, 0.0f, -1.0f};
+    float aspect = 1.0f, now = 0.0f;
+    int w = 0, h = 0;
   };
   struct Blob {
     Vec3 at;
@@ -74,6 +97,7 @@ class ScenePass {
   bool initMeshProgram(MeshProgram& p, const char* defines, std::string* error);
   void drawMesh(const MeshUniforms& u, Shape shape, const Mat4& model, Color color, float glow);
   bool receivesShadow(const DrawItem& d) const;
+  bool castsShadow(const DrawItem& d) const;
   void setFrontFace(float det);
   const GpuMesh& meshFor(Shape shape, const Mat4& model);
   // Fills the shadow map for a sun shining along `lightDir` over what the
@@ -99,9 +123,16 @@ class ScenePass {
   std::vector<Blob> blobs_;
   std::vector<Mat4> boxMats_;
   bool shadowsOn_ = false;
+  // The map's contents: valid, their signature and matrix, and whether
+  // they were drawn in the frame before.
+  bool shadowValid_ = false, shadowFresh_ = false;
+  std::uint64_t shadowSig_ = 0;
+  Mat4 shadowMatrix_{0.0f};
+  bool reuseShadows_ = false;
   bool frontCw_ = false;
   ParticlePass particles_;
   const Scene* lastScene_ = nullptr;
+  Frame frame_;
 };
 
 }  // namespace sky::render

@@ -7,8 +7,10 @@
 #include "engine/render/gl_program.h"
 #include "engine/render/gpu_resources.h"
 #include "engine/render/label_layout.h"
+#include "engine/render/signature.h"
 #include "engine/ui/image_style.h"
 #include "engine/ui/ui_screen.h"
+#include "platform/clock.h"
 #include "platform/scene_object.h"
 #include "platform/ui.h"
 
@@ -122,6 +124,8 @@ bool UiPass::init(std::string* error) {
     if (!p.id) return false;
     p.half = uniform(p.id, "uHalf");
     p.tex = uniform(p.id, "uTex");
+    glUseProgram(p.id);
+    glUniform1i(p.tex, 0);
   }
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);
@@ -141,63 +145,79 @@ bool UiPass::init(std::string* error) {
   return true;
 }
 
-void UiPass::begin(Vec2 half) {
-  glDisable(GL_DEPTH_TEST);
-  glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  for (const Program& p : progs_) {
-    glUseProgram(p.id);
-    glUniform2f(p.half, half.x, half.y);
-    glUniform1i(p.tex, 0);
-  }
-  mode_ = -1;
-  tex_ = 0;
-  scissorOn_ = false;
+void UiPass::start(int w, int h) {
+  w_ = w;
+  h_ = h;
+  const Vec2 pixels{static_cast<float>(w), static_cast<float>(h)};
+  canvasHalf_ = ui::canvasSizeFor(pixels) * 0.5f;
+  pixelsPerUnit_ = ui::canvasScaleFor(pixels);
+  verts_.clear();
+  quads_.clear();
+  batches_.clear();
+  state_ = State{};
+  batchStart_ = 0;
 }
 
-void UiPass::flush() {
-  if (verts_.empty()) return;
-  if (scissorOn_) {
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(scissor_[0], scissor_[1], scissor_[2], scissor_[3]);
-  } else {
-    glDisable(GL_SCISSOR_TEST);
-  }
-  glUseProgram(progs_[std::clamp(mode_, 0, kModeCount - 1)].id);
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, tex_);
-  glBindVertexArray(vao_);
-  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts_.size() * sizeof(Vertex)), verts_.data(),
-               GL_STREAM_DRAW);
-  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(verts_.size()));
-  verts_.clear();
+namespace {
+bool sameState(const GLint* a, const GLint* b) { return std::equal(a, a + 4, b); }
+}  // namespace
+
+void UiPass::closeBatch() {
+  if (verts_.size() > batchStart_) batches_.push_back({state_, batchStart_, verts_.size() - batchStart_});
+  batchStart_ = verts_.size();
 }
 
 void UiPass::setState(int mode, GLuint tex, const ui::UiNode& n) {
-  bool clip = n.clipMin.x > -1e29f || n.clipMax.x < 1e29f || n.clipMin.y > -1e29f || n.clipMax.y < 1e29f;
-  GLint box[4] = {0, 0, 0, 0};
-  if (clip) {
+  State s;
+  s.mode = mode;
+  s.tex = tex;
+  s.half = canvasHalf_;
+  s.clip = n.clipMin.x > -1e29f || n.clipMax.x < 1e29f || n.clipMin.y > -1e29f || n.clipMax.y < 1e29f;
+  if (s.clip) {
     const Vec2 a = (glm::max(n.clipMin, -canvasHalf_) + canvasHalf_) * pixelsPerUnit_;
     const Vec2 b = (glm::min(n.clipMax, canvasHalf_) + canvasHalf_) * pixelsPerUnit_;
-    box[0] = static_cast<GLint>(std::floor(a.x));
-    box[1] = static_cast<GLint>(std::floor(a.y));
-    box[2] = std::max(0, static_cast<GLint>(std::ceil(b.x)) - box[0]);
-    box[3] = std::max(0, static_cast<GLint>(std::ceil(b.y)) - box[1]);
+    s.box[0] = static_cast<GLint>(std::floor(a.x));
+    s.box[1] = static_cast<GLint>(std::floor(a.y));
+    s.box[2] = std::max(0, static_cast<GLint>(std::ceil(b.x)) - s.box[0]);
+    s.box[3] = std::max(0, static_cast<GLint>(std::ceil(b.y)) - s.box[1]);
   }
-  const bool same =
-      mode == mode_ && tex == tex_ && clip == scissorOn_ && (!clip || std::equal(box, box + 4, scissor_));
-  if (same) return;
-  flush();
-  mode_ = mode;
-  tex_ = tex;
-  scissorOn_ = clip;
-  std::copy(box, box + 4, scissor_);
+  const State& c = state_;
+  if (s.mode == c.mode && s.tex == c.tex && s.clip == c.clip && (!s.clip || sameState(s.box, c.box)) &&
+      s.half == c.half)
+    return;
+  closeBatch();
+  state_ = s;
 }
 
-// A quad given by its local corners, mapped by `m` into canvas units.
-void UiPass::quad(const ui::Affine2& m, Vec2 p0, Vec2 p1, Vec2 uv0, Vec2 uv1, Color c, const UiBox& box) {
+void UiPass::setPlain(int mode, GLuint tex) {
+  const Vec2 half{static_cast<float>(w_) * 0.5f, static_cast<float>(h_) * 0.5f};
+  if (mode == state_.mode && tex == state_.tex && !state_.clip && half == state_.half) return;
+  closeBatch();
+  state_ = State{};
+  state_.mode = mode;
+  state_.tex = tex;
+  state_.half = half;
+}
+
+// A quad given by its local corners, mapped by `m` into the batch's units.
+// What cannot be seen (transparent, no area, off the frame, outside its
+// clip) is left out here; what later opaque quads hide, in cullHidden.
+void UiPass::quad(const ui::Affine2& m, Vec2 p0, Vec2 p1, Vec2 uv0, Vec2 uv1, Color c, const UiBox& box,
+                  bool opaqueTexture) {
+  if (!(c.a > 0.0f)) return;
   const Vec2 a = m.apply(p0), b = m.apply({p1.x, p0.y}), d = m.apply({p0.x, p1.y}), e = m.apply(p1);
+  // In frame pixels from the bottom-left corner, to compare every batch's quads.
+  const float k = state_.half == canvasHalf_ ? pixelsPerUnit_ : 1.0f;
+  const Vec2 lo = (glm::min(glm::min(a, b), glm::min(d, e)) + state_.half) * k;
+  const Vec2 hi = (glm::max(glm::max(a, b), glm::max(d, e)) + state_.half) * k;
+  const float fw = static_cast<float>(w_), fh = static_cast<float>(h_);
+  if (!(hi.x > lo.x && hi.y > lo.y) || hi.x <= 0.0f || hi.y <= 0.0f || lo.x >= fw || lo.y >= fh) return;
+  if (state_.clip) {
+    const GLint* s = state_.box;
+    if (hi.x <= static_cast<float>(s[0]) || hi.y <= static_cast<float>(s[1]) ||
+        lo.x >= static_cast<float>(s[0] + s[2]) || lo.y >= static_cast<float>(s[1] + s[3]))
+      return;
+  }
   const Vec2 l0 = p0 - box.center, l1 = p1 - box.center;
   const float hx = box.half.x, hy = box.half.y, r = box.radius, w = box.edge;
   const Vertex v0{a.x, a.y, uv0.x, uv0.y, c.r, c.g, c.b, c.a, l0.x, l0.y, hx, hy, r, w};
@@ -205,15 +225,118 @@ void UiPass::quad(const ui::Affine2& m, Vec2 p0, Vec2 p1, Vec2 uv0, Vec2 uv1, Co
   const Vertex v2{e.x, e.y, uv1.x, uv1.y, c.r, c.g, c.b, c.a, l1.x, l1.y, hx, hy, r, w};
   const Vertex v3{d.x, d.y, uv0.x, uv1.y, c.r, c.g, c.b, c.a, l0.x, l1.y, hx, hy, r, w};
   for (const Vertex& v : {v0, v1, v2, v0, v2, v3}) verts_.push_back(v);
+  // Opaque over its whole box: full alpha, no rounded or soft edge, no
+  // clip, upright, and a flat colour or a picture without see-through pixels.
+  const bool upright = std::fabs(m.b) < 1e-6f && std::fabs(m.c) < 1e-6f;
+  const bool opaque = c.a >= 1.0f && w <= 0.0f && !state_.clip && upright &&
+                      (state_.mode == 0 || (state_.mode == 1 && opaqueTexture));
+  quads_.push_back({lo, hi, opaque, false});
 }
 
-void UiPass::draw(const Scene& scene, int w, int h, TextureCache& textures) {
-  const Vec2 pixels{static_cast<float>(w), static_cast<float>(h)};
-  canvasHalf_ = ui::canvasSizeFor(pixels) * 0.5f;
-  pixelsPerUnit_ = ui::canvasScaleFor(pixels);
+void UiPass::cullHidden() {
+  // Back to front from the top: a quad wholly inside an opaque one drawn
+  // later cannot be seen. A few of the largest opaque quads are enough.
+  constexpr std::size_t kOccluders = 8;
+  struct Box {
+    Vec2 min, max;
+    float area() const { return (max.x - min.x) * (max.y - min.y); }
+  };
+  Box occ[kOccluders];
+  std::size_t nOcc = 0;
+  bool any = false;
+  for (std::size_t i = quads_.size(); i-- > 0;) {
+    QuadInfo& q = quads_[i];
+    for (std::size_t j = 0; j < nOcc && !q.culled; ++j)
+      q.culled = q.min.x >= occ[j].min.x && q.min.y >= occ[j].min.y && q.max.x <= occ[j].max.x && q.max.y <= occ[j].max.y;
+    if (q.culled) {
+      any = true;
+      continue;
+    }
+    if (!q.opaque) continue;
+    const Box b{q.min, q.max};
+    if (nOcc < kOccluders) {
+      occ[nOcc++] = b;
+    } else {
+      std::size_t smallest = 0;
+      for (std::size_t j = 1; j < kOccluders; ++j)
+        if (occ[j].area() < occ[smallest].area()) smallest = j;
+      if (occ[smallest].area() < b.area()) occ[smallest] = b;
+    }
+  }
+  if (!any) return;
+  kept_.clear();
+  std::size_t out = 0;
+  for (const Batch& bt : batches_) {
+    const std::size_t first = kept_.size();
+    for (std::size_t v = bt.first; v < bt.first + bt.count; v += 6)
+      if (!quads_[v / 6].culled) kept_.insert(kept_.end(), verts_.begin() + static_cast<std::ptrdiff_t>(v),
+                                              verts_.begin() + static_cast<std::ptrdiff_t>(v + 6));
+    if (kept_.size() == first) continue;
+    batches_[out++] = {bt.state, first, kept_.size() - first};
+  }
+  batches_.resize(out);
+  verts_.swap(kept_);
+}
+
+std::uint64_t UiPass::finish() {
+  closeBatch();
+  cullHidden();
+  stats_.quads = static_cast<int>(verts_.size() / 6);
+  stats_.draws = static_cast<int>(batches_.size());
+  Signature sig;
+  sig.add(w_);
+  sig.add(h_);
+  if (!verts_.empty()) sig.bytes(verts_.data(), verts_.size() * sizeof(Vertex));
+  for (const Batch& b : batches_) {
+    sig.add(b.state.mode);
+    sig.add(b.state.tex);
+    sig.add(b.state.clip);
+    sig.add(b.state.box);
+    sig.add(b.state.half);
+    sig.add(b.count);
+  }
+  return sig.value();
+}
+
+void UiPass::submit() {
+  if (batches_.empty()) return;
+  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glActiveTexture(GL_TEXTURE0);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts_.size() * sizeof(Vertex)), verts_.data(), GL_STREAM_DRAW);
+  int mode = -1;
+  bool scissor = false;
+  glDisable(GL_SCISSOR_TEST);
+  for (const Batch& b : batches_) {
+    const State& s = b.state;
+    if (s.clip != scissor) {
+      scissor = s.clip;
+      if (scissor) glEnable(GL_SCISSOR_TEST);
+      else glDisable(GL_SCISSOR_TEST);
+    }
+    if (s.clip) glScissor(s.box[0], s.box[1], s.box[2], s.box[3]);
+    Program& p = progs_[std::clamp(s.mode, 0, kModeCount - 1)];
+    if (s.mode != mode) {
+      mode = s.mode;
+      glUseProgram(p.id);
+    }
+    if (p.lastHalf != s.half) {
+      p.lastHalf = s.half;
+      glUniform2f(p.half, s.half.x, s.half.y);
+    }
+    glBindTexture(GL_TEXTURE_2D, s.tex);
+    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
+  }
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_BLEND);
+}
+
+void UiPass::addScene(const Scene& scene, TextureCache& textures) {
   ui::collectUi(scene, nodes_);
-  if (nodes_.empty()) return;
-  begin(canvasHalf_);
+  const float now = gameClock().unscaledTime();
   const Canvas* lastCanvas = nullptr;
   ui::Affine2 toCanvas;
   for (const ui::UiNode& n : nodes_) {
@@ -272,7 +395,7 @@ void UiPass::draw(const Scene& scene, int w, int h, TextureCache& textures) {
         }
         if (shape.radius > 0.0f) box.edge = px * 0.75f;
         setState(t ? 1 : 0, t ? t->id : 0, n);
-        quad(m, p0, p1, {0, 1}, {1, 0}, c, box);
+        quad(m, p0, p1, {0, 1}, {1, 0}, c, box, t && t->opaque);
       }
     } else if (const auto* tc = o.get<TouchControl>(); tc && tc->enabled()) {
       // A control with no picture of its own still shows where it is.
@@ -291,7 +414,7 @@ void UiPass::draw(const Scene& scene, int w, int h, TextureCache& textures) {
       const Font* f = Font::shared(face);
       const GLuint ft = textures.font(face);
       if (f && ft) {
-        const LabelLayout laid = layoutLabel(*f, *label, mn, mx, glyphs_);
+        const LabelLayout laid = layoutLabel(*f, *label, mn, mx, glyphs_, &label->shownText(now));
         f->padForDrawing(glyphs_, label->fontSize);
         const Texture* icon = laid.hasIcon ? textures.get(label->icon.path) : nullptr;
         if (icon) {
@@ -310,29 +433,105 @@ void UiPass::draw(const Scene& scene, int w, int h, TextureCache& textures) {
       }
     }
   }
-  flush();
+}
+
+void UiPass::compositeLayer(GLuint layerTexture) {
+  if (batches_.empty()) return;
+  // Tiles a quad touches, merged into runs along each row of tiles.
+  constexpr int kTile = 32;
+  const int tw = (w_ + kTile - 1) / kTile, th = (h_ + kTile - 1) / kTile;
+  tiles_.assign(static_cast<std::size_t>(tw) * static_cast<std::size_t>(th), 0);
+  for (const QuadInfo& q : quads_) {
+    if (q.culled) continue;
+    const int x0 = std::clamp(static_cast<int>(q.min.x) / kTile, 0, tw - 1);
+    const int x1 = std::clamp(static_cast<int>(std::ceil(q.max.x)) / kTile, 0, tw - 1);
+    const int y0 = std::clamp(static_cast<int>(q.min.y) / kTile, 0, th - 1);
+    const int y1 = std::clamp(static_cast<int>(std::ceil(q.max.y)) / kTile, 0, th - 1);
+    for (int y = y0; y <= y1; ++y)
+      std::fill_n(tiles_.begin() + y * tw + x0, x1 - x0 + 1, static_cast<unsigned char>(1));
+  }
+  layerVerts_.clear();
+  const float fw = static_cast<float>(w_), fh = static_cast<float>(h_);
+  const Vec2 half{fw * 0.5f, fh * 0.5f};
+  for (int y = 0; y < th; ++y)
+    for (int x = 0; x < tw;) {
+      if (!tiles_[static_cast<std::size_t>(y * tw + x)]) {
+        ++x;
+        continue;
+      }
+      const int start = x;
+      while (x < tw && tiles_[static_cast<std::size_t>(y * tw + x)]) ++x;
+      const float px0 = static_cast<float>(start * kTile), px1 = std::min(fw, static_cast<float>(x * kTile));
+      const float py0 = static_cast<float>(y * kTile), py1 = std::min(fh, static_cast<float>((y + 1) * kTile));
+      const Vec2 a{px0 - half.x, py0 - half.y}, b{px1 - half.x, py1 - half.y};
+      const Vec2 ua{px0 / fw, py0 / fh}, ub{px1 / fw, py1 / fh};
+      const Vertex v0{a.x, a.y, ua.x, ua.y, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0};
+      const Vertex v1{b.x, a.y, ub.x, ua.y, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0};
+      const Vertex v2{b.x, b.y, ub.x, ub.y, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0};
+      const Vertex v3{a.x, b.y, ua.x, ub.y, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0};
+      for (const Vertex& v : {v0, v1, v2, v0, v2, v3}) layerVerts_.push_back(v);
+    }
+  if (layerVerts_.empty()) return;
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_SCISSOR_TEST);
+  glEnable(GL_BLEND);
+  // The layer holds colours already multiplied by their coverage.
+  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  Program& p = progs_[1];
+  glUseProgram(p.id);
+  if (p.lastHalf != half) {
+    p.lastHalf = half;
+    glUniform2f(p.half, half.x, half.y);
+  }
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, layerTexture);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(layerVerts_.size() * sizeof(Vertex)), layerVerts_.data(),
+               GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(layerVerts_.size()));
+  glDisable(GL_BLEND);
+}
+
+void UiPass::warmUp(GLuint picture, GLuint font) {
+  const Vertex none{};
+  const Vertex three[3] = {none, none, none};
+  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_BLEND);
+  glActiveTexture(GL_TEXTURE0);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glBufferData(GL_ARRAY_BUFFER, sizeof three, three, GL_STREAM_DRAW);
+  for (int layer = 0; layer < 2; ++layer) {
+    if (layer) glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    for (int clip = 0; clip < 2; ++clip) {
+      if (clip) glEnable(GL_SCISSOR_TEST);
+      else glDisable(GL_SCISSOR_TEST);
+      for (int m = 0; m < kModeCount; ++m) {
+        glUseProgram(progs_[m].id);
+        glBindTexture(GL_TEXTURE_2D, m == 2 ? font : (m == 1 ? picture : 0));
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+      }
+    }
+  }
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_BLEND);
 }
 
-void UiPass::drawVeil(Color c, int w, int h) {
-  const Vec2 half{static_cast<float>(w) * 0.5f, static_cast<float>(h) * 0.5f};
-  begin(half);
-  setState(0, 0, ui::UiNode{});
+void UiPass::addVeil(Color c) {
+  const Vec2 half{static_cast<float>(w_) * 0.5f, static_cast<float>(h_) * 0.5f};
+  setPlain(0, 0);
   quad(ui::Affine2{}, -half, half, {0, 0}, {1, 1}, c);
-  flush();
-  glDisable(GL_BLEND);
 }
 
-void UiPass::drawOverlay(const AdOverlay& ov, int w, int h, TextureCache& textures) {
+void UiPass::addOverlay(const AdOverlay& ov, TextureCache& textures) {
   if (ov.empty()) return;
-  const Vec2 half{static_cast<float>(w) * 0.5f, static_cast<float>(h) * 0.5f};
+  const Vec2 half{static_cast<float>(w_) * 0.5f, static_cast<float>(h_) * 0.5f};
   auto flip = [&](Vec2 p) { return Vec2(p.x - half.x, half.y - p.y); };
-  begin(half);
-  const ui::UiNode plain;  // no clip
   const ui::Affine2 id;
   for (const OverlayRect& r : ov.rects) {
-    setState(0, 0, plain);
+    setPlain(0, 0);
     const Vec2 a = flip(r.min), b = flip(r.max);
     quad(id, glm::min(a, b), glm::max(a, b), {0, 0}, {1, 1}, r.color);
   }
@@ -344,11 +543,9 @@ void UiPass::drawOverlay(const AdOverlay& ov, int w, int h, TextureCache& textur
       f->layout(t.text, t.size, c - Vec2(half.x * 2.0f, t.size), c + Vec2(half.x * 2.0f, t.size), TextAlign::Center,
                 false, glyphs_);
       f->padForDrawing(glyphs_, t.size);
-      setState(2, ft, plain);
+      setPlain(2, ft);
       for (const GlyphQuad& g : glyphs_) quad(id, g.p0, g.p1, g.uv0, g.uv1, t.color);
     }
-  flush();
-  glDisable(GL_BLEND);
 }
 
 }  // namespace sky::render

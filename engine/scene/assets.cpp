@@ -1,10 +1,9 @@
 #include "engine/scene/assets.h"
 
 #include "engine/scene/asset_lookup.h"
+#include "engine/core/file_read.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace sky {
 namespace fs = std::filesystem;
@@ -37,12 +36,7 @@ std::optional<std::string> resolveAssetPath(std::string_view relative, std::stri
 }
 
 bool readWholeFile(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  out = ss.str();
-  return !in.bad();
+  return readFileLimited(path, out, kMaxAssetFileBytes, nullptr);
 }
 
 }  // namespace sky

@@ -16,6 +16,8 @@ void setAssetsRoot(std::string root);
 // path, or nullopt with the reason in *why.
 std::optional<std::string> resolveAssetPath(std::string_view relative, std::string* why);
 
+// A regular file of at most kMaxAssetFileBytes (engine/core/file_read.h
+// has the reader with a reason and a cap of one's own).
 bool readWholeFile(const std::string& path, std::string& out);
 
 }  // namespace sky

@@ -1,6 +1,7 @@
-// A fingerprint of the game's content: every scene, template and data file
-// under the assets folder's scenes/ and data/. Two builds that give the
-// same id play the same levels.
+// A fingerprint of the game's levels: the level scenes (scenes/level_NN.json),
+// the roster, every template and every data file. Menus and pictures do not
+// count, so a new look keeps the leaderboards. Two builds that give the same
+// id play the same levels.
 #pragma once
 
 #include <string>

@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 
+#include "engine/core/json_read.h"
 #include "engine/scene/assets.h"
 #include "engine/scene/data_asset_access.h"
 #include "engine/scene/json_field_reader.h"
@@ -30,7 +31,7 @@ const DataAsset* loadDataAsset(const std::string& relativePath, std::type_index 
       e.error = "expected " + why;
     } else if (!readWholeFile(*full, text)) {
       e.error = "cannot read assets/" + relativePath;
-    } else if (doc = json::parse(text, nullptr, false); doc.is_discarded() || !doc.is_object() ||
+    } else if (doc = parseJsonLimited(text, "", nullptr).value_or(json()); doc.is_null() || !doc.is_object() ||
                                                       !doc.contains("type") || !doc["type"].is_string()) {
       e.error = "assets/" + relativePath + ": expected {\"type\": name, fields...}";
     } else {

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/json_read.h"
 #include "engine/scene/assets.h"
 
 namespace sky {
@@ -15,8 +16,11 @@ std::optional<Roster> Roster::load(const std::string& path, std::string* error) 
   };
   std::string text;
   if (!readWholeFile(path, text)) return fail("cannot read the file");
-  nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) return fail("expected a JSON object");
+  std::string why;
+  auto parsed = parseJsonLimited(text, "", &why);
+  if (!parsed) return fail(why);
+  nlohmann::json doc = std::move(*parsed);
+  if (!doc.is_object()) return fail("expected a JSON object");
   Roster r;
   const auto dir = std::filesystem::path(path).parent_path();
   if (!doc.contains("scenes") || !doc["scenes"].is_array()) return fail("/scenes: expected an array of scenes");

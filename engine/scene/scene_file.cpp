@@ -2,6 +2,7 @@
 // that keeps every parsed file for the run.
 #include "engine/scene/scene_file.h"
 
+#include "engine/core/json_read.h"
 #include "engine/scene/assets.h"
 #include "engine/scene/json_field_reader.h"
 
@@ -21,12 +22,13 @@ std::unique_ptr<SceneFile> SceneFileCache::parse(const std::string& path, const 
                                                  std::vector<LoadError>& errors) {
   auto file = std::make_unique<SceneFile>();
   file->path = path;
-  try {
-    file->doc = json::parse(text);
-  } catch (const json::exception& e) {  // parse errors, and numbers out of range
-    errors.push_back({path, "", std::string("not valid JSON: ") + e.what()});
+  std::string why;
+  auto doc = parseJsonLimited(text, "", &why);
+  if (!doc) {
+    errors.push_back({path, "", why});
     return nullptr;
   }
+  file->doc = std::move(*doc);
   const json& d = file->doc;
   if (!d.is_object()) {
     errors.push_back({path, "", "expected a scene object {\"objects\": [...]}"});

@@ -2,7 +2,13 @@
 
 #include <sqlite3.h>
 
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <limits>
@@ -351,12 +357,71 @@ bool moveAside(const std::string& path, std::string& aside, std::string& error) 
   return true;
 }
 
+// A read-only connection for the values of a file that cannot be opened
+// for writing: first as an ordinary reader, then (unless another program
+// may be writing it) as an immutable file, with no locks and no -shm file,
+// which a read-only folder or a full disk cannot give. Null when neither
+// reads the progress table.
+DbPtr openForReading(const std::string& path, bool allowImmutable) {
+  std::string uri = "file:";
+  for (const char c : path) {
+    if (c == '?' || c == '#' || c == '%') {
+      char buf[4];
+      std::snprintf(buf, sizeof buf, "%%%02X", static_cast<unsigned char>(c));
+      uri += buf;
+    } else {
+      uri += c;
+    }
+  }
+  for (const char* query : {"?mode=ro", "?mode=ro&immutable=1"}) {
+    if (!allowImmutable && std::strstr(query, "immutable") != nullptr) break;
+    sqlite3* raw = nullptr;
+    sqlite3_open_v2((uri + query).c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    DbPtr db(raw);
+    if (raw == nullptr) continue;
+    sqlite3_db_config(raw, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(raw, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    bool exists = false;
+    std::string problem;
+    if (checkShape(raw, exists, problem) == SQLITE_OK && exists && problem.empty()) return db;
+  }
+  return nullptr;
+}
+
+// What keeps the file from being written, found by asking the system rather
+// than trusting the last errno of a failed call (which may belong to a
+// side file that simply is not there).
+std::string whyUnwritable(const std::string& path) {
+  const fs::path parent = fs::path(path).parent_path();
+  const std::string dir = parent.empty() ? std::string(".") : parent.string();
+  struct statvfs vfs {};
+  if (::statvfs(dir.c_str(), &vfs) == 0) {
+    if ((vfs.f_flag & ST_RDONLY) != 0) return "the folder " + dir + " is on a read-only file system";
+    if (vfs.f_bavail == 0) return "the disk holding " + dir + " is full";
+  }
+  if (::access(dir.c_str(), W_OK) != 0)
+    return "the folder " + dir + " cannot be written (" + std::error_code(errno, std::generic_category()).message() + ")";
+  if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0)
+    return "the file cannot be written (" + std::error_code(errno, std::generic_category()).message() + ")";
+  return {};
+}
+
 }  // namespace
 
 SqliteStore::SqliteStore(std::string path, SqliteStoreOptions options)
     : path_(std::move(path)), options_(std::move(options)) {}
 
-SqliteStore::~SqliteStore() { closeDb(); }
+SqliteStore::~SqliteStore() {
+  if (!pending_.empty() && persistent_ && db_ != nullptr) {
+    // The last chance: closing may wait for the lock as opening did.
+    sqlite3_busy_timeout(db_, options_.busyTimeoutMs);
+    if (!writePending())
+      log(StoreLogLevel::Error, "progress store " + path_ + ": " + std::to_string(pending_.size()) +
+                                    (pending_.size() == 1 ? " value" : " values") +
+                                    " of this session could not be saved");
+  }
+  closeDb();
+}
 
 void SqliteStore::closeDb() {
   sqlite3_finalize(get_);
@@ -374,35 +439,25 @@ bool SqliteStore::adopt(sqlite3* db) {
   auto prep = [this](const char* sql, sqlite3_stmt** out) {
     return sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, out, nullptr) == SQLITE_OK;
   };
-  return prep(kGet, &get_) && prep(kSet, &set_) && prep(kAll, &all_);
+  // A read-only file has no use for the write statement.
+  return prep(kGet, &get_) && prep(kAll, &all_) && (sqlite3_db_readonly(db_, "main") == 1 || prep(kSet, &set_));
 }
 
 int SqliteStore::useMemory(sqlite3* seedFrom) {
-  sqlite3* raw = nullptr;
-  if (sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK ||
-      execSql(raw, kCreateTable) != SQLITE_OK || !adopt(raw)) {
-    if (db_ != raw) sqlite3_close_v2(raw);
-    closeDb();  // reads give 0, writes fail and say so
-    persistent_ = false;
-    return 0;
-  }
-  persistent_ = false;
   int copied = 0;
   if (seedFrom != nullptr) {
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(seedFrom, "SELECT key, value FROM progress", -1, &st, nullptr) == SQLITE_OK) {
       while (sqlite3_step(st) == SQLITE_ROW) {
         if (sqlite3_column_type(st, 0) == SQLITE_NULL) continue;
-        const std::string key = columnText(st, 0);
-        sqlite3_bind_text64(set_, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
-        sqlite3_bind_int(set_, 2, columnInt32(st, 1));
-        if (sqlite3_step(set_) == SQLITE_DONE) ++copied;
-        sqlite3_reset(set_);
+        known_.insert_or_assign(columnText(st, 0), columnInt32(st, 1));
+        ++copied;
       }
-      sqlite3_clear_bindings(set_);
     }
     sqlite3_finalize(st);
   }
+  closeDb();
+  persistent_ = false;
   return copied;
 }
 
@@ -416,7 +471,12 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& requested, std
                                                SqliteStoreOptions options) {
   std::unique_ptr<SqliteStore> store(new SqliteStore(requested, std::move(options)));
   std::string report;
-  auto fallBack = [&](const std::string& reason, sqlite3* seedFrom) {
+  auto fallBack = [&](const std::string& reason, sqlite3* seedFrom, bool busy = false) {
+    DbPtr reader;
+    if (seedFrom == nullptr && !requested.empty()) {
+      reader = openForReading(requested == ":memory:" ? "./:memory:" : requested, !busy);
+      seedFrom = reader.get();
+    }
     const int copied = store->useMemory(seedFrom);
     report = "progress store " + requested + ": " + reason +
              "; using a temporary in-memory store, progress of this session will NOT be saved";
@@ -457,18 +517,26 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& requested, std
   }
   if (a.outcome == Outcome::Busy) {
     a.reason = "the file is busy, another program holds its lock (" + a.reason + ")";
+  } else if (a.outcome == Outcome::Unavailable) {
+    if (const std::string why = whyUnwritable(path); !why.empty()) a.reason = why + " (" + a.reason + ")";
   }
-  if (a.outcome != Outcome::Ok) return fallBack(a.reason, a.tableReadable ? a.db.get() : nullptr);
+  if (a.outcome != Outcome::Ok)
+    return fallBack(a.reason, a.tableReadable ? a.db.get() : nullptr, a.outcome == Outcome::Busy);
 
   if (!store->adopt(a.db.release())) {
     return fallBack("cannot prepare statements: " + std::string(sqlite3_errmsg(store->db_)), nullptr);
   }
+  // From here on the lock is never waited for: a write the file does not
+  // take at once stays pending.
+  sqlite3_busy_timeout(store->db_, 0);
   store->persistent_ = !a.readOnly;
   if (!a.note.empty()) store->log(StoreLogLevel::Warning, "progress store " + requested + ": " + a.note);
   if (a.readOnly) {
-    report = "progress store " + requested + " is read-only (the file or its folder cannot be written" +
+    const std::string why = whyUnwritable(path);
+    report = "progress store " + requested + " is read-only (" +
+             (why.empty() ? "the file or its folder cannot be written" : why) +
              (a.reason.empty() ? "" : ": " + a.reason) + ")" +
-             "; progress of this session will NOT be saved";
+             "; the game goes on, but progress of this session will NOT be saved";
     store->log(StoreLogLevel::Error, report);
   }
   if (error != nullptr) *error = report;
@@ -494,13 +562,10 @@ void SqliteStore::log(StoreLogLevel level, std::string_view line) const {
 }
 
 std::int32_t SqliteStore::getInt(std::string_view key) {
-  if (get_ == nullptr) {
-    if (!readFailures_.test(SQLITE_CANTOPEN)) {
-      readFailures_.set(SQLITE_CANTOPEN);
-      log(StoreLogLevel::Error, "progress store " + path_ + " has no database; every value reads 0");
-    }
-    return 0;
-  }
+  if (auto p = pending_.find(key); p != pending_.end()) return p->second;
+  const auto k = known_.find(key);
+  const std::int32_t last = k == known_.end() ? 0 : k->second;
+  if (get_ == nullptr) return last;
   // A null pointer would bind SQL NULL, not the empty key.
   const char* data = key.data() != nullptr ? key.data() : "";
   int rc = sqlite3_bind_text64(get_, 1, data, key.size(), SQLITE_STATIC, SQLITE_UTF8);
@@ -512,55 +577,133 @@ std::int32_t SqliteStore::getInt(std::string_view key) {
       rc = SQLITE_DONE;
     }
   }
-  if (rc != SQLITE_DONE && !readFailures_.test(static_cast<std::size_t>(primary(rc)))) {
-    readFailures_.set(static_cast<std::size_t>(primary(rc)));
-    log(StoreLogLevel::Error, "progress store " + path_ + ": cannot read \"" + std::string(key) +
-                                  "\", reading it as 0: " + describe(db_, rc) +
-                                  " (further failures of this kind are not logged)");
-  }
   sqlite3_reset(get_);
   sqlite3_clear_bindings(get_);
+  if (rc != SQLITE_DONE) {
+    if (!readFailures_.test(static_cast<std::size_t>(primary(rc)))) {
+      readFailures_.set(static_cast<std::size_t>(primary(rc)));
+      log(StoreLogLevel::Error, "progress store " + path_ + ": cannot read \"" + std::string(key) +
+                                    "\", using the value last known: " + describe(db_, rc) +
+                                    " (further failures of this kind are not logged)");
+    }
+    return last;
+  }
+  if (k != known_.end()) k->second = value;
+  else if (value != 0) known_.emplace(std::string(key), value);
   return value;
 }
 
+void SqliteStore::put(std::string_view key, std::int32_t value) {
+  if (auto p = pending_.find(key); p != pending_.end()) p->second = value;
+  else pending_.emplace(std::string(key), value);
+}
+
 bool SqliteStore::setInt(std::string_view key, std::int32_t value) {
-  if (set_ == nullptr) {
-    if (!writeFailures_.test(SQLITE_CANTOPEN)) {
-      writeFailures_.set(SQLITE_CANTOPEN);
-      log(StoreLogLevel::Error, "progress store " + path_ + " has no database; nothing can be saved");
+  const Value one{key, value};
+  return setInts(std::span<const Value>(&one, 1));
+}
+
+bool SqliteStore::setInts(std::span<const Value> values) {
+  if (db_ == nullptr) {
+    // In memory only: the write is all there is.
+    for (const auto& [key, value] : values) {
+      if (auto k = known_.find(key); k != known_.end()) k->second = value;
+      else known_.emplace(std::string(key), value);
+      if (committed_) committed_(key, value);
     }
-    return false;
+    return true;
   }
-  const char* data = key.data() != nullptr ? key.data() : "";
-  int rc = sqlite3_bind_text64(set_, 1, data, key.size(), SQLITE_STATIC, SQLITE_UTF8);
-  if (rc == SQLITE_OK) rc = sqlite3_bind_int(set_, 2, value);
-  if (rc == SQLITE_OK) rc = sqlite3_step(set_);
-  const bool ok = rc == SQLITE_DONE;
-  if (!ok && !writeFailures_.test(static_cast<std::size_t>(primary(rc)))) {
-    writeFailures_.set(static_cast<std::size_t>(primary(rc)));
-    log(StoreLogLevel::Error, "progress store " + path_ + ": could not save \"" + std::string(key) +
-                                  "\" = " + std::to_string(value) + ": " + describe(db_, rc) +
-                                  " (further failures of this kind are not logged)");
+  for (const auto& [key, value] : values) put(key, value);
+  if (!persistent_) return false;  // read-only: kept for this session, said once on open
+  return writePending();
+}
+
+void SqliteStore::retryPending() {
+  if (pending_.empty() || !persistent_ || db_ == nullptr) return;
+  if (std::chrono::steady_clock::now() < nextRetry_) return;
+  writePending();
+}
+
+bool SqliteStore::writePending() {
+  int rc = execSql(db_, "BEGIN IMMEDIATE");
+  const char* failedKey = nullptr;
+  std::int32_t failedValue = 0;
+  if (rc == SQLITE_OK) {
+    for (const auto& [key, value] : pending_) {
+      rc = sqlite3_bind_text64(set_, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+      if (rc == SQLITE_OK) rc = sqlite3_bind_int(set_, 2, value);
+      if (rc == SQLITE_OK) rc = sqlite3_step(set_);
+      sqlite3_reset(set_);
+      if (rc != SQLITE_DONE) {
+        failedKey = key.c_str();
+        failedValue = value;
+        break;
+      }
+      rc = SQLITE_OK;
+    }
+    sqlite3_clear_bindings(set_);
+    if (rc == SQLITE_OK) rc = execSql(db_, "COMMIT");
   }
-  sqlite3_reset(set_);
-  sqlite3_clear_bindings(set_);
-  return ok;
+  if (rc == SQLITE_OK) {
+    for (const auto& [key, value] : pending_) {
+      if (auto k = known_.find(key); k != known_.end()) k->second = value;
+      else known_.emplace(key, value);
+      if (committed_) committed_(key, value);
+    }
+    if (troubled_) {
+      log(StoreLogLevel::Info, "progress store " + path_ + ": saving again; " + std::to_string(pending_.size()) +
+                                   (pending_.size() == 1 ? " value that waited is" : " values that waited are") +
+                                   " saved now");
+      troubled_ = false;
+      writeFailures_.reset();
+    }
+    pending_.clear();
+    return true;
+  }
+  const std::string why = describe(db_, rc);  // before the rollback replaces the message
+  if (!sqlite3_get_autocommit(db_)) execSql(db_, "ROLLBACK");
+  troubled_ = true;
+  nextRetry_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(options_.retryIntervalMs);
+  const int kind = primary(rc);
+  if (!writeFailures_.test(static_cast<std::size_t>(kind))) {
+    writeFailures_.set(static_cast<std::size_t>(kind));
+    const std::string what = failedKey != nullptr
+                                 ? "could not save \"" + std::string(failedKey) + "\" = " + std::to_string(failedValue)
+                                 : std::string("could not save");
+    if (kind == SQLITE_BUSY || kind == SQLITE_LOCKED) {
+      log(StoreLogLevel::Warning, "progress store " + path_ +
+                                      " is busy: another program holds its lock (" + why +
+                                      "); the game goes on and saves its progress as soon as the file is free");
+    } else {
+      const std::string cause = whyUnwritable(path_);
+      log(StoreLogLevel::Error, "progress store " + path_ + ": " + what + ": " + why +
+                                    (cause.empty() ? "" : " (" + cause + ")") +
+                                    "; progress is not being saved for now, the game goes on and tries again"
+                                    " (further failures of this kind are not logged)");
+    }
+  }
+  return false;
 }
 
 std::vector<std::pair<std::string, std::int32_t>> SqliteStore::allValues() {
-  std::vector<std::pair<std::string, std::int32_t>> out;
-  if (all_ == nullptr) return out;
-  int rc;
-  while ((rc = sqlite3_step(all_)) == SQLITE_ROW) {
-    if (sqlite3_column_type(all_, 0) == SQLITE_NULL) continue;
-    out.emplace_back(columnText(all_, 0), columnInt32(all_, 1));
+  Values rows;
+  if (all_ != nullptr) {
+    int rc;
+    while ((rc = sqlite3_step(all_)) == SQLITE_ROW) {
+      if (sqlite3_column_type(all_, 0) == SQLITE_NULL) continue;
+      rows.insert_or_assign(columnText(all_, 0), columnInt32(all_, 1));
+    }
+    if (rc != SQLITE_DONE && !readFailures_.test(static_cast<std::size_t>(primary(rc)))) {
+      readFailures_.set(static_cast<std::size_t>(primary(rc)));
+      log(StoreLogLevel::Error, "progress store " + path_ + ": cannot list the values: " + describe(db_, rc));
+    }
+    sqlite3_reset(all_);
+    if (rc != SQLITE_DONE) rows = known_;
+  } else {
+    rows = known_;
   }
-  if (rc != SQLITE_DONE && !readFailures_.test(static_cast<std::size_t>(primary(rc)))) {
-    readFailures_.set(static_cast<std::size_t>(primary(rc)));
-    log(StoreLogLevel::Error, "progress store " + path_ + ": cannot list the values: " + describe(db_, rc));
-  }
-  sqlite3_reset(all_);
-  return out;
+  for (const auto& [key, value] : pending_) rows.insert_or_assign(key, value);
+  return {rows.begin(), rows.end()};
 }
 
 }  // namespace sky::engine

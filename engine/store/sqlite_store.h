@@ -13,8 +13,18 @@
 // Numeric text such as '12' is stored as the integer 12 by the column's
 // INTEGER affinity, so it reads as 12.
 //
-// Every setInt is its own committed transaction before it returns. A write
-// that fails returns false and logs an error once per kind of failure.
+// Writes never wait on the frame. Every setInt (and every setInts, as one
+// transaction) is committed at once when the file takes it; the file's lock
+// is never waited for (busy timeout 0 after opening). A write the file does
+// not take (another program holds the lock, the disk is full) stays pending:
+// getInt reads it back, later writes join it, and retryPending(), called
+// between frames, commits everything pending in one transaction as soon as
+// the file takes it. Each kind of trouble is said once, and once more when
+// saving works again. Closing waits up to the busy timeout for what is left.
+//
+// Reads go to the file each time (a value set with the sqlite3 shell while
+// the game runs is seen), except for keys with a pending write; when the
+// file cannot be read the last value known is used.
 //
 // Opening never fails hard:
 //   - a corrupt file (not a database, failing its quick check, or a progress
@@ -22,16 +32,19 @@
 //     with its -wal/-shm/-journal files, a warning is logged and a fresh store
 //     starts at <path>;
 //   - a file that is busy (locked by another process past the busy timeout) or
-//     cannot be opened (permissions, a directory, ...) is left alone, an error
-//     is logged, and the session runs on an in-memory store whose progress is
-//     not saved (it starts from the file's values when those could be read);
-//   - a read-only file is used for reading; writes return false.
+//     cannot be opened for writing (permissions, a read-only folder or mount,
+//     a full disk, a directory, ...) is left alone, an error saying why is
+//     logged, and the session runs in memory from the file's values whenever
+//     they can be read (read-only, or as an immutable file), not saved;
+//   - a read-only file is read; the session's writes are kept in memory.
 // Single-threaded: call it from the main thread only.
 #pragma once
 
 #include <bitset>
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -49,9 +62,11 @@ enum class StoreLogLevel { Info, Warning, Error };
 using StoreLogSink = std::function<void(StoreLogLevel, std::string_view)>;
 
 struct SqliteStoreOptions {
-  // How long to wait for another connection's lock before calling the file
-  // busy.
+  // How long opening and closing wait for another connection's lock before
+  // calling the file busy. Writes in between never wait.
   int busyTimeoutMs = 3000;
+  // How often retryPending() tries the file again.
+  int retryIntervalMs = 250;
   // Where diagnostics go; empty means sky::logInfo/logWarning/logError.
   StoreLogSink log;
 };
@@ -72,8 +87,21 @@ class SqliteStore final : public ProgressStore {
 
   std::int32_t getInt(std::string_view key) override;
   bool setInt(std::string_view key, std::int32_t value) override;
+  bool setInts(std::span<const Value> values) override;
+  using ProgressStore::setInts;
 
-  // Every row, sorted by key (byte order), values read as getInt reads them.
+  // Commits what is pending when the retry interval has passed; cheap when
+  // nothing is. Call between frames.
+  void retryPending();
+  // Values written but not on the disk yet.
+  std::size_t pendingCount() const { return pending_.size(); }
+  // Hears of every value once it is committed (and of every write to a
+  // store kept in memory, as it "commits" at once).
+  void setCommitListener(std::function<void(std::string_view key, std::int32_t value)> f) {
+    committed_ = std::move(f);
+  }
+
+  // Every value, sorted by key (byte order), as getInt reads them.
   std::vector<std::pair<std::string, std::int32_t>> allValues();
 
   // True when writes are saved to the file at path() (false for the
@@ -84,14 +112,18 @@ class SqliteStore final : public ProgressStore {
   const std::string& movedAsidePath() const { return movedAside_; }
 
  private:
+  using Values = std::map<std::string, std::int32_t, std::less<>>;
   SqliteStore(std::string path, SqliteStoreOptions options);
   // Takes ownership of db and prepares the statements; false if they could
   // not be prepared.
   bool adopt(sqlite3* db);
   void closeDb();
-  // Switches to a fresh in-memory database, copying the rows of seedFrom when
+  // Drops the file: the session goes on in memory from seedFrom's rows when
   // it is given and readable. Returns how many rows were copied.
   int useMemory(sqlite3* seedFrom);
+  void put(std::string_view key, std::int32_t value);
+  // One transaction of everything pending; false when it did not commit.
+  bool writePending();
   void log(StoreLogLevel level, std::string_view line) const;
 
   std::string path_;
@@ -102,6 +134,11 @@ class SqliteStore final : public ProgressStore {
   sqlite3_stmt* all_ = nullptr;
   bool persistent_ = false;
   std::string movedAside_;
+  Values pending_;  // written, not committed yet
+  Values known_;    // last value read from or committed to the file; all values in memory
+  std::function<void(std::string_view, std::int32_t)> committed_;
+  std::chrono::steady_clock::time_point nextRetry_{};
+  bool troubled_ = false;  // the last commit failed: say so when one works again
   std::bitset<256> readFailures_;
   std::bitset<256> writeFailures_;
 };

@@ -5,6 +5,7 @@
 
 #include "engine/ads/ads_config.h"
 #include "engine/audio/audio_system.h"
+#include "engine/core/json_read.h"
 #include "engine/input/bindings.h"
 #include "engine/net/online_service.h"
 #include "engine/scene/assets.h"
@@ -27,18 +28,9 @@ bool knownSection(const std::string& name) {
 // Reads a file holding one JSON object; "<file>: <reason>" otherwise.
 // Its sections are checked one by one by the caller.
 std::optional<json> readSettingsDocument(const std::string& path, std::string* error) {
-  std::string text;
-  if (!readWholeFile(path, text)) {
-    if (error) *error = path + ": cannot read the file";
-    return std::nullopt;
-  }
-  json doc;
-  try {
-    doc = json::parse(text);
-  } catch (const json::exception& e) {
-    if (error) *error = path + ": not valid JSON: " + e.what();
-    return std::nullopt;
-  }
+  auto parsed = readJsonFile(path, error, {kMaxSettingsFileBytes, kMaxJsonDepth});
+  if (!parsed) return std::nullopt;
+  json doc = std::move(*parsed);
   if (!doc.is_object()) {
     if (error) *error = path + ": expected a JSON object of sections";
     return std::nullopt;

@@ -55,6 +55,7 @@ void registerUiTypes() {
       .field("iconSize", &TextLabel::iconSize)
       .field("iconColor", &TextLabel::iconColor)
       .field("face", &TextLabel::face)
+      .field("countUp", &TextLabel::countUp)
       .field("translate", &TextLabel::translate);
   r.component<ScaleWithShortSide>("ScaleWithShortSide").field("grow", &ScaleWithShortSide::grow);
   r.component<UiImage>("UiImage")

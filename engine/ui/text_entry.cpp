@@ -8,6 +8,9 @@
 EM_JS(int, skyhopJsAskText, (const char* prompt, const char* current, int maxLength), {
   return Module.skyhopAskText && Module.skyhopAskText(UTF8ToString(prompt), UTF8ToString(current), maxLength) ? 1 : 0;
 });
+EM_JS(void, skyhopJsCloseText, (), {
+  if (Module.skyhopCloseText) Module.skyhopCloseText();
+});
 // 0 open, 1 done (the text in `out`), 2 cancelled, 3 nothing asked.
 EM_JS(int, skyhopJsTextAnswer, (char* out, int size), {
   var a = Module.skyhopTextAnswer ? Module.skyhopTextAnswer() : null;
@@ -35,9 +38,12 @@ State poll(std::string& text) {
     default: return State::Closed;
   }
 }
+
+void close() { skyhopJsCloseText(); }
 #else
 bool open(std::string_view, std::string_view, std::size_t) { return false; }
 State poll(std::string&) { return State::Closed; }
+void close() {}
 #endif
 
 }  // namespace sky::textEntry

@@ -59,8 +59,16 @@ bool readWindowOptions(const Settings& settings, WindowOptions& out, std::string
       if (!v.is_number_integer() || (v.get<long long>() != 0 && (v.get<long long>() < 10 || v.get<long long>() > 1000)))
         return fail("expected 0 (uncapped) or a whole number of frames per second from 10 to 1000");
       out.maxFps = static_cast<int>(v.get<long long>());
+    } else if (k == "renderScale") {
+      if (v.is_string() && v.get<std::string>() == "auto") {
+        out.renderScale = WindowOptions::kRenderScaleAuto;
+      } else {
+        if (!v.is_number() || !(v.get<double>() >= 0.25 && v.get<double>() <= 1.0))
+          return fail("expected \"auto\" or a share of the window's pixels from 0.25 to 1");
+        out.renderScale = static_cast<float>(v.get<double>());
+      }
     } else {
-      return fail("unknown field (vsync, width, height, fullscreen, maxFps)");
+      return fail("unknown field (vsync, width, height, fullscreen, maxFps, renderScale)");
     }
   }
   return true;
@@ -112,6 +120,8 @@ std::unique_ptr<WindowSystem> WindowSystem::open(Runtime& rt, const WindowOption
     return nullptr;
   }
   w->maxFps_ = o.maxFps;
+  w->fixedScale_ = o.renderScale;
+  w->dynamic_.reset(w->renderer_->softwareRasterizer() ? DynamicScale::kSoftwareStart : 1.0f);
   if (o.fullscreen) {
     // Where the request is ignored, the window comes back at this size.
     w->windowed_ = {SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height};
@@ -133,11 +143,12 @@ WindowSystem::~WindowSystem() {
 }
 
 void WindowSystem::updateScreenSize() {
-  refreshWindowSize(window_);
+  realSizeKnown_ = refreshWindowSize(window_);
   int sdlW = 0, sdlH = 0, realW = 0, realH = 0;
   SDL_GetWindowSize(window_, &sdlW, &sdlH);
   windowSize(window_, &realW, &realH);
   SDL_GL_GetDrawableSize(window_, &drawW_, &drawH_);
+  pixelRatio_ = sdlW > 0 ? static_cast<float>(drawW_) / static_cast<float>(sdlW) : 1.0f;
   if (sdlW > 0 && sdlH > 0 && realW > 0 && realH > 0 && (realW != sdlW || realH != sdlH)) {
     // SDL's record is wrong: draw what the window really holds, at SDL's
     // pixels per window unit.
@@ -148,6 +159,7 @@ void WindowSystem::updateScreenSize() {
 }
 
 bool WindowSystem::coversDisplay() const {
+  if (!realSizeKnown_) return true;  // only SDL's record to go by: trust it
   SDL_Rect b{};
   const int display = SDL_GetWindowDisplayIndex(window_);
   if (display < 0 || SDL_GetDisplayBounds(display, &b) != 0) return true;  // nothing to compare: trust SDL
@@ -231,9 +243,24 @@ float WindowSystem::nextFrameDelta() {
   const std::uint64_t now = SDL_GetPerformanceCounter();
   const double dt = static_cast<double>(now - lastTick_) / static_cast<double>(SDL_GetPerformanceFrequency());
   lastTick_ = now;
+  if (fixedScale_ == WindowOptions::kRenderScaleAuto && screenshot_.empty()) {
+    const double rate = limiter_.rate() > 0.0 ? limiter_.rate() : 60.0;
+    dynamic_.frame(dt, 1.0 / rate);
+  }
   // Whole microseconds, so that a run's recording keeps every delta exactly
   // in a few digits.
   return static_cast<float>(std::round(std::clamp(dt, 0.0, 0.1) * 1e6) / 1e6);
+}
+
+void WindowSystem::setRenderScale(float scale) {
+  fixedScale_ = scale;
+  dynamic_.reset(renderer_->softwareRasterizer() ? DynamicScale::kSoftwareStart : 1.0f);
+}
+
+float WindowSystem::renderScale() const {
+  if (fixedScale_ != WindowOptions::kRenderScaleAuto) return fixedScale_;
+  const float base = DynamicScale::baseFor(pixelRatio_);
+  return screenshot_.empty() ? base * dynamic_.factor() : base;
 }
 
 bool WindowSystem::fullscreen() const {
@@ -349,8 +376,16 @@ void WindowSystem::draw(Runtime& rt, float interpolation) {
   AdOverlay overlay;
   if (const auto* ads = rt.system<AdsSystem>())
     overlay = ads->overlay({static_cast<float>(drawW_), static_cast<float>(drawH_)});
-  renderer_->drawFrame(rt.scene(), interpolation, drawW_, drawH_, &overlay);
-  SDL_GL_SwapWindow(window_);
+  renderer_->setRenderScale(renderScale());
+  if (renderer_->drawFrame(rt.scene(), interpolation, drawW_, drawH_, &overlay)) {
+    SDL_GL_SwapWindow(window_);
+    return;
+  }
+#if !defined(__EMSCRIPTEN__)
+  // Nothing new to show: without a cap nor a blocking swap to pace it, the
+  // loop would spin through identical frames.
+  if (limiter_.rate() <= 0.0) SDL_Delay(4);
+#endif
 }
 
 void WindowSystem::setScreenshotPath(std::string path) {

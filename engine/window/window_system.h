@@ -19,6 +19,7 @@
 #include "engine/loop/runtime_system.h"
 #include "engine/loop/settings.h"
 #include "engine/window/frame_limiter.h"
+#include "engine/window/render_scale.h"
 
 struct SDL_Window;
 union SDL_Event;
@@ -36,6 +37,8 @@ struct WindowOptions {
   bool fullscreen = false;
   int maxFps = kMaxFpsDisplay;  // 0: uncapped
   static constexpr int kMaxFpsDisplay = -1;  // the display's refresh rate
+  float renderScale = kRenderScaleAuto;  // of the drawable's pixels, for the 3D passes
+  static constexpr float kRenderScaleAuto = 0.0f;
 };
 
 // Reads the "window" section; false with "<file>: /window/<field>: ...".
@@ -72,6 +75,11 @@ class WindowSystem final : public RuntimeSystem, public FrameTimer {
   void setVsync(bool on);
   // A cap of the player's choice (0: uncapped), in place of the display's rate.
   void setMaxFps(int fps);
+  // The 3D passes' share of the drawable (kRenderScaleAuto: automatic).
+  void setRenderScale(float scale);
+  // The share the next frame's 3D passes draw at.
+  float renderScale() const;
+  const render::GlRenderer& renderer() const { return *renderer_; }
 
  private:
   WindowSystem() = default;
@@ -101,7 +109,11 @@ class WindowSystem final : public RuntimeSystem, public FrameTimer {
   FrameLimiter limiter_;
   bool vsync_ = true;
   int drawW_ = 0, drawH_ = 0;
+  float pixelRatio_ = 1.0f;
+  float fixedScale_ = WindowOptions::kRenderScaleAuto;
+  DynamicScale dynamic_;
   bool coveringDisplay_ = false;     // the fallback for an ignored request is on
+  bool realSizeKnown_ = false;       // the windowing system tells the real size
   std::uint32_t fullscreenCheckUntil_ = 0;  // SDL ticks; 0: no request waiting to be checked
   struct WindowedRect {
     int x = 0, y = 0, w = 0, h = 0;

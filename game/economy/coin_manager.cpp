@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/economy/saturating.h"
+#include "game/economy/win_payout.h"
 #include "game/state/keys.h"
 #include "platform/log.h"
 #include "platform/scene_object.h"
@@ -13,24 +14,32 @@ namespace skyhop {
 
 void CoinManager::onCreate() {
   instance = this;
+  // A win the game died before paying is paid on the next scene that shows the wallet.
+  settled_ = win_payout::settle();
   currentCoin = sky::progressStore().getInt(keys::kPrefCoin);
 }
 
 void CoinManager::onStart() {
   auto& store = sky::progressStore();
   if (WinScene) {
-    const std::int32_t earned = store.getInt(keys::kEarnedCoin);
-    // A count below 0 can only come from a store edited by hand: pay nothing.
-    const std::int32_t paid = earned > 0 ? earned : 0;
+    std::int32_t paid = 0;
+    if (settled_) {
+      paid = *settled_;  // paid with the marker in onCreate
+    } else {
+      // Stars without the marker (a store from before it): paid here, once.
+      const std::int32_t earned = store.getInt(keys::kEarnedCoin);
+      // A count below 0 can only come from a store edited by hand: pay nothing.
+      paid = earned > 0 ? earned : 0;
+      currentCoin = saturatingAdd(currentCoin, paid);
+      // Paid once: a second visit to the win scene must not pay it again.
+      if (paid > 0) store.setInts({{keys::kPrefCoin, currentCoin}, {keys::kEarnedCoin, 0}});
+      else SaveCoin();
+    }
     if (auto* label = TextWin.get()) {
       label->setText("Earned Coins : {0}", {sky::TextArg::of(paid)});
     } else {
       sky::logWarning("CoinManager on '" + object().path() + "': TextWin is needed when WinScene is set");
     }
-    AddCoin(paid);
-    SaveCoin();
-    // Paid once: a second visit to the win scene must not pay it again.
-    if (paid > 0) store.setInt(keys::kEarnedCoin, 0);
   }
   if (LoseScene) {
     const std::int32_t lost = store.getInt(keys::kLosedEarnedCoin);

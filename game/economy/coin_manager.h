@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "platform/component.h"
 #include "platform/handle.h"
@@ -40,6 +41,7 @@ class CoinManager : public sky::Component {
 
  private:
   void refreshLabels();
+  std::optional<std::int32_t> settled_;  // a win paid as the scene came up
 };
 
 }  // namespace skyhop

@@ -208,11 +208,18 @@ class Builder {
     const float x0 = x_;
     ground(length, 0, false);
     const float sx = x0 + length / 2.0f;
+    const std::string sn = name("Spinner");
     if (build_)
       objects_.push_back({{"instance", "Spinner"},
-                          {"name", name("Spinner")},
-                          {"position", vec(sx, h_ + 0.8, 0)},
+                          {"name", sn},
+                          {"position", vec(sx, h_ + 0.5, 0)},
                           {"components", json::array({{{"type", "Donen"}, {"hiz", r3(speed)}}})}});
+    // The arm is deadly: as in the shipped levels, wait 1.8 before the
+    // take-off for the turn that has the arm across the path 0.86 s later.
+    const auto fold = [](float deg) { return std::fmod(std::fmod(deg, 180.0f) + 180.0f, 180.0f); };
+    const float at = fold(90.0f - speed * 0.86f);
+    const float lo = fold(speed > 0.0f ? at - 4.0f : at - 8.0f), hi = fold(speed > 0.0f ? at + 8.0f : at + 4.0f);
+    cue({{"x", r3(sx - 3.8)}, {"do", "wait"}, {"object", "Level/" + sn}, {"axis", "yaw"}, {"min", r3(lo)}, {"max", r3(hi)}});
     cue({{"x", r3(sx - 2.0)}, {"do", "jump"}});
     if (stars > 0) star(sx, h_ + 2.6f);
   }
@@ -379,6 +386,8 @@ int blockingPiece(const LevelDesign& d, float furthestX) {
   for (std::size_t i = 0; i < l.spans.size(); ++i) {
     const PieceSpan& s = l.spans[i];
     if (furthestX >= s.x0 && furthestX < s.x1) {
+      // The gap ahead stopped the runner, not the floor it stood on.
+      if (i + 1 < l.spans.size() && d.pieces[i + 1].kind == PieceKind::Gap) return static_cast<int>(i + 1);
       const PieceKind k = d.pieces[i].kind;
       const bool plainGround = k == PieceKind::Ground || k == PieceKind::Step;
       if (!plainGround) return static_cast<int>(i);
@@ -386,6 +395,15 @@ int blockingPiece(const LevelDesign& d, float furthestX) {
     }
   }
   if (furthestX < l.startX1) return d.pieces.empty() ? -1 : 0;
+  return -1;
+}
+
+int beyondReach(const LevelDesign& d) {
+  for (std::size_t i = 0; i < d.pieces.size(); ++i) {
+    const Piece& p = d.pieces[i];
+    if (p.kind == PieceKind::Gap && p.size > kDoubleJumpSpan) return static_cast<int>(i);
+    if (p.kind == PieceKind::Step && p.rise > kDoubleJumpRise) return static_cast<int>(i);
+  }
   return -1;
 }
 

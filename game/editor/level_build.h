@@ -38,9 +38,16 @@ struct BuiltLevel {
 // when the base scene lacks a part the level needs.
 bool buildLevel(const LevelDesign& d, const std::string& baseScene, BuiltLevel& out, std::string* error);
 
-// The piece the bot could not pass, from the furthest x it stood on: the
-// piece under it if that piece is a hazard, else the next one. -1 for none.
+// The piece the bot could not pass, from the furthest x it stood on: a gap
+// right after the piece under it, else that piece if it is a hazard, else
+// the next one. -1 for none.
 int blockingPiece(const LevelDesign& d, float furthestX);
+
+// A gap wider, or a step higher, than a double jump reaches (about 5 across
+// and 2.4 up): the first such piece's index, or -1.
+inline constexpr float kDoubleJumpSpan = 5.0f;
+inline constexpr float kDoubleJumpRise = 2.4f;
+int beyondReach(const LevelDesign& d);
 
 // A time limit fair to players from the bot's winning time: 1.5 times it
 // plus 10 s, rounded up to 5 s (as the shipped levels are timed).

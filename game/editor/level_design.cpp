@@ -5,23 +5,20 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/state/fnv.h"
+#include "platform/json_depth.h"
+
 namespace skyhop::editor {
 namespace {
 
 constexpr const char* kNames[] = {"ground", "gap", "step", "mover", "vanish", "spikes", "spinner", "falling"};
-
-std::uint64_t fnv(std::uint64_t h, const void* data, std::size_t n) {
-  const auto* p = static_cast<const unsigned char*>(data);
-  for (std::size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
-  return h;
-}
 
 // Values are kept to a tenth, so records read back exactly.
 double tenth(float v) { return std::round(static_cast<double>(v) * 10.0) / 10.0; }
 
 template <class T>
 std::uint64_t mix(std::uint64_t h, T v) {
-  return fnv(h, &v, sizeof v);
+  return fnv::add(h, &v, sizeof v);
 }
 
 }  // namespace
@@ -81,9 +78,8 @@ bool knownTheme(std::string_view t) {
   return false;
 }
 
-std::uint64_t LevelDesign::playHash() const {
-  std::uint64_t h = 1469598103934665603ull;
-  h = fnv(h, theme.data(), theme.size());
+std::uint64_t LevelDesign::playHash(std::uint64_t basis) const {
+  std::uint64_t h = fnv::add(basis, theme.data(), theme.size());
   for (const Piece& p : pieces) {
     h = mix(h, static_cast<int>(p.kind));
     h = mix(h, p.size);
@@ -167,6 +163,9 @@ struct Reader {
 bool fromJson(std::string_view file, std::string_view text, LevelDesign& out, std::string* error) {
   Reader rd{file, error};
   if (text.size() > kMaxRecordBytes) return rd.fail("/", "the file is larger than 256 KiB");
+  if (auto at = sky::jsonNestsDeeperAt(text))
+    return rd.fail("/", "nested deeper than " + std::to_string(sky::kMaxJsonDepth) + " levels (at byte " +
+                            std::to_string(*at) + ")");
   auto doc = nlohmann::json::parse(text, nullptr, false);
   if (doc.is_discarded()) return rd.fail("/", "not valid JSON");
   if (!doc.is_object()) return rd.fail("/", "expected an object");

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "game/state/fnv.h"
+
 namespace skyhop::editor {
 
 enum class PieceKind : std::uint8_t { Ground, Gap, Step, Mover, Vanish, Spikes, Spinner, Falling };
@@ -71,10 +73,13 @@ struct LevelDesign {
 
   // Hash of the level's pieces and theme. The bot is run without a time
   // limit, so its proof holds for every limit above its time.
-  std::uint64_t playHash() const;
+  // Proofs written by older builds hash from the older basis.
+  std::uint64_t playHash(std::uint64_t basis = fnv::kOffsetBasis) const;
   // The bot has beaten this very design within its time limit.
   bool proven() const {
-    return proof.designHash != 0 && proof.designHash == playHash() && static_cast<float>(timeLimit) >= proof.seconds;
+    return proof.designHash != 0 &&
+           (proof.designHash == playHash() || proof.designHash == playHash(fnv::kOlderOffsetBasis)) &&
+           static_cast<float>(timeLimit) >= proof.seconds;
   }
 };
 

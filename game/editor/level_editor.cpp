@@ -150,9 +150,11 @@ void LevelEditor::describe(sky::TypeBuilder<LevelEditor>& b) {
 
 void LevelEditor::onCreate() { instance = this; }
 
-// A check outlives no editor: its result would have nowhere to go.
+// A check or a name being typed outlives no editor: the answer would have
+// nowhere to go.
 LevelEditor::~LevelEditor() {
   if (checking_) sky::levelChecker().cancel();
+  if (askingName_) sky::textEntry::close();
 }
 
 void LevelEditor::onStart() {
@@ -226,6 +228,7 @@ void LevelEditor::onFrame() {
     }
   }
   if (awaitingImport_ && !sky::userFiles().list(kImportFolder).empty()) importNow();
+  if (import_) stepImport();
   if (askingName_) {
     // Keys belong to the field meanwhile.
     switch (sky::textEntry::poll(typed_)) {
@@ -257,8 +260,29 @@ void LevelEditor::say(const std::string& text) {
 }
 
 void LevelEditor::edited(bool changed) {
-  if (changed) session().blocker = -1;
+  if (changed) {
+    session().blocker = -1;
+    reveal(session().selected);
+    // Say it while editing, not only when Check fails.
+    const LevelDesign& d = history().design();
+    if (const int far = beyondReach(d); far >= 0) {
+      const Piece& p = d.pieces[static_cast<std::size_t>(far)];
+      say("Piece " + std::to_string(far + 1) + " (" + describePiece(p) + ") is beyond a double jump (about " +
+          num(p.kind == PieceKind::Gap ? kDoubleJumpSpan : kDoubleJumpRise) +
+          (p.kind == PieceKind::Gap ? " across)." : " up)."));
+    }
+  }
   refresh();
+}
+
+// Scrolls so that a piece just added or moved is in view.
+void LevelEditor::reveal(int index) {
+  Session& s = session();
+  const LevelLayout l = layOut(history().design());
+  if (index < 0 || static_cast<std::size_t>(index) >= l.spans.size()) return;
+  const PieceSpan& p = l.spans[static_cast<std::size_t>(index)];
+  const float visible = (view ? view->rectSize().x : 1240.0f) / s.zoom;
+  if (p.x0 < s.scroll || p.x1 > s.scroll + visible) s.scroll = p.x0 - visible * 0.3f;
 }
 
 void LevelEditor::select(int index) {
@@ -488,14 +512,32 @@ void LevelEditor::importLevels() {
 
 void LevelEditor::importNow() {
   awaitingImport_ = false;
-  std::vector<std::string> messages;
-  const int n = editor::importLevels(messages);
-  if (messages.empty()) {
+  if (import_) return;  // one import at a time
+  auto run = std::make_unique<LevelImport>();
+  if (run->total() == 0) {
     say("Put shared level files into " + sky::userFiles().pathOf(kImportFolder, "") + " to import them.");
     return;
   }
-  std::string text = std::to_string(n) + " imported.";
-  for (const auto& m : messages) text += " " + m;
+  import_ = std::move(run);
+  stepImport();
+}
+
+void LevelEditor::stepImport() {
+  // Each file is a level built and synced to disk (two files and their
+  // folder): one a frame keeps the editor responsive through an import of
+  // hundreds.
+  constexpr int kFilesPerFrame = 1;
+  import_->step(kFilesPerFrame);
+  if (!import_->done()) {
+    say("Importing... " + std::to_string(import_->handled()) + " / " + std::to_string(import_->total()));
+    return;
+  }
+  constexpr std::size_t kShown = 5;
+  const auto& messages = import_->messages;
+  std::string text = std::to_string(import_->imported) + " imported.";
+  for (std::size_t i = 0; i < messages.size() && i < kShown; ++i) text += " " + messages[i];
+  if (messages.size() > kShown) text += " (and " + std::to_string(messages.size() - kShown) + " more)";
+  import_.reset();
   say(text);
 }
 
@@ -682,8 +724,9 @@ void LevelEditor::refresh() {
       y1 = sp.top;
     }
     sky::Color c = kindColor(p.kind);
-    if (static_cast<int>(i) == s.blocker) c = sky::Color::rgba(0.9f, 0.1f, 0.1f);
     if (static_cast<int>(i) == s.selected) c = sky::Color::rgba(c.r * 0.5f + 0.5f, c.g * 0.5f + 0.45f, c.b * 0.5f);
+    // The piece the bot could not pass stays red, selected or not.
+    if (static_cast<int>(i) == s.blocker) c = sky::Color::rgba(0.9f, 0.1f, 0.1f);
     std::string label = shortLabel(p);
     if (p.stars) label += (label.empty() ? "" : " ") + std::string(static_cast<std::size_t>(p.stars), '*');
     items.push_back({sp.x0, sp.x1, y0, y1, c, label, static_cast<int>(i)});

@@ -3,8 +3,11 @@
 // saving, playing, checking, exporting and importing the level.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "game/editor/user_levels.h"
 
 #include "platform/component.h"
 #include "platform/handle.h"
@@ -77,6 +80,7 @@ class LevelEditor : public sky::Component {
   void drawGrid(float left, float width, float height);
   void say(const std::string& text);
   void edited(bool changed);
+  void reveal(int index);
   float worldXAt(float canvasX) const;
   sky::SceneObject* blockAt(std::size_t i);
   sky::SceneObject* lineAt(std::size_t i);
@@ -85,6 +89,8 @@ class LevelEditor : public sky::Component {
   void typeName();
   void finishRename(bool keep);
   void importNow();
+  void stepImport();
+  std::unique_ptr<LevelImport> import_;  // an import under way, a few files a frame
   bool checking_ = false;
   bool awaitingImport_ = false;  // the player is choosing files to import
   bool naming_ = false;

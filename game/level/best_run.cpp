@@ -4,18 +4,15 @@
 #include <cmath>
 #include <cstring>
 
+#include "game/state/fnv.h"
+
 namespace skyhop::best_run {
 namespace {
 
 constexpr char kMagic[6] = {'S', 'K', 'Y', 'R', 'U', 'N'};
 
-std::uint64_t fnv(std::string_view bytes) {
-  std::uint64_t h = 1469598103934665603ull;
-  for (unsigned char c : bytes) {
-    h ^= c;
-    h *= 1099511628211ull;
-  }
-  return h;
+std::uint64_t checksum(std::string_view bytes, std::uint64_t basis = fnv::kOffsetBasis) {
+  return fnv::add(basis, bytes.data(), bytes.size());
 }
 
 struct Writer {
@@ -103,7 +100,7 @@ std::string encode(const Run& run) {
     w.f32(s.stateTime);
     w.f32(s.speed);
   }
-  w.uint(fnv(w.out), 8);
+  w.uint(checksum(w.out), 8);
   return std::move(w.out);
 }
 
@@ -112,7 +109,9 @@ bool decode(std::string_view bytes, Run& out, std::string* why) {
     return fail(why, "not a kept run (no SKYRUN header)");
   const std::string_view body = bytes.substr(0, bytes.size() - 8);
   Reader tail{bytes, bytes.size() - 8};
-  if (tail.uint(8) != fnv(body)) return fail(why, "checksum: the file is damaged or was edited");
+  const std::uint64_t sum = tail.uint(8);
+  if (sum != checksum(body) && sum != checksum(body, fnv::kOlderOffsetBasis))
+    return fail(why, "checksum: the file is damaged or was edited");
   Reader r{body, sizeof kMagic};
   const auto version = static_cast<std::uint16_t>(r.uint(2));
   if (version != kVersion)

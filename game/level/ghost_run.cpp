@@ -7,6 +7,7 @@
 #include "game/level/player_manager.h"
 #include "game/level/run_timer.h"
 #include "game/state/best_times.h"
+#include "game/state/rival_run.h"
 #include "game/state/skins.h"
 #include "platform/clock.h"
 #include "platform/log.h"
@@ -91,13 +92,14 @@ void GhostRun::onStart() {
   recording_.samples.reserve(static_cast<std::size_t>((limit + 60.0f) / kSampleStep * 1.5f) + 64);
 
   loadKept();
-  if (kept_ && sky::progressStore().getInt(kGhostsOffKey) != 1) buildGhost();
+  loadRival();
+  if (shown() && sky::progressStore().getInt(kGhostsOffKey) != 1) buildGhost();
   record();
   if (ghostRoot_) showGhost();
 }
 
 void GhostRun::showGhostNow(bool on) {
-  if (on && !ghostRoot_ && kept_) {
+  if (on && !ghostRoot_ && shown()) {
     buildGhost();
     showGhost();
   }
@@ -131,6 +133,20 @@ void GhostRun::loadKept() {
   kept_ = std::move(run);
 }
 
+void GhostRun::loadRival() {
+  rival_.reset();
+  const std::string* bytes = rival_run::forLevel(sky::sceneLoader().activeBuildIndex());
+  if (!bytes) return;
+  auto run = std::make_unique<best_run::Run>();
+  std::string why;
+  if (!best_run::decode(*bytes, *run, &why) || run->level != level_ || run->fingerprint != recording_.fingerprint) {
+    sky::logWarning("ghost: the downloaded run does not fit " + level_ + (why.empty() ? "" : ": " + why));
+    return;
+  }
+  sky::logInfo("ghost: racing " + rival_run::player() + " (" + best_times::text(run->timeMs) + ")");
+  rival_ = std::move(run);
+}
+
 void GhostRun::buildGhost() {
   const sky::SceneObject* src = model.get();
   if (!src) return;
@@ -144,8 +160,8 @@ void GhostRun::buildGhost() {
     return nullptr;
   };
   // The skin of the kept run, whatever the player wears now.
-  if (auto* pm = PlayerManager::instance.get(); pm && kept_->skin >= 0) {
-    const auto k = static_cast<std::size_t>(kept_->skin);
+  if (auto* pm = PlayerManager::instance.get(); pm && shown()->skin >= 0) {
+    const auto k = static_cast<std::size_t>(shown()->skin);
     if (k < pm->PlayerSkin.size() && copyOf(pm->PlayerSkin[k].get())) {
       for (const auto& skin : pm->PlayerSkin)
         if (auto* c = copyOf(skin.get())) c->setActive(false);
@@ -160,9 +176,9 @@ void GhostRun::buildGhost() {
     d->model = m;
     d->speed = a->speed;
     ghostAnim_ = d;
-    for (const std::string& name : kept_->states) stateMap_.push_back(std::max(d->stateIndexOf(name), 0));
+    for (const std::string& name : shown()->states) stateMap_.push_back(std::max(d->stateIndexOf(name), 0));
   }
-  cursor_ = std::make_unique<best_run::Cursor>(kept_->samples);
+  cursor_ = std::make_unique<best_run::Cursor>(shown()->samples);
 }
 
 std::uint8_t GhostRun::stateSlot(const std::string& name) {

@@ -93,6 +93,11 @@ class GhostRun : public sky::Component {
   std::array<best_run::Sample, 48> between_;
   std::size_t nBetween_ = 0;
   std::unique_ptr<best_run::Run> kept_;
+  // A run downloaded to race instead of the kept one; keeping a new best
+  // still goes by the kept run.
+  std::unique_ptr<best_run::Run> rival_;
+  const best_run::Run* shown() const { return rival_ ? rival_.get() : kept_.get(); }
+  void loadRival();
   std::unique_ptr<best_run::Cursor> cursor_;
   sky::Ref<sky::SceneObject> ghostRoot_;
   sky::Ref<sky::SceneObject> ghostModel_;

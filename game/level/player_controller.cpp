@@ -62,7 +62,6 @@ void PlayerController::onFrame() {
   }
 
   hInput = sky::input::axis(sky::input::kHorizontal);
-  direction.x = hInput * speed;
   if (anim) anim->setFloat(ids.speed, std::fabs(hInput));
 
   // Ground counts only while not rising: at high frame rates one frame's
@@ -71,6 +70,9 @@ void PlayerController::onFrame() {
   const sky::SceneObject* feet = groundCheck.get();
   const bool grounded = direction.y <= 0.0f && feet &&
                         sky::physics::overlapsSphere(feet->position(), kGroundCheckRadius, groundLayer);
+  // What leaves a belt keeps its push until it lands.
+  if (grounded) carry_ = belt_;
+  direction.x = hInput * speed + carry_;
   if (anim) anim->setBool(ids.isGround, grounded);
 
   if (grounded) {
@@ -80,6 +82,10 @@ void PlayerController::onFrame() {
     direction.y = -1.0f;
     if (sky::input::buttonDown(sky::input::kJump) || jump) Jump();
     if (sky::input::keyDown(kFireKey) && anim) anim->setTrigger(ids.fireBall);
+  } else if (launched_) {
+    // The frame after a launch leaves like a jump's take-off frame, so the
+    // arc is the same at every frame rate.
+    launched_ = false;
   } else {
     direction.y += gravity * dt;
     // The held on-screen control never starts a double jump.
@@ -121,6 +127,12 @@ void PlayerController::Jump() {
   if (auto* sm = SoundManager::instance.get()) sm->jumpVoice();
 }
 
+void PlayerController::launch(float upSpeed) {
+  direction.y = upSpeed;
+  ableToMakeADoubleJump = true;
+  launched_ = true;
+}
+
 void PlayerController::DoubleJump() {
   if (auto* anim = animator.get()) anim->setTrigger(animIds().doubleJump);
   ableToMakeADoubleJump = false;
@@ -151,8 +163,12 @@ void PlayerController::onTriggerEnter(sky::Collider& other) {
     o.destroy();
   }
   if (o.compareTag(tags::kStar)) {
-    if (auto* gm = GameManager::instance.get()) gm->earnCoin();
+    auto* gm = GameManager::instance.get();
+    if (gm) gm->earnCoin();
     sky::playEffect(sky::Effect::Sparkle, o.position());
+    // The star flies on to the counter it adds to.
+    if (const sky::TextLabel* counter = gm ? gm->CoinsText.get() : nullptr)
+      sky::playEffectToward(sky::Effect::Collect, o.position(), counter->object());
     o.destroy();
   }
 }

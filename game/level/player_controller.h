@@ -47,6 +47,13 @@ class PlayerController : public sky::Component {
   void JumpBool() { jump = true; }
   void jumpBoolFalse() { jump = false; }
 
+  // Thrown up at `upSpeed` (a bounce pad); a double jump is allowed again.
+  void launch(float upSpeed);
+  // The speed along x a belt under the runner adds while it stands on it
+  // and, once it jumps off, until it lands.
+  void setBelt(float speedX) { belt_ = speedX; }
+  float belt() const { return belt_; }
+
   // Read access for tools and tests.
   sky::Vec3 velocity() const { return direction; }
   float horizontalInput() const { return hInput; }
@@ -60,6 +67,9 @@ class PlayerController : public sky::Component {
 
   sky::Vec3 direction{0.0f};
   float hInput = 0.0f;
+  float belt_ = 0.0f;
+  float carry_ = 0.0f;
+  bool launched_ = false;
   float facing_ = 1.0f;       // +1 right, -1 left, as the model was last turned
   bool attacking_ = false;    // the attack pose was on last frame
   std::int32_t IntervalZ = 330;

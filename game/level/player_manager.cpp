@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/level/assist.h"
+#include "game/economy/win_payout.h"
 #include "game/level/player_controller.h"
 #include "game/level/run_timer.h"
 #include "game/state/keys.h"
@@ -45,8 +46,8 @@ void PlayerManager::onStart() {
   // A result scene must only ever pay or show the stars of the level just
   // played, so both star keys start the level at 0.
   auto& store = sky::progressStore();
-  store.setInt(keys::kEarnedCoin, 0);
-  store.setInt(keys::kLosedEarnedCoin, 0);
+  win_payout::settle();  // the last win's stars, if the game died before paying them
+  store.setInts({{keys::kEarnedCoin, 0}, {keys::kLosedEarnedCoin, 0}});
 
   const std::int32_t s = skins::played();
   sky::SceneObject* player = PlayerCont_M.get();

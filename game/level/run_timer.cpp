@@ -7,12 +7,14 @@
 #include "game/level/game_manager.h"
 #include "game/level/player_manager.h"
 #include "game/state/best_times.h"
+#include "game/state/keys.h"
 #include "game/state/last_win.h"
 #include "game/state/run_marks.h"
 #include "game/state/tags.h"
 #include "platform/clock.h"
 #include "platform/scene_loader.h"
 #include "platform/store.h"
+#include "platform/user_level.h"
 
 namespace skyhop {
 
@@ -41,10 +43,16 @@ void RunTimer::onFrame() {
   // A win is kept; a level that was lost first never records one, even if
   // the finish was touched just before.
   if (PlayerManager::winLevel) {
-    best_times::recordWin(sky::sceneLoader().activeBuildIndex(), milliseconds(), assist::runAssisted());
     const GameManager* gm = GameManager::instance.get();
-    sky::progressStore().setInt(last_win::kStars, gm ? gm->CointCount : 0);
-    sky::progressStore().setInt(last_win::kStarTotal, starTotal_);
+    const int level = sky::sceneLoader().activeBuildIndex();
+    // One commit: the win, and (for the game's own levels) the marker that
+    // its stars, kept in EarnedCoin since they were taken, wait to be paid.
+    const bool pays = !sky::userLevelHost().playing();
+    best_times::recordWin(level, milliseconds(), assist::runAssisted(),
+                          {{last_win::kStars, gm ? gm->CointCount : 0},
+                           {last_win::kStarTotal, starTotal_},
+                           {keys::kWinUnpaid, pays ? 1 : sky::progressStore().getInt(keys::kWinUnpaid)},
+                           {keys::kNextLevel, pays ? level : sky::progressStore().getInt(keys::kNextLevel)}});
     done_ = true;
   } else if (PlayerManager::gameOver) {
     done_ = true;

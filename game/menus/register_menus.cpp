@@ -18,12 +18,14 @@
 #include "game/menus/ui_manager.h"
 #include "game/menus/win_stars.h"
 #include "game/menus/window_options_panel.h"
+#include "game/menus/leaderboard_panel.h"
 
 namespace skyhop {
 
 void registerMenuTypes(sky::TypeRegistry& r) {
   sky::registerComponent<Boot>(r, "Boot");
   sky::registerComponent<UIManager>(r, "UIManager");
+  sky::registerComponent<LeaderboardPanel>(r, "LeaderboardPanel");
   sky::registerComponent<MainMenuCont>(r, "MainMenuCont");
   sky::registerComponent<LoadManager>(r, "LoadManager");
   sky::registerComponent<GoToLevel>(r, "GoToLevel");

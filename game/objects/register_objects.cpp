@@ -1,6 +1,7 @@
 #include "game/objects/register_objects.h"
 
 #include "game/objects/hazard_tell.h"
+#include "game/objects/mechanics.h"
 #include "game/objects/moving_plat.h"
 #include "game/objects/props.h"
 
@@ -23,6 +24,7 @@ void registerObjectTypes(sky::TypeRegistry& r) {
       .optionalField("player", &Tester::player)
       .optionalField("Box", &Tester::Box)
       .op("TestY", &Tester::TestY);
+  registerMechanics(r);
 }
 
 }  // namespace skyhop

@@ -1,12 +1,15 @@
 #include "game/online/online_client.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <utility>
 
 #include <nlohmann/json.hpp>
 
 #include "game/level/ghost_run.h"
+#include "game/state/rival_run.h"
 #include "game/state/run_marks.h"
 #include "platform/log.h"
 #include "platform/online.h"
@@ -182,6 +185,48 @@ void winShown(int level, std::int32_t ms) {
 }
 
 const Rank& latestRank() { return state().latest; }
+
+void fetchBoard(int level, std::function<void(std::vector<BoardEntry>, std::string why)> done) {
+  if (!sky::onlineSettings().enabled) return done({}, "Online play is off (see the settings)");
+  const json player = readJson(kPlayerFile);
+  const std::string me = player.is_object() ? player.value("id", "") : "";
+  auto parse = [me](const sky::HttpAnswer& a, std::vector<BoardEntry>& out) -> std::string {
+    const json reply = json::parse(a.body, nullptr, false);
+    if (a.status != 200 || !reply.is_object() || !reply["entries"].is_array())
+      return a.status ? "The server said " + std::to_string(a.status) : "The server is out of reach";
+    for (const json& e : reply["entries"]) {
+      if (!e.is_object()) continue;
+      BoardEntry b{e.value("rank", 0LL), e.value("player", ""), e.value("ms", 0), e.value("run", ""),
+                   e.value("playerId", "") == me && !me.empty()};
+      if (std::none_of(out.begin(), out.end(), [&](const BoardEntry& o) { return o.run == b.run; })) out.push_back(b);
+    }
+    return "";
+  };
+  const std::string base = "/v1/levels/" + std::to_string(level) + "/leaderboard?limit=";
+  sky::http().request("GET", base + "5", {}, "", [=](const sky::HttpAnswer& top) {
+    auto entries = std::make_shared<std::vector<BoardEntry>>();
+    const std::string why = parse(top, *entries);
+    if (!why.empty() || me.empty()) return done(*entries, why);
+    sky::http().request("GET", base + "5&around=" + me, {}, "", [=](const sky::HttpAnswer& near) {
+      parse(near, *entries);
+      std::sort(entries->begin(), entries->end(),
+                [](const BoardEntry& a, const BoardEntry& b) { return a.rank < b.rank; });
+      done(*entries, "");
+    });
+  });
+}
+
+void fetchRival(int level, const BoardEntry& entry, std::function<void(std::string why)> done) {
+  const std::string name = entry.player;
+  sky::http().request("GET", "/v1/runs/" + entry.run + "/ghost", {}, "",
+                      [level, name, done](const sky::HttpAnswer& a) {
+                        if (a.status != 200 || a.body.empty())
+                          return done(a.status ? "No ghost for that run" : "The server is out of reach");
+                        rival_run::set(level, name, a.body);
+                        done("");
+                      });
+}
+
 
 std::string rankText(int level, std::int32_t ms) {
   const Rank& r = state().latest;

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace skyhop::online {
 
@@ -30,5 +32,20 @@ const Rank& latestRank();
 
 // "World #3" once the rank is in, else "".
 std::string rankText(int level, std::int32_t ms);
+
+// The level's leaderboard: the top and the player's neighbours.
+struct BoardEntry {
+  long long rank = 0;
+  std::string player;
+  std::int32_t ms = 0;
+  std::string run;  // the run's id, for its ghost
+  bool me = false;
+};
+// `done` gets the entries in rank order, or a reason ("" when all went
+// well); it runs between frames, perhaps after the caller's scene ended.
+void fetchBoard(int level, std::function<void(std::vector<BoardEntry>, std::string why)> done);
+// Downloads a run's ghost (made by the server's replay) to race on the
+// next starts of `level` (game/state/rival_run.h).
+void fetchRival(int level, const BoardEntry& entry, std::function<void(std::string why)> done);
 
 }  // namespace skyhop::online

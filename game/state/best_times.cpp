@@ -1,6 +1,7 @@
 #include "game/state/best_times.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "game/state/scenes.h"
 #include "platform/store.h"
@@ -20,15 +21,15 @@ std::int32_t of(int level) {
   return ms > 0 ? ms : 0;
 }
 
-bool recordWin(int level, std::int32_t ms, bool assisted) {
-  auto& store = sky::progressStore();
-  store.setInt(kLastWinTime, ms);
+bool recordWin(int level, std::int32_t ms, bool assisted, std::initializer_list<sky::ProgressStore::Value> alongside) {
   const std::string key = keyFor(level);
-  if (key.empty() || ms <= 0 || assisted) return false;
-  const std::int32_t best = of(level);
-  if (best > 0 && best <= ms) return false;
-  store.setInt(key, ms);
-  return true;
+  const std::int32_t best = key.empty() ? 0 : of(level);
+  const bool beaten = !key.empty() && ms > 0 && !assisted && (best <= 0 || ms < best);
+  std::vector<sky::ProgressStore::Value> values(alongside);
+  values.emplace_back(kLastWinTime, ms);
+  if (beaten) values.emplace_back(key, ms);
+  sky::progressStore().setInts(values);
+  return beaten;
 }
 
 std::string text(std::int32_t ms) {

@@ -13,6 +13,7 @@ inline constexpr const char* kPrefCoin = "prefCoin";          // coin wallet
 inline constexpr const char* kPrefMoney = "prefMoney";        // money wallet
 inline constexpr const char* kEarnedCoin = "EarnedCoin";      // stars of the level, paid on a win
 inline constexpr const char* kLosedEarnedCoin = "LosedEarnedCoin";  // stars of the level, offered after a loss
+inline constexpr const char* kWinUnpaid = "WinUnpaid";        // 1: a won level's EarnedCoin waits to be paid
 inline constexpr const char* kSound = "sound";                // 1 on, 0 off (a first start is silent)
 inline constexpr const char* kRookieEnd = "RookieEnd";        // achievement rewards claimed
 inline constexpr const char* kBeginnerEnd = "BeginnerEnd";
@@ -23,6 +24,7 @@ inline constexpr const char* kExtreme = "Extreme";
 inline constexpr const char* kAll[] = {kLevels,    kButton,     kNextLevel,       kPlayerSelection,
                                        kPlayerHodie, kPlayerPolice, kPrefCoin,    kPrefMoney,
                                        kEarnedCoin, kLosedEarnedCoin, kSound,     kRookieEnd,
-                                       kBeginnerEnd, kSemiPro,   kPro,            kExtreme};
+                                       kBeginnerEnd, kSemiPro,   kPro,            kExtreme,
+                                       kWinUnpaid};
 
 }  // namespace skyhop::keys

@@ -1,7 +1,11 @@
 #!/bin/sh
 # Builds SDL2, SDL2_mixer, Bullet and SQLite for wasm from Debian's source
 # packages into build/web-deps/prefix, once: a library whose stamp is there
-# is reused. Needs scripts/web/deps.sh first.
+# is reused. The finished prefix is also kept in a cache outside the
+# checkout (SKYHOP_WEB_LIBS_CACHE, default ~/.cache/skyhop/web-libs), keyed
+# by this script, the source packages and the toolchain's version, so a
+# fresh clone (CI) copies it instead of building again. Needs
+# scripts/web/deps.sh first.
 set -eu
 cd "$(dirname "$0")/../.."
 ROOT="$(pwd)/build/web-deps"
@@ -11,6 +15,15 @@ PREFIX="$ROOT/prefix"
 JOBS="${JOBS:-$(nproc)}"
 export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
 mkdir -p "$WORK" "$PREFIX/lib" "$PREFIX/include"
+
+# The inputs that decide what gets built.
+key=$( (cat scripts/web/libs.sh; ls "$SRC"; emcc --version 2>/dev/null | head -n 1) | sha256sum | cut -c1-16)
+CACHE="${SKYHOP_WEB_LIBS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/skyhop/web-libs}/$key"
+if [ -f "$CACHE/.complete" ] && ! [ -f "$PREFIX/.sqlite.done" ]; then
+  cp -a "$CACHE/." "$PREFIX/"
+  rm -f "$PREFIX/.complete"
+  echo "web libs: taken from $CACHE"
+fi
 
 unpack() {  # unpack PACKAGE -> prints the unpacked directory
   tarball=$(ls "$SRC/$1"_*.orig.tar.* | grep -v -- '-www' | head -n 1)
@@ -88,4 +101,10 @@ mkdir -p "$HDR"
 for h in glm nlohmann stb; do
   [ -e "$HDR/$h" ] || ln -s "/usr/include/$h" "$HDR/$h"
 done
+if ! [ -f "$CACHE/.complete" ]; then
+  # Written aside and renamed, so a cache entry is whole or absent.
+  mkdir -p "$(dirname "$CACHE")"
+  tmp="$CACHE.tmp.$$"
+  rm -rf "$tmp" && cp -a "$PREFIX" "$tmp" && touch "$tmp/.complete" && { mv "$tmp" "$CACHE" 2>/dev/null || rm -rf "$tmp"; }
+fi
 echo "web libs: ready in $PREFIX"

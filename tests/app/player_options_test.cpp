@@ -134,15 +134,15 @@ TEST(PlayerOptions, ALanguageSwitchShowsAtOnce) {
   ASSERT_TRUE(title && panel);
   sky::TextLabel coins;  // a composed text, as a wallet shows it
   coins.setText("Coins : {0}", {sky::TextArg::of(12500)});
-  EXPECT_EQ(title->shownText(), "Settings");
+  EXPECT_EQ(title->localText(), "Settings");
   panel->nextLanguage();
   EXPECT_EQ(sky::language(), "de");
-  EXPECT_EQ(title->shownText(), "Einstellungen");
-  EXPECT_EQ(coins.shownText(), "Münzen: 12.500");
+  EXPECT_EQ(title->localText(), "Einstellungen");
+  EXPECT_EQ(coins.localText(), "Münzen: 12.500");
   EXPECT_EQ(title->text, "Settings") << "the scene keeps its English text";
   for (int i = 0; i < 7; ++i) panel->nextLanguage();
   EXPECT_EQ(sky::language(), "en") << "the cycle comes round";
-  EXPECT_EQ(coins.shownText(), "Coins : 12500");
+  EXPECT_EQ(coins.localText(), "Coins : 12500");
 }
 
 }  // namespace
@@ -176,8 +176,8 @@ TEST(PlayerOptions, TheControlsPanelShowsASharedKeyAndResets) {
   EXPECT_NE(label("JumpKey/State")->color, sky::Color::white());
   EXPECT_EQ(label("Message")->text, "Two actions share Space");
   sky::setLanguage("de");
-  EXPECT_EQ(label("Message")->shownText(), "Zwei Aktionen teilen sich Space");
-  EXPECT_EQ(label("LeftPad/State")->shownText(), "Knopf drücken...");
+  EXPECT_EQ(label("Message")->localText(), "Zwei Aktionen teilen sich Space");
+  EXPECT_EQ(label("LeftPad/State")->localText(), "Knopf drücken...");
   EXPECT_FALSE(sky::input::controls().bindKey(sky::input::Action::kJump, "NoSuchKey"));
 }
 

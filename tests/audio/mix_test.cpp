@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 #include <vector>
@@ -103,7 +104,14 @@ class DiskMix : public ::testing::Test {
       }
       rt->frame();
       start(*rt);
-      std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+      // The driver writes at the device's pace; on a loaded machine it may
+      // fall behind, so wait for the samples rather than for the clock.
+      const auto want = static_cast<std::uintmax_t>(seconds * 44100.0) * 2 * sizeof(float);
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      std::error_code ec;
+      while (std::chrono::steady_clock::now() < until &&
+             (!std::filesystem::exists(file, ec) || std::filesystem::file_size(file, ec) < want))
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     std::ifstream in(file, std::ios::binary);
     std::vector<float> samples;

@@ -24,15 +24,11 @@
 #include "engine/core/memory_store.h"
 #include "engine/core/services.h"
 #include "engine/loop/settings.h"
-#include "engine/scene/assets.h"
 #include "engine/render/font.h"
 #include "engine/render/label_layout.h"
 #include "engine/scene/language.h"
 #include "engine/ui/ui_screen.h"
 #include "engine/ui/ui_tree.h"
-#include "game/ads/native_adss.h"
-#include "game/editor/level_build.h"
-#include "game/editor/level_design.h"
 #include "game/level/player_manager.h"
 #include "game/menus/sc_snap.h"
 #include "game/menus/ui_manager.h"
@@ -44,6 +40,7 @@
 #include "platform/player_options.h"
 #include "platform/text.h"
 #include "platform/ui.h"
+#include "tests/support/player_made_level.h"
 #include "tests/support/test_runtime.h"
 
 namespace {
@@ -255,20 +252,6 @@ bool bannerUp() {
   return b && !b->isDestroyed();
 }
 
-// A level as the editor builds it from a new design, written to `dir`.
-std::string playerMadeLevel(const skytest::SceneDir& dir) {
-  namespace ed = skyhop::editor;
-  ed::LevelDesign d;
-  d.name = "Overlap";
-  d.pieces = {ed::defaultPiece(ed::PieceKind::Ground), ed::defaultPiece(ed::PieceKind::Gap),
-              ed::defaultPiece(ed::PieceKind::Ground)};
-  std::string base, err;
-  EXPECT_TRUE(sky::readWholeFile(sky::assetsRoot() + "/" + ed::baseSceneFor(d.theme), base));
-  ed::BuiltLevel built;
-  EXPECT_TRUE(ed::buildLevel(d, base, built, &err)) << err;
-  return dir.write("Overlap.scene.json", built.sceneJson);
-}
-
 struct Look {
   const char* language;
   bool largeText;
@@ -300,7 +283,7 @@ TEST_P(GameScenesLayout, NoTwoVisibleLabelsOverlapOnAnyScreen) {
   };
   std::vector<std::string> faults;
   skytest::SceneDir dir;
-  const std::string userLevel = playerMadeLevel(dir);
+  const std::string userLevel = skytest::playerMadeLevel(dir, "Overlap");
   for (int levels : {0, 5, 30}) {
   sky::MemoryStore store;
   sky::installStore(&store);

@@ -179,16 +179,16 @@ TEST(Languages, ALabelFollowsASwitchAndKeepsItsEnglishText) {
   sky::TextLabel label;
   label.setText("Coins : {0}", {sky::TextArg::of(3)});
   EXPECT_EQ(label.text, "Coins : 3");
-  EXPECT_EQ(label.shownText(), "Coins : 3");
+  EXPECT_EQ(label.localText(), "Coins : 3");
   sky::setLanguage("de");
-  EXPECT_EQ(label.shownText(), "Münzen: 3");
+  EXPECT_EQ(label.localText(), "Münzen: 3");
   label.text = "Settings";  // set by hand: shown as that text, translated
-  EXPECT_EQ(label.shownText(), "Einstellungen");
+  EXPECT_EQ(label.localText(), "Einstellungen");
   label.text = "Skyhop team 2027";  // no catalogue entry: as it is
-  EXPECT_EQ(label.shownText(), "Skyhop team 2027");
+  EXPECT_EQ(label.localText(), "Skyhop team 2027");
   sky::setLanguage("en");
   label.text = "Settings";
-  EXPECT_EQ(label.shownText(), "Settings");
+  EXPECT_EQ(label.localText(), "Settings");
 }
 
 TEST(Languages, ALocaleNamesItsLanguage) {

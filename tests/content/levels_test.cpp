@@ -4,12 +4,14 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -28,6 +30,36 @@ int timeLimitOf(int level) {
       for (const auto& c : o["components"])
         if (c.value("type", "") == "PlayerManager") return c.value("timer", 0);
   return 0;
+}
+
+// The share of a solution's time with no direction held (waiting or riding).
+double standingShare(int level) {
+  char name[16];
+  std::snprintf(name, sizeof name, "%02d", level);
+  std::ifstream in(std::string(SKYHOP_SOURCE_DIR) + "/assets/levels/solutions/level_" + name + ".txt");
+  double total = 0.0, still = 0.0;
+  bool holding = false;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] != '+') continue;
+    const double wait = std::stod(line.substr(1));
+    total += wait;
+    if (holding) still += wait;
+    if (line.find("hold Horizontal") != std::string::npos) holding = line.back() == '0';
+  }
+  return total > 0.0 ? still / total : 1.0;
+}
+
+// Levels ask for running, not waiting: the bot stands still for at most a
+// quarter of any level, and for at most 15 % in the median level.
+TEST(LevelPace, TheBotStandsStillLittle) {
+  std::vector<double> shares;
+  for (int n = 1; n <= 30; ++n) {
+    shares.push_back(standingShare(n));
+    EXPECT_LE(shares.back(), 0.25) << "level " << n;
+  }
+  std::sort(shares.begin(), shares.end());
+  EXPECT_LE(shares[(shares.size() - 1) / 2], 0.15);
 }
 
 // Every level's solution at every display rate it may meet.

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -61,30 +62,41 @@ float contrast(sky::Color a, sky::Color b, Vision v = Vision::kFull) {
 }
 
 // What the runner must read at a glance, by object name.
+// The game's levels, opened one by one in a headless runtime.
+class StageLooks : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    sky::registerEngineTypes();
+    skyhop::registerGameTypes();
+    sky::RuntimeOptions o;
+    o.headless = true;
+    runtime_ = std::make_unique<sky::Runtime>(o);
+    std::string err;
+    ASSERT_TRUE(runtime_->init(&err)) << err;
+  }
+  sky::Runtime& rt() { return *runtime_; }
+
+ private:
+  std::unique_ptr<sky::Runtime> runtime_;
+};
+
 bool mustRead(const std::string& name) {
   for (const char* p : {"Ground", "Platform", "Vanish", "Spikes", "Spinner", "FallingBlock"})
     if (name.rfind(p, 0) == 0) return true;
   return false;
 }
 
-TEST(StageLooks, LedgesPlatformsAndHazardsStandOutFromTheDrop) {
-  sky::registerEngineTypes();
-  skyhop::registerGameTypes();
-  sky::RuntimeOptions o;
-  o.headless = true;
-  sky::Runtime rt(o);
-  std::string err;
-  ASSERT_TRUE(rt.init(&err)) << err;
+TEST_F(StageLooks, LedgesPlatformsAndHazardsStandOutFromTheDrop) {
   for (int n = 1; n <= 30; ++n) {
     SCOPED_TRACE("level " + std::to_string(n));
     std::vector<sky::LoadError> errors;
-    ASSERT_TRUE(rt.openFirst(n, errors)) << skytest::errorsText(errors);
+    ASSERT_TRUE(rt().openFirst(n, errors)) << skytest::errorsText(errors);
     const sky::Environment* env = nullptr;
-    for (const auto& obj : rt.scene()->objects())
+    for (const auto& obj : rt().scene()->objects())
       if (auto* e = obj->get<sky::Environment>()) env = e;
     ASSERT_NE(env, nullptr);
     int checked = 0;
-    for (const auto& obj : rt.scene()->objects()) {
+    for (const auto& obj : rt().scene()->objects()) {
       // The part itself or, for looks kept on a child, its nearest named parent.
       // A tell's cells are a pattern: one light, one dark (checked below).
       const sky::SceneObject* named = obj.get();
@@ -119,21 +131,14 @@ std::string skyOf(const sky::Scene& scene) {
   return out;
 }
 
-TEST(StageLooks, EachLevelHasItsOwnFaceAndTheHeroStandsOut) {
-  sky::registerEngineTypes();
-  skyhop::registerGameTypes();
-  sky::RuntimeOptions o;
-  o.headless = true;
-  sky::Runtime rt(o);
-  std::string err;
-  ASSERT_TRUE(rt.init(&err)) << err;
+TEST_F(StageLooks, EachLevelHasItsOwnFaceAndTheHeroStandsOut) {
   std::map<int, std::set<std::string>> landmarks, skies;
   std::map<int, std::string> finaleSky;
   for (int n = 1; n <= 30; ++n) {
     SCOPED_TRACE("level " + std::to_string(n));
     std::vector<sky::LoadError> errors;
-    ASSERT_TRUE(rt.openFirst(n, errors)) << skytest::errorsText(errors);
-    const sky::Scene& s = *rt.scene();
+    ASSERT_TRUE(rt().openFirst(n, errors)) << skytest::errorsText(errors);
+    const sky::Scene& s = *rt().scene();
     const int stage = (n - 1) / 10;
     // The landmark by the names of its parts.
     std::string parts;
@@ -169,8 +174,8 @@ TEST(StageLooks, EachLevelHasItsOwnFaceAndTheHeroStandsOut) {
     // The finale's sky is its own.
     for (int n = stage * 10 + 1; n < stage * 10 + 10; ++n) {
       std::vector<sky::LoadError> errors;
-      ASSERT_TRUE(rt.openFirst(n, errors));
-      EXPECT_NE(skyOf(*rt.scene()), finaleSky[stage]) << "level " << n << " has its finale's sky";
+      ASSERT_TRUE(rt().openFirst(n, errors));
+      EXPECT_NE(skyOf(*rt().scene()), finaleSky[stage]) << "level " << n << " has its finale's sky";
     }
   }
 }

@@ -166,9 +166,29 @@ TEST(EditorLayout, TheBlockingPieceIsTheHazardUnderTheBotOrTheNextPiece) {
   EXPECT_EQ(ed::blockingPiece(d, l.spans[2].x0 + 1.0f), 2);   // on the platform
   EXPECT_EQ(ed::blockingPiece(d, 0.0f), 0);                   // never left the start
   EXPECT_EQ(ed::blockingPiece(d, l.endX + 5.0f), -1);
+  // A hazard floor with a gap after it: the gap is what stopped the bot.
+  ed::LevelDesign v = d;
+  v.pieces[0] = ed::defaultPiece(ed::PieceKind::Vanish);
+  const ed::LevelLayout lv = ed::layOut(v);
+  EXPECT_EQ(ed::blockingPiece(v, lv.spans[0].x1 - 0.3f), 1);
   EXPECT_EQ(ed::fairTimeLimit(6.0f), 20);  // 1.5 x 6 + 10 = 19, up to 20
   EXPECT_EQ(ed::fairTimeLimit(0.0f), ed::kMinTimeLimit);
   EXPECT_EQ(ed::fairTimeLimit(1e9f), ed::kMaxTimeLimit);
 }
 
 }  // namespace
+
+TEST(EditorLayout, GapsAndStepsBeyondADoubleJumpAreFound) {
+  ed::LevelDesign d = sample();  // ground, gap, mover, ground
+  EXPECT_EQ(ed::beyondReach(d), -1);
+  d.pieces[1].size = 8.4f;
+  EXPECT_EQ(ed::beyondReach(d), 1);
+  d.pieces[1].size = ed::kDoubleJumpSpan;  // just within
+  EXPECT_EQ(ed::beyondReach(d), -1);
+  ed::Piece climb = ed::defaultPiece(ed::PieceKind::Step);
+  climb.rise = 3.0f;
+  d.pieces.push_back(climb);
+  EXPECT_EQ(ed::beyondReach(d), 4);
+  d.pieces.back().rise = -3.0f;  // a drop is no climb
+  EXPECT_EQ(ed::beyondReach(d), -1);
+}

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 #include "engine/store/user_files.h"
 #include "game/editor/level_design.h"
@@ -90,6 +91,88 @@ TEST(EditorShare, FileNamesWithPathsAreRefused) {
   EXPECT_TRUE(ed::listLevels(&problems).empty());
   ASSERT_EQ(problems.size(), 1u);
   EXPECT_NE(problems[0].find("Bad.level.json: /version: expected 1"), std::string::npos) << problems[0];
+}
+
+}  // namespace
+
+namespace {
+
+TEST(EditorShare, ProofsHashedFromTheOlderBasisStillHold) {
+  ed::LevelDesign d = level("Proven");
+  d.proof = {5.0f, d.playHash(skyhop::fnv::kOlderOffsetBasis), "+1s hold Horizontal 1\n"};
+  EXPECT_TRUE(d.proven());
+  EXPECT_NE(d.playHash(), d.playHash(skyhop::fnv::kOlderOffsetBasis));
+  d.proof.designHash ^= 1;
+  EXPECT_FALSE(d.proven());
+}
+
+TEST(EditorShare, ARecordCopiedOutsideTheGameNeverSavesOverTheLevelItNames) {
+  FilesRig rig;
+  std::string err;
+  ed::LevelDesign beta = level("Beta");
+  ASSERT_TRUE(ed::saveLevel(beta, nullptr, &err)) << err;
+  ed::LevelDesign copy = beta;
+  copy.pieces.push_back(ed::defaultPiece(ed::PieceKind::Step));
+  // A file manager's copy, edited, still named "Beta" inside; a second copy too.
+  rig.dir.write("levels/Beta copy.level.json", ed::toJson(copy));
+  rig.dir.write("levels/Beta copy 2.level.json", ed::toJson(copy));
+
+  const auto listed = ed::listLevels();
+  std::vector<std::string> names;
+  for (const auto& e : listed) names.push_back(e.design.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"Beta", "Beta copy", "Beta copy 2"}));
+
+  ed::LevelDesign opened;
+  ASSERT_TRUE(ed::loadLevel("Beta copy", opened, &err)) << err;
+  EXPECT_EQ(opened.name, "Beta copy");
+  ASSERT_TRUE(ed::saveLevel(opened, nullptr, &err)) << err;
+  ed::LevelDesign original;
+  ASSERT_TRUE(ed::loadLevel("Beta", original, &err)) << err;
+  EXPECT_EQ(original.pieces, beta.pieces) << "Save wrote over the level the copy names";
+  ed::LevelDesign saved;
+  ASSERT_TRUE(ed::loadLevel("Beta_copy", saved, &err)) << err;
+  EXPECT_EQ(saved.pieces, copy.pieces);
+  // Its name is one no other level has, then and after the save.
+  for (const auto& e : ed::listLevels()) {
+    if (e.stem != "Beta_copy") {
+      EXPECT_NE(e.design.name, "Beta copy") << e.stem;
+    }
+  }
+}
+
+TEST(EditorShare, ImportsOfATakenNameNeverWriteOverALevelHoweverManyThereAre) {
+  FilesRig rig;
+  std::string err;
+  ed::LevelDesign same = level("Same");
+  ASSERT_TRUE(ed::saveLevel(same, nullptr, &err)) << err;
+  // "Same 2" .. "Same 999" are taken already (written here without a sync).
+  for (int i = 2; i < 1000; ++i) {
+    ed::LevelDesign d = level("Same " + std::to_string(i));
+    rig.dir.write("levels/" + ed::fileStem(d.name) + ".level.json", ed::toJson(d));
+  }
+  ed::LevelDesign other = same;
+  other.pieces.push_back(ed::defaultPiece(ed::PieceKind::Step));
+  for (int i = 0; i < 3; ++i) rig.dir.write("import/s" + std::to_string(i) + ".json", ed::toJson(other));
+
+  ed::LevelImport run;
+  EXPECT_EQ(run.total(), 3u);
+  run.step(1);
+  EXPECT_EQ(run.handled(), 1u);  // a frame's share, not the whole folder
+  while (!run.done()) run.step(1);
+  EXPECT_EQ(run.imported, 3);
+  ASSERT_EQ(run.messages.size(), 3u);
+  EXPECT_EQ(run.messages[2], "Imported \"Same 1002\"");
+
+  const auto levels = ed::listLevels();
+  EXPECT_EQ(levels.size(), 1002u);
+  std::set<std::string> names;
+  for (const auto& e : levels) names.insert(e.design.name);
+  EXPECT_EQ(names.size(), levels.size()) << "two levels share a name";
+  for (const char* stem : {"Same", "Same_999"}) {
+    ed::LevelDesign kept;
+    ASSERT_TRUE(ed::loadLevel(stem, kept, &err)) << err;
+    EXPECT_EQ(kept.pieces, same.pieces) << stem << ": an import wrote over it";
+  }
 }
 
 }  // namespace

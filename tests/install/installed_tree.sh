@@ -11,7 +11,8 @@ fail() { echo "installed tree: $*" >&2; exit 1; }
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
 for f in bin/skyhop share/skyhop/scenes/roster.json share/skyhop/settings/default.json \
-         share/applications/skyhop.desktop; do
+         share/applications/skyhop.desktop share/man/man6/skyhop.6.gz share/doc/skyhop/copyright \
+         share/doc/skyhop/changelog.gz; do
   [ -f "$prefix/$f" ] || fail "missing $f"
 done
 [ -x "$prefix/bin/skyhop" ] || fail "bin/skyhop is not executable"

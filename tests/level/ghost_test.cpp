@@ -261,15 +261,17 @@ TEST(BestRun, AGhostChangesNothingInTheGame) {
   }
 }
 
-std::uint64_t fnv(std::string_view s) {
-  std::uint64_t h = 1469598103934665603ull;
+// 64-bit FNV-1a from the standard offset basis, or from the one a digit
+// short that older builds wrote.
+std::uint64_t fnv(std::string_view s, std::uint64_t basis = 14695981039346656037ull) {
+  std::uint64_t h = basis;
   for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
   return h;
 }
 // Replaces the trailing checksum, as a careful hand edit would.
-std::string resealed(std::string bytes) {
+std::string resealed(std::string bytes, std::uint64_t basis = 14695981039346656037ull) {
   bytes.resize(bytes.size() - 8);
-  const std::uint64_t h = fnv(bytes);
+  const std::uint64_t h = fnv(bytes, basis);
   for (int i = 0; i < 8; ++i) bytes.push_back(static_cast<char>(h >> (8 * i)));
   return bytes;
 }
@@ -285,6 +287,9 @@ TEST(BestRun, DecodeNamesWhatIsWrong) {
   best_run::Run back;
   std::string why;
   ASSERT_TRUE(best_run::decode(good, back, &why)) << why;
+  // The checksum is the standard FNV-1a; files sealed by older builds read too.
+  EXPECT_EQ(resealed(good), good);
+  ASSERT_TRUE(best_run::decode(resealed(good, 1469598103934665603ull), back, &why)) << why;
   EXPECT_EQ(back.level, run.level);
   EXPECT_EQ(back.states, run.states);
   EXPECT_EQ(back.samples.back().position.x, 3.0f);

@@ -9,6 +9,7 @@
 #include "game/level/player_manager.h"
 #include "game/state/keys.h"
 #include "tests/level/level_rig.h"
+#include "tests/support/player_made_level.h"
 
 namespace {
 
@@ -285,17 +286,18 @@ namespace {
 
 // Every way into a level with an unbought skin chosen plays the base skin at
 // its speed and keeps the choice: the grid, the win scene's next level, the
-// lose scene's retry and the pause menu's restart.
+// lose scene's retry, the pause menu's restart and a player-made level.
 TEST(LevelSkins, EveryRouteIntoALevelPlaysAnOwnedSkin) {
   const struct {
     const char* route;
-    int from;  // build index the run starts on
+    int from;  // build index the run starts on; -1 a player-made level
     const char* script;
   } routes[] = {
       {"grid", 5, "+2 click Canvas/Pager/Content/Page1/Level01\n"},
       {"win scene", 2, "+2 click Canvas/Next\n"},
       {"lose scene", 3, "+2 click Canvas/Retry\n"},
       {"pause restart", 1, "+2 click Canvas/PauseButton\n+2 click Canvas/Pause/Restart\n"},
+      {"player-made level", -1, ""},
   };
   for (const auto& r : routes) {
     SCOPED_TRACE(r.route);
@@ -307,23 +309,20 @@ TEST(LevelSkins, EveryRouteIntoALevelPlaysAnOwnedSkin) {
     rig.store.setInt(keys::kButton, r.from == 2 ? 0 : 1);  // next level opens Button + 1
     rig.store.setInt(keys::kLevels, 3);
     rig.script(r.script);
-    rig.open(r.from);
-    int starts = 0;
-    std::int64_t levelFrames = 0;
-    sky::SceneObject* seen = nullptr;
+    if (r.from < 0) {
+      std::vector<sky::LoadError> errors;
+      ASSERT_TRUE(rig.rt->scenes().openFile(skytest::playerMadeLevel(rig.dir), errors)) << skytest::errorsText(errors);
+    } else {
+      rig.open(r.from);
+    }
+    bool marked = false;
     for (int i = 0; i < 30; ++i) {
       rig.frame();
-      if (rig.sceneName() != "Level01") continue;
-      if (rig.find("Player") != seen) {
-        seen = rig.find("Player");
-        ++starts;
-      }
-      ++levelFrames;
+      // Before the restart: the reload must set the speed again.
+      if (r.from == 1 && !marked) rig.get<skyhop::PlayerController>("Player")->speed = 99.0f;
+      marked = true;
     }
-    ASSERT_GT(levelFrames, 0);
-    if (r.from == 1) {
-      EXPECT_EQ(starts, 2);  // restarted
-    }
+    ASSERT_NE(rig.find("Player/Model/Body/Base"), nullptr) << rig.sceneName();
     EXPECT_TRUE(rig.find("Player/Model/Body/Base")->activeSelf());
     EXPECT_FALSE(rig.find("Player/Model/Body/Hoodie")->activeSelf());
     EXPECT_EQ(rig.get<skyhop::PlayerController>("Player")->speed, PlayerManager::kSkinSpeed[0]);

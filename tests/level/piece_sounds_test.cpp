@@ -51,7 +51,7 @@ TEST(PieceSounds, EachPieceIsHeardAndTheCuesHoldAtEveryFrameRate) {
     const char* level;
     std::vector<const char*> heard;
   };
-  const Case cases[] = {{"06", {"sounds/land.wav", "sounds/crack.wav", "sounds/platform_start.wav"}},
+  const Case cases[] = {{"08", {"sounds/land.wav", "sounds/crack.wav", "sounds/platform_start.wav"}},
                         {"11", {"sounds/land.wav", "sounds/drop.wav"}},
                         {"21", {"sounds/land.wav", "sounds/whoosh.wav", "sounds/crack.wav"}}};
   for (const Case& c : cases) {

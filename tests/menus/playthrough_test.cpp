@@ -72,8 +72,9 @@ TEST(MenusPlaythrough, MainMenuSettingsAndAchievementsAreWired) {
   EXPECT_FALSE(rig.shown("Canvas/SettingsPanel"));
 }
 
-// Each achievement's text names the level whose start unlocks it: reaching
-// that level opens the claim, the level before does not.
+// Each achievement's text names the level whose opening unlocks it (a start
+// of that level, or a win of the one before): reaching that level opens the
+// claim, the level before does not.
 TEST(MenusPlaythrough, AchievementTextsSayWhichLevelToReach) {
   for (const char* name : {"Rookie", "Beginner", "SemiPro", "Pro", "Extreme"}) {
     SCOPED_TRACE(name);

@@ -35,19 +35,20 @@ TEST(WindowFrameCapChild, TimeTheDesktopLoop) {
   int status = 0;
   auto run = sky::AppRun::start(static_cast<int>(argv.size()), argv.data(), &skyhop::registerGameTypes, &status);
   ASSERT_TRUE(run) << status;
-  // Settle, then time 240 frames of the loop as runMain drives it.
-  for (int i = 0; i < 30; ++i) {
+  // Settle, then time two seconds of the loop as runMain drives it (the
+  // limiter keeps a fixed schedule, so a short span measures the rate).
+  for (int i = 0; i < 15; ++i) {
     ASSERT_TRUE(run->runOneFrame());
     run->waitForNextFrame();
   }
   const auto t0 = std::chrono::steady_clock::now();
-  for (int i = 0; i < 240; ++i) {
+  for (int i = 0; i < 120; ++i) {
     ASSERT_TRUE(run->runOneFrame());
     run->waitForNextFrame();
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   EXPECT_EQ(run->finish(), 0);
-  std::ofstream(out) << 240.0 / seconds << "\n";
+  std::ofstream(out) << 120.0 / seconds << "\n";
 }
 
 TEST(WindowFrameCap, SixtyFramesASecondWithVsyncOff) {

@@ -337,6 +337,57 @@ TEST(RenderWindow, SettingsAreCheckedFieldByField) {
     if (c.ok) EXPECT_EQ(oc.maxFps, c.fps) << c.value;
     else EXPECT_NE(errc.find("/window/maxFps"), std::string::npos) << errc;
   }
+  // The 3D passes' share of the pixels: automatic by default, else 0.25..1.
+  EXPECT_EQ(o2.renderScale, sky::WindowOptions::kRenderScaleAuto);
+  const struct {
+    const char* value;
+    bool ok;
+    float scale;
+  } scales[] = {{"0.5", true, 0.5f}, {"1", true, 1.0f}, {"0.25", true, 0.25f}, {"\"auto\"", true, 0.0f},
+                {"0.2", false, 0}, {"1.5", false, 0}, {"0", false, 0}, {"\"half\"", false, 0}, {"true", false, 0}};
+  for (const auto& c : scales) {
+    auto [oks, os, errs] = load(std::string(R"({"window": {"renderScale": )") + c.value + "}}");
+    EXPECT_EQ(oks, c.ok) << c.value;
+    if (c.ok) EXPECT_EQ(os.renderScale, c.scale) << c.value;
+    else EXPECT_NE(errs.find("/window/renderScale"), std::string::npos) << errs;
+  }
+}
+
+TEST(RenderWindow, DynamicScaleFollowsTheFramePace) {
+  using sky::DynamicScale;
+  // Dense screens keep at most two pixels per window point.
+  EXPECT_EQ(DynamicScale::baseFor(1.0f), 1.0f);
+  EXPECT_EQ(DynamicScale::baseFor(2.0f), 1.0f);
+  EXPECT_FLOAT_EQ(DynamicScale::baseFor(3.0f), 2.0f / 3.0f);
+  const double period = 1.0 / 60.0;
+  DynamicScale d;
+  auto run = [&](int frames, double seconds) {
+    for (int i = 0; i < frames; ++i) d.frame(seconds, period);
+  };
+  run(200, period);  // on pace at full scale: nothing to raise
+  EXPECT_EQ(d.factor(), 1.0f);
+  // One long frame in a window (a scene load) is not slowness.
+  for (int i = 0; i < 10; ++i) {
+    run(19, period);
+    run(1, 0.1);
+  }
+  EXPECT_EQ(d.factor(), 1.0f);
+  run(40, 2.0 * period);  // frames twice too long: two steps down
+  EXPECT_NEAR(d.factor(), 0.8f, 1e-5f);
+  run(400, 3.0 * period);  // never below half
+  EXPECT_EQ(d.factor(), DynamicScale::kLowest);
+  run(60, period);  // three windows on pace: one step up
+  EXPECT_NEAR(d.factor(), 0.55f, 1e-5f);
+  // A step up that misses falls back and waits twice as long to try again.
+  run(20, 1.5 * period);
+  EXPECT_EQ(d.factor(), DynamicScale::kLowest);
+  run(100, period);
+  EXPECT_EQ(d.factor(), DynamicScale::kLowest);
+  run(20, period);
+  EXPECT_NEAR(d.factor(), 0.55f, 1e-5f);
+  // Slightly slow frames (within the margin) neither raise nor lower it.
+  run(400, 1.1 * period);
+  EXPECT_NEAR(d.factor(), 0.55f, 1e-5f);
 }
 
 }  // namespace

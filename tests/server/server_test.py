@@ -329,6 +329,39 @@ class ServerSuite(unittest.TestCase):
         status, board = self.server.call("GET", "/v1/levels/3/leaderboard?limit=100")
         self.assertIn((name, int(store["LastWinTime"])), [(e["player"], e["ms"]) for e in board["entries"]])
 
+    def test_the_win_scene_lists_the_board_and_races_the_run_ahead(self):
+        if not shutil.which("xvfb-run"):
+            self.skipTest("no xvfb-run")
+        ms, _, rec = self.truth[3]
+        rival = self.fresh("rival")  # at least one run ahead of the player's
+        self.assertEqual(self.server.submit(rival["token"], 3, rec + "# rival\n", ms)[0], 200)
+        d = tempfile.mkdtemp(dir=self.tmp)
+        name = "Racer%d" % next(self.names)
+        with open(os.path.join(d, "s.json"), "w") as f:
+            json.dump({"online": {"enabled": True, "server": self.server.url, "name": name}}, f)
+        with open(os.path.join(SOLUTIONS, "level_03.stars.txt")) as f:
+            script = f.read()
+        script += ("scene WinScene\n+1.5s click Canvas/Leaderboard\n+1.5s click Canvas/Board/Race\n"
+                   "scene Level03\n+0.5s hold Horizontal 0\n")
+        with open(os.path.join(d, "script.txt"), "w") as f:
+            f.write(script)
+        r = subprocess.run(["xvfb-run", "-a", "-s", "-screen 0 640x360x24", "env", "LIBGL_ALWAYS_SOFTWARE=1",
+                            "SDL_AUDIODRIVER=dummy", "LSAN_OPTIONS=detect_leaks=0", GAME, "--settings", "s.json",
+                            "--scene", "3", "--input", "script.txt", "--store", "p.db", "--print-store"],
+                           cwd=d, capture_output=True, text=True, timeout=240)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        store = dict(line.split("=", 1) for line in r.stdout.splitlines() if "=" in line)
+        # The game sent its own run, verified to the time it showed ...
+        status, board = self.server.call("GET", "/v1/levels/3/leaderboard?limit=100")
+        mine = [e["ms"] for e in board["entries"] if e["player"] == name]
+        self.assertEqual(mine, [int(store["LastWinTime"])], r.stderr)
+        players = [e["player"] for e in board["entries"]]
+        # ... and raced the ghost of a run ahead of it, made by the server.
+        raced = re.search(r"ghost: racing (\S+) \(", r.stderr)
+        self.assertTrue(raced, r.stderr)
+        self.assertEqual(players.index(raced.group(1)), players.index(name) - 1, "the run just ahead")
+        self.assertNotIn("does not fit", r.stderr)
+
     def test_concurrent_submissions_are_all_answered(self):
         ms, _, rec = self.truth[1]
         players = [self.fresh("load") for _ in range(12)]

@@ -2,6 +2,8 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -146,6 +148,7 @@ class StoreTest : public ::testing::Test {
   SqliteStoreOptions options() {
     SqliteStoreOptions o;
     o.busyTimeoutMs = 150;
+    o.retryIntervalMs = 0;
     o.log = [this](StoreLogLevel level, std::string_view line) { logs_.push_back({level, std::string(line)}); };
     return o;
   }
@@ -365,21 +368,30 @@ TEST_F(StoreTest, UnopenablePathIsReportedAndLeftAlone) {
 }
 
 TEST_F(StoreTest, PermissionsAreRespected) {
-  // Unreadable: left alone, session in memory. Read-only: values read, writes
-  // fail and say so once.
+  // Unreadable: left alone, session in memory. Read-only file: values read,
+  // the session's writes kept in memory, said once. A writable file in a
+  // read-only folder (no WAL side files can be made): the session starts
+  // from the file's values.
   const std::string unreadable = file("unreadable.db");
   const std::string readOnly = file("ro/progress.db");
+  const std::string inReadOnlyFolder = file("rofolder/progress.db");
   fs::create_directories(file("ro"));
   for (const std::string& p : {unreadable, readOnly}) {
     Shell s(p);
     s.exec(kSchema);
     s.exec("INSERT INTO progress VALUES('prefCoin', 77)");
   }
+  {
+    auto store = open(inReadOnlyFolder);  // the game's own file: WAL mode
+    store->setInt("prefCoin", 100);
+  }
+  ASSERT_FALSE(fs::exists(inReadOnlyFolder + "-shm"));
   const std::string unreadableBytes = readBytes(unreadable);
   fs::permissions(dir_, fs::perms(0755));
   fs::permissions(unreadable, fs::perms::none);
   fs::permissions(readOnly, fs::perms(0444));
   fs::permissions(file("ro"), fs::perms(0555));
+  fs::permissions(file("rofolder"), fs::perms(0555));
 
   const std::string result = inChild([&]() -> std::string {
     if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return "skip";
@@ -399,7 +411,19 @@ TEST_F(StoreTest, PermissionsAreRespected) {
       if (store->getInt("prefCoin") != 77) problems += "read-only file not read; ";
       if (store->setInt("prefCoin", 1)) problems += "write to read-only file reported as saved; ";
       if (store->setInt("prefMoney", 2)) problems += "second write reported as saved; ";
-      if (count(StoreLogLevel::Error) != 2) problems += "read-only: expected open + one write error, got " + allLogs();
+      if (store->getInt("prefCoin") != 1 || store->getInt("prefMoney") != 2) problems += "play does not advance; ";
+      if (count(StoreLogLevel::Error) != 1 || allLogs().find("NOT be saved") == std::string::npos)
+        problems += "read-only: expected one error on open, got " + allLogs();
+    }
+    {
+      logs_.clear();
+      auto store = open(inReadOnlyFolder);
+      if (store->persistent()) problems += "file in a read-only folder said to be saved; ";
+      if (store->getInt("prefCoin") != 100) problems += "file in a read-only folder not read: " + allLogs();
+      if (allLogs().find("cannot be written (Permission denied)") == std::string::npos)
+        problems += "read-only folder: the message does not say why: " + allLogs();
+      store->setInt("prefCoin", 113);
+      if (store->getInt("prefCoin") != 113) problems += "read-only folder: play does not advance; ";
     }
     return problems;
   });
@@ -407,11 +431,11 @@ TEST_F(StoreTest, PermissionsAreRespected) {
   EXPECT_EQ(result, "");
   fs::permissions(unreadable, fs::perms::owner_read);
   EXPECT_EQ(readBytes(unreadable), unreadableBytes);
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 3);
   EXPECT_EQ(Shell(readOnly).text("SELECT value FROM progress WHERE key = 'prefCoin'"), "77");
 }
 
-TEST_F(StoreTest, FailedWriteReturnsFalseLogsOnceAndLosesNothingElse) {
+TEST_F(StoreTest, WriteTheDiskRefusesIsKeptReadBackAndSavedWhenSpaceReturns) {
   const std::string path = file("progress.db");
   const std::string result = inChild([&]() -> std::string {
     signal(SIGXFSZ, SIG_IGN);
@@ -425,20 +449,140 @@ TEST_F(StoreTest, FailedWriteReturnsFalseLogsOnceAndLosesNothingElse) {
     setrlimit(RLIMIT_FSIZE, &limit);
     std::string problems;
     if (store->setInt("a", 2)) problems += "write past the limit reported as saved; ";
-    if (store->setInt("b", 3)) problems += "second write past the limit reported as saved; ";
+    if (store->setInts({{"b", 3}, {"d", 5}})) problems += "second write past the limit reported as saved; ";
+    if (store->getInt("a") != 2 || store->getInt("b") != 3) problems += "the game does not see its own writes; ";
+    if (store->pendingCount() != 3) problems += "expected 3 values waiting; ";
     if (count(StoreLogLevel::Error) != 1) problems += "expected one error, got: " + allLogs();
+    store->retryPending();  // still full: nothing more is said
+    if (count(StoreLogLevel::Error) != 1) problems += "a retry said it again: " + allLogs();
     limit.rlim_cur = unlimited;
     setrlimit(RLIMIT_FSIZE, &limit);
     if (!store->setInt("c", 4)) problems += "write after space came back failed; ";
-    if (store->getInt("a") != 1) problems += "failed write changed the value; ";
+    if (store->pendingCount() != 0) problems += "values still waiting; ";
+    if (count(StoreLogLevel::Info) != 1) problems += "no word that saving works again: " + allLogs();
     return problems;
   });
   EXPECT_EQ(result, "");
   auto store = open(path);
   ASSERT_TRUE(store->persistent()) << allLogs();
-  EXPECT_EQ(store->getInt("a"), 1);
-  EXPECT_EQ(store->getInt("b"), 0);
+  EXPECT_EQ(store->getInt("a"), 2);
+  EXPECT_EQ(store->getInt("b"), 3);
   EXPECT_EQ(store->getInt("c"), 4);
+  EXPECT_EQ(store->getInt("d"), 5);
+}
+
+TEST_F(StoreTest, AnotherProgramsLockNeverStallsAWrite) {
+  const std::string path = file("progress.db");
+  SqliteStoreOptions o = options();
+  o.busyTimeoutMs = 2000;  // what opening and closing would wait
+  o.retryIntervalMs = 0;
+  auto store = SqliteStore::open(path, nullptr, o);
+  ASSERT_TRUE(store->setInt("Levels", 1));
+  Shell other(path);
+  other.exec("BEGIN EXCLUSIVE; INSERT INTO progress VALUES('theirs', 7)");
+
+  const auto start = std::chrono::steady_clock::now();
+  for (std::int32_t i = 0; i < 20; ++i) {
+    EXPECT_FALSE(store->setInt("coins", i));
+    store->retryPending();
+  }
+  EXPECT_FALSE(store->setInts({{"BestTime1", 900}, {"Levels", 2}}));
+  const auto waited = std::chrono::steady_clock::now() - start;
+  // 22 writes that each waited for the lock would take 44 s.
+  EXPECT_LT(waited, std::chrono::seconds(1));
+  EXPECT_EQ(store->getInt("coins"), 19);
+  EXPECT_EQ(store->getInt("Levels"), 2);
+  ASSERT_EQ(count(StoreLogLevel::Warning), 1) << allLogs();
+  EXPECT_NE(allLogs().find("is busy"), std::string::npos) << allLogs();
+  EXPECT_EQ(Shell(path).text("SELECT value FROM progress WHERE key = 'Levels'"), "1");
+
+  other.exec("COMMIT");
+  store->retryPending();
+  EXPECT_EQ(store->pendingCount(), 0u);
+  EXPECT_EQ(count(StoreLogLevel::Info), 1) << allLogs();
+  EXPECT_EQ(store->getInt("theirs"), 7);  // the other program's value is read too
+  Shell after(path);
+  EXPECT_EQ(after.text("SELECT value FROM progress WHERE key = 'coins'"), "19");
+  EXPECT_EQ(after.text("SELECT value FROM progress WHERE key = 'BestTime1'"), "900");
+  EXPECT_EQ(after.text("SELECT value FROM progress WHERE key = 'Levels'"), "2");
+}
+
+TEST_F(StoreTest, WritesLeftWaitingAreSavedOnCloseWhenTheLockIsFreed) {
+  const std::string path = file("progress.db");
+  SqliteStoreOptions o = options();
+  o.busyTimeoutMs = 5000;
+  auto store = SqliteStore::open(path, nullptr, o);
+  auto other = std::make_unique<Shell>(path);
+  other->exec("BEGIN EXCLUSIVE");
+  EXPECT_FALSE(store->setInt("prefCoin", 40));
+  // The lock goes while the store closes, within its busy timeout.
+  std::thread release([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    other->exec("COMMIT");
+  });
+  store.reset();
+  release.join();
+  other.reset();
+  EXPECT_EQ(Shell(path).text("SELECT value FROM progress WHERE key = 'prefCoin'"), "40");
+}
+
+// In a mount namespace of its own, on a small tmpfs: a full disk and a
+// read-only mount, as a phone's storage may be.
+std::string onSmallTmpfs(const fs::path& dir, const std::function<std::string()>& body) {
+  return inChild([&]() -> std::string {
+    if (unshare(CLONE_NEWNS) != 0 && unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return "skip";
+    if (mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return "skip";
+    if (mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=512k") != 0) return "skip";
+    return body();
+  });
+}
+
+TEST_F(StoreTest, FullDiskAndReadOnlyMountStartFromTheFilesValuesAndSayWhy) {
+  const fs::path mnt = dir_ / "mnt";
+  fs::create_directories(mnt);
+  const std::string path = (mnt / "progress.db").string();
+  const std::string result = onSmallTmpfs(mnt, [&]() -> std::string {
+    {
+      auto store = open(path);
+      if (!store->persistent() || !store->setInt("prefCoin", 100)) return "cannot make the store";
+    }
+    std::string problems;
+    // Read-only mount.
+    if (mount(nullptr, mnt.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) return "skip";
+    {
+      logs_.clear();
+      auto store = open(path);
+      if (store->persistent()) problems += "read-only mount said to be saved; ";
+      if (store->getInt("prefCoin") != 100) problems += "read-only mount: not read: " + allLogs();
+      if (allLogs().find("read-only file system") == std::string::npos)
+        problems += "read-only mount: the message does not say so: " + allLogs();
+      store->setInt("prefCoin", 113);
+      if (store->getInt("prefCoin") != 113) problems += "read-only mount: play does not advance; ";
+    }
+    if (mount(nullptr, mnt.c_str(), nullptr, MS_REMOUNT, nullptr) != 0) return "cannot remount";
+    // Full disk: a filler takes every free block.
+    {
+      std::ofstream filler(mnt / "filler", std::ios::binary);
+      const std::string block(4096, 'x');
+      while (filler.write(block.data(), block.size())) {
+      }
+    }
+    {
+      logs_.clear();
+      auto store = open(path);
+      if (store->getInt("prefCoin") != 100) problems += "full disk: not read: " + allLogs();
+      store->setInt("prefCoin", 113);
+      if (store->getInt("prefCoin") != 113) problems += "full disk: play does not advance; ";
+      if (allLogs().find("is full") == std::string::npos) problems += "full disk: the message does not say so: " + allLogs();
+      const bool persistent = store->persistent();
+      fs::remove(mnt / "filler");
+      store->retryPending();
+      if (persistent && store->pendingCount() != 0) problems += "full disk: not saved once space came back; ";
+    }
+    return problems;
+  });
+  if (result == "skip") GTEST_SKIP() << "no mount namespace here";
+  EXPECT_EQ(result, "");
 }
 
 TEST_F(StoreTest, KilledWriterLosesNoWriteThatReturned) {

@@ -36,6 +36,8 @@ inline void drawSceneToPicture(const SceneDir& dir, const std::string& sceneJson
   auto win = sky::makeWindowSystem(*rt, sky::Settings::empty(), &err, straight ? "" : out);
   ASSERT_TRUE(win) << err;
   auto* window = static_cast<sky::WindowSystem*>(&rt->addSystem(std::move(win)));
+  // Full resolution, as the kept screenshot is drawn.
+  window->setRenderScale(1.0f);
   std::vector<sky::LoadError> errors;
   ASSERT_TRUE(rt->openFirst(0, errors)) << errorsText(errors);
   for (int i = 0; i < frames; ++i) rt->frame(window->nextFrameDelta());

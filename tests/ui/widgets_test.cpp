@@ -170,3 +170,39 @@ TEST(UiImageShape, AutomaticLooksRoundButtonsAndPanelsOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+// The screen counts a label's number toward its text's; the text itself
+// holds the value at once, and a change of the words shows at once.
+TEST(UiTextCountUp, TheScreenCountsToTheNumberTheTextHolds) {
+  sky::TextLabel l;
+  l.countUp = 1.0f;
+  l.text = "Earned Coins : 0";
+  l.onCreate();
+  l.text = "Earned Coins : 40";
+  struct Step {
+    float now;
+    const char* shown;
+  } steps[] = {{10.0f, "Earned Coins : 0"}, {10.5f, "Earned Coins : 30"}, {10.99f, "Earned Coins : 40"},
+               {11.0f, "Earned Coins : 40"}, {12.0f, "Earned Coins : 40"}};
+  for (const Step& s : steps) EXPECT_EQ(l.shownText(s.now), s.shown) << s.now;
+  // Down from where it stands, mid-way through a count.
+  l.text = "Earned Coins : 100";
+  EXPECT_EQ(l.shownText(20.0f), "Earned Coins : 40");
+  l.text = "Earned Coins : -10";
+  EXPECT_EQ(l.shownText(20.5f), "Earned Coins : 85");
+  EXPECT_EQ(l.shownText(21.5f), "Earned Coins : -10");
+  // Other words, a number too big to count, or no count asked: at once.
+  l.text = "Lost Coins : 3";
+  EXPECT_EQ(l.shownText(30.0f), "Lost Coins : 3");
+  l.text = "Lost Coins : 99999999999999999999";
+  EXPECT_EQ(l.shownText(31.0f), l.text);
+  sky::TextLabel plain;
+  plain.text = "12";
+  plain.onCreate();
+  plain.text = "99";
+  EXPECT_EQ(&plain.shownText(0.0f), &plain.text);
+}
+
+}  // namespace

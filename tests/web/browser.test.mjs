@@ -534,6 +534,12 @@ test('the editor by touch alone: a piece dragged, the view zoomed, the level ren
   await messageStartsWith(page, 'Renamed to "Thumb Made"', 3000);
   assert.match(await uiText(page, 'Canvas/Name'), /^Thumb Made/);
   assert.ok(!(await entry.isVisible()), 'the field closed');
+  // A field left open goes with the editor.
+  await tap('Canvas/Rename');
+  await entry.waitFor({ state: 'visible', timeout: 3000 });
+  await tap('Canvas/Bar/Menu');
+  await sceneIs(page, 'MainMenu');
+  await entry.waitFor({ state: 'hidden', timeout: 3000 });
   assert.deepEqual(page.errors, [], 'console errors');
   await context.close();
 });

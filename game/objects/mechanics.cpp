@@ -1,0 +1,119 @@
+#include "game/objects/mechanics.h"
+
+#include <cmath>
+
+#include "game/level/player_controller.h"
+#include "game/level/player_manager.h"
+#include "game/state/tags.h"
+#include "platform/clock.h"
+#include "platform/log.h"
+#include "platform/physics.h"
+#include "platform/render.h"
+
+namespace skyhop {
+
+namespace {
+
+PlayerController* runnerOf(sky::Collider& c) {
+  if (!c.object().compareTag(tags::kPlayer)) return nullptr;
+  return c.object().get<PlayerController>();
+}
+
+}  // namespace
+
+void BouncePad::onTriggerEnter(sky::Collider& other) {
+  if (auto* runner = runnerOf(other)) runner->launch(force);
+}
+
+void Conveyor::onTriggerEnter(sky::Collider& other) {
+  if (auto* runner = runnerOf(other)) runner->setBelt(speed);
+}
+
+void Conveyor::onTriggerExit(sky::Collider& other) {
+  // Belts end to end: the one stepped onto has already set its speed.
+  if (auto* runner = runnerOf(other); runner && runner->belt() == speed) runner->setBelt(0.0f);
+}
+
+void Conveyor::onStart() { stripes_ = object().find("Stripes"); }
+
+void Conveyor::onFrame() {
+  // The stripes repeat every unit, so a wrap is invisible.
+  sky::SceneObject* stripes = stripes_.get();
+  if (!stripes) return;
+  const float shift = std::fmod(sky::gameClock().time() * speed, 1.0f);
+  const sky::Vec3 p = stripes->localPosition();
+  stripes->setLocalPosition({shift, p.y, p.z});
+}
+
+void CrumblingLedge::onTriggerEnter(sky::Collider& other) {
+  if (started_ || !other.object().compareTag(tags::kPlayer)) return;
+  started_ = true;
+  startRoutine(crumble());
+}
+
+sky::Routine CrumblingLedge::crumble() {
+  sky::SceneObject* look = object().find("Look");
+  const float start = sky::gameClock().time();
+  // The tell: a shake that grows until the ledge lets go.
+  while (sky::gameClock().time() < start + delay) {
+    const float k = (sky::gameClock().time() - start) / delay;
+    const float t = sky::gameClock().time() * 45.0f;
+    if (look) look->setLocalPosition({std::sin(t) * 0.06f * k, std::sin(t * 1.7f) * 0.03f * k, 0.0f});
+    co_await sky::nextFrame();
+  }
+  crumbled_ = true;
+  for (const auto& c : object().components())
+    if (auto* col = dynamic_cast<sky::Collider*>(c.get())) col->setEnabled(false);
+  const float fell = sky::gameClock().time();
+  while (look && sky::gameClock().time() < fell + kFallTime) {
+    const float t = sky::gameClock().time() - fell;
+    look->setLocalPosition({0.0f, -10.0f * t * t, 0.0f});
+    co_await sky::nextFrame();
+  }
+  object().destroy();
+}
+
+void Patroller::onStart() {
+  home_ = object().position();
+  startTime_ = sky::gameClock().time();
+}
+
+void Patroller::onPhysicsStep() { object().setPosition(placeAt(home_, sky::gameClock().time() - startTime_ + offset)); }
+
+sky::Vec3 Patroller::placeAt(sky::Vec3 home, float t) const {
+  const float length = std::sqrt(travel.x * travel.x + travel.y * travel.y + travel.z * travel.z);
+  const float leg = length / speed;
+  const float r = std::fmax(rest, 0.0f);
+  const float round = 2.0f * (leg + r);
+  if (round <= 0.0f) return home;
+  float p = std::fmod(t, round);
+  if (p < 0.0f) p += round;
+  float k;
+  if (p < leg) k = p / leg;
+  else if (p < leg + r) k = 1.0f;
+  else if (p < 2.0f * leg + r) k = 1.0f - (p - leg - r) / leg;
+  else k = 0.0f;
+  return home + travel * k;
+}
+
+void FallingHazard::onTriggerEnter(sky::Collider& other) {
+  if (!other.object().compareTag(tags::kPlayer)) return;
+  const auto* body = object().get<sky::PhysicsBody>();
+  if (!body || body->isKinematic || body->velocity().y > -kFallingSpeed) return;
+  PlayerManager::gameOver = true;
+  sky::logInfo("Losed");
+}
+
+void registerMechanics(sky::TypeRegistry& r) {
+  r.component<BouncePad>("BouncePad").field("force", &BouncePad::force);
+  r.component<Conveyor>("Conveyor").field("speed", &Conveyor::speed);
+  r.component<CrumblingLedge>("CrumblingLedge").field("delay", &CrumblingLedge::delay);
+  r.component<Patroller>("Patroller")
+      .field("travel", &Patroller::travel)
+      .field("speed", &Patroller::speed)
+      .field("rest", &Patroller::rest)
+      .field("offset", &Patroller::offset);
+  r.component<FallingHazard>("FallingHazard");
+}
+
+}  // namespace skyhop

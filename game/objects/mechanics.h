@@ -1,0 +1,101 @@
+// Level mechanics that ask for timing rather than patience: pads that
+// throw the runner up, belts that carry it, ledges that crumble under it,
+// hazards that patrol, and blocks that kill while they fall. Everything
+// that moves does so by game time, so it is where it is at any frame rate.
+#pragma once
+
+#include "platform/component.h"
+#include "platform/handle.h"
+#include "platform/math.h"
+#include "platform/reflect.h"
+#include "platform/routine.h"
+#include "platform/scene_object.h"
+
+namespace skyhop {
+
+// A float a scene must give above zero (a zero speed or delay would stall
+// the piece or divide by zero).
+struct PositiveFloat {
+  float value = 1.0f;
+  operator float() const { return value; }
+};
+
+// Throws the runner straight up at `force` units per second when it
+// enters the pad's volume; the runner may double-jump again afterwards.
+class BouncePad : public sky::Component {
+ public:
+  PositiveFloat force{12.0f};
+  void onTriggerEnter(sky::Collider& other) override;
+};
+
+// Moves a runner standing on it along x at `speed` units per second
+// (negative runs against it); a jump off it keeps that push in the air.
+class Conveyor : public sky::Component {
+ public:
+  float speed = 0.0f;
+  void onTriggerEnter(sky::Collider& other) override;
+  void onTriggerExit(sky::Collider& other) override;
+  void onStart() override;
+  void onFrame() override;  // the belt's stripes crawl with it
+
+ private:
+  sky::Ref<sky::SceneObject> stripes_;
+};
+
+// Shakes `delay` seconds after the runner first lands on it, then drops:
+// its colliders go and its look falls away.
+class CrumblingLedge : public sky::Component {
+ public:
+  PositiveFloat delay{0.5f};
+  static constexpr float kFallTime = 1.2f;  // the look's fall before it is removed
+  void onTriggerEnter(sky::Collider& other) override;
+  bool crumbled() const { return crumbled_; }
+
+ private:
+  sky::Routine crumble();
+  bool started_ = false;
+  bool crumbled_ = false;
+};
+
+// A hazard that shuttles from where it stands to `travel` away and back at
+// `speed`, resting `rest` seconds at each end; `offset` seconds into its
+// round at the level's start. Its place is a function of the game clock.
+class Patroller : public sky::Component {
+ public:
+  sky::Vec3 travel{0.0f};
+  PositiveFloat speed{2.0f};
+  float rest = 0.0f;
+  float offset = 0.0f;
+
+  void onStart() override;
+  void onPhysicsStep() override;
+  // Where a patroller starting at `home` stands `t` seconds into its rounds.
+  sky::Vec3 placeAt(sky::Vec3 home, float t) const;
+
+ private:
+  sky::Vec3 home_{0.0f};
+  float startTime_ = 0.0f;
+};
+
+// Loses the level when the runner meets the object's body while it falls;
+// once it has come to rest it is only an obstacle.
+class FallingHazard : public sky::Component {
+ public:
+  static constexpr float kFallingSpeed = 0.5f;  // downward units/s that count as falling
+  void onTriggerEnter(sky::Collider& other) override;
+};
+
+void registerMechanics(sky::TypeRegistry& r);
+
+}  // namespace skyhop
+
+namespace sky {
+template <>
+struct FieldTraits<skyhop::PositiveFloat> {
+  static constexpr bool reference = false;
+  static void read(FieldReader& r, skyhop::PositiveFloat& v) {
+    v.value = r.readFloat();
+    if (!(v.value > 0.0f)) r.fail("a number above 0");
+  }
+};
+}  // namespace sky
