@@ -183,7 +183,7 @@ TEST_F(StageLooks, EachLevelHasItsOwnFaceAndTheHeroStandsOut) {
 // The colour-safe look over all thirty levels: every hazard shows its tell,
 // a pattern whose cells stand apart from each other and from the drop in
 // every colour vision, so that a hazard never reads by its colour alone.
-TEST(StageLooks, EveryHazardShowsAPatternTellInTheColourSafeLook) {
+TEST(ColourSafeLook, EveryHazardShowsAPatternTellOnEveryLevel) {
   sky::registerEngineTypes();
   skyhop::registerGameTypes();
   sky::RuntimeOptions o;
