@@ -19,6 +19,10 @@ class GameClock {
   std::int64_t frameCount() const { return frameCount_; }
   float timeScale() const { return timeScale_; }
   void setTimeScale(float scale) { timeScale_ = scale < 0.0f ? 0.0f : scale; }
+  // A slower game for players who ask for one (0.5 .. 1), multiplied into
+  // the time scale; back to 1 whenever a scene becomes active.
+  float speed() const { return speed_; }
+  void setSpeed(float s) { speed_ = s < 0.1f ? 0.1f : s > 1.0f ? 1.0f : s; }
   float fixedDeltaTime() const { return kFixedStep; }
   bool runtimePaused() const { return runtimePaused_; }
 
@@ -30,6 +34,7 @@ class GameClock {
   float unscaledTime_ = 0.0f;
   std::int64_t frameCount_ = 0;
   float timeScale_ = 1.0f;
+  float speed_ = 1.0f;
   bool runtimePaused_ = false;
 };
 

@@ -2,6 +2,7 @@
 // on-screen touch controls or an input script, and raw key tests.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "platform/math.h"
@@ -25,6 +26,34 @@ bool key(std::string_view key);
 // The kind of device the player used last (none before any input).
 enum class Device : unsigned char { kNone, kKeyboard, kGamepad, kTouch };
 Device lastDevice();
+
+// What a player can remap in the settings panel.
+enum class Action : unsigned char { kRunLeft, kRunRight, kJump };
+inline constexpr Action kActions[] = {Action::kRunLeft, Action::kRunRight, Action::kJump};
+
+// The keyboard key and the gamepad button an action answers to (its first
+// ones; "" for none), as SDL names them ("Space", "a", "dpleft").
+struct ActionBinding {
+  std::string key;
+  std::string padButton;
+  bool operator==(const ActionBinding&) const = default;
+};
+
+class Controls {
+ public:
+  virtual ~Controls() = default;
+  virtual ActionBinding binding(Action a) const = 0;
+  // The action answers to this key (or pad button) alone from now on; saved
+  // in the player's settings file. False for a name that is no key or button.
+  virtual bool bindKey(Action a, const std::string& key) = 0;
+  virtual bool bindPadButton(Action a, const std::string& button) = 0;
+  virtual void resetToDefaults() = 0;
+  // For "press to bind": a key or gamepad button that went down in this frame.
+  virtual std::string keyPressed() const = 0;
+  virtual std::string padButtonPressed() const = 0;
+};
+
+Controls& controls();
 }  // namespace input
 
 // What the drag hooks receive. Positions are in UI reference units of the

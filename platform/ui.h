@@ -29,6 +29,7 @@
 #include "platform/input.h"
 #include "platform/math.h"
 #include "platform/reflect.h"
+#include "platform/text.h"
 
 namespace sky {
 
@@ -171,18 +172,34 @@ class TextLabel : public Component {
   // Auto: titles and button texts take the display face, the rest the
   // text face.
   TextFace face = TextFace::Auto;
+
+  // A composed text: `text` becomes its English form, and the label shows
+  // the pattern in the player's language with the values formatted there,
+  // following a language switch. Setting `text` by hand afterwards shows
+  // that text instead.
+  void setText(std::string_view pattern, std::vector<TextArg> args = {});
+  // The text in the player's language.
+  const std::string& localText() const;
+  // false: the text is shown as it is, in every language (a player's name
+  // for a level).
+  bool translate = true;
   // Seconds: above 0, when the number in the text changes (the words
   // around it staying), the screen counts up (or down) to it in that time.
   // `text` holds the new value at once; only the drawing runs behind.
   float countUp = 0.0f;
 
-  // What the screen shows at unscaled time `now`: the text, or a number on
-  // its way to the text's.
+  // What the screen shows at unscaled time `now`: the text in the player's
+  // language, or a number on its way to the text's.
   const std::string& shownText(float now) const;
   // The scene's own text is where a count starts.
   void onCreate() override;
 
  private:
+  std::string pattern_;
+  std::vector<TextArg> args_;
+  std::string composedEnglish_;  // `text` as setText left it
+  mutable std::string local_, localFor_;
+  mutable unsigned localVersion_ = 0;
   mutable std::string seen_, shown_;
   mutable long long from_ = 0, to_ = 0;
   mutable float since_ = 0.0f;
@@ -350,6 +367,9 @@ class TouchControl : public Component {
   bool touchOnly = true;
   std::vector<OpBinding> onPress;
   std::vector<OpBinding> onRelease;
+  // One-handed play: a tap holds the control until the next tap on it, or
+  // on another latching control of its axis (which then holds instead).
+  bool latch = false;
 
   bool held() const { return holders_ > 0; }
   // Whether the control is on screen now.
@@ -374,11 +394,17 @@ class ScaleWithShortSide : public Component {
   void onLateFrame() override;
   // The factor applied now.
   float factor() const { return applied_; }
+  // The anchored position the factor scales (the scene's, unless moved).
+  Vec2 basePosition() const { return basePosition_; }
+  // A new place (a control moved to the other side) and an extra factor
+  // (a player's larger controls) for both scale and position; applied at once.
+  void setBase(Vec2 position, float extra);
 
  private:
   Vec2 basePosition_{0.0f};
   Vec3 baseScale_{1.0f};
   float applied_ = 1.0f;
+  float extra_ = 1.0f;
 };
 
 // Lays out the active children of its object in a row (left to right) or a

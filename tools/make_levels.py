@@ -364,8 +364,8 @@ class Level:
                                                 {"type": "BoxCollider", "size": [1, 1, 1]},
                                                 {"type": "BoxCollider", "isTrigger": True, "size": [1.15, 1.15, 1.15]},
                                                 {"type": "FallingHazard"},
-                                                {"type": "InterpolatedMotion"}],
-                                 "children": [falling_block_look(self.theme)]})
+                                                {"type": "InterpolatedMotion"}, {"type": "HazardTell"}],
+                                 "children": [falling_block_look(self.theme), hazard_tell_band(1.0, 0.16, [0, -0.42, 0.52])]})
             self.hazards += 1
             self.cue({"x": r(bx - 1.6), "do": "jump", "hazard": "block"})
 
@@ -736,7 +736,9 @@ def canvas(L, time_limit):
         button("MainMenu", {"sizeDelta": [320, 80], "anchoredPosition": [0, -110]}, "Main menu", "Managers", "UIManager", "gtmm", color="#577590", icon="home"),
         button("Settings", {"sizeDelta": [320, 80], "anchoredPosition": [0, -210]}, "Settings", "Managers", "UIManager", "openSettingsPanel", color="#6d597a", icon="settings"),
     ])
-    return {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+    # the player's layout of the thumb controls (side, size, hold to run)
+    thumbs = {"type": "ThumbControls", "left": "Canvas/Left", "right": "Canvas/Right", "jump": "Canvas/Jump"}
+    return {"name": "Canvas", "components": [{"type": "Canvas"}, thumbs], "children": [
         ui("Timer", {"anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "pivot": [0.5, 1], "sizeDelta": [200, 60], "anchoredPosition": [0, -16]},
            label(str(time_limit), 44), {"type": "HudPulse", "warnAt": 5}, THUMB_SIZE),
         ui("LevelTitle", {"anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "pivot": [0.5, 1], "sizeDelta": [500, 36], "anchoredPosition": [0, -74]},
@@ -767,11 +769,12 @@ def canvas(L, time_limit):
            children=[ui("Label", FILL, dict(label("JUMP", 30, "#203040", icon="jump"), iconColor="#203040"))]),
         ui("Fade", FILL, {"type": "UiImage", "color": "black", "raycastTarget": False}, active=False),
         ui("TimeOut", FILL, {"type": "UiImage", "color": [0, 0, 0, 0.6]}, active=False, children=[
+            # high enough to stay clear of grown thumb controls
             ui("Title", {"sizeDelta": [700, 90], "anchoredPosition": [0, 120]}, label("Time is up!", 64, "yellow")),
-            ui("Count", {"sizeDelta": [300, 160]}, label("6", 120)),
-            button("GiveUp", {"sizeDelta": [260, 70], "anchoredPosition": [-150, -140]}, "Give up", "Managers", "PlayerManager", "gameOverBtn", color="#d62828", icon="close"),
+            ui("Count", {"sizeDelta": [300, 120], "anchoredPosition": [0, 10]}, label("6", 120)),
+            button("GiveUp", {"sizeDelta": [260, 70], "anchoredPosition": [-150, -75]}, "Give up", "Managers", "PlayerManager", "gameOverBtn", color="#d62828", icon="close"),
             # A rewarded video adds 30 s while the countdown runs.
-            ui("WatchAd", {"sizeDelta": [260, 70], "anchoredPosition": [150, -140]}, {"type": "UiImage", "color": "#2a9d8f"},
+            ui("WatchAd", {"sizeDelta": [260, 70], "anchoredPosition": [150, -75]}, {"type": "UiImage", "color": "#2a9d8f"},
                {"type": "UiButton", "onClick": [{"target": "Canvas/TimeOut/WatchAd", "component": "ReklamCont", "op": "UserChoseToWatchAd"}]},
                {"type": "ReklamCont", "inGamePlay": True, "watchButton": "Canvas/TimeOut/WatchAd", "rewardLabel": "Canvas/TimeOut/WatchAd/Text"},
                children=[ui("Text", FILL, label("+30 s", 32, icon="video"))]),
@@ -820,6 +823,17 @@ def menu_components():
     if _MENU is None:
         _MENU = main_menu_parts()
     return json.loads(json.dumps(_MENU[1]))
+
+
+def hazard_tell_band(width, height, at, cells=4):
+    """The colour-safe look's tell: a black-and-white chequer band, shown by
+    HazardTell when the player asks for it."""
+    w = width / cells
+    return {"name": "Tell", "active": False, "position": at, "children": [
+        {"name": "C%d" % (i + 1), "position": [round(-width / 2 + w * (i + 0.5), 3), 0, 0], "components": [
+            {"type": "ShapeRenderer", "shape": "box", "color": "#ffffff" if i % 2 == 0 else "#111111",
+             "size": [round(w, 3), height, 0.04], "glow": 0.25}]}
+        for i in range(cells)]}
 
 
 def falling_block_look(theme):

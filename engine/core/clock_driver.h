@@ -17,7 +17,7 @@ class ClockDriver {
     clock_.unscaledDeltaTime_ = dt;
     unscaled_ += dt;
     clock_.unscaledTime_ = static_cast<float>(unscaled_);
-    const float scale = clock_.runtimePaused_ ? 0.0f : clock_.timeScale_;
+    const float scale = clock_.runtimePaused_ ? 0.0f : clock_.timeScale_ * clock_.speed_;
     clock_.deltaTime_ = dt * scale;
     scaled_ += static_cast<double>(clock_.deltaTime_);
     clock_.time_ = static_cast<float>(scaled_);

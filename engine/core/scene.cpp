@@ -34,7 +34,11 @@ void dispatch(std::vector<Component*>& list, Fn&& fn) {
 void Scene::setPhysicsFactory(PhysicsFactory f) { physicsFactory() = std::move(f); }
 
 Scene* activeScene() { return runContext().activeScene; }
-void setActiveScene(Scene* s) { runContext().activeScene = s; }
+void setActiveScene(Scene* s) {
+  RunContext& run = runContext();
+  if (s != run.activeScene) run.clock.setSpeed(1.0f);  // a level sets its own
+  run.activeScene = s;
+}
 
 Scene::Scene(std::string name, int buildIndex) : name_(std::move(name)), buildIndex_(buildIndex) {
   frameList_.reserve(256);

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 namespace sky {
 
 class Settings;
@@ -34,6 +36,8 @@ struct Bindings {
   float deadZone = 0.25f;
 
   static Bindings defaults();
+  // The axes and buttons as a settings file's "bindings" section holds them.
+  nlohmann::json toJson() const;
   // Defaults overlaid with the settings' "bindings" section; nullopt with
   // "<file>: /bindings/...: <reason>" in *error.
   static std::optional<Bindings> fromSettings(const Settings& settings, std::string* error);

@@ -98,6 +98,7 @@ float DeviceInput::stick(float raw) const {
 void DeviceInput::apply(VirtualInput& in) {
   // Each event is applied on its own, so a press and release inside one
   // frame still gives both edges.
+  padPressed_.clear();
   std::vector<Event> q;
   q.swap(queue_);
   for (const Event& ev : q) applyOne(ev, in);
@@ -114,6 +115,8 @@ void DeviceInput::applyOne(const Event& ev, VirtualInput& in) {
       break;
     case Kind::PadDown:
       pads_[ev.pad].buttons[static_cast<std::size_t>(ev.control)] = true;
+      if (const char* n = SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(ev.control)))
+        padPressed_ = n;
       in.noteDevice(VirtualInput::Device::kGamepad);
       break;
     case Kind::PadUp:
@@ -182,6 +185,18 @@ void DeviceInput::refresh(VirtualInput& in) {
   for (const auto& k : raw)
     if (!rawOut_.count(k)) in.keyPress(k, VirtualInput::kDevice);
   rawOut_ = std::move(raw);
+}
+
+void DeviceInput::setBindings(Bindings b, VirtualInput& in) {
+  // Let go of what the old bindings hold, then take up the new ones.
+  for (std::size_t i = 0; i < bindings_.axes.size(); ++i)
+    if (axisOut_[i] != 0.0f) in.setAxis(bindings_.axes[i].first, VirtualInput::kDevice, 0.0f);
+  for (std::size_t i = 0; i < bindings_.buttons.size(); ++i)
+    if (buttonOut_[i]) in.release(bindings_.buttons[i].first, VirtualInput::kDevice);
+  bindings_ = std::move(b);
+  axisOut_.assign(bindings_.axes.size(), 0.0f);
+  buttonOut_.assign(bindings_.buttons.size(), false);
+  refresh(in);
 }
 
 void DeviceInput::releaseAll(VirtualInput& in) {

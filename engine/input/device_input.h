@@ -33,6 +33,10 @@ class DeviceInput {
   void releaseAll(VirtualInput& in);
 
   const Bindings& bindings() const { return bindings_; }
+  // New bindings at once: what they no longer hold is let go.
+  void setBindings(Bindings b, VirtualInput& in);
+  // A gamepad button that went down at this frame's input stage ("" none).
+  const std::string& padPressed() const { return padPressed_; }
   int padsConnected() const { return static_cast<int>(openPads_.size()); }
 
   static constexpr int kPadButtons = 21;  // SDL_CONTROLLER_BUTTON_MAX in SDL 2.26
@@ -65,6 +69,7 @@ class DeviceInput {
   std::vector<float> axisOut_;
   std::vector<bool> buttonOut_;
   std::set<std::string> rawOut_;
+  std::string padPressed_;
 };
 
 }  // namespace sky

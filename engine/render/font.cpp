@@ -218,9 +218,14 @@ float Font::textWidth(const std::string& utf8, float fontSize) const {
   return std::max(widest, w) * fontSize / kBakeSize;
 }
 
+bool Font::hasGlyph(std::uint32_t cp) const {
+  return impl_->indexOf(cp) >= 0 && stbtt_FindGlyphIndex(&impl_->info, static_cast<int>(cp)) != 0;
+}
+
 TextBlock Font::layout(const std::string& utf8, float fontSize, Vec2 rectMin, Vec2 rectMax, TextAlign align,
-                       bool wrap, std::vector<GlyphQuad>& out) const {
+                       bool wrap, std::vector<GlyphQuad>& out, bool* brokeWord) const {
   out.clear();
+  if (brokeWord) *brokeWord = false;
   if (fontSize <= 0.0f) return {};
   const float k = fontSize / kBakeSize;
   const std::vector<std::uint32_t> text = decodeUtf8(utf8);
@@ -246,6 +251,7 @@ TextBlock Font::layout(const std::string& utf8, float fontSize, Vec2 rectMin, Ve
         } else {
           lines.push_back({start, i, w});
           start = i;
+          if (brokeWord) *brokeWord = true;
         }
         broke = true;
         break;

@@ -47,8 +47,11 @@ class Font {
   // Lays out the text inside the rect [rectMin, rectMax] with the given
   // alignment, wrapping at the rect's width when asked. Returns the box of
   // its lines (line height times their count, by the widest line).
+  // *brokeWord (when given) tells whether a word had to be split to fit.
   TextBlock layout(const std::string& utf8, float fontSize, Vec2 rectMin, Vec2 rectMax, TextAlign align, bool wrap,
-                   std::vector<GlyphQuad>& out) const;
+                   std::vector<GlyphQuad>& out, bool* brokeWord = nullptr) const;
+  // Whether the font draws the character itself (not as '?').
+  bool hasGlyph(std::uint32_t codepoint) const;
 
   // Widens laid-out glyph quads into the padding around each glyph, for
   // drawing: the atlas's smaller copies spread a glyph's ink a little past

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/ui/ui_screen.h"
+
 namespace sky::render {
 
 namespace {
@@ -11,6 +13,31 @@ constexpr float kTitleSize = 40.0f;      // reference units
 
 // The label itself, or the object it names (a button's text is its child).
 bool onButton(const SceneObject& o) { return o.get<UiButton>() || (o.parent() && o.parent()->get<UiButton>()); }
+
+// A text too long for its rect (a long word in another language, larger
+// text) shrinks in steps down to this share of its size.
+constexpr float kShrinkStep = 0.92f;
+constexpr float kSmallest = 0.5f;
+constexpr float kSlack = 0.5f;  // reference units
+
+// The text laid out at the largest size down from `size` that fits the rect:
+// no word split, no more lines than the rect holds, and no wider than it
+// when it does not wrap.
+TextBlock fitted(const Font& font, const std::string& text, float size, float base, Vec2 mn, Vec2 mx,
+                 TextAlign align, bool wrap, std::vector<GlyphQuad>& glyphs) {
+  const Vec2 room = mx - mn;
+  const float floor = size * kSmallest;
+  for (;;) {
+    bool broke = false;
+    const TextBlock b = font.layout(text, size, mn, mx, align, wrap, glyphs, &broke);
+    // One line may stand taller than a tight rect, as at the label's own size.
+    const float tallest = std::max(room.y, font.lineHeight(base));
+    const bool tooTall = room.y >= font.lineHeight(floor) && b.max.y - b.min.y > tallest + kSlack;
+    const bool tooWide = !wrap && room.x > 0.0f && b.max.x - b.min.x > room.x + kSlack;
+    if (!(broke || tooTall || tooWide) || size * kShrinkStep < floor) return b;
+    size *= kShrinkStep;
+  }
+}
 }  // namespace
 
 FontFace labelFace(const SceneObject& o, const TextLabel& label) {
@@ -31,13 +58,14 @@ const Font* labelFont(const SceneObject& o, const TextLabel& label) { return Fon
 
 LabelLayout layoutLabel(const Font& font, const TextLabel& label, Vec2 mn, Vec2 mx, std::vector<GlyphQuad>& glyphs,
                         const std::string* shown) {
-  const std::string& text = shown ? *shown : label.text;
+  const std::string& text = shown ? *shown : label.localText();
   LabelLayout out;
   glyphs.clear();
+  const float fontSize = label.fontSize * ui::textScale();
   const float size = label.iconSize > 0.0f ? label.iconSize : label.fontSize * kAutoIconScale;
   out.hasIcon = !label.icon.empty() && size > 0.0f;
   if (!out.hasIcon) {
-    if (!text.empty()) font.layout(text, label.fontSize, mn, mx, label.alignment, label.wrap, glyphs);
+    if (!text.empty()) fitted(font, text, fontSize, label.fontSize, mn, mx, label.alignment, label.wrap, glyphs);
     return out;
   }
   if (text.empty()) {
@@ -50,8 +78,9 @@ LabelLayout layoutLabel(const Font& font, const TextLabel& label, Vec2 mn, Vec2 
     // Text aligned in what the icon's room leaves aligns the pair: centred
     // text moves right by half the room.
     const float room = size * (1.0f + kGapScale);
-    const TextBlock block = font.layout(text, label.fontSize, {std::min(mn.x + room, mx.x), mn.y}, mx,
-                                        label.alignment, label.wrap, glyphs);
+    const TextBlock block =
+        fitted(font, text, fontSize, label.fontSize, {std::min(mn.x + room, mx.x), mn.y}, mx, label.alignment, label.wrap,
+               glyphs);
     out.icon0 = {block.min.x - room, (block.min.y + block.max.y - size) * 0.5f};
   }
   out.icon1 = out.icon0 + Vec2(size, size);

@@ -10,6 +10,7 @@
 #include "engine/render/gl_program.h"
 #include "engine/render/motion.h"
 #include "engine/render/particles.h"
+#include "engine/ui/ui_screen.h"
 #include "platform/clock.h"
 #include "platform/scene_object.h"
 #include "platform/ui.h"
@@ -462,7 +463,7 @@ std::uint64_t ScenePass::prepare(const Scene& scene, const MotionSmoother& motio
       camWorld = motion.correction(p) * camWorld;
       break;
     }
-  if (const float shake = particlePool().shake(f.now); shake > 0.0f) {
+  if (const float shake = ui::reducedMotion() ? 0.0f : particlePool().shake(f.now); shake > 0.0f) {
     // A short jolt after a poof, by time, so it is the same at any frame rate.
     const float t = f.now - particlePool().shakeStart();
     camWorld = glm::translate(Mat4(1.0f), Vec3(std::sin(t * 71.0f), std::cos(t * 53.0f), 0.0f) * shake) * camWorld;

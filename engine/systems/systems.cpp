@@ -3,7 +3,9 @@
 #include "engine/levels/user_level_host.h"
 
 #include "engine/ads/ads_system.h"
+#include "engine/systems/controls_service.h"
 #include "engine/systems/display_service.h"
+#include "engine/systems/player_options_service.h"
 #include "engine/systems/sound_mix_service.h"
 #include "engine/loop/runtime.h"
 #include "engine/audio/audio_system.h"
@@ -20,7 +22,7 @@ namespace sky {
 
 bool installSystems(Runtime& rt, const SystemOptions& options, ScriptPlayer* script, std::string* error) {
   const Settings& settings = rt.options().settings;
-  if (!settings.checkSections({"window", "ads", "bindings", "audio", "online"}, error)) return false;
+  if (!settings.checkSections({"window", "ads", "bindings", "audio", "player", "online"}, error)) return false;
   // Order is the order of each stage: the window pumps events first, input
   // devices read them, then UI pointers are routed; the ads overlay draws
   // after the scene and the UI.
@@ -35,9 +37,13 @@ bool installSystems(Runtime& rt, const SystemOptions& options, ScriptPlayer* scr
   auto display = makeDisplayService(rt, settings, options.settingsSavePath, error);
   if (!display) return false;
   rt.addSystem(std::move(display));
+  auto player = makePlayerOptionsService(settings, options.settingsSavePath, error);
+  if (!player) return false;
+  rt.addSystem(std::move(player));
   auto input = makeInputSystem(rt, settings, script, options.record, error);
   if (!input) return false;
   rt.addSystem(std::move(input));
+  rt.addSystem(makeControlsService(rt, options.settingsSavePath));
   rt.addSystem(std::make_unique<RunRecorder>());
   rt.addSystem(makeUiSystem(rt, script));
   auto audio = makeAudioSystem(rt, options.headless, settings, error);

@@ -10,6 +10,7 @@
 #include "engine/net/online_service.h"
 #include "engine/scene/assets.h"
 #include "engine/store/store_path.h"
+#include "engine/systems/player_options_service.h"
 #include "engine/window/window_system.h"
 
 namespace sky {
@@ -56,6 +57,10 @@ bool checkSettingsSection(const std::string& name, const Settings& s, std::strin
   }
   if (name == "bindings") return Bindings::fromSettings(s, error).has_value();
   if (name == "audio") return checkAudioSettings(s, error);
+  if (name == "player") {
+    PlayerOptions o;
+    return readPlayerOptions(s, o, error);
+  }
   if (name == "online") {
     OnlineSettings o;
     return readOnlineSettings(s, o, error);

@@ -27,7 +27,7 @@ struct SettingsSources {
 };
 
 // The sections a settings file may have.
-inline constexpr const char* kSettingsSections[] = {"window", "ads", "bindings", "audio", "online"};
+inline constexpr const char* kSettingsSections[] = {"window", "ads", "bindings", "audio", "player", "online"};
 
 // The defaults' problems are always errors. Warnings go to *warnings.
 std::optional<Settings> loadRunSettings(const SettingsSources& sources, std::vector<std::string>* warnings,

@@ -29,10 +29,11 @@ bool lastNumber(const std::string& s, NumberAt& n) {
 }  // namespace
 
 void TextLabel::onCreate() {
-  if (countUp > 0.0f) seen_ = text;
+  if (countUp > 0.0f) seen_ = localText();
 }
 
 const std::string& TextLabel::shownText(float now) const {
+  const std::string& text = localText();
   if (!(countUp > 0.0f)) return text;
   auto at = [&](float t) {
     const float k = std::min((t - since_) / countUp, 1.0f);

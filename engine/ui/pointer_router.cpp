@@ -98,8 +98,11 @@ void PointerRouter::down(Scene& scene, int id, Vec2 pos, bool touch) {
       UiPointerAccess::press(*b, +1);
     }
     if (TouchControl* c = controlAbove(hit)) {
-      p.control = c;
-      if (UiPointerAccess::holders(*c)++ == 0) invokeAll(c->onPress);
+      if (c->latch) toggleLatch(*c);
+      else {
+        p.control = c;
+        if (UiPointerAccess::holders(*c)++ == 0) invokeAll(c->onPress);
+      }
     }
     p.dragObject = dragObjectAbove(hit);
     if (auto* s = hit->get<UiSlider>(); s && s->enabled()) s->pointAt(pos);
@@ -157,6 +160,24 @@ void PointerRouter::releaseControl(Pointer& p) {
   if (h > 0 && --h == 0) invokeAll(c->onRelease);
 }
 
+void PointerRouter::unlatch(TouchControl& c) {
+  std::erase_if(latched_, [&](const Ref<TouchControl>& r) { return r.get() == &c || !r.get(); });
+  int& h = UiPointerAccess::holders(c);
+  if (h > 0 && --h == 0) invokeAll(c.onRelease);
+}
+
+void PointerRouter::toggleLatch(TouchControl& c) {
+  const bool was = std::any_of(latched_.begin(), latched_.end(), [&](const Ref<TouchControl>& r) { return r.get() == &c; });
+  // Another latched control of the same axis lets go: a tap on the other
+  // arrow turns the run round.
+  for (const auto& r : std::vector<Ref<TouchControl>>(latched_))
+    if (TouchControl* other = r.get(); other && (other == &c || (!c.axis.empty() && other->axis == c.axis)))
+      unlatch(*other);
+  if (was) return;
+  latched_.emplace_back(&c);
+  if (UiPointerAccess::holders(c)++ == 0) invokeAll(c.onPress);
+}
+
 void PointerRouter::up(Scene& scene, int id, Vec2 pos) {
   // The last stretch of the move still reaches the drag hooks.
   if (Pointer* p = find(id); p && p->lastPos != pos) move(scene, id, pos);
@@ -193,6 +214,9 @@ void PointerRouter::hover(Scene& scene, const Vec2* pos) {
 void PointerRouter::cancelAll() {
   if (UiButton* b = hovered_.get()) UiPointerAccess::hover(*b, false);
   hovered_ = nullptr;
+  for (const auto& r : std::vector<Ref<TouchControl>>(latched_))
+    if (TouchControl* c = r.get()) unlatch(*c);
+  latched_.clear();
   auto list = std::move(pointers_);
   pointers_.clear();
   for (auto& p : list) {
@@ -212,6 +236,13 @@ void PointerRouter::tick() {
       changed = true;
     }
   }
+  for (const auto& r : std::vector<Ref<TouchControl>>(latched_)) {
+    TouchControl* c = r.get();
+    if (c && c->isActiveAndEnabled() && c->shown() && c->latch) continue;
+    if (c) unlatch(*c);
+    else std::erase_if(latched_, [](const Ref<TouchControl>& x) { return !x.get(); });
+    changed = true;
+  }
   if (changed) applyTouchInput();
 }
 
@@ -219,8 +250,10 @@ void PointerRouter::applyTouchInput() {
   VirtualInput& in = VirtualInput::instance();
   std::vector<std::pair<std::string, float>> axes;
   std::vector<std::string> held;
-  for (const auto& p : pointers_) {
-    const TouchControl* c = p.control.get();
+  std::vector<const TouchControl*> holding;
+  for (const auto& p : pointers_) holding.push_back(p.control.get());
+  for (const auto& r : latched_) holding.push_back(r.get());
+  for (const TouchControl* c : holding) {
     if (!c) continue;
     if (!c->axis.empty()) {
       auto it = std::find_if(axes.begin(), axes.end(), [&](const auto& a) { return a.first == c->axis; });

@@ -43,6 +43,8 @@ class PointerRouter {
   SceneObject* lastPressHit() const { return lastHit_.get(); }
 
  private:
+  void toggleLatch(TouchControl& c);
+  void unlatch(TouchControl& c);
   struct Pointer {
     int id = 0;
     bool touch = false;
@@ -62,6 +64,7 @@ class PointerRouter {
   void applyTouchInput();
 
   std::vector<Pointer> pointers_;
+  std::vector<Ref<TouchControl>> latched_;  // held by a tap, not by a pointer
   std::vector<std::string> axesTouched_;
   std::vector<std::pair<std::string, bool>> buttonsTouched_;
   Ref<SceneObject> lastHit_;

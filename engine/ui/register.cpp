@@ -55,7 +55,8 @@ void registerUiTypes() {
       .field("iconSize", &TextLabel::iconSize)
       .field("iconColor", &TextLabel::iconColor)
       .field("face", &TextLabel::face)
-      .field("countUp", &TextLabel::countUp);
+      .field("countUp", &TextLabel::countUp)
+      .field("translate", &TextLabel::translate);
   r.component<ScaleWithShortSide>("ScaleWithShortSide").field("grow", &ScaleWithShortSide::grow);
   r.component<UiImage>("UiImage")
       .field("picture", &UiImage::picture)
@@ -89,6 +90,7 @@ void registerUiTypes() {
       .field("axisValue", &TouchControl::axisValue)
       .field("button", &TouchControl::button)
       .field("touchOnly", &TouchControl::touchOnly)
+      .field("latch", &TouchControl::latch)
       .optionalField("onPress", &TouchControl::onPress)
       .optionalField("onRelease", &TouchControl::onRelease);
   r.component<RowLayout>("RowLayout")

@@ -18,11 +18,18 @@ void ScaleWithShortSide::onCreate() {
 
 void ScaleWithShortSide::onLateFrame() {
   const Vec2 canvas = ui::canvasSizeFor(ui::screen().pixels);
-  const float f = std::max(1.0f, std::min(canvas.x, canvas.y) / Canvas::kReferenceHeight);
+  const float f = std::max(1.0f, std::min(canvas.x, canvas.y) / Canvas::kReferenceHeight) * extra_;
   if (f == applied_) return;
   applied_ = f;
   if (auto* r = get<UiRect>()) r->setAnchoredPosition(basePosition_ * f);
   if (grow) object().setLocalScale(baseScale_ * f);
+}
+
+void ScaleWithShortSide::setBase(Vec2 position, float extra) {
+  basePosition_ = position;
+  extra_ = extra > 0.0f ? extra : 1.0f;
+  applied_ = -1.0f;  // apply again
+  onLateFrame();
 }
 
 }  // namespace sky

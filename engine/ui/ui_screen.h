@@ -25,4 +25,13 @@ Vec2 canvasSizeFor(Vec2 pixels);
 // are used.
 void setTouchControlsShown(bool shown);
 
+// Every label's font size is multiplied by this (1, or more for players
+// who want larger text); a text that then outgrows its rect shrinks back.
+float textScale();
+void setTextScale(float scale);
+
+// Players who asked for less motion: the view does not shake.
+bool reducedMotion();
+void setReducedMotion(bool on);
+
 }  // namespace sky::ui

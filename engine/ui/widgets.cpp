@@ -22,6 +22,8 @@ struct ScreenState {
   Screen screen;
   unsigned version = 1;
   bool touchShown = false;
+  float textScale = 1.0f;
+  bool reducedMotion = false;
 };
 ScreenState& state() { return runContext().service<ScreenState>(); }
 }  // namespace
@@ -48,6 +50,13 @@ Vec2 currentCanvasSize() { return canvasSizeFor(state().screen.pixels); }
 
 void setTouchControlsShown(bool shown) { state().touchShown = shown; }
 bool touchControlsShown() { return state().touchShown; }
+
+float textScale() { return state().textScale; }
+bool reducedMotion() { return state().reducedMotion; }
+void setReducedMotion(bool on) { state().reducedMotion = on; }
+void setTextScale(float scale) {
+  if (scale > 0.0f && scale <= 4.0f) state().textScale = scale;
+}
 
 ParentFrame parentFrame(const SceneObject& o, Vec2 canvasSize) {
   const SceneObject* p = o.parent();

@@ -50,7 +50,7 @@ void ReklamCont::onStart() {
   rewardedAd->onRewardEarned.subscribe(sky::adHandler(this, &ReklamCont::HandleUserEarnedReward));
   rewardedAd->onAdClosed.subscribe(sky::adHandler(this, &ReklamCont::HandleRewardedAdClosed));
   rewardedAd->loadAd(sky::AdQueryBuilder().build());
-  if (auto* label = rewardLabel.get()) label->text = rewardText();
+  showReward();
   refreshButton();
 }
 
@@ -82,7 +82,7 @@ void ReklamCont::HandleUserEarnedReward(sky::RewardedAd&, const sky::AdReward&) 
   if (inGamePlay) {
     if (auto* pm = PlayerManager::instance.get()) pm->addTime();
   }
-  if (auto* label = rewardLabel.get()) label->text = rewardText();
+  showReward();
 }
 
 bool ReklamCont::nothingToWin() const {
@@ -90,18 +90,36 @@ bool ReklamCont::nothingToWin() const {
 }
 
 std::string ReklamCont::rewardText() const {
+  std::vector<sky::TextArg> args;
+  const char* pattern = rewardPattern(args);
+  return sky::composeEnglish(pattern, args);
+}
+
+void ReklamCont::showReward() {
+  auto* label = rewardLabel.get();
+  if (!label) return;
+  std::vector<sky::TextArg> args;
+  const char* pattern = rewardPattern(args);
+  label->setText(pattern, std::move(args));
+}
+
+const char* ReklamCont::rewardPattern(std::vector<sky::TextArg>& args) const {
   if (nothingToWin()) return kNothingToWinText;
   std::int64_t coins = 0;
   if (inMainMenu) coins += kMenuCoins;
   if (inLoseWinScene) coins += lostCoins();
   if (inPlayerSelection) coins += kMenuCoins;
-  std::string text;
+  const auto time = sky::TextArg::seconds(PlayerManager::kAddedTime);
   if (inMainMenu || inLoseWinScene || inPlayerSelection) {
     const auto n = static_cast<std::int32_t>(coins > INT32_MAX ? INT32_MAX : coins);
-    text = "+" + sky::numberText(n) + (n == 1 ? " coin" : " coins");
+    args.push_back(sky::TextArg::of(n));
+    if (!inGamePlay) return n == 1 ? "+{0} coin" : "+{0} coins";
+    args.push_back(time);
+    return n == 1 ? "+{0} coin, +{1} s" : "+{0} coins, +{1} s";
   }
-  if (inGamePlay) text += (text.empty() ? "+" : ", +") + sky::numberText(PlayerManager::kAddedTime) + " s";
-  return text;
+  if (!inGamePlay) return "";
+  args.push_back(time);
+  return "+{0} s";
 }
 
 void ReklamCont::refreshButton() {

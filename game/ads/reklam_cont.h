@@ -3,11 +3,14 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/ads.h"
 #include "platform/component.h"
 #include "platform/handle.h"
 #include "platform/reflect.h"
+#include "platform/text.h"
 #include "platform/ui.h"
 
 namespace skyhop {
@@ -41,6 +44,8 @@ class ReklamCont : public sky::Component {
 
   // What a video pays here, for the label ("+7 coins", "+30 s").
   std::string rewardText() const;
+  // The offer on the label, in the player's language.
+  void showReward();
   // Only lost coins are on offer here and there are none: a video would pay
   // nothing, so the button is unavailable and says why.
   bool nothingToWin() const;
@@ -51,6 +56,8 @@ class ReklamCont : public sky::Component {
  private:
   void refreshButton();
   std::shared_ptr<sky::RewardedAd> rewardedAd;
+  // The offer's English pattern, its values put in `args`.
+  const char* rewardPattern(std::vector<sky::TextArg>& args) const;
 };
 
 }  // namespace skyhop

@@ -36,7 +36,7 @@ void CoinManager::onStart() {
       else SaveCoin();
     }
     if (auto* label = TextWin.get()) {
-      label->text = std::string(kWinPrefix) + sky::numberText(paid);
+      label->setText("Earned Coins : {0}", {sky::TextArg::of(paid)});
     } else {
       sky::logWarning("CoinManager on '" + object().path() + "': TextWin is needed when WinScene is set");
     }
@@ -44,7 +44,7 @@ void CoinManager::onStart() {
   if (LoseScene) {
     const std::int32_t lost = store.getInt(keys::kLosedEarnedCoin);
     if (auto* label = TextLose.get()) {
-      label->text = std::string(kLosePrefix) + sky::numberText(lost > 0 ? lost : 0);
+      label->setText("Losed Coins : {0}", {sky::TextArg::of(lost > 0 ? lost : 0)});
     } else {
       sky::logWarning("CoinManager on '" + object().path() + "': TextLose is needed when LoseScene is set");
     }
@@ -77,9 +77,8 @@ void CoinManager::AdsCheckerMe() {
 }
 
 void CoinManager::refreshLabels() {
-  const std::string text = sky::numberText(currentCoin);
-  if (auto* l = CoinText.get()) l->text = text;
-  if (auto* l = CoinTextSalePanel.get()) l->text = text;
+  if (auto* l = CoinText.get()) l->setText("{0}", {sky::TextArg::of(currentCoin)});
+  if (auto* l = CoinTextSalePanel.get()) l->setText("{0}", {sky::TextArg::of(currentCoin)});
 }
 
 void CoinManager::describe(sky::TypeBuilder<CoinManager>& b) {

@@ -62,9 +62,8 @@ void MoneyManager::buyPack(const Pack& pack) {
 }
 
 void MoneyManager::refreshLabels() {
-  const std::string text = sky::numberText(currentMoney);
-  if (auto* l = moneyText.get()) l->text = text;
-  if (auto* l = moneyTextSalePanel.get()) l->text = text;
+  if (auto* l = moneyText.get()) l->setText("{0}", {sky::TextArg::of(currentMoney)});
+  if (auto* l = moneyTextSalePanel.get()) l->setText("{0}", {sky::TextArg::of(currentMoney)});
 }
 
 void MoneyManager::describe(sky::TypeBuilder<MoneyManager>& b) {

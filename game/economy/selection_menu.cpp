@@ -112,11 +112,10 @@ void SPlayerDisplay::onFrame() {
   if (index < 0 || static_cast<std::size_t>(index) >= PlayerInfo.size()) return;
   const PlayerS* s = PlayerInfo[static_cast<std::size_t>(index)].target;
   if (!s) return;
-  const std::string prefix = kPrefix;
-  if (auto* l = NameText.get()) l->text = prefix + s->name;
-  if (auto* l = job.get()) l->text = prefix + s->Job;
-  if (auto* l = Speed.get()) l->text = prefix + sky::numberText(s->speed);
-  if (auto* l = JumpForce.get()) l->text = prefix + sky::numberText(s->Jump_Force);
+  if (auto* l = NameText.get()) l->setText(" : {0}", {sky::TextArg::text(s->name)});
+  if (auto* l = job.get()) l->setText(" : {0}", {sky::TextArg::text(s->Job)});
+  if (auto* l = Speed.get()) l->setText(" : {0}", {sky::TextArg::decimal(s->speed)});
+  if (auto* l = JumpForce.get()) l->setText(" : {0}", {sky::TextArg::decimal(s->Jump_Force)});
 }
 
 void SPlayerDisplay::describe(sky::TypeBuilder<SPlayerDisplay>& b) {

@@ -76,7 +76,7 @@ void WalletFeedback::count(const sky::Ref<sky::TextLabel>& label, std::int32_t f
   if (!label.get()) return;
   std::erase_if(counts_, [&](const Count& c) { return c.label.get() == label.get(); });
   counts_.push_back({label, from, money, 0.0f});
-  label->text = sky::numberText(from);
+  label->setText("{0}", {sky::TextArg::of(from)});
 }
 
 void WalletFeedback::onFrame() {
@@ -100,7 +100,7 @@ void WalletFeedback::onFrame() {
     }
     const double t = countSeconds > 0.0f ? std::min(1.0, static_cast<double>(c.elapsed) / countSeconds) : 1.0;
     const double v = static_cast<double>(c.from) + (static_cast<double>(to) - c.from) * t;
-    label->text = sky::numberText(t >= 1.0 ? to : static_cast<std::int32_t>(std::lround(v)));
+    label->setText("{0}", {sky::TextArg::of(t >= 1.0 ? to : static_cast<std::int32_t>(std::lround(v)))});
   }
   std::erase_if(counts_, [this](const Count& c) { return !c.label.get() || c.elapsed >= countSeconds; });
 }

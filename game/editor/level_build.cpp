@@ -370,7 +370,10 @@ bool buildLevel(const LevelDesign& d, const std::string& baseScene, BuiltLevel& 
   if (json* timer = findByName((*canvas)["children"], "Timer"))
     if (json* l = findComponent(*timer, "TextLabel")) (*l)["text"] = std::to_string(d.timeLimit);
   if (json* title = findByName((*canvas)["children"], "LevelTitle"))
-    if (json* l = findComponent(*title, "TextLabel")) (*l)["text"] = d.name;
+    if (json* l = findComponent(*title, "TextLabel")) {
+      (*l)["text"] = d.name;
+      (*l)["translate"] = false;  // the player's own name for it
+    }
 
   out.sceneJson = doc.dump(1) + "\n";
   out.planJson = json({{"cues", b.cues_}}).dump(1) + "\n";

@@ -16,6 +16,7 @@
 #include "platform/text_entry.h"
 #include "platform/user_files.h"
 #include "platform/user_level.h"
+#include "platform/text.h"
 
 namespace skyhop::editor {
 
@@ -82,14 +83,15 @@ std::string describePiece(const Piece& p) {
 
 std::string shortLabel(const Piece& p) {
   switch (p.kind) {
-    case PieceKind::Gap: return "Gap " + num(p.size);
-    case PieceKind::Step: return "Step " + num(p.rise);
-    case PieceKind::Mover: return "Platform";
-    case PieceKind::Vanish: return "Vanish";
-    case PieceKind::Spikes: return "Spikes";
-    case PieceKind::Spinner: return "Spinner";
-    case PieceKind::Falling: return "Falling";
-    case PieceKind::Ground: return p.watch ? "Watch" : "";
+    // Block labels are short: the editor is never open while the language changes.
+    case PieceKind::Gap: return sky::composeText("Gap {0}", std::vector{sky::TextArg::plain(num(p.size))});
+    case PieceKind::Step: return sky::composeText("Step {0}", std::vector{sky::TextArg::plain(num(p.rise))});
+    case PieceKind::Mover: return sky::translate("Platform");
+    case PieceKind::Vanish: return sky::translate("Vanish");
+    case PieceKind::Spikes: return sky::translate("Spikes");
+    case PieceKind::Spinner: return sky::translate("Spinner");
+    case PieceKind::Falling: return sky::translate("Falling");
+    case PieceKind::Ground: return p.watch ? sky::translate("Watch") : "";
   }
   return "";
 }
@@ -681,14 +683,20 @@ void LevelEditor::drawGrid(float left, float width, float height) {
 void LevelEditor::refresh() {
   Session& s = session();
   const LevelDesign& d = history().design();
-  if (auto* t = nameText.get())
-    t->text = d.name + (d.proven() ? "  (finished, bot " + num(d.proof.seconds) + " s)" : "  (not checked)");
-  if (auto* t = themeText.get()) t->text = "Theme: " + d.theme;
-  if (auto* t = timeText.get()) t->text = "Time " + std::to_string(d.timeLimit) + " s";
-  if (auto* t = pieceText.get())
-    t->text = s.selected >= 0 && static_cast<std::size_t>(s.selected) < d.pieces.size()
-                  ? "Piece " + std::to_string(s.selected + 1) + ": " + describePiece(d.pieces[static_cast<std::size_t>(s.selected)])
-                  : "No piece selected (" + std::to_string(d.pieces.size()) + " pieces)";
+  using sky::TextArg;
+  if (auto* t = nameText.get()) {
+    if (d.proven()) t->setText("{0}  (finished, bot {1} s)", {TextArg::plain(d.name), TextArg::fixed(d.proof.seconds, 1)});
+    else t->setText("{0}  (not checked)", {TextArg::plain(d.name)});
+  }
+  if (auto* t = themeText.get()) t->setText("Theme: {0}", {TextArg::text(d.theme)});
+  if (auto* t = timeText.get()) t->setText("Time {0} s", {TextArg::of(d.timeLimit)});
+  if (auto* t = pieceText.get()) {
+    if (s.selected >= 0 && static_cast<std::size_t>(s.selected) < d.pieces.size())
+      t->setText("Piece {0}: {1}", {TextArg::of(s.selected + 1),
+                                     TextArg::plain(describePiece(d.pieces[static_cast<std::size_t>(s.selected)]))});
+    else
+      t->setText("No piece selected ({0} pieces)", {TextArg::of(static_cast<std::int32_t>(d.pieces.size()))});
+  }
   if (auto* t = messageText.get()) t->text = s.message;
   if (!view || !blocks) return;
 
@@ -705,7 +713,7 @@ void LevelEditor::refresh() {
     int piece;
   };
   std::vector<Item> items;
-  items.push_back({-6.0f, l.startX1, kBottomWorld, 0.0f, sky::Color::rgba(0.5f, 0.5f, 0.55f), "Start", -1});
+  items.push_back({-6.0f, l.startX1, kBottomWorld, 0.0f, sky::Color::rgba(0.5f, 0.5f, 0.55f), sky::translate("Start"), -1});
   for (std::size_t i = 0; i < d.pieces.size(); ++i) {
     const Piece& p = d.pieces[i];
     const PieceSpan& sp = l.spans[i];
@@ -724,7 +732,7 @@ void LevelEditor::refresh() {
     items.push_back({sp.x0, sp.x1, y0, y1, c, label, static_cast<int>(i)});
   }
   items.push_back({l.finishX0, l.endX, kBottomWorld, l.spans.empty() ? 0.0f : l.spans.back().top,
-                   sky::Color::rgba(0.95f, 0.95f, 0.95f), "Finish", -1});
+                   sky::Color::rgba(0.95f, 0.95f, 0.95f), sky::translate("Finish"), -1});
 
   std::size_t n = 0;
   for (const Item& it : items) {
@@ -741,7 +749,8 @@ void LevelEditor::refresh() {
     if (auto* img = o->get<sky::UiImage>()) img->color = it.color;
     if (auto* p = o->get<EditorPiece>()) p->index = it.piece;
     if (auto* b = o->get<sky::UiButton>()) b->setInteractable(it.piece >= 0);
-    if (auto* label = o->getInChildren<sky::TextLabel>()) label->text = it.label;
+    // Already in the player's language.
+    if (auto* label = o->getInChildren<sky::TextLabel>()) label->setText("{0}", {sky::TextArg::plain(it.label)});
   }
   for (; n < blockPool_.size(); ++n)
     if (auto* o = blockPool_[n].get()) o->setActive(false);

@@ -8,6 +8,7 @@
 #include "game/state/scenes.h"
 #include "platform/ads.h"
 #include "platform/scene_loader.h"
+#include "platform/text.h"
 
 namespace skyhop::editor {
 namespace {
@@ -50,11 +51,13 @@ void MyLevels::onStart() {
   Session& s = session();
   std::string text;
   if (s.outcome.ended && s.fromMyLevels)
-    text = s.outcome.won ? "Finished in " + seconds(s.outcome.seconds) + "." : "Lost. Try again!";
+    text = s.outcome.won ? sky::composeText("Finished in {0} s.", std::vector{sky::TextArg::fixed(s.outcome.seconds, 1)})
+                         : sky::translate("Lost. Try again!");
   s.outcome = {};
-  if (entries_.empty()) text = "No finished levels yet: make one, and let the bot check it.";
+  if (entries_.empty()) text = sky::translate("No finished levels yet: make one, and let the bot check it.");
   if (!problems.empty()) text += (text.empty() ? "" : " ") + std::string("Not read: ") + problems.front();
-  if (auto* m = messageText.get()) m->text = text;
+  // Put together in the player's language: nothing here changes it.
+  if (auto* m = messageText.get()) m->setText("{0}", {sky::TextArg::plain(text)});
   show();
 }
 

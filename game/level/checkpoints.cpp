@@ -1,9 +1,11 @@
 #include "game/level/checkpoints.h"
 
+#include "game/level/assist.h"
 #include "game/level/player_manager.h"
 #include "game/state/tags.h"
 #include "platform/clock.h"
 #include "platform/physics.h"
+#include "platform/player_options.h"
 
 namespace skyhop {
 
@@ -67,7 +69,9 @@ void End::onTriggerEnter(sky::Collider& other) {
   if (!other.object().compareTag(tags::kPlayer)) return;
 
   const bool h1 = shown(hearth1), h2 = shown(hearth2), h3 = shown(hearth3);
-  if (h1 && h2 && h3) {
+  if (assist::infiniteHearts()) {
+    // Back to the checkpoint with every heart kept.
+  } else if (h1 && h2 && h3) {
     hearth1->object().setActive(false);
   } else if (!h1 && h2 && h3) {
     hearth2->object().setActive(false);
@@ -95,6 +99,8 @@ void End::fadeIn() {
   sky::UiImage* f = Fade ? Fade.get() : testImage.get();
   if (!f) return;
   f->object().setActive(true);
+  // Less motion: a softer dimming instead of a cut to black.
+  if (sky::playerSettings().options().reducedMotion) f->setCanvasAlpha(kGentleFade);
   f->fadeAlpha(0.0f, kFadeDuration);
 }
 

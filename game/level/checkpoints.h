@@ -22,6 +22,7 @@ class End : public sky::Component {
  public:
   static constexpr float kFadeShown = 0.8f;
   static constexpr float kFadeDuration = 3.0f;
+  static constexpr float kGentleFade = 0.4f;  // the fade's start with reduced motion
 
   sky::Ref<sky::UiImage> hearth1, hearth2, hearth3;
   sky::Ref<sky::SceneObject> Player;

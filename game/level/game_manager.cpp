@@ -1,5 +1,6 @@
 #include "game/level/game_manager.h"
 
+#include "game/level/assist.h"
 #include "game/level/player_manager.h"
 #include "game/sound/sound_manager.h"
 #include "game/state/keys.h"
@@ -19,13 +20,13 @@ void GameManager::describe(sky::TypeBuilder<GameManager>& b) {
 void GameManager::onCreate() { instance = this; }
 
 void GameManager::onStart() {
-  if (auto* t = CoinsText.get()) t->text = std::string(kCoinsPrefix) + "0";
+  if (auto* t = CoinsText.get()) t->setText(kCoinsPattern, {sky::TextArg::of(0)});
 }
 
 void GameManager::earnCoin() {
   ++CointCount;
   if (auto* sm = SoundManager::instance.get()) sm->earnCoinVoice();
-  if (auto* t = CoinsText.get()) t->text = kCoinsPrefix + sky::numberText(CointCount);
+  if (auto* t = CoinsText.get()) t->setText(kCoinsPattern, {sky::TextArg::of(CointCount)});
   auto& store = sky::progressStore();
   store.setInt(keys::kEarnedCoin, CointCount);
   store.setInt(keys::kLosedEarnedCoin, CointCount);
@@ -40,6 +41,7 @@ bool GameManager::heartShown(std::size_t i) const {
 }
 
 void GameManager::HeartLosed() {
+  if (assist::infiniteHearts()) return;
   const bool a = heartShown(0), b = heartShown(1), c = heartShown(2);
   if (a && b && c) {
     hearts[0]->setActive(false);

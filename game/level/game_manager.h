@@ -17,6 +17,7 @@ class GameManager : public sky::Component {
  public:
   static inline sky::Ref<GameManager> instance;
   static constexpr const char* kCoinsPrefix = "Coins : ";
+  static constexpr const char* kCoinsPattern = "Coins : {0}";
   static constexpr float kHeartRoutineDelay = 0.7f;
 
   sky::Ref<sky::TextLabel> CoinsText;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/level/assist.h"
 #include "game/level/player_manager.h"
 #include "game/level/run_timer.h"
 #include "game/state/best_times.h"
@@ -261,6 +262,8 @@ void GhostRun::finish() {
   last.level = sky::sceneLoader().activeBuildIndex();
   last.won = true;
   last.timeMs = timeMs;
+  last.assisted = assist::runAssisted();
+  if (last.assisted) return;  // no best to beat, and no ghost to keep
   const std::int32_t before = bestBefore_ > 0 ? bestBefore_ : kept_ ? kept_->timeMs : 0;
   if (before > 0 && timeMs < before) {
     last.beatKept = true;

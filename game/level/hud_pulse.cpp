@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "platform/scene_object.h"
 #include "platform/ui.h"
+#include "platform/player_options.h"
 
 namespace skyhop {
 
@@ -46,13 +47,15 @@ void HudPulse::onLateFrame() {
     if (popOnChange) popAt_ = now;
     last_ = label->text;
   }
+  // Less motion: the warning colour stays, the pops and pulses go.
+  const bool still = sky::playerSettings().options().reducedMotion;
   float grow = 0.0f;
-  const float since = now - popAt_;
+  const float since = still ? -1.0f : now - popAt_;
   if (since >= 0.0f && since < kPopTime) grow = kPopGrow * std::sin(3.14159265f * since / kPopTime);
   const int n = warnAt > 0 ? numberIn(label->text) : 0;
   if (n >= 1 && n <= warnAt) {
     label->color = warnColor;
-    grow += 0.12f * (0.5f + 0.5f * std::sin(now * 2.0f * 3.14159265f * 2.0f));
+    if (!still) grow += 0.12f * (0.5f + 0.5f * std::sin(now * 2.0f * 3.14159265f * 2.0f));
   } else {
     label->color = base_;
   }

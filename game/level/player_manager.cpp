@@ -3,6 +3,7 @@
 #include <limits>
 #include <string>
 
+#include "game/level/assist.h"
 #include "game/economy/win_payout.h"
 #include "game/level/player_controller.h"
 #include "game/level/run_timer.h"
@@ -37,6 +38,8 @@ void PlayerManager::onCreate() { instance = this; }
 void PlayerManager::onStart() {
   winLevel = false;
   gameOver = false;
+  assist::beginRun();
+  timer = assist::timeLimit(timer);
   // Every way into a level takes the banner down; this keeps it down for a
   // way that forgot (it would cover the HUD and the thumb controls).
   if (auto banner = sky::adsService().lastBanner()) banner->destroy();
@@ -67,6 +70,7 @@ void PlayerManager::onStart() {
 }
 
 void PlayerManager::onFrame() {
+  assist::frame();
   const float dt = sky::gameClock().deltaTime();
   if (!gameOver && !winLevel) playTime_ += dt;
   if (gameOver) {

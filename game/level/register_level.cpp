@@ -11,11 +11,13 @@
 #include "game/level/player_manager.h"
 #include "game/level/run_timer.h"
 #include "game/level/sign.h"
+#include "game/level/thumb_controls.h"
 
 namespace skyhop {
 
 void registerLevelTypes(sky::TypeRegistry& r) {
   sky::registerComponent<PlayerManager>(r, "PlayerManager");
+  sky::registerComponent<ThumbControls>(r, "ThumbControls");
   sky::registerComponent<GameManager>(r, "GameManager");
   sky::registerComponent<CameraController>(r, "CameraController");
   sky::registerComponent<PlayerController>(r, "PlayerController");

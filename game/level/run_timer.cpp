@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "game/level/assist.h"
 #include "game/level/game_manager.h"
 #include "game/level/player_manager.h"
 #include "game/state/best_times.h"
@@ -47,7 +48,7 @@ void RunTimer::onFrame() {
     // One commit: the win, and (for the game's own levels) the marker that
     // its stars, kept in EarnedCoin since they were taken, wait to be paid.
     const bool pays = !sky::userLevelHost().playing();
-    best_times::recordWin(level, milliseconds(),
+    best_times::recordWin(level, milliseconds(), assist::runAssisted(),
                           {{last_win::kStars, gm ? gm->CointCount : 0},
                            {last_win::kStarTotal, starTotal_},
                            {keys::kWinUnpaid, pays ? 1 : sky::progressStore().getInt(keys::kWinUnpaid)},

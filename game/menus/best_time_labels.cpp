@@ -1,5 +1,6 @@
 #include "game/menus/best_time_labels.h"
 
+#include "game/level/assist.h"
 #include "game/menus/ghost_labels.h"
 #include "game/online/online_client.h"
 #include "game/state/best_times.h"
@@ -7,16 +8,32 @@
 #include "platform/store.h"
 
 namespace skyhop {
+namespace {
+
+float hundredthsOf(std::int32_t ms) { return static_cast<float>((ms < 0 ? 0 : ms) / 10) / 100.0f; }
+
+void showNewBest(sky::TextLabel& label, int level, std::int32_t best) {
+  if (const auto gain = newBestGain(level, best))
+    label.setText("Best {0}  New best! -{1} s", {sky::TextArg::runTime(best), sky::TextArg::fixed(hundredthsOf(*gain), 2)});
+  else
+    label.setText("Best {0}  New best!", {sky::TextArg::runTime(best)});
+}
+
+}  // namespace
 
 void WinTimes::onStart() {
   const std::int32_t level = sky::progressStore().getInt(keys::kNextLevel);
   const std::int32_t last = sky::progressStore().getInt(best_times::kLastWinTime);
   const std::int32_t best = best_times::of(level);
-  if (auto* t = TimeText.get()) t->text = last > 0 ? "Time " + best_times::text(last) : "";
+  if (auto* t = TimeText.get()) {
+    if (last > 0) t->setText("Time {0}", {sky::TextArg::runTime(last)});
+    else t->text = "";
+  }
   if (auto* b = BestText.get()) {
-    if (best <= 0) b->text = "";
-    else if (best == last) b->text = "Best " + best_times::text(best) + "  " + newBestText(level, last);
-    else b->text = "Best " + best_times::text(best);
+    if (assist::runAssisted() && last > 0) b->text = "Assisted run";
+    else if (best <= 0) b->text = "";
+    else if (best == last) showNewBest(*b, level, best);
+    else b->setText("Best {0}", {sky::TextArg::runTime(best)});
   }
   if (auto* p = Panel.get()) p->setActive(last > 0 || best > 0);
   level_ = level;
@@ -40,7 +57,8 @@ void WinTimes::describe(sky::TypeBuilder<WinTimes>& b) {
 void LevelBestTime::onStart() {
   const std::int32_t best = best_times::of(Index);
   if (auto* label = BestText.get()) {
-    label->text = best > 0 ? best_times::text(best) : "";
+    if (best > 0) label->setText("{0}", {sky::TextArg::runTime(best)});
+    else label->text = "";
     label->object().setActive(best > 0);
   }
   if (best <= 0) return;

@@ -32,11 +32,16 @@ std::string newBestText(std::int32_t gainMs) {
   return buf;
 }
 
-std::string newBestText(int level, std::int32_t timeMs) {
+std::optional<std::int32_t> newBestGain(int level, std::int32_t timeMs) {
   const RunOutcome& o = GhostRun::last;
   // Only the outcome of this very run: never one left from another level.
-  if (o.won && o.beatKept && o.level == level && o.timeMs == timeMs) return newBestText(o.gainMs);
-  return "New best!";
+  if (o.won && o.beatKept && o.level == level && o.timeMs == timeMs) return o.gainMs;
+  return std::nullopt;
+}
+
+std::string newBestText(int level, std::int32_t timeMs) {
+  const auto gain = newBestGain(level, timeMs);
+  return gain ? newBestText(*gain) : "New best!";
 }
 
 }  // namespace skyhop

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/component.h"
@@ -30,6 +31,8 @@ class GhostSwitch : public sky::Component {
 // hundredths truncated) when the run of `level` in `timeMs` beat the best
 // it started with, else "New best!".
 std::string newBestText(int level, std::int32_t timeMs);
+// The time gained by that run, when it beat the best it started with.
+std::optional<std::int32_t> newBestGain(int level, std::int32_t timeMs);
 std::string newBestText(std::int32_t gainMs);
 
 }  // namespace skyhop

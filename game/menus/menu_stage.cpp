@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 #include "platform/render.h"
 #include "platform/store.h"
+#include "platform/player_options.h"
 
 namespace skyhop {
 
@@ -36,6 +37,12 @@ void CameraDrift::onStart() {
 }
 
 void CameraDrift::onFrame() {
+  if (sky::playerSettings().options().reducedMotion) {
+    // Less motion: the view holds still where the scene put it.
+    object().setLocalPosition(basePosition_);
+    object().setLocalRotation(baseRotation_);
+    return;
+  }
   const float a = period > 0.0f ? std::sin(2.0f * std::numbers::pi_v<float> * sky::gameClock().time() / period) : 0.0f;
   // The vertical part runs at half the pace, so the path is a slow figure
   // rather than a line.

@@ -3,6 +3,7 @@
 #include "game/menus/basarilar_manager.h"
 #include "game/menus/best_time_labels.h"
 #include "game/menus/boot.h"
+#include "game/menus/controls_panel.h"
 #include "game/menus/ghost_labels.h"
 #include "game/menus/level_grid.h"
 #include "game/menus/level_saver.h"
@@ -11,6 +12,7 @@
 #include "game/menus/menu_stage.h"
 #include "game/menus/panel_switch.h"
 #include "game/menus/pause_keys.h"
+#include "game/menus/player_options_panel.h"
 #include "game/menus/sc_snap.h"
 #include "game/menus/settings_panel.h"
 #include "game/menus/ui_manager.h"
@@ -37,6 +39,8 @@ void registerMenuTypes(sky::TypeRegistry& r) {
   sky::registerComponent<LevelBestTime>(r, "LevelBestTime");
   sky::registerComponent<LevelSaver>(r, "LevelSaver");
   sky::registerComponent<WindowOptionsPanel>(r, "WindowOptionsPanel");
+  sky::registerComponent<PlayerOptionsPanel>(r, "PlayerOptionsPanel");
+  sky::registerComponent<ControlsPanel>(r, "ControlsPanel");
   sky::registerComponent<SettingsPanel>(r, "SettingsPanel");
   sky::registerComponent<BasarilarManager>(r, "BasarilarManager");
   sky::registerComponent<WinStars>(r, "WinStars");

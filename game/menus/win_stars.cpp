@@ -4,6 +4,7 @@
 
 #include "game/state/last_win.h"
 #include "platform/store.h"
+#include "platform/text.h"
 
 namespace skyhop {
 
@@ -16,7 +17,11 @@ void WinStars::onStart() {
   const bool known = total > 0;
   if (auto* line = Line.get()) line->setActive(known);
   if (auto* label = StarsText.get()) {
-    label->text = known ? text(sky::progressStore().getInt(last_win::kStars), total) : "";
+    if (known)
+      label->setText("Stars {0} / {1}",
+                     {sky::TextArg::of(std::clamp(sky::progressStore().getInt(last_win::kStars), 0, total)), sky::TextArg::of(total)});
+    else
+      label->text = "";
     if (!Line.get()) label->object().setActive(known);
   }
 }

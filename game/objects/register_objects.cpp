@@ -1,5 +1,6 @@
 #include "game/objects/register_objects.h"
 
+#include "game/objects/hazard_tell.h"
 #include "game/objects/mechanics.h"
 #include "game/objects/moving_plat.h"
 #include "game/objects/props.h"
@@ -8,6 +9,7 @@ namespace skyhop {
 
 void registerObjectTypes(sky::TypeRegistry& r) {
   sky::registerComponent<MovingPlat>(r, "MovingPlat");
+  sky::registerComponent<HazardTell>(r, "HazardTell");
   r.component<KinActive>("KinActive").field("KinObje", &KinActive::KinObje);
   r.component<FallDownPark>("FallDownPark").optionalField("targetDes", &FallDownPark::targetDes);
   r.component<Donen>("Donen").field("hiz", &Donen::hiz);

@@ -5,6 +5,7 @@
 
 #include "game/state/scenes.h"
 #include "platform/store.h"
+#include "platform/text.h"
 
 namespace skyhop::best_times {
 
@@ -20,10 +21,10 @@ std::int32_t of(int level) {
   return ms > 0 ? ms : 0;
 }
 
-bool recordWin(int level, std::int32_t ms, std::initializer_list<sky::ProgressStore::Value> alongside) {
+bool recordWin(int level, std::int32_t ms, bool assisted, std::initializer_list<sky::ProgressStore::Value> alongside) {
   const std::string key = keyFor(level);
   const std::int32_t best = key.empty() ? 0 : of(level);
-  const bool beaten = !key.empty() && ms > 0 && (best <= 0 || ms < best);
+  const bool beaten = !key.empty() && ms > 0 && !assisted && (best <= 0 || ms < best);
   std::vector<sky::ProgressStore::Value> values(alongside);
   values.emplace_back(kLastWinTime, ms);
   if (beaten) values.emplace_back(key, ms);
@@ -32,16 +33,8 @@ bool recordWin(int level, std::int32_t ms, std::initializer_list<sky::ProgressSt
 }
 
 std::string text(std::int32_t ms) {
-  if (ms < 0) ms = 0;
-  const std::int32_t hundredths = ms / 10;
-  const std::int32_t seconds = hundredths / 100;
-  char buf[32];
-  if (seconds < 60) {
-    std::snprintf(buf, sizeof buf, "%d.%02d s", seconds, hundredths % 100);
-  } else {
-    std::snprintf(buf, sizeof buf, "%d:%02d.%02d", seconds / 60, seconds % 60, hundredths % 100);
-  }
-  return buf;
+  const sky::TextArg t[] = {sky::TextArg::runTime(ms)};
+  return sky::composeEnglish("{0}", t);
 }
 
 }  // namespace skyhop::best_times

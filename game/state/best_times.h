@@ -23,10 +23,11 @@ std::int32_t of(int level);
 
 // A win of `level` in `ms`: stores it as the last win time and, when it
 // beats the stored best (or there is none), as the new best. Returns
-// whether it is a new best. Times of 0 or less are not kept as a best.
-// `alongside` is written in the same commit, so that a crash keeps all of
-// the win or none of it.
-bool recordWin(int level, std::int32_t ms, std::initializer_list<sky::ProgressStore::Value> alongside = {});
+// whether it is a new best. Times of 0 or less are not kept as a best, nor
+// is any time of an assisted run. `alongside` is written in the same
+// commit, so that a crash keeps all of the win or none of it.
+bool recordWin(int level, std::int32_t ms, bool assisted = false,
+               std::initializer_list<sky::ProgressStore::Value> alongside = {});
 
 // "12.34 s" below a minute, "1:05.32" from a minute on (hundredths,
 // truncated).

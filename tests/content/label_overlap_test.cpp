@@ -1,5 +1,6 @@
-// Every scene of the roster, laid out on a landscape, a tall phone and a
-// wide phone screen: no visible text is smaller than the eye reads on that
+// Every scene of the roster, in every language (and with larger text), laid
+// out on a landscape, a tall phone and a wide phone screen: every text shown
+// has a translation, no visible text is smaller than the eye reads on that
 // screen, no nearly solid panel lets what lies below show through, no two
 // visible text labels (with their icons) overlap,
 // no button or picture peeks out from under the edge of a solid panel, and
@@ -25,6 +26,7 @@
 #include "engine/loop/settings.h"
 #include "engine/render/font.h"
 #include "engine/render/label_layout.h"
+#include "engine/scene/language.h"
 #include "engine/ui/ui_screen.h"
 #include "engine/ui/ui_tree.h"
 #include "game/level/player_manager.h"
@@ -35,6 +37,8 @@
 #include "game/state/keys.h"
 #include "game/state/scenes.h"
 #include "platform/ads.h"
+#include "platform/player_options.h"
+#include "platform/text.h"
 #include "platform/ui.h"
 #include "tests/support/player_made_level.h"
 #include "tests/support/test_runtime.h"
@@ -248,8 +252,18 @@ bool bannerUp() {
   return b && !b->isDestroyed();
 }
 
-TEST(GameScenesLayout, NoTwoVisibleLabelsOverlapOnAnyScreen) {
+struct Look {
+  const char* language;
+  bool largeText;
+  bool leftHandedLarge = false;  // the thumb controls mirrored and at 150 %
+};
+
+class GameScenesLayout : public testing::TestWithParam<Look> {};
+
+TEST_P(GameScenesLayout, NoTwoVisibleLabelsOverlapOnAnyScreen) {
   if (!sky::render::Font::shared()) GTEST_SKIP() << "no UI font on this machine";
+  const Look look = GetParam();
+  std::vector<std::string> untranslated;
   sky::registerEngineTypes();
   skyhop::registerGameTypes();
   // Screens, with the smallest text each must show: a desktop window, a
@@ -284,6 +298,13 @@ TEST(GameScenesLayout, NoTwoVisibleLabelsOverlapOnAnyScreen) {
     rt.addSystem(std::move(ads));
     sky::ui::setScreenPixels(px);  // a headless runtime starts on the reference screen
     sky::ui::setTouchControlsShown(true);  // as on a phone: the thumb controls are up
+    sky::PlayerOptions options = sky::playerSettings().options();
+    options.language = look.language;
+    options.largeText = look.largeText;
+    options.leftHanded = look.leftHandedLarge;
+    options.controlSize = look.leftHandedLarge ? 150 : 100;
+    sky::playerSettings().setOptions(options);
+    sky::recordUntranslated(&untranslated);
     const int count = rt.scenes().sceneCount();
     // Every scene of the roster, then a player-made level.
     for (int i = 0; i <= count; ++i) {
@@ -338,6 +359,22 @@ TEST(GameScenesLayout, NoTwoVisibleLabelsOverlapOnAnyScreen) {
   sky::ui::setScreenPixels({1280, 720});
   sky::ui::setTouchControlsShown(false);
   for (const auto& f : faults) ADD_FAILURE() << f;
+  for (const auto& t : untranslated) ADD_FAILURE() << look.language << ": \"" << t << "\" is shown untranslated";
 }
+
+std::vector<Look> looks() {
+  std::vector<Look> out;
+  for (const char* code : sky::languages()) out.push_back({code, false});
+  // The longest words with larger text.
+  for (const char* code : {"en", "de", "fr"}) out.push_back({code, true});
+  out.push_back({"de", false, true});
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLanguage, GameScenesLayout, testing::ValuesIn(looks()), [](const auto& info) {
+  std::string name = info.param.language;
+  std::erase(name, '-');
+  return name + (info.param.largeText ? "LargeText" : "") + (info.param.leftHandedLarge ? "LeftHandedLargeControls" : "");
+});
 
 }  // namespace

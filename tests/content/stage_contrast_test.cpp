@@ -1,7 +1,9 @@
 // Every stage keeps what the runner stands on, and what hurts, readable
 // against the drop behind and below it (the night stage too): a luminance
 // contrast of at least 3:1 between each ledge, platform and hazard colour
-// and the stage's drop colour. The hero's outline stands out from every
+// and the stage's drop colour, for full colour vision and as seen with each
+// of the three colour-vision deficiencies; with the colour-safe look every
+// hazard shows its pattern tell as well. The hero's outline stands out from every
 // ground. Each level of a stage has a face of its own: a landmark no other
 // level of the stage has, the sky changing across the stage, and a finale
 // with the stage's own sky and fireworks at the finish.
@@ -16,20 +18,46 @@
 
 #include "engine/app/engine_types.h"
 #include "engine/loop/runtime.h"
+#include "game/objects/hazard_tell.h"
 #include "game/register.h"
+#include "platform/player_options.h"
 #include "platform/render.h"
 #include "platform/scene_object.h"
 #include "tests/support/test_runtime.h"
 
 namespace {
 
-float luminance(sky::Color c) {
-  auto lin = [](float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
-  return 0.2126f * lin(c.r) + 0.7152f * lin(c.g) + 0.0722f * lin(c.b);
+float linear(float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); }
+
+// Full vision, and the three dichromacies at full severity: the linear-RGB
+// simulation matrices of Machado, Oliveira and Fernandes (2009).
+enum class Vision { kFull, kProtanopia, kDeuteranopia, kTritanopia };
+constexpr Vision kVisions[] = {Vision::kFull, Vision::kProtanopia, Vision::kDeuteranopia, Vision::kTritanopia};
+const char* nameOf(Vision v) {
+  switch (v) {
+    case Vision::kFull: return "full colour vision";
+    case Vision::kProtanopia: return "protanopia";
+    case Vision::kDeuteranopia: return "deuteranopia";
+    case Vision::kTritanopia: return "tritanopia";
+  }
+  return "";
 }
 
-float contrast(sky::Color a, sky::Color b) {
-  const float la = luminance(a), lb = luminance(b);
+float luminance(sky::Color c, Vision v = Vision::kFull) {
+  static constexpr float m[4][3][3] = {
+      {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+      {{0.152286f, 1.052583f, -0.204868f}, {0.114503f, 0.786281f, 0.099216f}, {-0.003882f, -0.048116f, 1.051998f}},
+      {{0.367322f, 0.860646f, -0.227968f}, {0.280085f, 0.672501f, 0.047413f}, {-0.011820f, 0.042940f, 0.968881f}},
+      {{1.255528f, -0.076749f, -0.178779f}, {-0.078411f, 0.930809f, 0.147602f}, {0.004733f, 0.691367f, 0.303900f}}};
+  const float in[3] = {linear(c.r), linear(c.g), linear(c.b)};
+  const auto& k = m[static_cast<int>(v)];
+  float out[3];
+  for (int i = 0; i < 3; ++i) out[i] = std::clamp(k[i][0] * in[0] + k[i][1] * in[1] + k[i][2] * in[2], 0.0f, 1.0f);
+  return 0.2126f * out[0] + 0.7152f * out[1] + 0.0722f * out[2];
+}
+
+float contrast(sky::Color a, sky::Color b, Vision v = Vision::kFull) {
+  const float la = luminance(a, v), lb = luminance(b, v);
   return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
 }
 
@@ -70,13 +98,20 @@ TEST_F(StageLooks, LedgesPlatformsAndHazardsStandOutFromTheDrop) {
     int checked = 0;
     for (const auto& obj : rt().scene()->objects()) {
       // The part itself or, for looks kept on a child, its nearest named parent.
+      // A tell's cells are a pattern: one light, one dark (checked below).
       const sky::SceneObject* named = obj.get();
-      while (named && !mustRead(named->name())) named = named->parent();
-      if (!named) continue;
+      bool inTell = false;
+      while (named && !mustRead(named->name())) {
+        inTell = inTell || named->name() == "Tell";
+        named = named->parent();
+      }
+      if (!named || inTell) continue;
       const auto* shape = obj->get<sky::ShapeRenderer>();
       if (!shape || std::min(shape->size.x, shape->size.y) < 0.1f) continue;  // thin trims and bands may blend in
       ++checked;
-      EXPECT_GE(contrast(shape->color, env->depthColor), 3.0f) << obj->name() << " under " << named->name();
+      for (Vision v : kVisions)
+        EXPECT_GE(contrast(shape->color, env->depthColor, v), 3.0f)
+            << obj->name() << " under " << named->name() << " with " << nameOf(v);
     }
     EXPECT_GT(checked, 10);
   }
@@ -143,6 +178,57 @@ TEST_F(StageLooks, EachLevelHasItsOwnFaceAndTheHeroStandsOut) {
       EXPECT_NE(skyOf(*rt().scene()), finaleSky[stage]) << "level " << n << " has its finale's sky";
     }
   }
+}
+
+// The colour-safe look over all thirty levels: every hazard shows its tell,
+// a pattern whose cells stand apart from each other and from the drop in
+// every colour vision, so that a hazard never reads by its colour alone.
+TEST(ColourSafeLook, EveryHazardShowsAPatternTellOnEveryLevel) {
+  sky::registerEngineTypes();
+  skyhop::registerGameTypes();
+  sky::RuntimeOptions o;
+  o.headless = true;
+  sky::Runtime rt(o);
+  std::string err;
+  ASSERT_TRUE(rt.init(&err)) << err;
+  int hazards = 0;
+  for (const bool safe : {false, true}) {
+    sky::PlayerOptions opt = sky::playerSettings().options();
+    opt.colourSafe = safe;
+    sky::playerSettings().setOptions(opt);
+    for (int n = 1; n <= 30; ++n) {
+      SCOPED_TRACE("level " + std::to_string(n) + (safe ? " colour-safe" : ""));
+      std::vector<sky::LoadError> errors;
+      ASSERT_TRUE(rt.openFirst(n, errors)) << skytest::errorsText(errors);
+      rt.frame();
+      const sky::Environment* env = nullptr;
+      for (const auto& obj : rt.scene()->objects())
+        if (auto* e = obj->get<sky::Environment>()) env = e;
+      ASSERT_NE(env, nullptr);
+      for (const auto& obj : rt.scene()->objects()) {
+        const std::string& name = obj->name();
+        if (name.rfind("Spikes", 0) != 0 && name.rfind("Spinner", 0) != 0 && name.rfind("FallingBlock", 0) != 0) continue;
+        const auto* tell = obj->get<skyhop::HazardTell>();
+        ASSERT_NE(tell, nullptr) << name;
+        const sky::SceneObject* t = obj->find("Tell");
+        ASSERT_NE(t, nullptr) << name;
+        EXPECT_EQ(t->activeInHierarchy(), safe) << name;
+        if (!safe) continue;
+        ++hazards;
+        std::vector<sky::Color> cells;
+        for (const sky::SceneObject* c : t->children())
+          if (const auto* shape = c->get<sky::ShapeRenderer>()) cells.push_back(shape->color);
+        ASSERT_GE(cells.size(), 2u) << name;
+        for (Vision v : kVisions) {
+          for (std::size_t i = 1; i < cells.size(); ++i)
+            EXPECT_GE(contrast(cells[i - 1], cells[i], v), 3.0f) << name << " with " << nameOf(v);
+          const float best = std::max(contrast(cells[0], env->depthColor, v), contrast(cells[1], env->depthColor, v));
+          EXPECT_GE(best, 3.0f) << name << " against the drop with " << nameOf(v);
+        }
+      }
+    }
+  }
+  EXPECT_GT(hazards, 30);
 }
 
 }  // namespace

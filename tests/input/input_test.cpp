@@ -14,6 +14,7 @@
 
 #include "engine/loop/sdl_events.h"
 #include "engine/loop/settings.h"
+#include "engine/systems/user_settings.h"
 #include "engine/input/gamepad_mappings.h"
 #include "engine/input/input_script.h"
 #include "engine/input/input_system.h"
@@ -564,6 +565,48 @@ TEST_F(Input, GameBinaryReplaysItsRecordingToTheSameState) {
   GameRun bad = runGame(common + store("d.db") + " --record " + (dir.path() / "no/such/dir/r.txt").string());
   EXPECT_EQ(bad.status, 2);
   EXPECT_NE(bad.out.find("r.txt: cannot write the input recording"), std::string::npos) << bad.out;
+}
+
+// A key bound in the settings panel's controls: pressed once the row is
+// chosen, saved in the player's file, read back at the next start, and it
+// plays there while the old key no longer does.
+TEST_F(Input, AKeyReboundInTheSettingsPanelSurvivesARestartAndPlays) {
+  const std::string env = "XDG_CONFIG_HOME=" + (dir.path() / "cfg").string() + " ";
+  const std::string file = (dir.path() / "cfg/skyhop/settings.json").string();
+  const std::string keys = "Canvas/SettingsPanel/OptionsPanel/KeysPanel/";
+  const std::string script = dir.write(
+      "bind.txt", "scene MainMenu\n+2 click Canvas/Settings\n+2 click Canvas/SettingsPanel/Options\n"
+                  "+2 click Canvas/SettingsPanel/OptionsPanel/Controls\n+2 click " + keys + "JumpKey\n+2 key K\n"
+                  "+2 click " + keys + "LeftKey\n+2 key Escape\n");  // Escape keeps the old key
+  const skytest::GameRun r =
+      skytest::runGame("--headless --input " + script + " --store " + (dir.path() / "p.db").string(), env);
+  ASSERT_EQ(r.status, 0) << r.out;
+  std::ifstream in(file);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  const nlohmann::json saved = nlohmann::json::parse(ss.str());
+  EXPECT_EQ(saved["bindings"]["buttons"]["Jump"]["keys"], nlohmann::json::parse(R"(["K"])"));
+  EXPECT_EQ(saved["bindings"]["axes"]["Horizontal"]["negative"], nlohmann::json::parse(R"(["Left", "A"])"));
+
+  std::vector<std::string> warnings;
+  std::string err;
+  const auto settings = sky::loadRunSettings({"", file, false}, &warnings, &err);
+  ASSERT_TRUE(settings) << err;
+  EXPECT_TRUE(warnings.empty());
+  auto rt = withDevices(*settings);
+  rt->frame();
+  auto& vin = sky::VirtualInput::instance();
+  send(keyEvent(SDLK_k, true));
+  rt->frame();
+  EXPECT_TRUE(vin.button("Jump"));
+  send(keyEvent(SDLK_k, false));
+  send(keyEvent(SDLK_SPACE, true));
+  rt->frame();
+  EXPECT_FALSE(vin.button("Jump")) << "Space no longer jumps";
+  send(keyEvent(SDLK_SPACE, false));
+  send(keyEvent(SDLK_LEFT, true));
+  rt->frame();
+  EXPECT_EQ(vin.axis("Horizontal"), -1.0f);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "game/level/ghost_run.h"
 #include "game/menus/ghost_labels.h"
 #include "platform/animation.h"
+#include "platform/player_options.h"
 #include "tests/economy/econ_rig.h"
 #include "tests/level/level_rig.h"
 #include "tests/support/run_game.h"
@@ -167,6 +168,39 @@ TEST(BestRun, OnlyAFasterWinReplacesTheKeptRun) {
   EXPECT_TRUE(GhostRun::last.beatKept);
   EXPECT_EQ(GhostRun::last.gainMs, 20000 - GhostRun::last.timeMs);
   EXPECT_EQ(empty.kept().timeMs, GhostRun::last.timeMs);
+}
+
+// A run with an assist wins and pays as usual but is kept as no best time
+// and no ghost; the extra time gives the level half its limit more.
+TEST(BestRun, AnAssistedRunKeepsNoBestTimeAndNoGhost) {
+  TempFiles f;
+  const Trace plain = play(solution(), 60.0f, f.files);
+  ASSERT_EQ(plain.endScene, "WinScene");
+  const std::string kept = f.bytes();
+  const std::int32_t best = plain.store.at("BestTime1");
+
+  TempFiles none;
+  const Trace assisted = play(delayed("0.5"), 60.0f, none.files, 20.0f, [](leveltest::LevelRig&) {
+    sky::PlayerOptions o = sky::playerSettings().options();
+    o.extraTime = true;
+    sky::playerSettings().setOptions(o);
+  });
+  ASSERT_EQ(assisted.endScene, "WinScene");
+  EXPECT_TRUE(GhostRun::last.won);
+  EXPECT_TRUE(GhostRun::last.assisted);
+  EXPECT_FALSE(GhostRun::last.beatKept);
+  EXPECT_EQ(assisted.store.count("BestTime1"), 0u) << "no best time";
+  EXPECT_GT(assisted.store.at("LastWinTime"), 0) << "the win scene still shows the time";
+  EXPECT_EQ(none.bytes(), "") << "no ghost";
+  ASSERT_FALSE(plain.timer.empty());
+  ASSERT_FALSE(assisted.timer.empty());
+  EXPECT_NEAR(assisted.timer.front(), (plain.timer.front() + 1.0f / 60.0f) * 1.5f - 1.0f / 60.0f, 0.05f);
+
+  // And with the assist off again, the next win is kept as before.
+  const Trace after = play(solution(), 60.0f, f.files);
+  EXPECT_FALSE(GhostRun::last.assisted);
+  EXPECT_EQ(after.store.at("BestTime1"), best);
+  EXPECT_EQ(f.bytes(), kept);
 }
 
 TEST(BestRun, NewBestTextShowsHundredthsTruncated) {

@@ -14,6 +14,7 @@
 #include "engine/ui/layout.h"
 #include "engine/ui/ui_screen.h"
 #include "game/register.h"
+#include "platform/player_options.h"
 #include "platform/ui.h"
 #include "tests/support/run_game.h"
 #include "tests/support/test_runtime.h"
@@ -79,6 +80,63 @@ TEST(PhoneScreen, ThumbControlsKeepTheirSizeHeldEitherWayAndStayApart) {
     // Left and right leave a gap between them, and the jump is well clear.
     EXPECT_GT(boxes[1].min.x - boxes[0].max.x, 0.1f * boxes[0].size().x);
     EXPECT_GT(boxes[2].min.x - boxes[1].max.x, boxes[2].size().x * 0.5f);
+  }
+  sky::installStore(nullptr);
+  sky::ui::setScreenPixels({1280, 720});
+}
+
+// Left-handed and at 150 %: the jump moves to the left edge, the arrows to
+// the right in their order, all of them half as big again (on an upright
+// phone as much bigger as leaves them apart) and on screen.
+TEST(PhoneScreen, ThumbControlsMirrorAndGrowForThePlayer) {
+  sky::registerEngineTypes();
+  skyhop::registerGameTypes();
+  sky::MemoryStore store;
+  sky::installStore(&store);
+  for (const sky::Vec2 px : {sky::Vec2(1280, 720), sky::Vec2(720, 1280)}) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(px.x)) + "x" + std::to_string(static_cast<int>(px.y)));
+    sky::RuntimeOptions o;
+    o.headless = true;
+    sky::Runtime rt(o);
+    std::string err;
+    ASSERT_TRUE(rt.init(&err)) << err;
+    sky::ui::setScreenPixels(px);
+    std::vector<sky::LoadError> errors;
+    ASSERT_TRUE(rt.openFirst("Level21", errors)) << skytest::errorsText(errors);
+    rt.frame();
+    auto boxesNow = [&] {
+      std::vector<PixelBox> b;
+      for (const char* path : {"Canvas/Left", "Canvas/Right", "Canvas/Jump"}) b.push_back(onScreen(*sky::findObject(path), px));
+      return b;
+    };
+    const std::vector<PixelBox> before = boxesNow();
+    sky::PlayerOptions opt = sky::playerSettings().options();
+    opt.leftHanded = true;
+    opt.controlSize = 150;
+    sky::playerSettings().setOptions(opt);
+    rt.frame();  // follows in the next frame, paused or not
+    const std::vector<PixelBox> b = boxesNow();
+    const float grown = b[0].size().x / before[0].size().x;
+    EXPECT_NEAR(grown, px.x > px.y ? 1.5f : 1.25f, 0.02f);
+    for (std::size_t i = 0; i < 3; ++i) {
+      EXPECT_NEAR(b[i].size().x, before[i].size().x * grown, 0.5f) << i;
+      EXPECT_GE(b[i].min.x, 0.0f) << i;
+      EXPECT_LE(b[i].max.x, px.x) << i;
+      EXPECT_GE(b[i].min.y, 0.0f) << i;
+    }
+    EXPECT_LT(b[2].max.x + b[2].size().x * 0.45f, b[0].min.x) << "the jump on the left, well clear";
+    EXPECT_GT(b[1].min.x - b[0].max.x, 0.1f * b[0].size().x) << "left still left of right, apart";
+    EXPECT_NEAR(px.x - b[1].max.x, before[0].min.x * grown, 1.0f) << "as far in from the edge as the left arrow was";
+    // And back.
+    opt.leftHanded = false;
+    opt.controlSize = 100;
+    sky::playerSettings().setOptions(opt);
+    rt.frame();
+    const std::vector<PixelBox> again = boxesNow();
+    for (std::size_t i = 0; i < 3; ++i) {
+      EXPECT_NEAR(again[i].min.x, before[i].min.x, 0.5f) << i;
+      EXPECT_NEAR(again[i].size().x, before[i].size().x, 0.5f) << i;
+    }
   }
   sky::installStore(nullptr);
   sky::ui::setScreenPixels({1280, 720});

@@ -46,6 +46,9 @@ class Robustness : public ::testing::Test {
     ASSERT_TRUE(rt.init(&err)) << err;
     sky::CliOptions cli;
     cli.headless = true;
+    // Random presses in the settings panels must not reach the player's file
+    // that every other test's game reads.
+    cli.settings = "robustness-run.json";
     ASSERT_TRUE(sky::installSystems(rt, cli, nullptr, &err)) << err;
     sky::SeededRandom rnd(seed);
     const int count = rt.scenes().sceneCount();

@@ -222,6 +222,48 @@ TEST_F(UiPointer, TouchControlsHoldAxesAndButtonsPerFinger) {
   EXPECT_EQ(in.axis("Horizontal"), 0.0f);
 }
 
+// Hold to run: a tap latches an arrow until the next tap on it; a tap on the
+// other arrow turns round; a latched control switched off lets go.
+TEST_F(UiPointer, LatchingControlsHoldFromOneTapToTheNext) {
+  open(R"({"objects": [)" + probes({"pressed", "released"}) + R"(,
+    {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+      {"name": "Left", "components": [)" + rect(120, 120, -500, -250) +
+       R"(, {"type": "UiImage"}, {"type": "TouchControl", "axis": "Horizontal", "axisValue": -1, "latch": true}]},
+      {"name": "Right", "components": [)" + rect(120, 120, -350, -250) +
+       R"(, {"type": "UiImage"}, {"type": "TouchControl", "axis": "Horizontal", "axisValue": 1, "latch": true,
+          "onPress": [{"target": "Probes/pressed", "component": "Probe", "op": "poke"}],
+          "onRelease": [{"target": "Probes/released", "component": "Probe", "op": "poke"}]}]}]}]})");
+  auto& in = sky::VirtualInput::instance();
+  take();
+  auto tap = [&](int id, Vec2 p) {
+    press(id, p, true);
+    rt->frame();
+    release(id, p);
+    rt->frame();
+  };
+  const Vec2 left = at(-500, -250), right = at(-350, -250);
+  tap(0, right);
+  EXPECT_EQ(in.axis("Horizontal"), 1.0f) << "still running after the finger is up";
+  EXPECT_TRUE(comp<sky::TouchControl>("Canvas/Right")->held());
+  for (int i = 0; i < 30; ++i) rt->frame();
+  EXPECT_EQ(in.axis("Horizontal"), 1.0f);
+  tap(1, left);
+  EXPECT_EQ(in.axis("Horizontal"), -1.0f) << "the other arrow turns round";
+  EXPECT_FALSE(comp<sky::TouchControl>("Canvas/Right")->held());
+  tap(2, left);
+  EXPECT_EQ(in.axis("Horizontal"), 0.0f) << "a second tap stops";
+  EXPECT_EQ(pokes(), (std::vector<std::string>{"pressed:poke", "released:poke"}));
+  tap(3, right);
+  obj("Canvas/Right")->setActive(false);
+  rt->frame();
+  EXPECT_EQ(in.axis("Horizontal"), 0.0f) << "switched off: let go";
+  // Latching off again: a hold is a hold.
+  obj("Canvas/Right")->setActive(true);
+  comp<sky::TouchControl>("Canvas/Right")->latch = false;
+  tap(4, right);
+  EXPECT_EQ(in.axis("Horizontal"), 0.0f);
+}
+
 }  // namespace
 
 namespace {
