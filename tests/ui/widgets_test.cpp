@@ -202,7 +202,7 @@ TEST(UiTextCountUp, TheScreenCountsToTheNumberTheTextHolds) {
   plain.text = "12";
   plain.onCreate();
   plain.text = "99";
-  EXPECT_EQ(&plain.shownText(0.0f), &plain.text);
+  EXPECT_EQ(plain.shownText(0.0f), "99");
 }
 
 }  // namespace
