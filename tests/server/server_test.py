@@ -341,7 +341,9 @@ class ServerSuite(unittest.TestCase):
             json.dump({"online": {"enabled": True, "server": self.server.url, "name": name}}, f)
         with open(os.path.join(SOLUTIONS, "level_03.stars.txt")) as f:
             script = f.read()
-        script += ("scene WinScene\n+1.5s click Canvas/Leaderboard\n+1.5s click Canvas/Board/Race\n"
+        # The board's answer comes from a server that other tests keep busy:
+        # give it time before the race button is pressed.
+        script += ("scene WinScene\n+1.5s click Canvas/Leaderboard\n+6s click Canvas/Board/Race\n"
                    "scene Level03\n+0.5s hold Horizontal 0\n")
         with open(os.path.join(d, "script.txt"), "w") as f:
             f.write(script)
