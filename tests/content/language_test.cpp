@@ -6,7 +6,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <regex>
 #include <set>
 #include <string>
 
@@ -33,9 +32,13 @@ const sky::Catalogue& catalogue(const char* code) {
 
 std::multiset<std::string> placeholders(const std::string& s) {
   std::multiset<std::string> out;
-  static const std::regex re(R"(\{[0-9]+\})");
-  for (auto it = std::sregex_iterator(s.begin(), s.end(), re); it != std::sregex_iterator(); ++it)
-    out.insert(it->str());
+  // Every "{N}": scanned by hand, since std::regex trips a false warning in
+  // the sanitizer build.
+  for (std::size_t at = s.find('{'); at != std::string::npos; at = s.find('{', at + 1)) {
+    std::size_t end = at + 1;
+    while (end < s.size() && s[end] >= '0' && s[end] <= '9') ++end;
+    if (end > at + 1 && end < s.size() && s[end] == '}') out.insert(s.substr(at, end - at + 1));
+  }
   return out;
 }
 
