@@ -26,6 +26,7 @@ bool toInt(const std::string& s, int& out) {
 const char* scriptOpName(ScriptOp op) {
   switch (op) {
     case ScriptOp::Scene: return "scene";
+    case ScriptOp::Shown: return "shown";
     case ScriptOp::Hold: return "hold";
     case ScriptOp::Down: return "down";
     case ScriptOp::Up: return "up";
@@ -84,6 +85,10 @@ std::optional<std::vector<ScriptCommand>> parseInputScript(const std::string& te
     if (cmd == "scene") {
       if (!need(1, "scene NAME")) return std::nullopt;
       c.op = ScriptOp::Scene;
+      c.name = arg(0);
+    } else if (cmd == "shown") {
+      if (!need(1, "shown PATH")) return std::nullopt;
+      c.op = ScriptOp::Shown;
       c.name = arg(0);
     } else if (cmd == "hold") {
       if (!need(2, "hold AXIS VALUE")) return std::nullopt;

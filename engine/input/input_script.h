@@ -4,6 +4,7 @@
 // a pause does not stall the script).
 //
 //   scene NAME            wait until scene NAME is active
+//   shown PATH            wait until the object at PATH is active in it
 //   hold AXIS VALUE       set a virtual axis until changed
 //   down BUTTON / up BUTTON
 //   tap BUTTON            down this frame, up the next
@@ -20,14 +21,14 @@
 
 namespace sky {
 
-enum class ScriptOp { Scene, Hold, Down, Up, Tap, Key, Click, Drag, Touch, Ad };
+enum class ScriptOp { Scene, Shown, Hold, Down, Up, Tap, Key, Click, Drag, Touch, Ad };
 
 struct ScriptCommand {
   int line = 0;        // 1-based line in the file
   int waitFrames = 0;  // the "+N" prefix
   float waitSeconds = -1.0f;  // the "+Ts" prefix; below 0 when the wait is in frames
   ScriptOp op = ScriptOp::Scene;
-  std::string name;    // scene, axis, button, key, path or ad action
+  std::string name;    // scene, path, axis, button, key, path or ad action
   std::string word;    // touch: "down" or "up"
   float value = 0.0f;  // hold VALUE
   float dx = 0.0f, dy = 0.0f;

@@ -1,5 +1,6 @@
 #include "engine/input/script_player.h"
 
+#include "engine/core/scene.h"
 #include "engine/loop/runtime.h"
 #include "platform/clock.h"
 
@@ -35,6 +36,13 @@ void ScriptPlayer::pollInput(Runtime& rt) {
     if (c.op == ScriptOp::Scene) {
       if (rt.scenes().activeName() != c.name) return;  // wait for it
       carrySeconds_ = 0.0;  // a new scene starts the count afresh
+    } else if (c.op == ScriptOp::Shown) {
+      // For what appears when an answer arrives (a server's, a loader's),
+      // which no fixed wait can promise.
+      Scene* scene = rt.scene();
+      SceneObject* o = scene ? scene->find(c.name) : nullptr;
+      if (!o || !o->activeInHierarchy()) return;
+      carrySeconds_ = 0.0;
     } else {
       auto h = handlers_.find(c.op);
       std::string why;

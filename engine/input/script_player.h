@@ -1,5 +1,5 @@
 // Plays an input script, one line at a time, at the input stage of each
-// frame. `scene` lines are handled here; every other command goes to the
+// frame. `scene` and `shown` lines (waits) are handled here; every other command goes to the
 // handler registered for it (virtual input, UI pointer, ads).
 #pragma once
 

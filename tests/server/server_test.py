@@ -342,8 +342,8 @@ class ServerSuite(unittest.TestCase):
         with open(os.path.join(SOLUTIONS, "level_03.stars.txt")) as f:
             script = f.read()
         # The board's answer comes from a server that other tests keep busy:
-        # give it time before the race button is pressed.
-        script += ("scene WinScene\n+1.5s click Canvas/Leaderboard\n+6s click Canvas/Board/Race\n"
+        # the race button is pressed once the answer has shown it.
+        script += ("scene WinScene\n+1.5s click Canvas/Leaderboard\nshown Canvas/Board/Race\n+0.2s click Canvas/Board/Race\n"
                    "scene Level03\n+0.5s hold Horizontal 0\n")
         with open(os.path.join(d, "script.txt"), "w") as f:
             f.write(script)

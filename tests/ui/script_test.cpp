@@ -1,4 +1,4 @@
-// The click, drag and touch input-script commands and their errors.
+// The click, drag, touch and shown input-script commands and their errors.
 #include "engine/core/virtual_input.h"
 #include "tests/ui/ui_fixture.h"
 
@@ -78,6 +78,18 @@ TEST_F(UiScript, BadTargetsStopTheRunWithStatusTwoAndAReason) {
     EXPECT_EQ(rt->exitStatus(), 2);
     EXPECT_EQ(player->failure().rfind(c.reason, 0), 0u) << player->failure();
   }
+}
+
+TEST_F(UiScript, ShownWaitsForTheObjectAndTheLinesAfterItWaitToo) {
+  open(kScene, "shown Canvas/Hidden\nclick Canvas/Play\n");
+  rt->runFrames(5);
+  EXPECT_EQ(count("p:poke"), 0);
+  EXPECT_FALSE(player->finished());
+  EXPECT_EQ(rt->exitStatus(), 0);
+  rt->scene()->find("Canvas/Hidden")->setActive(true);
+  rt->frame();
+  EXPECT_EQ(count("p:poke"), 1);
+  EXPECT_TRUE(player->finished());
 }
 
 TEST_F(UiScript, InputTakenByAFullScreenAdClicksNothing) {
