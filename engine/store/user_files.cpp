@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/core/test_hooks.h"
 #include "engine/scene/assets.h"
 
 #if defined(__EMSCRIPTEN__)
@@ -32,16 +33,6 @@ namespace {
 UserFiles* gFiles = nullptr;
 
 bool safeFolder(std::string_view folder) { return safeFileName(folder); }
-
-// SKYHOP_CRASH_IN_FILE_WRITE=N kills the game after N bytes of the next
-// temporary file, for crash tests; -1 when unset.
-long crashPoint() {
-  const char* v = std::getenv("SKYHOP_CRASH_IN_FILE_WRITE");
-  if (!v || !*v) return -1;
-  long n = -1;
-  const auto r = std::from_chars(v, v + std::strlen(v), n);
-  return r.ec == std::errc() && n >= 0 ? n : -1;
-}
 
 bool writeAll(int fd, std::string_view bytes, long crashAt) {
   std::size_t done = 0;
@@ -137,7 +128,7 @@ bool DiskUserFiles::write(std::string_view folder, std::string_view name, std::s
     *error = path + ": cannot write the file (" + std::strerror(errno) + ")";
     return false;
   }
-  const bool ok = writeAll(fd, text, crashPoint()) && ::fsync(fd) == 0;
+  const bool ok = writeAll(fd, text, test_hooks::crashInFileWrite()) && ::fsync(fd) == 0;
   const int savedErrno = errno;
   if (::close(fd) != 0 || !ok) {
     *error = path + ": cannot write the file (" + std::strerror(ok ? errno : savedErrno) + ")";

@@ -375,7 +375,8 @@ TEST(BestRun, KillingTheGameWhileItKeepsARunLeavesTheOldOneIntact) {
   const std::string fast = std::string(SKYHOP_SOURCE_DIR) + "/assets/levels/solutions/level_01.txt";
   auto run = [&](const std::string& script) {
     return skytest::runGame("--headless --scene Level01 --input " + script +
-                            " --until-scene WinScene --frames 2000 --store " + store);
+                                " --until-scene WinScene --frames 2000 --store " + store,
+                            "", skytest::kHookedGame);
   };
   ASSERT_EQ(run(slow).status, 0);
   sky::DiskUserFiles files(dir.path().string());
