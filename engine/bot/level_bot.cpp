@@ -102,7 +102,7 @@ void LevelBot::pollInput(Runtime& rt) {
       pendingLand_ = airborne_ = false;
     }
   }
-  if (rules_.traceEvery > 0 && frame_ % rules_.traceEvery == 0) {
+  if (traceEvery_ > 0 && frame_ % traceEvery_ == 0) {
     // and what the next wait watches, as it reads it
     float watched = 0.0f;
     if (next_ < cues_.size() && cues_[next_].action == "wait")

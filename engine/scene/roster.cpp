@@ -44,14 +44,22 @@ std::optional<Roster> Roster::load(const std::string& path, std::string* error) 
       r.layers_[it.key()] = it.value().get<int>();
     }
   }
+  if (doc.contains("fallback")) {
+    const auto& f = doc["fallback"];
+    if (!f.is_string() || r.indexOf(f.get<std::string>()) < 0)
+      return fail("/fallback: expected the name of a listed scene");
+    r.fallback_ = f.get<std::string>();
+  }
   for (auto it = doc.begin(); it != doc.end(); ++it)
-    if (it.key() != "scenes" && it.key() != "layers") return fail("/" + it.key() + ": unknown key");
+    if (it.key() != "scenes" && it.key() != "layers" && it.key() != "fallback")
+      return fail("/" + it.key() + ": unknown key");
   return r;
 }
 
-Roster Roster::fromList(std::vector<RosterEntry> scenes) {
+Roster Roster::fromList(std::vector<RosterEntry> scenes, std::string fallback) {
   Roster r;
   r.scenes_ = std::move(scenes);
+  r.fallback_ = std::move(fallback);
   return r;
 }
 
