@@ -93,8 +93,9 @@ void listTargets(const sky::SceneObject& o, std::string& out) {
     const sky::Vec2 size = sky::ui::currentCanvasSize();
     const sky::Vec2 lo = glm::min(a, z) / size, hi = glm::max(a, z) / size;
     // A label's font height as a share of the page's height.
-    const float font = t ? t->fontSize * std::abs(sky::ui::worldToCanvas(o, w.apply({0.0f, 1.0f})).y -
-                                                  sky::ui::worldToCanvas(o, w.apply({0.0f, 0.0f})).y) /
+    const float font = t ? t->fontSize *
+                               std::abs(sky::ui::worldToCanvas(o, w.apply({0.0f, 1.0f})).y -
+                                        sky::ui::worldToCanvas(o, w.apply({0.0f, 0.0f})).y) /
                                size.y
                          : 0.0f;
     out += o.path() + '\t' + (b || c ? "control" : "text") + '\t' + std::to_string(lo.x) + ' ' +

@@ -59,7 +59,7 @@ LevelChecker* gChecker = nullptr;
 class NoChecker final : public LevelChecker {
  public:
   bool start(const Request&, std::string* error) override {
-    *error = "checking a level needs the desktop game";
+    if (error) *error = "checking a level needs the desktop game";
     return false;
   }
   Status poll() override { return {}; }
@@ -122,12 +122,12 @@ bool ProcessLevelChecker::start(const Request& req, std::string* error) {
   resultPath_ = req.sceneFile + ".check";
   std::remove(resultPath_.c_str());
   if (!writeText(planPath_, req.planText)) {
-    *error = planPath_ + ": cannot write the bot's plan";
+    if (error) *error = planPath_ + ": cannot write the bot's plan";
     return false;
   }
   int fds[2];
   if (pipe(fds) != 0) {
-    *error = "cannot start the check (no pipe)";
+    if (error) *error = "cannot start the check (no pipe)";
     return false;
   }
   const std::string program = program_.empty() ? "/proc/self/exe" : program_;
@@ -146,7 +146,7 @@ bool ProcessLevelChecker::start(const Request& req, std::string* error) {
   close(fds[1]);
   if (rc != 0) {
     close(fds[0]);
-    *error = "cannot start the check (" + program + ")";
+    if (error) *error = "cannot start the check (" + program + ")";
     return false;
   }
   fcntl(fds[0], F_SETFL, fcntl(fds[0], F_GETFL) | O_NONBLOCK);
@@ -159,13 +159,13 @@ bool ProcessLevelChecker::start(const Request& req, std::string* error) {
 #elif defined(SKYHOP_WORKER_CHECKS)
   std::string sceneText;
   if (!readWholeFile(req.sceneFile, sceneText)) {
-    *error = req.sceneFile + ": cannot read the level";
+    if (error) *error = req.sceneFile + ": cannot read the level";
     return false;
   }
   nlohmann::json args = {"--check-level", req.sceneFile, req.sceneFile + ".plan", req.sceneFile + ".check"};
   for (std::string& a : checkArguments(req)) args.push_back(std::move(a));
   if (!skyhopJsCheckStart(args.dump().c_str(), sceneText.c_str(), req.planText.c_str())) {
-    *error = "cannot start the check (this browser offers no workers)";
+    if (error) *error = "cannot start the check (this browser offers no workers)";
     return false;
   }
   workerRunning_ = true;
@@ -174,7 +174,7 @@ bool ProcessLevelChecker::start(const Request& req, std::string* error) {
   return true;
 #else
   (void)req;
-  *error = "checking a level needs the desktop game";
+  if (error) *error = "checking a level needs the desktop game";
   return false;
 #endif
 }

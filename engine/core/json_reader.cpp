@@ -74,8 +74,7 @@ const nlohmann::json* JsonReader::find(const json& obj, const char* key) {
   return it == obj.end() ? nullptr : &*it;
 }
 
-bool JsonReader::readBool(const json& obj, const std::string& path, const char* key, bool& out,
-                          std::string_view why) {
+bool JsonReader::readBool(const json& obj, const std::string& path, const char* key, bool& out, std::string_view why) {
   const json* v = find(obj, key);
   if (!v) return true;
   if (!v->is_boolean()) return fail(join(path, key), std::string(why));
@@ -93,8 +92,8 @@ bool JsonReader::readNumber(const json& obj, const std::string& path, const char
   return true;
 }
 
-bool JsonReader::readFloat(const json& obj, const std::string& path, const char* key, float& out, float lo,
-                           float hi, std::string_view why) {
+bool JsonReader::readFloat(const json& obj, const std::string& path, const char* key, float& out, float lo, float hi,
+                           std::string_view why) {
   double d = out;
   if (!readNumber(obj, path, key, d, lo, hi, why)) return false;
   out = static_cast<float>(d);

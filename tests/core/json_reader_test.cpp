@@ -18,9 +18,15 @@ TEST(JsonReader, EachCheckNamesTheFileThePathAndTheReason) {
     bool (*check)(sky::JsonReader&, const json&);
     const char* expected;  // "" when the check passes
   } cases[] = {
-      {"a known key", [](sky::JsonReader& r, const json& d) { return r.onlyKeys(d, "", {"a", "list"}); }, ""},
+      {"a known key",
+       [](sky::JsonReader& r, const json& d) {
+         return r.onlyKeys(d, "", {"a", "list"});
+       },
+       ""},
       {"an unknown key lists the known ones",
-       [](sky::JsonReader& r, const json& d) { return r.onlyKeys(d["a"], "/a", {"n", "f", "b"}); },
+       [](sky::JsonReader& r, const json& d) {
+         return r.onlyKeys(d["a"], "/a", {"n", "f", "b"});
+       },
        "f.json: /a/t: unknown key (expected one of: n, f, b)"},
       {"a missing member", [](sky::JsonReader& r, const json& d) { return r.need(d, "", "z") != nullptr; },
        "f.json: missing \"z\""},

@@ -31,7 +31,7 @@ struct BrokenCase {
 
 const BrokenCase kBroken[] = {
     {"not json", R"({"objects": [)", "/", "not valid JSON"},
-    // Found by the fuzzer: a number too large for a double used to escape as an exception.
+    // A number too large for a double is a parse fault, not an exception.
     {"number out of range", R"({"objects": [{"name": "A", "position": [1e999, 0, 0]}]})", "/", "not valid JSON"},
     {"top level", R"([1, 2])", "/", "expected a scene object"},
     {"unknown top key", R"({"objets": []})", "/objets", "unknown key"},
