@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
   std::vector<double> with, without;
   for (int turn = 0; turn < 2 * turns; ++turn) {
     const bool shown = turn % 2 == 0;
-    if (auto* g = skyhop::GhostRun::current.get()) g->showGhostNow(shown);
+    if (auto* g = skyhop::GhostRun::current().get()) g->showGhostNow(shown);
     for (int i = 0; i < 100; ++i) {
       const double t0 = cpuMicros();
       rt.frame(kDt);

@@ -1,6 +1,7 @@
 // Playing scene files the player made, and the level bot's check of them.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -33,6 +34,16 @@ class UserLevelHost {
 
 UserLevelHost& userLevelHost();
 
+// What the level bot must know about the game it plays. The game gives
+// every field; the bot refuses to run with any of them empty.
+struct BotRules {
+  std::string playerTag;          // the character's tag
+  std::string feetChild;          // the character's child whose spot tests for ground
+  std::uint32_t groundMask = 0;   // the physics layers that count as ground
+  std::string starTag;            // the stars the level counts
+  bool complete() const { return !playerTag.empty() && !feetChild.empty() && groundMask != 0 && !starTag.empty(); }
+};
+
 // Runs the level bot on a scene file in the background.
 class LevelChecker {
  public:
@@ -48,7 +59,8 @@ class LevelChecker {
   struct Request {
     std::string sceneFile;
     std::string planText;  // the bot's cues
-    std::string playerTag, winScene, loseScene;
+    BotRules rules;
+    std::string winScene, loseScene;
     int seconds = 300;     // level time before the bot gives up
   };
   virtual ~LevelChecker() = default;

@@ -60,6 +60,10 @@ else
   bin="$root/usr/games/skyhop"
   share="$root/usr/share/skyhop"
 fi
+# The crash tests' hooks are in the test flavour of the game only.
+for hook in SKYHOP_CRASH_IN_FILE_WRITE SKYHOP_STORE_WRITE_FD SKYHOP_KILL_AFTER_WRITE SKYHOP_KILL_AFTER_FRAME; do
+  if grep -aq "$hook" "$bin"; then fail "the packaged game holds the test hook $hook"; fi
+done
 run() { env -u SKYHOP_ASSETS HOME="$root/home" XDG_CONFIG_HOME= XDG_DATA_HOME= "$bin" "$@"; }
 paths="$(run --paths)"
 echo "$paths" | grep -qx "assets $share (install prefix)" || fail "assets not from the package: $paths"

@@ -171,27 +171,6 @@ Module['preRun'].push(function () {
     listen();
   }
   Module['skyhopStoreLines'] = function () { return runtimeInitialized ? UTF8ToString(_skyhop_store_lines()) : ''; };
-  function ask(fn, path) {
-    if (!runtimeInitialized) return null;
-    var sp = stackSave();
-    var text = UTF8ToString(fn(allocateUTF8OnStack(path)));
-    stackRestore(sp);
-    return text ? text.split(' ').map(Number) : null;
-  }
-  // Where a UI object is, as fractions of the page from its top left.
-  Module['skyhopUiPoint'] = function (path) {
-    var v = ask(_skyhop_ui_point, path);
-    return v && { x: v[0], y: v[1] };
-  };
-  // The rect of a UI object, as fractions of the page from its top left.
-  Module['skyhopUiRect'] = function (path) {
-    var v = ask(_skyhop_ui_rect, path);
-    return v && { left: v[0], top: v[1], right: v[2], bottom: v[3] };
-  };
-  Module['skyhopObjectPosition'] = function (path) {
-    var v = ask(_skyhop_object_position, path);
-    return v && { x: v[0], y: v[1], z: v[2] };
-  };
   // The editor's level check: one worker at a time, ended by terminate().
   var check = null;
   Module['skyhopCheckStart'] = function (args, sceneText, planText) {
@@ -261,20 +240,6 @@ Module['preRun'].push(function () {
     };
     input.click();
     return true;
-  };
-  Module['skyhopUiText'] = function (path) {
-    if (!runtimeInitialized) return '';
-    var sp = stackSave();
-    var text = UTF8ToString(_skyhop_ui_text(allocateUTF8OnStack(path)));
-    stackRestore(sp);
-    return text;
-  };
-  Module['skyhopUiTargets'] = function () {
-    if (!runtimeInitialized) return [];
-    return UTF8ToString(_skyhop_ui_targets()).split('\n').filter(Boolean).map(function (line) {
-      var f = line.split('\t'), r = f[2].split(' ').map(Number);
-      return { path: f[0], kind: f[1], left: r[0], top: r[1], right: r[2], bottom: r[3], font: Number(f[3]) };
-    });
   };
   Module['skyhopScene'] = function () { return runtimeInitialized ? UTF8ToString(_skyhop_scene_name()) : ''; };
 })();

@@ -3,30 +3,22 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "engine/core/json_reader.h"
+
 namespace sky {
 namespace {
 
+// The ads section's reads: the shared reader's checks, with the value that
+// was refused shown in each message.
 class Reader {
  public:
-  Reader(const std::string& file, std::string* error) : file_(file), error_(error) {}
+  explicit Reader(const std::string& file) : r_(file) {}
 
-  bool fail(const std::string& path, const std::string& what) {
-    if (error_) *error_ = file_ + ": " + path + ": " + what;
-    return false;
-  }
+  bool fail(const std::string& path, const std::string& what) { return r_.fail(path, what); }
+  bool report(std::string* error) const { return r_.report(error); }
 
-  bool onlyKeys(const nlohmann::json& obj, const std::string& path, std::initializer_list<const char*> known) {
-    if (!obj.is_object()) return fail(path, "expected an object");
-    for (auto it = obj.begin(); it != obj.end(); ++it) {
-      bool ok = false;
-      for (const char* k : known) ok = ok || it.key() == k;
-      if (!ok) {
-        std::string list;
-        for (const char* k : known) list += (list.empty() ? "" : ", ") + std::string(k);
-        return fail(path + "/" + it.key(), "unknown setting (expected one of: " + list + ")");
-      }
-    }
-    return true;
+  bool onlyKeys(const nlohmann::json& obj, const std::string& path, std::initializer_list<std::string_view> known) {
+    return r_.object(obj, path) && r_.onlyKeys(obj, path, known);
   }
 
   bool seconds(const nlohmann::json& obj, const std::string& path, const char* key, double& out) {
@@ -34,7 +26,7 @@ class Reader {
     if (it == obj.end()) return true;
     if (!it->is_number() || !std::isfinite(it->get<double>()) || it->get<double>() < 0.0 ||
         it->get<double>() > 3600.0)
-      return fail(path + "/" + key, "expected a number of seconds from 0 to 3600, got " + it->dump());
+      return fail(JsonReader::join(path, key), "expected a number of seconds from 0 to 3600, got " + it->dump());
     out = it->get<double>();
     return true;
   }
@@ -43,7 +35,7 @@ class Reader {
     auto it = obj.find(key);
     if (it == obj.end()) return true;
     if (!it->is_number() || !std::isfinite(it->get<double>()))
-      return fail(path + "/" + key, "expected a number, got " + it->dump());
+      return fail(JsonReader::join(path, key), "expected a number, got " + it->dump());
     out = it->get<double>();
     return true;
   }
@@ -51,7 +43,7 @@ class Reader {
   bool boolean(const nlohmann::json& obj, const std::string& path, const char* key, bool& out) {
     auto it = obj.find(key);
     if (it == obj.end()) return true;
-    if (!it->is_boolean()) return fail(path + "/" + key, "expected true or false, got " + it->dump());
+    if (!it->is_boolean()) return fail(JsonReader::join(path, key), "expected true or false, got " + it->dump());
     out = it->get<bool>();
     return true;
   }
@@ -60,7 +52,7 @@ class Reader {
     auto it = obj.find(key);
     if (it == obj.end()) return true;
     if (!it->is_string() || it->get<std::string>().empty())
-      return fail(path + "/" + key, "expected a non-empty text, got " + it->dump());
+      return fail(JsonReader::join(path, key), "expected a non-empty text, got " + it->dump());
     out = it->get<std::string>();
     return true;
   }
@@ -84,15 +76,10 @@ class Reader {
   }
 
  private:
-  const std::string& file_;
-  std::string* error_;
+  JsonReader r_;
 };
 
-}  // namespace
-
-bool parseAdsConfig(const nlohmann::json& section, const std::string& file, AdsConfig* out, std::string* error) {
-  AdsConfig cfg;
-  Reader r(file, error);
+bool readSection(const nlohmann::json& section, Reader& r, AdsConfig& cfg) {
   const std::string root = "/ads";
   if (!r.onlyKeys(section, root, {"units", "initLatency", "rewarded", "interstitial", "banner"})) return false;
   if (auto it = section.find("units"); it != section.end()) {
@@ -112,8 +99,17 @@ bool parseAdsConfig(const nlohmann::json& section, const std::string& file, AdsC
         !r.boolean(*it, p, "fill", cfg.banner.fill))
       return false;
   }
-  *out = std::move(cfg);
   return true;
+}
+
+}  // namespace
+
+bool parseAdsConfig(const nlohmann::json& section, const std::string& file, AdsConfig* out, std::string* error) {
+  AdsConfig cfg;
+  Reader r(file);
+  const bool ok = readSection(section, r, cfg);
+  if (ok) *out = std::move(cfg);
+  return r.report(error) && ok;
 }
 
 }  // namespace sky

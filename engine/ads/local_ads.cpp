@@ -335,7 +335,7 @@ bool LocalAdsService::close(std::string* why) {
     if (why) {
       char buf[32];
       std::snprintf(buf, sizeof buf, "%g", ad->behaviour_.closeAfter);
-      *why = std::string("the close control of the ") + ad->kind() + " ad is not shown yet (it appears " + buf +
+      if (why) *why = std::string("the close control of the ") + ad->kind() + " ad is not shown yet (it appears " + buf +
              " s after the ad opens; 'ad skip' closes the ad as soon as it does)";
     }
     return false;

@@ -1,4 +1,4 @@
-#include "engine/core/json_read.h"
+#include "engine/core/json_reader.h"
 #include "engine/animation/animation_controller.h"
 
 #include <cmath>
@@ -15,6 +15,8 @@ using nlohmann::json;
 
 namespace {
 
+// A fault unwinds the walk to parse(), which hands it on as the shared
+// reader's one line; nothing is thrown past parse().
 struct Failure {
   std::string path;
   std::string message;
@@ -22,15 +24,12 @@ struct Failure {
 
 [[noreturn]] void failAt(const std::string& path, const std::string& message) { throw Failure{path, message}; }
 
-std::string join(const std::string& path, const std::string& key) { return path + "/" + key; }
-std::string join(const std::string& path, std::size_t i) { return path + "/" + std::to_string(i); }
+std::string join(const std::string& path, const std::string& key) { return JsonReader::join(path, key); }
+std::string join(const std::string& path, std::size_t i) { return JsonReader::join(path, i); }
 
-void onlyKeys(const json& obj, const std::string& path, std::initializer_list<const char*> known) {
-  for (auto it = obj.begin(); it != obj.end(); ++it) {
-    bool ok = false;
-    for (const char* k : known) ok = ok || it.key() == k;
-    if (!ok) failAt(join(path, it.key()), "unknown key");
-  }
+void onlyKeys(const json& obj, const std::string& path, std::initializer_list<std::string_view> known) {
+  JsonReader r("");
+  if (!r.onlyKeys(obj, path, known)) failAt(r.error()->jsonPath, r.error()->message);
 }
 
 const json& need(const json& obj, const char* key, const std::string& path) {
@@ -92,8 +91,9 @@ std::unique_ptr<AnimationController> AnimationController::parse(const std::strin
                                                                 std::string* error) {
   auto c = std::make_unique<AnimationController>();
   c->file_ = file;
-  auto parsed = parseJsonLimited(source, file, error);
-  if (!parsed) return nullptr;
+  JsonReader r(file);
+  auto parsed = r.parse(source);
+  if (!parsed) return r.report(error), nullptr;
   const json doc = std::move(*parsed);
   try {
     if (!doc.is_object()) failAt("", "expected an object with \"parameters\" and \"states\"");
@@ -302,7 +302,8 @@ std::unique_ptr<AnimationController> AnimationController::parse(const std::strin
       if (c->default_ < 0) failAt("/defaultState", "no state named '" + d + "'");
     }
   } catch (const Failure& f) {
-    if (error) *error = file + ": " + (f.path.empty() ? "/" : f.path) + ": " + f.message;
+    r.fail(f.path.empty() ? "/" : f.path, f.message);
+    r.report(error);
     return nullptr;
   }
   return c;

@@ -16,6 +16,7 @@
 #include "engine/app/systems.h"
 #include "engine/core/file_read.h"
 #include "engine/core/services.h"
+#include "engine/core/test_hooks.h"
 #include "engine/input/run_recording.h"
 #include "engine/input/script_player.h"
 #include "engine/scene/content_id.h"
@@ -29,12 +30,11 @@
 namespace sky {
 namespace {
 
-// With SKYHOP_STORE_WRITE_FD set, every write that has been committed is
-// reported as "key value" on that file descriptor, so that a crash test
-// knows which writes had reached the file before it killed the game.
-// The host's storeWritten hook hears of every committed write as well.
-// SKYHOP_KILL_AFTER_WRITE=N kills the game right after the Nth committed
-// value, for crash tests.
+// With a write report open (a test hook), every write that has been
+// committed is reported as "key value" on that file descriptor, so that a
+// crash test knows which writes had reached the file before it killed the
+// game. The host's storeWritten hook hears of every committed write as well.
+// A kill-after-write hook kills the game right after the Nth committed value.
 std::function<void(std::string_view, std::int32_t)> commitReporter(int fd, long killAfter,
                                                                    std::function<void()> written) {
   return [fd, killAfter, count = 0L, written = std::move(written)](std::string_view key,
@@ -219,17 +219,12 @@ std::unique_ptr<AppRun> AppRun::start(int argc, const char* const* argv, void (*
 
   auto parts = std::make_unique<Parts>();
   parts->options = o;
-  if (const char* env = std::getenv("SKYHOP_KILL_AFTER_FRAME"); env && *env)
-    if (!parseNumber(std::string(env), parts->killAfterFrame)) parts->killAfterFrame = 0;
+  parts->killAfterFrame = test_hooks::killAfterFrame();
   parts->store = engine::SqliteStore::open(o.store.empty() ? engine::defaultStorePath() : o.store, &err);
   if (!parts->store) return failed(err);
   if (host.storeOpened) host.storeOpened(parts->store->persistent(), err);
-  int fd = -1;
-  if (const char* env = std::getenv("SKYHOP_STORE_WRITE_FD"); env && *env)
-    if (!parseNumber(std::string(env), fd) || fd <= 2) fd = -1;
-  long killAfterWrite = 0;
-  if (const char* env = std::getenv("SKYHOP_KILL_AFTER_WRITE"); env && *env)
-    if (!parseNumber(std::string(env), killAfterWrite)) killAfterWrite = 0;
+  const int fd = test_hooks::storeWriteFd();
+  const long killAfterWrite = test_hooks::killAfterWrite();
   if (fd > 2 || killAfterWrite > 0 || host.storeWritten)
     parts->store->setCommitListener(commitReporter(fd, killAfterWrite, host.storeWritten));
   ro.store = parts->store.get();

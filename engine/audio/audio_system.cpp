@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/json_reader.h"
 #include "engine/loop/settings.h"
 #include "engine/audio/audio_service.h"
 #include "engine/audio/mixer_backend.h"
@@ -41,42 +42,21 @@ class AudioSystem final : public RuntimeSystem {
   std::unique_ptr<AudioBackend> backend_;
 };
 
-bool readInt(const nlohmann::json& sec, const Settings& s, const char* key, int lo, int hi, int& out,
-             std::string* error) {
-  auto it = sec.find(key);
-  if (it == sec.end()) return true;
-  if (!it->is_number_integer() || it->get<long long>() < lo || it->get<long long>() > hi) {
-    if (error)
-      *error = s.file() + ": /audio/" + key + ": expected a whole number from " + std::to_string(lo) + " to " +
-               std::to_string(hi);
-    return false;
-  }
-  out = it->get<int>();
-  return true;
-}
-
 bool readAudioSettings(const Settings& settings, bool& enabled, MixerOptions& o, SoundLevels& levels,
                        std::string* error) {
   const nlohmann::json& sec = settings.section("audio");
-  for (auto it = sec.begin(); it != sec.end(); ++it)
-    if (it.key() != "enabled" && it.key() != "frequency" && it.key() != "channels" && it.key() != "buffer" &&
-        it.key() != "musicVolume" && it.key() != "effectsVolume") {
-      if (error) *error = settings.file() + ": /audio/" + it.key() + ": unknown key";
-      return false;
-    }
+  JsonReader r(settings.file());
+  const std::string at = "/audio";
+  auto whole = [&](const char* key, int lo, int hi, int& out) {
+    return r.readInt(sec, at, key, out, lo, hi,
+                     "expected a whole number from " + std::to_string(lo) + " to " + std::to_string(hi));
+  };
   enabled = true;
-  if (auto it = sec.find("enabled"); it != sec.end()) {
-    if (!it->is_boolean()) {
-      if (error) *error = settings.file() + ": /audio/enabled: expected true or false";
-      return false;
-    }
-    enabled = it->get<bool>();
-  }
-  return readInt(sec, settings, "frequency", 8000, 96000, o.frequency, error) &&
-         readInt(sec, settings, "channels", 1, 256, o.channels, error) &&
-         readInt(sec, settings, "buffer", 128, 16384, o.buffer, error) &&
-         readInt(sec, settings, "musicVolume", 0, 100, levels.music, error) &&
-         readInt(sec, settings, "effectsVolume", 0, 100, levels.effects, error);
+  r.onlyKeys(sec, at, {"enabled", "frequency", "channels", "buffer", "musicVolume", "effectsVolume"}) &&
+      r.readBool(sec, at, "enabled", enabled) && whole("frequency", 8000, 96000, o.frequency) &&
+      whole("channels", 1, 256, o.channels) && whole("buffer", 128, 16384, o.buffer) &&
+      whole("musicVolume", 0, 100, levels.music) && whole("effectsVolume", 0, 100, levels.effects);
+  return r.report(error);
 }
 
 }  // namespace

@@ -10,6 +10,10 @@ namespace sky {
 
 BotResult runLevelBot(const BotRun& run) {
   BotResult r;
+  if (!run.rules.complete()) {
+    r.error = "the bot's rules lack a player tag, feet child, ground mask or star tag";
+    return r;
+  }
   MemoryStore store;
   {
     RuntimeOptions o;
@@ -21,7 +25,7 @@ BotResult runLevelBot(const BotRun& run) {
       r.error = err;
       return r;
     }
-    auto* bot = static_cast<LevelBot*>(&rt.addSystem(std::make_unique<LevelBot>(run.cues, run.rules)));
+    auto* bot = static_cast<LevelBot*>(&rt.addSystem(std::make_unique<LevelBot>(run.cues, run.rules, run.traceEvery)));
     if (!installSystems(rt, SystemOptions{}, nullptr, &err)) {
       r.error = err;
       return r;

@@ -13,7 +13,8 @@ struct BotRun {
   std::string scene;      // a roster name, or a scene file path when `sceneIsFile`
   bool sceneIsFile = false;
   std::vector<BotCue> cues;
-  BotRules rules;
+  BotRules rules;          // the game's: every field must be given
+  int traceEvery = 0;      // frames between position lines on standard error; 0 for none
   std::string winScene, loseScene;
   int seconds = 300;      // gives up after this much level time
   // Told the fraction of the time budget used, every 60 frames; returning

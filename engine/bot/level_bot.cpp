@@ -18,14 +18,14 @@ bool parseBotPlan(const std::string& file, const std::string& text, std::vector<
                   const std::string& route) {
   auto doc = parseJsonLimited(text, file, nullptr).value_or(nlohmann::json());
   if (!doc.is_object() || !doc.contains(route) || !doc[route].is_array()) {
-    *error = file + ": expected {\"" + route + "\": [...]}";
+    if (error) *error = file + ": expected {\"" + route + "\": [...]}";
     return false;
   }
   std::size_t i = 0;
   for (const auto& c : doc[route]) {
     const std::string where = file + ": /" + route + "/" + std::to_string(i++);
     if (!c.is_object()) {
-      *error = where + ": expected an object";
+      if (error) *error = where + ": expected an object";
       return false;
     }
     BotCue cue;
@@ -41,7 +41,7 @@ bool parseBotPlan(const std::string& file, const std::string& text, std::vector<
       cue.alongY = axis == "y";
       cue.yaw = axis == "yaw";
       if (axis != "x" && axis != "y" && axis != "yaw") {
-        *error = where + "/axis: unknown axis '" + axis + "'";
+        if (error) *error = where + "/axis: unknown axis '" + axis + "'";
         return false;
       }
       cue.fresh = c.value("fresh", 0.0f);
@@ -49,11 +49,11 @@ bool parseBotPlan(const std::string& file, const std::string& text, std::vector<
       cue.hasLand = c.contains("land");
       cue.land = c.value("land", 0.0f);
     } catch (const nlohmann::json::exception&) {
-      *error = where + ": a field has the wrong type";
+      if (error) *error = where + ": a field has the wrong type";
       return false;
     }
     if (cue.action != "jump" && cue.action != "double" && cue.action != "wait" && cue.action != "pause") {
-      *error = where + "/do: unknown cue '" + cue.action + "'";
+      if (error) *error = where + "/do: unknown cue '" + cue.action + "'";
       return false;
     }
     cues.push_back(cue);
@@ -102,7 +102,7 @@ void LevelBot::pollInput(Runtime& rt) {
       pendingLand_ = airborne_ = false;
     }
   }
-  if (rules_.traceEvery > 0 && frame_ % rules_.traceEvery == 0) {
+  if (traceEvery_ > 0 && frame_ % traceEvery_ == 0) {
     // and what the next wait watches, as it reads it
     float watched = 0.0f;
     if (next_ < cues_.size() && cues_[next_].action == "wait")

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "engine/loop/runtime_system.h"
+#include "platform/user_level.h"
 
 namespace sky {
 
@@ -52,15 +53,6 @@ struct BotCue {
 bool parseBotPlan(const std::string& file, const std::string& text, std::vector<BotCue>& cues, std::string* error,
                   const std::string& route = "cues");
 
-// What the bot needs to know about the game it plays.
-struct BotRules {
-  std::string playerTag = "Player";
-  std::string feetChild = "GroundCheck";
-  std::uint32_t groundMask = 1u << 8;
-  std::string starTag = "Star";
-  int traceEvery = 0;  // frames between position lines on standard error; 0 for none
-};
-
 class LevelBot final : public RuntimeSystem {
  public:
   // A jump waits until the character has stood this many frames, a double
@@ -69,7 +61,9 @@ class LevelBot final : public RuntimeSystem {
   // lands a moment later.
   static constexpr int kSettleFrames = 4;
 
-  LevelBot(std::vector<BotCue> cues, BotRules rules) : cues_(std::move(cues)), rules_(std::move(rules)) {}
+  // `traceEvery`: frames between position lines on standard error; 0 for none.
+  LevelBot(std::vector<BotCue> cues, BotRules rules, int traceEvery = 0)
+      : cues_(std::move(cues)), rules_(std::move(rules)), traceEvery_(traceEvery) {}
 
   void pollInput(Runtime& rt) override;
 
@@ -98,6 +92,7 @@ class LevelBot final : public RuntimeSystem {
 
   std::vector<BotCue> cues_;
   BotRules rules_;
+  int traceEvery_ = 0;
   std::size_t next_ = 0;
   int pauseLeft_ = 0;
   long frame_ = 0;

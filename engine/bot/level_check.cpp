@@ -2,6 +2,8 @@
 #include "engine/bot/level_check.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstring>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -57,7 +59,7 @@ LevelChecker* gChecker = nullptr;
 class NoChecker final : public LevelChecker {
  public:
   bool start(const Request&, std::string* error) override {
-    *error = "checking a level needs the desktop game";
+    if (error) *error = "checking a level needs the desktop game";
     return false;
   }
   Status poll() override { return {}; }
@@ -88,6 +90,20 @@ bool writeText(const std::string& path, const std::string& text) {
                                        : LevelChecker::State::Lost;
 }
 
+// The child's arguments after SCENE PLAN RESULT: the bot's rules go with
+// every check, so the child plays by the game's rules, not by guesses.
+[[maybe_unused]] std::vector<std::string> checkArguments(const LevelChecker::Request& req) {
+  const BotRules& r = req.rules;
+  return {r.playerTag, r.feetChild,   std::to_string(r.groundMask), r.starTag,
+          req.winScene, req.loseScene, std::to_string(req.seconds)};
+}
+
+bool parseMask(const char* text, unsigned long& out) {
+  const char* end = text + std::strlen(text);
+  const auto r = std::from_chars(text, end, out);
+  return r.ec == std::errc() && r.ptr == end && out > 0 && out <= 0xffffffffUL;
+}
+
 }  // namespace
 
 void installLevelChecker(LevelChecker* checker) { gChecker = checker; }
@@ -106,18 +122,17 @@ bool ProcessLevelChecker::start(const Request& req, std::string* error) {
   resultPath_ = req.sceneFile + ".check";
   std::remove(resultPath_.c_str());
   if (!writeText(planPath_, req.planText)) {
-    *error = planPath_ + ": cannot write the bot's plan";
+    if (error) *error = planPath_ + ": cannot write the bot's plan";
     return false;
   }
   int fds[2];
   if (pipe(fds) != 0) {
-    *error = "cannot start the check (no pipe)";
+    if (error) *error = "cannot start the check (no pipe)";
     return false;
   }
   const std::string program = program_.empty() ? "/proc/self/exe" : program_;
-  const std::string seconds = std::to_string(req.seconds);
-  std::vector<std::string> args = {program,       "--check-level", req.sceneFile, planPath_,    resultPath_,
-                                   req.playerTag, req.winScene,    req.loseScene, seconds};
+  std::vector<std::string> args = {program, "--check-level", req.sceneFile, planPath_, resultPath_};
+  for (std::string& a : checkArguments(req)) args.push_back(std::move(a));
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -131,7 +146,7 @@ bool ProcessLevelChecker::start(const Request& req, std::string* error) {
   close(fds[1]);
   if (rc != 0) {
     close(fds[0]);
-    *error = "cannot start the check (" + program + ")";
+    if (error) *error = "cannot start the check (" + program + ")";
     return false;
   }
   fcntl(fds[0], F_SETFL, fcntl(fds[0], F_GETFL) | O_NONBLOCK);
@@ -144,13 +159,13 @@ bool ProcessLevelChecker::start(const Request& req, std::string* error) {
 #elif defined(SKYHOP_WORKER_CHECKS)
   std::string sceneText;
   if (!readWholeFile(req.sceneFile, sceneText)) {
-    *error = req.sceneFile + ": cannot read the level";
+    if (error) *error = req.sceneFile + ": cannot read the level";
     return false;
   }
-  const nlohmann::json args = {"--check-level", req.sceneFile, req.sceneFile + ".plan", req.sceneFile + ".check",
-                               req.playerTag,   req.winScene,  req.loseScene,          std::to_string(req.seconds)};
+  nlohmann::json args = {"--check-level", req.sceneFile, req.sceneFile + ".plan", req.sceneFile + ".check"};
+  for (std::string& a : checkArguments(req)) args.push_back(std::move(a));
   if (!skyhopJsCheckStart(args.dump().c_str(), sceneText.c_str(), req.planText.c_str())) {
-    *error = "cannot start the check (this browser offers no workers)";
+    if (error) *error = "cannot start the check (this browser offers no workers)";
     return false;
   }
   workerRunning_ = true;
@@ -159,7 +174,7 @@ bool ProcessLevelChecker::start(const Request& req, std::string* error) {
   return true;
 #else
   (void)req;
-  *error = "checking a level needs the desktop game";
+  if (error) *error = "checking a level needs the desktop game";
   return false;
 #endif
 }
@@ -247,17 +262,19 @@ void ProcessLevelChecker::cancel() {
 }
 
 int runCheckLevel(int argc, const char* const* argv) {
-  if (argc != 9) {
-    std::fprintf(stderr, "skyhop: --check-level SCENE PLAN RESULT PLAYERTAG WINSCENE LOSESCENE SECONDS\n");
+  unsigned long mask = 0;
+  if (argc != 12 || !parseMask(argv[7], mask)) {
+    std::fprintf(stderr, "skyhop: --check-level SCENE PLAN RESULT PLAYERTAG FEETCHILD GROUNDMASK STARTAG WINSCENE "
+                         "LOSESCENE SECONDS\n");
     return 2;
   }
   BotRun run;
   run.scene = argv[2];
   run.sceneIsFile = true;
-  run.rules.playerTag = argv[5];
-  run.winScene = argv[6];
-  run.loseScene = argv[7];
-  run.seconds = std::clamp(std::atoi(argv[8]), 1, 3600);
+  run.rules = {argv[5], argv[6], static_cast<std::uint32_t>(mask), argv[8]};
+  run.winScene = argv[9];
+  run.loseScene = argv[10];
+  run.seconds = std::clamp(std::atoi(argv[11]), 1, 3600);
   const std::string resultPath = argv[4];
   nlohmann::json out;
   std::string text, err;

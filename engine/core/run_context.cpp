@@ -1,5 +1,10 @@
 #include "engine/core/run_context.h"
 
+#include <atomic>
+#include <mutex>
+
+#include "platform/run_state.h"
+
 namespace sky {
 
 RunContext* detail::currentRun = nullptr;
@@ -31,8 +36,17 @@ RunContext::~RunContext() {
 }
 
 std::size_t RunContext::newServiceSlot() {
-  static std::size_t next = 0;
+  static std::atomic<std::size_t> next{0};
   return next++;
+}
+
+void* detail::runStateObject(std::size_t& slot, void* (*create)(), void (*destroy)(void*)) {
+  static std::mutex m;
+  {
+    std::lock_guard<std::mutex> lock(m);
+    if (slot == static_cast<std::size_t>(-1)) slot = RunContext::newServiceSlot();
+  }
+  return runContext().object(slot, create, destroy);
 }
 
 void* RunContext::make(std::size_t slot, void* (*create)(), void (*destroy)(void*)) {

@@ -65,10 +65,16 @@ class RunContext {
   template <class T>
   T& service() {
     static const std::size_t slot = newServiceSlot();
-    if (slot < services_.size() && services_[slot].object) return *static_cast<T*>(services_[slot].object);
-    return *static_cast<T*>(make(slot, [] { return static_cast<void*>(new T()); },
-                                 [](void* p) { delete static_cast<T*>(p); }));
+    return *static_cast<T*>(object(slot, [] { return static_cast<void*>(new T()); },
+                                   [](void* p) { delete static_cast<T*>(p); }));
   }
+  // The object in `slot`, made with `create` when there is none yet (the
+  // game's run state, platform/run_state.h, lives here too).
+  void* object(std::size_t slot, void* (*create)(), void (*destroy)(void*)) {
+    if (slot < services_.size() && services_[slot].object) return services_[slot].object;
+    return make(slot, create, destroy);
+  }
+  static std::size_t newServiceSlot();
 
  private:
   friend RunContext& detail::outsideRun();
@@ -78,7 +84,6 @@ class RunContext {
     void* object = nullptr;
     void (*destroy)(void*) = nullptr;
   };
-  static std::size_t newServiceSlot();
   void* make(std::size_t slot, void* (*create)(), void (*destroy)(void*));
 
   RunContext* outer_;

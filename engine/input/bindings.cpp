@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/json_reader.h"
 #include "engine/loop/settings.h"
 
 namespace sky {
@@ -57,20 +58,17 @@ json Bindings::toJson() const {
 
 namespace {
 
+// The bindings section's reads on the shared reader; each fault goes to
+// *error at once, as the section stops at its first.
 struct Reader {
-  const std::string& file;
+  JsonReader r;
   std::string* error;
   bool fail(const std::string& path, const std::string& why) {
-    if (error) *error = file + ": " + path + ": " + why;
-    return false;
+    r.fail(path, why);
+    return r.report(error);
   }
-  bool onlyKeys(const json& obj, const std::string& path, std::initializer_list<const char*> known) {
-    for (auto it = obj.begin(); it != obj.end(); ++it) {
-      bool ok = false;
-      for (const char* k : known) ok = ok || it.key() == k;
-      if (!ok) return fail(path + "/" + it.key(), "unknown key");
-    }
-    return true;
+  bool onlyKeys(const json& obj, const std::string& path, std::initializer_list<std::string_view> known) {
+    return r.onlyKeys(obj, path, known) || r.report(error);
   }
   // Names appear as single words in input scripts.
   bool nameOk(const std::string& name, const std::string& path) {
@@ -82,7 +80,7 @@ struct Reader {
     if (!v.is_array()) return fail(path, "expected a list of key names");
     out.clear();
     for (std::size_t i = 0; i < v.size(); ++i) {
-      const std::string p = path + "/" + std::to_string(i);
+      const std::string p = JsonReader::join(path, i);
       if (!v[i].is_string()) return fail(p, "expected a key name");
       const std::string name = canonicalKeyName(v[i].get<std::string>());
       if (name.empty()) return fail(p, "unknown key name '" + v[i].get<std::string>() + "'");
@@ -104,7 +102,7 @@ struct Reader {
     out.clear();
     for (std::size_t i = 0; i < v.size(); ++i) {
       int b = 0;
-      if (!padButton(v[i], path + "/" + std::to_string(i), b)) return false;
+      if (!padButton(v[i], JsonReader::join(path, i), b)) return false;
       out.push_back(b);
     }
     return true;
@@ -116,7 +114,7 @@ struct Reader {
 std::optional<Bindings> Bindings::fromSettings(const Settings& settings, std::string* error) {
   Bindings b = defaults();
   const json& sec = settings.section("bindings");
-  Reader r{settings.file(), error};
+  Reader r{JsonReader(settings.file()), error};
   if (!r.onlyKeys(sec, "/bindings", {"axes", "buttons", "padKeys", "deadZone"})) return std::nullopt;
 
   if (auto it = sec.find("deadZone"); it != sec.end()) {

@@ -14,7 +14,7 @@ UserLevelHost* gHost = nullptr;
 class NoHost final : public UserLevelHost {
  public:
   bool play(const std::string&, const std::vector<std::string>&, const std::string&, std::string* error) override {
-    *error = "this run cannot play user levels";
+    if (error) *error = "this run cannot play user levels";
     return false;
   }
   bool playing() const override { return false; }
@@ -58,7 +58,7 @@ bool UserLevelSystem::play(const std::string& sceneFile, const std::vector<std::
     if (!parsed) return false;
     for (const auto& c : *parsed)
       if (c.op != ScriptOp::Hold && c.op != ScriptOp::Down && c.op != ScriptOp::Up) {
-        *error = "replay:" + std::to_string(c.line) + ": only hold, down and up can be replayed";
+        if (error) *error = "replay:" + std::to_string(c.line) + ": only hold, down and up can be replayed";
         return false;
       }
     commands = std::move(*parsed);

@@ -1,25 +1,27 @@
 #include "engine/loop/settings.h"
 
-#include "engine/core/json_read.h"
+#include "engine/core/json_reader.h"
 
 namespace sky {
 
+std::optional<nlohmann::json> Settings::readDocument(const std::string& path, std::string* error) {
+  JsonReader r(path);
+  auto doc = r.readFile(path, {kMaxSettingsFileBytes, kMaxJsonDepth});
+  if (doc && !r.object(*doc, "", "expected a JSON object of sections")) doc.reset();
+  r.report(error);
+  return doc;
+}
+
 std::optional<Settings> Settings::load(const std::string& path, std::string* error) {
-  auto doc = readJsonFile(path, error, {kMaxSettingsFileBytes, kMaxJsonDepth});
+  auto doc = readDocument(path, error);
   if (!doc) return std::nullopt;
-  Settings s;
-  s.file_ = path;
-  s.doc_ = std::move(*doc);
-  if (!s.doc_.is_object()) {
-    if (error) *error = path + ": expected a JSON object of sections";
-    return std::nullopt;
-  }
-  for (auto it = s.doc_.begin(); it != s.doc_.end(); ++it)
-    if (!it.value().is_object()) {
-      if (error) *error = path + ": /" + it.key() + ": expected an object";
+  JsonReader r(path);
+  for (auto it = doc->begin(); it != doc->end(); ++it)
+    if (!r.object(it.value(), JsonReader::join("", it.key()))) {
+      r.report(error);
       return std::nullopt;
     }
-  return s;
+  return fromDocument(path, std::move(*doc));
 }
 
 Settings Settings::fromDocument(std::string file, nlohmann::json doc) {
@@ -40,8 +42,9 @@ bool Settings::checkSections(std::initializer_list<const char*> known, std::stri
     bool ok = false;
     for (const char* k : known) ok = ok || it.key() == k;
     if (!ok) {
-      if (error) *error = file_ + ": /" + it.key() + ": unknown section";
-      return false;
+      JsonReader r(file_);
+      r.fail(JsonReader::join("", it.key()), "unknown section");
+      return r.report(error);
     }
   }
   return true;

@@ -15,7 +15,11 @@ inline constexpr std::size_t kMaxSettingsFileBytes = std::size_t{1} << 20;
 
 class Settings {
  public:
-  // Reads and parses the file; nullopt with "<file>: <reason>" in *error.
+  // Reads a sections document: one JSON object within the settings file's
+  // limits (its sections are not checked); nullopt with "<file>: <reason>".
+  static std::optional<nlohmann::json> readDocument(const std::string& path, std::string* error);
+  // Reads and parses the file, every section an object; nullopt with
+  // "<file>: <reason>" in *error.
   static std::optional<Settings> load(const std::string& path, std::string* error);
   static Settings empty() { return Settings(); }
   // Settings made from an already-read document (an object of objects).

@@ -1,4 +1,4 @@
-#include "engine/core/json_read.h"
+#include "engine/core/json_reader.h"
 #include "engine/render/model_file.h"
 
 #include <map>
@@ -40,36 +40,23 @@ bool readVec3(const json& v, Vec3& out) {
   return true;
 }
 
-std::unique_ptr<ModelData> parse(const std::string& text, std::string& where, std::string& why) {
+std::unique_ptr<ModelData> parse(const std::string& text, JsonReader& r) {
   std::string parseError;
   const json doc = parseJsonLimited(text, "", &parseError).value_or(json());
-  if (!parseError.empty()) {
-    where = "/";
-    why = parseError;
-    return nullptr;
-  }
-  if (!doc.is_object() || !doc.contains("parts") || !doc["parts"].is_array()) {
-    where = "/parts";
-    why = "expected {\"parts\": [part, ...]}";
-    return nullptr;
-  }
-  for (auto it = doc.begin(); it != doc.end(); ++it)
-    if (it.key() != "parts") {
-      where = "/" + it.key();
-      why = "unknown key (a model has only \"parts\")";
-      return nullptr;
-    }
+  if (!parseError.empty()) return r.fail("/", parseError), nullptr;
+  const json* parts = JsonReader::find(doc, "parts");
+  if (!parts || !parts->is_array()) return r.fail("/parts", "expected {\"parts\": [part, ...]}"), nullptr;
+  if (!r.onlyKeys(doc, "", {"parts"})) return nullptr;
   auto data = std::make_unique<ModelData>();
-  const json& parts = doc["parts"];
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    const json& p = parts[i];
-    const std::string at = "/parts/" + std::to_string(i);
+  for (std::size_t i = 0; i < parts->size(); ++i) {
+    const json& p = (*parts)[i];
+    const std::string at = JsonReader::join("/parts", i);
     auto fail = [&](const std::string& key, const std::string& reason) {
-      where = key.empty() ? at : at + "/" + key;
-      why = reason;
+      r.fail(key.empty() ? at : JsonReader::join(at, key), reason);
       return nullptr;
     };
     if (!p.is_object()) return fail("", "expected a part {\"shape\": ..., ...}");
+    if (!r.onlyKeys(p, at, {"name", "parent", "shape", "color", "position", "rotation", "size"})) return nullptr;
     ModelPart part;
     for (auto it = p.begin(); it != p.end(); ++it) {
       const std::string& k = it.key();
@@ -90,12 +77,10 @@ std::unique_ptr<ModelData> parse(const std::string& text, std::string& where, st
         std::optional<Color> c = v.is_string() ? parseColor(v.get<std::string>()) : std::nullopt;
         if (!c) return fail(k, "expected a colour (\"red\", \"#rrggbb\", ...)");
         part.color = *c;
-      } else if (k == "position" || k == "rotation" || k == "size") {
+      } else {
         Vec3 out;
         if (!readVec3(v, out)) return fail(k, "expected [x, y, z]");
         (k == "position" ? part.position : k == "rotation" ? part.rotation : part.size) = out;
-      } else {
-        return fail(k, "unknown key (name, parent, shape, color, position, rotation, size)");
       }
     }
     if (!p.contains("shape")) return fail("shape", "a part needs a shape");
@@ -125,9 +110,9 @@ const ModelData* loadModel(const std::string& assetPath, std::string* why) {
     } else if (!readWholeFile(*full, text)) {
       e.error = "assets/" + assetPath + ": cannot read the file";
     } else {
-      std::string where;
-      e.data = parse(text, where, reason);
-      if (!e.data) e.error = "assets/" + assetPath + ": " + where + ": " + reason;
+      JsonReader r("assets/" + assetPath);
+      e.data = parse(text, r);
+      if (!e.data) e.error = r.message();
     }
     it = cache.emplace(assetPath, std::move(e)).first;
   }

@@ -4,6 +4,7 @@
 #include <numbers>
 #include <utility>
 
+#include "engine/core/run_context.h"
 #include "engine/core/scene.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/ui_screen.h"
@@ -66,10 +67,8 @@ constexpr float kPi = std::numbers::pi_v<float>;
 
 }  // namespace
 
-ParticlePool& particlePool() {
-  static ParticlePool pool;
-  return pool;
-}
+// One pool per run: a new run (or test) starts with no particles and no shake.
+ParticlePool& particlePool() { return runContext().service<ParticlePool>(); }
 
 Particle& ParticlePool::next() {
   Particle& p = slots_[next_];

@@ -4,54 +4,55 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/core/json_read.h"
+#include "engine/core/json_reader.h"
 #include "engine/scene/assets.h"
 
 namespace sky {
 
 std::optional<Roster> Roster::load(const std::string& path, std::string* error) {
-  auto fail = [&](const std::string& why) -> std::optional<Roster> {
-    if (error) *error = path + ": " + why;
+  JsonReader r(path);
+  auto failed = [&]() -> std::optional<Roster> {
+    r.report(error);
     return std::nullopt;
   };
   std::string text;
-  if (!readWholeFile(path, text)) return fail("cannot read the file");
-  std::string why;
-  auto parsed = parseJsonLimited(text, "", &why);
-  if (!parsed) return fail(why);
-  nlohmann::json doc = std::move(*parsed);
-  if (!doc.is_object()) return fail("expected a JSON object");
-  Roster r;
+  if (!readWholeFile(path, text)) return r.fail("", "cannot read the file"), failed();
+  auto doc = r.parse(text);
+  if (!doc || !r.object(*doc, "", "expected a JSON object")) return failed();
+  Roster out;
   const auto dir = std::filesystem::path(path).parent_path();
-  if (!doc.contains("scenes") || !doc["scenes"].is_array()) return fail("/scenes: expected an array of scenes");
-  const auto& scenes = doc["scenes"];
-  for (std::size_t i = 0; i < scenes.size(); ++i) {
-    const auto& e = scenes[i];
-    const std::string at = "/scenes/" + std::to_string(i);
-    if (!e.is_object() || !e.contains("name") || !e["name"].is_string() || !e.contains("file") ||
-        !e["file"].is_string())
-      return fail(at + ": expected {\"name\": text, \"file\": text}");
-    const std::string name = e["name"].get<std::string>();
-    if (r.indexOf(name) >= 0) return fail(at + "/name: scene '" + name + "' is listed twice");
-    r.scenes_.push_back({name, (dir / e["file"].get<std::string>()).string()});
+  const nlohmann::json* scenes = JsonReader::find(*doc, "scenes");
+  if (!scenes || !scenes->is_array()) return r.fail("/scenes", "expected an array of scenes"), failed();
+  for (std::size_t i = 0; i < scenes->size(); ++i) {
+    const auto& e = (*scenes)[i];
+    const std::string at = JsonReader::join("/scenes", i);
+    const nlohmann::json* name = JsonReader::find(e, "name");
+    const nlohmann::json* file = JsonReader::find(e, "file");
+    if (!name || !name->is_string() || !file || !file->is_string())
+      return r.fail(at, "expected {\"name\": text, \"file\": text}"), failed();
+    const std::string n = name->get<std::string>();
+    if (out.indexOf(n) >= 0) return r.fail(at + "/name", "scene '" + n + "' is listed twice"), failed();
+    out.scenes_.push_back({n, (dir / file->get<std::string>()).string()});
   }
-  if (doc.contains("layers")) {
-    const auto& layers = doc["layers"];
-    if (!layers.is_object()) return fail("/layers: expected an object of layer numbers");
-    for (auto it = layers.begin(); it != layers.end(); ++it) {
-      if (!it.value().is_number_integer() || it.value().get<int>() < 0 || it.value().get<int>() > 31)
-        return fail("/layers/" + it.key() + ": expected a layer number 0..31");
-      r.layers_[it.key()] = it.value().get<int>();
+  if (const nlohmann::json* layers = JsonReader::find(*doc, "layers")) {
+    if (!r.object(*layers, "/layers", "expected an object of layer numbers")) return failed();
+    for (auto it = layers->begin(); it != layers->end(); ++it) {
+      int n = 0;
+      if (!r.readInt(*layers, "/layers", it.key().c_str(), n, 0, 31, "expected a layer number 0..31")) return failed();
+      out.layers_[it.key()] = n;
     }
   }
-  for (auto it = doc.begin(); it != doc.end(); ++it)
-    if (it.key() != "scenes" && it.key() != "layers") return fail("/" + it.key() + ": unknown key");
-  return r;
+  if (!r.readText(*doc, "", "fallback", out.fallback_, "expected the name of a listed scene")) return failed();
+  if (!out.fallback_.empty() && out.indexOf(out.fallback_) < 0)
+    return r.fail("/fallback", "expected the name of a listed scene"), failed();
+  if (!r.onlyKeys(*doc, "", {"scenes", "layers", "fallback"})) return failed();
+  return out;
 }
 
-Roster Roster::fromList(std::vector<RosterEntry> scenes) {
+Roster Roster::fromList(std::vector<RosterEntry> scenes, std::string fallback) {
   Roster r;
   r.scenes_ = std::move(scenes);
+  r.fallback_ = std::move(fallback);
   return r;
 }
 

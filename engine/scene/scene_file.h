@@ -22,6 +22,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/load_error.h"
 #include "platform/scene_object.h"
 
 namespace sky {
@@ -29,13 +30,6 @@ namespace sky {
 class Scene;
 class Roster;
 class SceneFile;
-
-struct LoadError {
-  std::string file;
-  std::string jsonPath;
-  std::string message;
-  std::string text() const { return file + ": " + (jsonPath.empty() ? "/" : jsonPath) + ": " + message; }
-};
 
 class Template {
  public:

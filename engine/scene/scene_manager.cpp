@@ -74,9 +74,10 @@ std::optional<int> SceneManager::resolveRequest(std::string_view name, int index
   if (found >= 0) return found;
   const std::string what = byName ? "no scene named '" + std::string(name) + "'"
                                   : "no scene at build index " + std::to_string(index);
-  const int fallback = roster_.indexOf(kFallbackScene);
-  if (fallback >= 0 && !(byName && name == kFallbackScene)) {
-    logWarning(what + "; opening " + kFallbackScene + " instead");
+  const std::string& fallbackName = roster_.fallback();
+  const int fallback = roster_.indexOf(fallbackName);
+  if (fallback >= 0 && !(byName && name == fallbackName)) {
+    logWarning(what + "; opening " + fallbackName + " instead");
     return fallback;
   }
   logWarning(what + "; staying in the current scene");
@@ -169,9 +170,9 @@ void SceneManager::switchTo(int buildIndex) {
   std::vector<LoadError> errors;
   if (openNow(buildIndex, errors)) return;
   for (const auto& e : errors) logError(e.text());
-  const int fallback = roster_.indexOf(kFallbackScene);
+  const int fallback = roster_.indexOf(roster_.fallback());
   if (fallback >= 0 && fallback != buildIndex) {
-    logWarning("scene '" + roster_.at(buildIndex)->name + "' did not load; opening " + kFallbackScene);
+    logWarning("scene '" + roster_.at(buildIndex)->name + "' did not load; opening " + roster_.fallback());
     errors.clear();
     if (openNow(fallback, errors)) return;
     for (const auto& e : errors) logError(e.text());

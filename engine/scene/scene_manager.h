@@ -51,9 +51,6 @@ class SceneManager final : public SceneLoader {
   // Told every time a scene becomes active (after its creation hooks).
   std::function<void(Scene&)> onActivated;
 
-  // Fallback for names and indices that no scene has.
-  static constexpr const char* kFallbackScene = "MainMenu";
-
  private:
   struct Async;
   bool asyncPending() const { return static_cast<bool>(async_); }

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/core/test_hooks.h"
 #include "engine/scene/assets.h"
 
 #if defined(__EMSCRIPTEN__)
@@ -32,16 +33,6 @@ namespace {
 UserFiles* gFiles = nullptr;
 
 bool safeFolder(std::string_view folder) { return safeFileName(folder); }
-
-// SKYHOP_CRASH_IN_FILE_WRITE=N kills the game after N bytes of the next
-// temporary file, for crash tests; -1 when unset.
-long crashPoint() {
-  const char* v = std::getenv("SKYHOP_CRASH_IN_FILE_WRITE");
-  if (!v || !*v) return -1;
-  long n = -1;
-  const auto r = std::from_chars(v, v + std::strlen(v), n);
-  return r.ec == std::errc() && n >= 0 ? n : -1;
-}
 
 bool writeAll(int fd, std::string_view bytes, long crashAt) {
   std::size_t done = 0;
@@ -99,21 +90,21 @@ std::vector<std::string> DiskUserFiles::list(std::string_view folder) {
 bool DiskUserFiles::read(std::string_view folder, std::string_view name, std::string& text, std::string* error) {
   const std::string path = pathOf(folder, name);
   if (!safeFolder(folder) || !safeFileName(name)) {
-    *error = path + ": not a plain file name";
+    if (error) *error = path + ": not a plain file name";
     return false;
   }
   std::error_code ec;
   const auto size = fs::file_size(path, ec);
   if (ec) {
-    *error = path + ": cannot read the file";
+    if (error) *error = path + ": cannot read the file";
     return false;
   }
   if (size > kMaxFileBytes) {
-    *error = path + ": the file is larger than 1 MiB";
+    if (error) *error = path + ": the file is larger than 1 MiB";
     return false;
   }
   if (!readWholeFile(path, text)) {
-    *error = path + ": cannot read the file";
+    if (error) *error = path + ": cannot read the file";
     return false;
   }
   return true;
@@ -122,7 +113,7 @@ bool DiskUserFiles::read(std::string_view folder, std::string_view name, std::st
 bool DiskUserFiles::write(std::string_view folder, std::string_view name, std::string_view text, std::string* error) {
   const std::string path = pathOf(folder, name);
   if (!safeFolder(folder) || !safeFileName(name)) {
-    *error = path + ": not a plain file name";
+    if (error) *error = path + ": not a plain file name";
     return false;
   }
   std::error_code ec;
@@ -134,19 +125,19 @@ bool DiskUserFiles::write(std::string_view folder, std::string_view name, std::s
   const std::string tmp = path + ".tmp";
   const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) {
-    *error = path + ": cannot write the file (" + std::strerror(errno) + ")";
+    if (error) *error = path + ": cannot write the file (" + std::strerror(errno) + ")";
     return false;
   }
-  const bool ok = writeAll(fd, text, crashPoint()) && ::fsync(fd) == 0;
+  const bool ok = writeAll(fd, text, test_hooks::crashInFileWrite()) && ::fsync(fd) == 0;
   const int savedErrno = errno;
   if (::close(fd) != 0 || !ok) {
-    *error = path + ": cannot write the file (" + std::strerror(ok ? errno : savedErrno) + ")";
+    if (error) *error = path + ": cannot write the file (" + std::strerror(ok ? errno : savedErrno) + ")";
     fs::remove(tmp, ec);
     return false;
   }
   fs::rename(tmp, path, ec);
   if (ec) {
-    *error = path + ": cannot replace the file (" + ec.message() + ")";
+    if (error) *error = path + ": cannot replace the file (" + ec.message() + ")";
     fs::remove(tmp, ec);
     return false;
   }
@@ -167,7 +158,7 @@ bool DiskUserFiles::readAsset(std::string_view path, std::string& text, std::str
   std::string why;
   auto full = resolveAssetPath(path, &why);
   if (!full || !readWholeFile(*full, text)) {
-    *error = std::string(path) + ": cannot read the asset" + (why.empty() ? "" : " (" + why + ")");
+    if (error) *error = std::string(path) + ": cannot read the asset" + (why.empty() ? "" : " (" + why + ")");
     return false;
   }
   return true;

@@ -25,19 +25,6 @@ bool knownSection(const std::string& name) {
   return false;
 }
 
-// Reads a file holding one JSON object; "<file>: <reason>" otherwise.
-// Its sections are checked one by one by the caller.
-std::optional<json> readSettingsDocument(const std::string& path, std::string* error) {
-  auto parsed = readJsonFile(path, error, {kMaxSettingsFileBytes, kMaxJsonDepth});
-  if (!parsed) return std::nullopt;
-  json doc = std::move(*parsed);
-  if (!doc.is_object()) {
-    if (error) *error = path + ": expected a JSON object of sections";
-    return std::nullopt;
-  }
-  return doc;
-}
-
 }  // namespace
 
 json mergeSettingsSection(const json& base, const json& over) {
@@ -93,7 +80,7 @@ std::optional<Settings> loadRunSettings(const SettingsSources& src, std::vector<
   std::error_code ec;
   if (!src.explicitUser && !fs::exists(src.user, ec)) return Settings::fromDocument(file, std::move(doc));
   std::string why;
-  auto user = readSettingsDocument(src.user, &why);
+  auto user = Settings::readDocument(src.user, &why);
   if (!user) {
     if (src.explicitUser) {
       if (error) *error = why;
@@ -138,7 +125,7 @@ bool saveSettingsFields(const std::string& file, const std::string& name, const 
   json doc = json::object();
   if (fs::exists(file, ec)) {
     std::string why;
-    if (auto d = readSettingsDocument(file, &why)) {
+    if (auto d = Settings::readDocument(file, &why)) {
       doc = std::move(*d);
     } else {
       // Keep what the player wrote; a fresh file takes its place.

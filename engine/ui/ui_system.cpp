@@ -42,7 +42,7 @@ UiSystem::UiSystem(Runtime& rt, ScriptPlayer* script) : rt_(rt) {
     });
     script->setHandler(ScriptOp::Touch, [this](const ScriptCommand& c, std::string* why) {
       if (c.word != "down" && c.word != "up") {
-        *why = "touch " + c.name + ": expected down or up, got '" + c.word + "'";
+        if (why) *why = "touch " + c.name + ": expected down or up, got '" + c.word + "'";
         return false;
       }
       return touch(c.name, c.word == "down", why);
@@ -197,11 +197,11 @@ SceneObject* UiSystem::scriptTarget(const char* cmd, const std::string& path, st
   Scene* scene = rt_.scene();
   SceneObject* o = scene ? scene->find(path) : nullptr;
   if (!o) {
-    *why = std::string(cmd) + " " + path + ": no object at that path in scene '" + (scene ? scene->name() : "") + "'";
+    if (why) *why = std::string(cmd) + " " + path + ": no object at that path in scene '" + (scene ? scene->name() : "") + "'";
     return nullptr;
   }
   if (!o->activeInHierarchy()) {
-    *why = std::string(cmd) + " " + path + ": the object is not active";
+    if (why) *why = std::string(cmd) + " " + path + ": the object is not active";
     return nullptr;
   }
   return o;
@@ -212,7 +212,7 @@ bool UiSystem::click(const std::string& path, std::string* why) {
   if (!o) return false;
   auto* b = o->get<UiButton>();
   if (!b) {
-    *why = "click " + path + ": the object has no UiButton";
+    if (why) *why = "click " + path + ": the object has no UiButton";
     return false;
   }
   if (VirtualInput::instance().blocked()) {
@@ -236,7 +236,7 @@ bool UiSystem::drag(const std::string& path, Vec2 delta, int frames, std::string
   SceneObject* o = scriptTarget("drag", path, why);
   if (!o) return false;
   if (frames < 1) {
-    *why = "drag " + path + ": expected at least 1 frame";
+    if (why) *why = "drag " + path + ": expected at least 1 frame";
     return false;
   }
   if (VirtualInput::instance().blocked()) {
@@ -260,12 +260,12 @@ bool UiSystem::touch(const std::string& path, bool down, std::string* why) {
     Scene* scene = rt_.scene();
     o = scene ? scene->find(path) : nullptr;
     if (!o) {
-      *why = "touch " + path + ": no object at that path in scene '" + (scene ? scene->name() : "") + "'";
+      if (why) *why = "touch " + path + ": no object at that path in scene '" + (scene ? scene->name() : "") + "'";
       return false;
     }
   }
   if (!o->get<TouchControl>()) {
-    *why = "touch " + path + ": the object has no TouchControl";
+    if (why) *why = "touch " + path + ": the object has no TouchControl";
     return false;
   }
   auto it = touchIds_.find(path);

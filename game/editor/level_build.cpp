@@ -317,7 +317,7 @@ bool buildLevel(const LevelDesign& d, const std::string& baseScene, BuiltLevel& 
   json doc = json::parse(baseScene, nullptr, false);
   const std::string base = baseSceneFor(d.theme);
   auto fail = [&](const std::string& what) {
-    *error = base + ": " + what;
+    if (error) *error = base + ": " + what;
     return false;
   };
   if (doc.is_discarded() || !doc.is_object() || !doc.contains("objects")) return fail("not a scene");

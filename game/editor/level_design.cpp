@@ -135,7 +135,7 @@ struct Reader {
   std::string_view file;
   std::string* error;
   bool fail(const std::string& path, const std::string& what) {
-    *error = std::string(file) + ": " + path + ": " + what;
+    if (error) *error = std::string(file) + ": " + path + ": " + what;
     return false;
   }
   bool number(const nlohmann::json& obj, const std::string& path, const char* key, Range r, float& out,

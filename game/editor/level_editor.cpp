@@ -9,6 +9,7 @@
 #include "game/editor/session.h"
 #include "game/editor/user_levels.h"
 #include "game/state/scenes.h"
+#include "game/state/bot_rules.h"
 #include "game/state/tags.h"
 #include "platform/ads.h"
 #include "platform/input.h"
@@ -469,7 +470,7 @@ void LevelEditor::check() {
   sky::LevelChecker::Request req;
   req.sceneFile = sky::userFiles().pathOf(kLevelsFolder, fileStem(d.name) + kCheckSuffix);
   req.planText = built.planJson;
-  req.playerTag = tags::kPlayer;
+  req.rules = botRules();
   req.winScene = scenes::kWinScene;
   req.loseScene = scenes::kLoseScene;
   req.seconds = kMaxTimeLimit + 10;

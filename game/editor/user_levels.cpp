@@ -91,7 +91,7 @@ std::string scenePath(const LevelDesign& d) {
 
 bool saveLevel(const LevelDesign& d, BuiltLevel* built, std::string* error) {
   if (!validLevelName(d.name)) {
-    *error = "the level name '" + d.name + "' is not a plain name";
+    if (error) *error = "the level name '" + d.name + "' is not a plain name";
     return false;
   }
   auto& f = sky::userFiles();

@@ -76,8 +76,8 @@ void GhostRun::describe(sky::TypeBuilder<GhostRun>& b) {
 }
 
 void GhostRun::onStart() {
-  last = {};
-  current = this;
+  last() = {};
+  current() = this;
   auto& loader = sky::sceneLoader();
   level_ = loader.activeName();
   file_ = best_run::fileFor(level_);
@@ -259,15 +259,15 @@ void GhostRun::finish() {
   double ms = std::round(static_cast<double>(t_) * 1000.0);
   if (const RunTimer* timer = RunTimer::instance.get()) ms = timer->milliseconds();
   const std::int32_t timeMs = static_cast<std::int32_t>(std::clamp(ms, 1.0, 2.0e9));
-  last.level = sky::sceneLoader().activeBuildIndex();
-  last.won = true;
-  last.timeMs = timeMs;
-  last.assisted = assist::runAssisted();
-  if (last.assisted) return;  // no best to beat, and no ghost to keep
+  last().level = sky::sceneLoader().activeBuildIndex();
+  last().won = true;
+  last().timeMs = timeMs;
+  last().assisted = assist::runAssisted();
+  if (last().assisted) return;  // no best to beat, and no ghost to keep
   const std::int32_t before = bestBefore_ > 0 ? bestBefore_ : kept_ ? kept_->timeMs : 0;
   if (before > 0 && timeMs < before) {
-    last.beatKept = true;
-    last.gainMs = before - timeMs;
+    last().beatKept = true;
+    last().gainMs = before - timeMs;
   }
   if (kept_ && kept_->timeMs <= timeMs) return;  // not faster: the kept run stays
   recording_.timeMs = timeMs;

@@ -17,6 +17,7 @@
 #include "platform/component.h"
 #include "platform/handle.h"
 #include "platform/reflect.h"
+#include "platform/run_state.h"
 #include "platform/scene_object.h"
 
 namespace skyhop {
@@ -31,6 +32,10 @@ struct RunOutcome {
 };
 
 class GhostRun : public sky::Component {
+  struct Current {
+    sky::Ref<GhostRun> run;
+  };
+
  public:
   // 1 hides the ghost (the settings switch); anything else shows it.
   static constexpr const char* kGhostsOffKey = "GhostsOff";
@@ -46,10 +51,10 @@ class GhostRun : public sky::Component {
   // What the last level's end meant, for the win scene: kept until the next
   // level starts.
   using Outcome = RunOutcome;
-  static inline RunOutcome last;
+  static RunOutcome& last() { return sky::runState<RunOutcome>(); }
 
   // The level's run (absent outside levels), for the settings switch.
-  static inline sky::Ref<GhostRun> current;
+  static sky::Ref<GhostRun>& current() { return sky::runState<Current>().run; }
 
   // The character's visible model (copied for the ghost) and its animator.
   sky::Ref<sky::SceneObject> model;

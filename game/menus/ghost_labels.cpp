@@ -14,7 +14,7 @@ void GhostSwitch::toggle() {
   const bool off = store.getInt(GhostRun::kGhostsOffKey) != 1;
   store.setInt(GhostRun::kGhostsOffKey, off ? 1 : 0);
   show();
-  if (auto* run = GhostRun::current.get()) run->showGhostNow(!off);
+  if (auto* run = GhostRun::current().get()) run->showGhostNow(!off);
 }
 
 void GhostSwitch::show() {
@@ -33,7 +33,7 @@ std::string newBestText(std::int32_t gainMs) {
 }
 
 std::optional<std::int32_t> newBestGain(int level, std::int32_t timeMs) {
-  const RunOutcome& o = GhostRun::last;
+  const RunOutcome& o = GhostRun::last();
   // Only the outcome of this very run: never one left from another level.
   if (o.won && o.beatKept && o.level == level && o.timeMs == timeMs) return o.gainMs;
   return std::nullopt;

@@ -156,7 +156,7 @@ void winShown(int level, std::int32_t ms) {
   if (!sky::onlineSettings().enabled) return;
   State& s = state();
   const sky::SceneRun& run = sky::lastSceneRun();
-  const RunOutcome& o = GhostRun::last;
+  const RunOutcome& o = GhostRun::last();
   // Only this very win, recorded whole, and the player's own.
   if (run_marks::assisted() || run.recording.empty() || run.buildIndex != level || !o.won || o.level != level ||
       o.timeMs != ms || ms <= 0)

@@ -44,12 +44,12 @@ TEST(AdsSettings, ValuesAreReadAndBadOnesNameTheFileAndTheKey) {
   };
   const Case cases[] = {
       {R"({"rewarded": {"watchLength": -1}})", "s.json: /ads/rewarded/watchLength: expected a number of seconds"},
-      {R"({"rewarded": {"watchLenght": 5}})", "s.json: /ads/rewarded/watchLenght: unknown setting"},
+      {R"({"rewarded": {"watchLenght": 5}})", "s.json: /ads/rewarded/watchLenght: unknown key"},
       {R"({"banner": {"fill": "yes"}})", "s.json: /ads/banner/fill: expected true or false, got \"yes\""},
       {R"({"units": {"banner": ""}})", "s.json: /ads/units/banner: expected a non-empty text"},
       {R"({"units": ["a"]})", "s.json: /ads/units: expected an object"},
-      {R"({"interstitial": {"rewardAmount": 2}})", "s.json: /ads/interstitial/rewardAmount: unknown setting"},
-      {R"({"popups": {}})", "s.json: /ads/popups: unknown setting"},
+      {R"({"interstitial": {"rewardAmount": 2}})", "s.json: /ads/interstitial/rewardAmount: unknown key"},
+      {R"({"popups": {}})", "s.json: /ads/popups: unknown key"},
       {R"({"initLatency": 1e9})", "s.json: /ads/initLatency: expected a number of seconds from 0 to 3600"},
   };
   for (const Case& c : cases) {

@@ -71,7 +71,7 @@ TEST_F(Cli, BadArgumentsAndFilesExitWithStatusTwoAndOneLine) {
   const std::string badScript = dir.write("bad.txt", "scene MainMenu\n+2 jump now\n");
   const std::string goodScript = dir.write("good.txt", "# comment\nscene MainMenu\n+3 hold Horizontal 1\n");
   const std::string badSettings = dir.write("bad.json", "{\"window\": 3}");
-  // Found by the fuzzer: a number out of range used to end the game with an uncaught exception.
+  // A number out of range is a settings fault, not an uncaught exception.
   const std::string hugeNumber = dir.write("huge.json", "{\"ads\": 8888888888888888888888888e888888}");
   struct Case {
     std::string args;

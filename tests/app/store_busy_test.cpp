@@ -36,7 +36,7 @@ double playLevel(const std::string& store, const std::string& log, const std::fu
     dup2(out, 1);
     dup2(out, 2);
     setenv("SKYHOP_STORE_WRITE_FD", std::to_string(fds[1]).c_str(), 1);
-    execl(SKYHOP_BINARY, SKYHOP_BINARY, "--headless", "--scene", "1", "--input", script.c_str(), "--until-scene",
+    execl(SKYHOP_HOOKED_BINARY, SKYHOP_HOOKED_BINARY, "--headless", "--scene", "1", "--input", script.c_str(), "--until-scene",
           "WinScene", "--store", store.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }

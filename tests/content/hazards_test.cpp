@@ -15,6 +15,7 @@
 #include "engine/scene/assets.h"
 #include "game/register.h"
 #include "game/state/scenes.h"
+#include "game/state/bot_rules.h"
 #include "game/state/tags.h"
 
 namespace {
@@ -55,8 +56,7 @@ TEST_P(HazardsMatter, LeavingOutTheJumpAtAnySpinnerOrBlockLosesTheLevel) {
     without["cues"].erase(without["cues"].begin() + static_cast<std::ptrdiff_t>(skip));
     sky::BotRun run;
     run.scene = scene;
-    run.rules.playerTag = skyhop::tags::kPlayer;
-    run.rules.starTag = skyhop::tags::kStar;
+    run.rules = skyhop::botRules();
     run.winScene = skyhop::scenes::kWinScene;
     run.loseScene = skyhop::scenes::kLoseScene;
     run.seconds = static_cast<int>(botSeconds) + 15;

@@ -89,7 +89,11 @@ class EconRig : public skytest::RigDriver {
     for (std::size_t i = 0; i < scenes.size(); ++i)
       roster += (i ? ", " : "") + std::string("{\"name\": \"") + scenes[i].first + "\", \"file\": \"" +
                 scenes[i].second + "\"}";
-    roster += "], \"layers\": {\"Default\": 0, \"UI\": 5, \"Ground\": 8, \"Player\": 9}}";
+    roster += "], \"layers\": {\"Default\": 0, \"UI\": 5, \"Ground\": 8, \"Player\": 9}";
+    // Like the game's roster: a scene that cannot be opened gives way to the main menu.
+    bool menu = false;
+    for (const auto& s : scenes) menu = menu || s.first == "MainMenu";
+    roster += menu ? ", \"fallback\": \"MainMenu\"}" : "}";
 
     sky::RuntimeOptions ro;
     ro.headless = true;

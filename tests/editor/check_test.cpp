@@ -16,6 +16,7 @@
 #include "game/editor/session.h"
 #include "game/editor/user_levels.h"
 #include "game/register.h"
+#include "game/state/bot_rules.h"
 #include "game/state/scenes.h"
 #include "game/state/tags.h"
 #include "platform/user_level.h"
@@ -161,7 +162,7 @@ TEST(EditorCheck, ACancelledCheckEndsItsChildAtOnce) {
   ASSERT_TRUE(files.readAsset(ed::baseSceneFor(d.theme), base, &err));
   ASSERT_TRUE(ed::buildLevel(d, base, built, &err)) << err;
   sky::ProcessLevelChecker checker(SKYHOP_BINARY);
-  sky::LevelChecker::Request req{ed::scenePath(d), built.planJson, skyhop::tags::kPlayer, skyhop::scenes::kWinScene,
+  sky::LevelChecker::Request req{ed::scenePath(d), built.planJson, skyhop::botRules(), skyhop::scenes::kWinScene,
                                  skyhop::scenes::kLoseScene, 600};
   ASSERT_TRUE(checker.start(req, &err)) << err;
   EXPECT_EQ(checker.poll().state, sky::LevelChecker::State::Running);

@@ -20,6 +20,7 @@
 #include "game/register.h"
 #include "game/state/keys.h"
 #include "game/state/scenes.h"
+#include "game/state/bot_rules.h"
 #include "game/state/tags.h"
 #include "tests/support/run_game.h"
 #include "tests/support/test_runtime.h"
@@ -91,7 +92,7 @@ TEST(EditorFlow, ALevelMadeByClicksAndDragsSavesReloadsToTheSameSceneAndPlays) {
   sky::BotRun bot;
   bot.scene = scene.string();
   bot.sceneIsFile = true;
-  bot.rules.playerTag = skyhop::tags::kPlayer;
+  bot.rules = skyhop::botRules();
   bot.winScene = skyhop::scenes::kWinScene;
   bot.loseScene = skyhop::scenes::kLoseScene;
   bot.seconds = 120;

@@ -11,6 +11,7 @@
 #include <map>
 
 #include "engine/core/log_sink.h"
+#include "engine/core/run_context.h"
 #include "engine/scene/assets.h"
 #include "engine/store/user_files.h"
 #include "game/level/best_run.h"
@@ -48,6 +49,7 @@ struct Trace {
   std::vector<std::string> ghostState;
   std::string endScene;
   std::map<std::string, std::int32_t> store;
+  skyhop::RunOutcome outcome;  // what the level's end meant, read before its run ends
 };
 
 class LateProbe final : public sky::RuntimeSystem {
@@ -86,6 +88,7 @@ Trace play(const std::string& script, float fps, sky::UserFiles& files, float se
   for (int i = 0; i < n && run; ++i) rig.frame();
   tr.endScene = rig.sceneName();
   tr.store = rig.store.values();
+  tr.outcome = GhostRun::last();
   sky::installUserFiles(nullptr);
   return tr;
 }
@@ -127,8 +130,8 @@ TEST(BestRun, OnlyAFasterWinReplacesTheKeptRun) {
   TempFiles f;
   const Trace first = play(delayed("0.5"), 60.0f, f.files);
   ASSERT_EQ(first.endScene, "WinScene");
-  EXPECT_TRUE(GhostRun::last.won);
-  EXPECT_FALSE(GhostRun::last.beatKept);  // nothing to beat yet
+  EXPECT_TRUE(first.outcome.won);
+  EXPECT_FALSE(first.outcome.beatKept);  // nothing to beat yet
   const best_run::Run kept = f.kept();
   EXPECT_EQ(kept.level, "Level01");
   EXPECT_EQ(kept.skin, 0);
@@ -138,7 +141,7 @@ TEST(BestRun, OnlyAFasterWinReplacesTheKeptRun) {
 
   const Trace slower = play(delayed("1.0"), 60.0f, f.files);
   ASSERT_EQ(slower.endScene, "WinScene");
-  EXPECT_FALSE(GhostRun::last.beatKept);
+  EXPECT_FALSE(slower.outcome.beatKept);
   EXPECT_EQ(f.bytes(), bytes) << "a slower win keeps the old run";
 
   const Trace lost = play(solution(), 60.0f, f.files, 5.0f, [](leveltest::LevelRig& rig) {
@@ -147,27 +150,31 @@ TEST(BestRun, OnlyAFasterWinReplacesTheKeptRun) {
     });
   });
   EXPECT_EQ(lost.endScene, "LoseScene");
-  EXPECT_FALSE(GhostRun::last.won);
+  EXPECT_FALSE(lost.outcome.won);
   EXPECT_EQ(f.bytes(), bytes) << "a loss keeps nothing";
 
   const Trace faster = play(solution(), 60.0f, f.files);
   ASSERT_EQ(faster.endScene, "WinScene");
-  EXPECT_TRUE(GhostRun::last.beatKept);
-  EXPECT_NEAR(GhostRun::last.gainMs, 500, 20);
+  EXPECT_TRUE(faster.outcome.beatKept);
+  EXPECT_NEAR(faster.outcome.gainMs, 500, 20);
   EXPECT_NE(f.bytes(), bytes);
-  EXPECT_EQ(f.kept().timeMs, GhostRun::last.timeMs);
-  EXPECT_EQ(skyhop::newBestText(1, GhostRun::last.timeMs),
-            "New best! -0." + std::to_string(GhostRun::last.gainMs / 10) + " s");
-  EXPECT_EQ(skyhop::newBestText(2, GhostRun::last.timeMs), "New best!") << "another level's outcome";
-  EXPECT_EQ(skyhop::newBestText(1, GhostRun::last.timeMs + 10), "New best!") << "another run's outcome";
+  EXPECT_EQ(f.kept().timeMs, faster.outcome.timeMs);
+  {
+    sky::RunContext winScene;  // what the win scene reads of this outcome
+    GhostRun::last() = faster.outcome;
+    EXPECT_EQ(skyhop::newBestText(1, faster.outcome.timeMs),
+              "New best! -0." + std::to_string(faster.outcome.gainMs / 10) + " s");
+    EXPECT_EQ(skyhop::newBestText(2, faster.outcome.timeMs), "New best!") << "another level's outcome";
+    EXPECT_EQ(skyhop::newBestText(1, faster.outcome.timeMs + 10), "New best!") << "another run's outcome";
+  }
 
   // A best time without a kept run (the folder was emptied) still counts.
   TempFiles empty;
-  play(solution(), 60.0f, empty.files, 20.0f,
+  const Trace emptied = play(solution(), 60.0f, empty.files, 20.0f,
        [](leveltest::LevelRig& rig) { rig.store.setInt("BestTime1", 20000); });
-  EXPECT_TRUE(GhostRun::last.beatKept);
-  EXPECT_EQ(GhostRun::last.gainMs, 20000 - GhostRun::last.timeMs);
-  EXPECT_EQ(empty.kept().timeMs, GhostRun::last.timeMs);
+  EXPECT_TRUE(emptied.outcome.beatKept);
+  EXPECT_EQ(emptied.outcome.gainMs, 20000 - emptied.outcome.timeMs);
+  EXPECT_EQ(empty.kept().timeMs, emptied.outcome.timeMs);
 }
 
 // A run with an assist wins and pays as usual but is kept as no best time
@@ -186,9 +193,9 @@ TEST(BestRun, AnAssistedRunKeepsNoBestTimeAndNoGhost) {
     sky::playerSettings().setOptions(o);
   });
   ASSERT_EQ(assisted.endScene, "WinScene");
-  EXPECT_TRUE(GhostRun::last.won);
-  EXPECT_TRUE(GhostRun::last.assisted);
-  EXPECT_FALSE(GhostRun::last.beatKept);
+  EXPECT_TRUE(assisted.outcome.won);
+  EXPECT_TRUE(assisted.outcome.assisted);
+  EXPECT_FALSE(assisted.outcome.beatKept);
   EXPECT_EQ(assisted.store.count("BestTime1"), 0u) << "no best time";
   EXPECT_GT(assisted.store.at("LastWinTime"), 0) << "the win scene still shows the time";
   EXPECT_EQ(none.bytes(), "") << "no ghost";
@@ -198,7 +205,7 @@ TEST(BestRun, AnAssistedRunKeepsNoBestTimeAndNoGhost) {
 
   // And with the assist off again, the next win is kept as before.
   const Trace after = play(solution(), 60.0f, f.files);
-  EXPECT_FALSE(GhostRun::last.assisted);
+  EXPECT_FALSE(after.outcome.assisted);
   EXPECT_EQ(after.store.at("BestTime1"), best);
   EXPECT_EQ(f.bytes(), kept);
 }
@@ -211,8 +218,8 @@ TEST(BestRun, NewBestTextShowsHundredthsTruncated) {
 
 TEST(BestRun, TheWinSceneSaysHowMuchTheNewBestGained) {
   for (const bool beat : {true, false}) {
-    GhostRun::last = {3, true, beat, 11200, 340};
     econtest::EconRig rig;
+    GhostRun::last() = {3, true, beat, 11200, 340};
     rig.seed(skyhop::keys::kNextLevel, 3);
     rig.seed("LastWinTime", 11200);
     rig.seed("BestTime3", 11200);
@@ -353,8 +360,8 @@ TEST(BestRun, TheSwitchHidesTheGhostButBestRunsAreStillKept) {
   const Trace off = play(solution(), 60.0f, f.files, 20.0f,
                          [](leveltest::LevelRig& rig) { rig.store.setInt(GhostRun::kGhostsOffKey, 1); });
   EXPECT_TRUE(off.ghost.empty());
-  EXPECT_TRUE(GhostRun::last.beatKept);
-  EXPECT_EQ(f.kept().timeMs, GhostRun::last.timeMs);
+  EXPECT_TRUE(off.outcome.beatKept);
+  EXPECT_EQ(f.kept().timeMs, off.outcome.timeMs);
 
   // Switched on in the level's settings panel: the ghost joins at once.
   const Trace on = play(solution(), 60.0f, f.files, 20.0f, [](leveltest::LevelRig& rig) {
@@ -375,7 +382,8 @@ TEST(BestRun, KillingTheGameWhileItKeepsARunLeavesTheOldOneIntact) {
   const std::string fast = std::string(SKYHOP_SOURCE_DIR) + "/assets/levels/solutions/level_01.txt";
   auto run = [&](const std::string& script) {
     return skytest::runGame("--headless --scene Level01 --input " + script +
-                            " --until-scene WinScene --frames 2000 --store " + store);
+                                " --until-scene WinScene --frames 2000 --store " + store,
+                            "", skytest::kHookedGame);
   };
   ASSERT_EQ(run(slow).status, 0);
   sky::DiskUserFiles files(dir.path().string());

@@ -48,7 +48,7 @@ TEST(CrashSafety, KilledGameKeepsEveryWriteThatReturned) {
       dup2(devnull, 2);
       const std::string fd = std::to_string(fds[1]);
       setenv("SKYHOP_STORE_WRITE_FD", fd.c_str(), 1);
-      execl(SKYHOP_BINARY, SKYHOP_BINARY, "--headless", "--input", script.c_str(), "--store", store.c_str(),
+      execl(SKYHOP_HOOKED_BINARY, SKYHOP_HOOKED_BINARY, "--headless", "--input", script.c_str(), "--store", store.c_str(),
             static_cast<char*>(nullptr));
       _exit(127);
     }

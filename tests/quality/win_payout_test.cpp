@@ -46,7 +46,7 @@ pid_t startKilledRun(const std::string& store, const std::string& script, const 
     dup2(devnull, 1);
     dup2(devnull, 2);
     setenv(killVar, std::to_string(at).c_str(), 1);
-    execl(SKYHOP_BINARY, SKYHOP_BINARY, "--headless", "--scene", "1", "--input", script.c_str(), "--until-scene",
+    execl(SKYHOP_HOOKED_BINARY, SKYHOP_HOOKED_BINARY, "--headless", "--scene", "1", "--input", script.c_str(), "--until-scene",
           "WinScene", "--store", store.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -68,7 +68,7 @@ TEST(WinPayout, AKillAtAnyFrameAfterTheFinishPaysTheStarsExactlyOnce) {
   seed(whole);
   const auto run = skytest::runGame("--headless --scene 1 --input " + script +
                                         " --until-scene WinScene --trace --print-store --store " + whole + " 3>" + writes,
-                                    "SKYHOP_STORE_WRITE_FD=3 ");
+                                    "SKYHOP_STORE_WRITE_FD=3 ", skytest::kHookedGame);
   ASSERT_EQ(run.status, 0) << run.out;
   const auto at = run.out.find("scene WinScene ");
   ASSERT_NE(at, std::string::npos) << run.out;

@@ -31,7 +31,7 @@ struct BrokenCase {
 
 const BrokenCase kBroken[] = {
     {"not json", R"({"objects": [)", "/", "not valid JSON"},
-    // Found by the fuzzer: a number too large for a double used to escape as an exception.
+    // A number too large for a double is a parse fault, not an exception.
     {"number out of range", R"({"objects": [{"name": "A", "position": [1e999, 0, 0]}]})", "/", "not valid JSON"},
     {"top level", R"([1, 2])", "/", "expected a scene object"},
     {"unknown top key", R"({"objets": []})", "/objets", "unknown key"},
@@ -102,27 +102,29 @@ TEST_F(SceneFiles, BrokenFilesAreRefusedWithFilePathAndExpectation) {
   }
 }
 
-TEST_F(SceneFiles, BrokenSceneRequestedInPlayFallsBackToMainMenu) {
-  dir.roster({"Good", "Bad", "MainMenu"});
+TEST_F(SceneFiles, BrokenSceneRequestedInPlayFallsBackToTheRostersFallback) {
+  dir.roster({"Good", "Bad", "Home"}, "Home");
   dir.write("Bad.json", R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})");
-  dir.write("MainMenu.json", R"({"objects": [{"name": "Menu"}]})");
+  dir.write("Home.json", R"({"objects": [{"name": "Menu"}]})");
   auto rt = skytest::makeRuntime((dir.path() / "roster.json").string());
   std::vector<sky::LoadError> errors;
   ASSERT_TRUE(rt->openFirst(0, errors));
   sky::sceneLoader().load("Bad");
   rt->frame();
-  EXPECT_EQ(rt->scenes().activeName(), "MainMenu");
+  EXPECT_EQ(rt->scenes().activeName(), "Home");
   sky::sceneLoader().load(42);
   rt->frame();
-  EXPECT_EQ(rt->scenes().activeName(), "MainMenu");
+  EXPECT_EQ(rt->scenes().activeName(), "Home");
   sky::sceneLoader().load("Good");
   rt->frame();
   sky::sceneLoader().load("NoSuchScene");
   rt->frame();
-  EXPECT_EQ(rt->scenes().activeName(), "MainMenu");
+  EXPECT_EQ(rt->scenes().activeName(), "Home");
 }
 
-TEST_F(SceneFiles, UnknownSceneWithoutMainMenuStaysPut) {
+TEST_F(SceneFiles, UnknownSceneWithoutAFallbackStaysPut) {
+  dir.roster({"Good", "Bad", "MainMenu"});  // a scene's name alone makes no fallback
+  dir.write("MainMenu.json", R"({"objects": [{"name": "Menu"}]})");
   auto rt = skytest::makeRuntime((dir.path() / "roster.json").string());
   std::vector<sky::LoadError> errors;
   ASSERT_TRUE(rt->openFirst(0, errors));

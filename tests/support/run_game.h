@@ -15,9 +15,11 @@ struct GameRun {
   std::string out;
 };
 
-// `env` is put before the command ("NAME=value ").
-inline GameRun runGame(const std::string& args, const std::string& env = "") {
-  const std::string cmd = env + std::string(SKYHOP_BINARY) + " " + args + " 2>&1";
+// `env` is put before the command ("NAME=value "). Tests that use the
+// game's test hooks run `kHookedGame`, the flavour that has them.
+inline constexpr const char* kHookedGame = SKYHOP_HOOKED_BINARY;
+inline GameRun runGame(const std::string& args, const std::string& env = "", const char* binary = SKYHOP_BINARY) {
+  const std::string cmd = env + std::string(binary) + " " + args + " 2>&1";
   GameRun r;
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;

@@ -33,12 +33,15 @@ class SceneDir {
     std::ofstream(p) << text;
     return p.string();
   }
-  // Writes roster.json listing the given scene names (files NAME.json).
-  std::string roster(const std::vector<std::string>& names) const {
+  // Writes roster.json listing the given scene names (files NAME.json),
+  // with `fallback` as its fallback scene when given.
+  std::string roster(const std::vector<std::string>& names, const std::string& fallback = "") const {
     std::string s = "{\"scenes\": [";
     for (std::size_t i = 0; i < names.size(); ++i)
       s += (i ? ", " : "") + std::string("{\"name\": \"") + names[i] + "\", \"file\": \"" + names[i] + ".json\"}";
-    s += "], \"layers\": {\"Default\": 0, \"Ground\": 8, \"Player\": 9}}";
+    s += "], \"layers\": {\"Default\": 0, \"Ground\": 8, \"Player\": 9}";
+    if (!fallback.empty()) s += ", \"fallback\": \"" + fallback + "\"";
+    s += "}";
     return write("roster.json", s);
   }
   const std::filesystem::path& path() const { return dir_; }

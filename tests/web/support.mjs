@@ -7,7 +7,10 @@ import { fileURLToPath } from 'node:url';
 import { inflateSync } from 'node:zlib';
 
 export const ROOT = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
-export const WEB_DIR = process.env.SKYHOP_WEB_DIR || join(ROOT, 'build', 'web');
+// The page's test flavour, which has the probes the tests drive it with.
+export const WEB_DIR = process.env.SKYHOP_WEB_DIR || join(ROOT, 'build', 'web-test');
+// The product page, which must hold none of them.
+export const PRODUCT_DIR = join(ROOT, 'build', 'web');
 
 // Serves WEB_DIR on 127.0.0.1 with the project's own server (`extra`: more
 // of its arguments); resolves to { url, close }.

@@ -25,6 +25,7 @@
 #include "engine/scene/assets.h"
 #include "game/register.h"
 #include "game/state/scenes.h"
+#include "game/state/bot_rules.h"
 #include "game/state/tags.h"
 
 int main(int argc, char** argv) {
@@ -51,9 +52,8 @@ int main(int argc, char** argv) {
   run.seconds = seconds;
   run.winScene = skyhop::scenes::kWinScene;
   run.loseScene = skyhop::scenes::kLoseScene;
-  run.rules.playerTag = skyhop::tags::kPlayer;
-  run.rules.starTag = skyhop::tags::kStar;
-  run.rules.traceEvery = traceEvery;
+  run.rules = skyhop::botRules();
+  run.traceEvery = traceEvery;
   std::string text, err;
   if (!sky::readWholeFile(planPath, text)) {
     std::fprintf(stderr, "levelbot: %s: cannot read the plan\n", planPath.c_str());
