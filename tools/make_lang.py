@@ -475,6 +475,8 @@ TEXTS = {
     "Run right": ("Nach rechts", "Courir à droite", "Correr a la derecha", "Correr para a direita",
                   "Corri a destra", "Sağa koş", "Bieg w prawo"),
     "Jump": ("Springen", "Sauter", "Saltar", "Pular", "Salta", "Zıpla", "Skok"),
+    "Fire": ("Feuern", "Tirer", "Disparar", "Atirar", "Spara", "Ateş", "Strzał"),
+    "Pause": ("Pause", "Pause", "Pausa", "Pausar", "Pausa", "Duraklat", "Pauza"),
     "Press a key...": ("Taste drücken...", "Appuie sur une touche...", "Pulsa una tecla...", "Aperte uma tecla...",
                        "Premi un tasto...", "Bir tuşa bas...", "Naciśnij klawisz..."),
     "Press a button...": ("Knopf drücken...", "Appuie sur un bouton...", "Pulsa un botón...", "Aperte um botão...",
