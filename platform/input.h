@@ -12,6 +12,8 @@ namespace sky {
 namespace input {
 inline constexpr std::string_view kHorizontal = "Horizontal";
 inline constexpr std::string_view kJump = "Jump";
+inline constexpr std::string_view kFire = "Fire";
+inline constexpr std::string_view kPause = "Pause";
 
 // Axis value in -1..1 (0 for an unknown axis).
 float axis(std::string_view name);
@@ -28,8 +30,9 @@ enum class Device : unsigned char { kNone, kKeyboard, kGamepad, kTouch };
 Device lastDevice();
 
 // What a player can remap in the settings panel.
-enum class Action : unsigned char { kRunLeft, kRunRight, kJump };
-inline constexpr Action kActions[] = {Action::kRunLeft, Action::kRunRight, Action::kJump};
+enum class Action : unsigned char { kRunLeft, kRunRight, kJump, kFire, kPause };
+inline constexpr Action kActions[] = {Action::kRunLeft, Action::kRunRight, Action::kJump, Action::kFire,
+                                      Action::kPause};
 
 // The keyboard key and the gamepad button an action answers to (its first
 // ones; "" for none), as SDL names them ("Space", "a", "dpleft").
@@ -48,6 +51,9 @@ class Controls {
   virtual bool bindKey(Action a, const std::string& key) = 0;
   virtual bool bindPadButton(Action a, const std::string& button) = 0;
   virtual void resetToDefaults() = 0;
+  // A button action (jump, fire, pause) went down in this frame: its virtual
+  // button, or any raw key bound to it (an input script's "key F").
+  virtual bool actionDown(Action a) const = 0;
   // For "press to bind": a key or gamepad button that went down in this frame.
   virtual std::string keyPressed() const = 0;
   virtual std::string padButtonPressed() const = 0;

@@ -30,6 +30,8 @@ Bindings Bindings::defaults() {
   jump.keys = {"Space", "W"};
   jump.pad = {SDL_CONTROLLER_BUTTON_A};
   b.buttons.emplace_back("Jump", std::move(jump));
+  b.buttons.emplace_back("Fire", ButtonBinding{{"F"}, {SDL_CONTROLLER_BUTTON_X}});
+  b.buttons.emplace_back("Pause", ButtonBinding{{"Escape"}, {SDL_CONTROLLER_BUTTON_START}});
   b.padKeys.emplace_back(SDL_CONTROLLER_BUTTON_START, "Escape");
   return b;
 }

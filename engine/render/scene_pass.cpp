@@ -538,7 +538,7 @@ void ScenePass::render(GLuint target, TextureCache& textures) {
   Mat4 shadowMat(0.0f);  // everything outside the map: unshadowed
   shadowsOn_ = shadowStrength > 0.0f;
   if (shadowsOn_) shadowMat = drawShadowMap(lightDir, *f.cam, camPos, f.camForward, f.aspect);
-  if (env) sky_.draw(*env, viewProj, camPos, w, h);
+  if (env) sky_.draw(*env, viewProj, camPos, w, h, reuseShadows_);
   glBindFramebuffer(GL_FRAMEBUFFER, target);
   glViewport(0, 0, w, h);
 

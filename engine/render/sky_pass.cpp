@@ -329,8 +329,52 @@ int SkyPass::variantFor(float y0, float y1) const {
   return v;
 }
 
-void SkyPass::draw(const Environment& env, const Mat4& viewProj, Vec3 camPos, int w, int h) {
+namespace {
+
+// Where the view ray through a clip-space point meets the sky, as the
+// shader reads it: (across, slope).
+Vec2 skyAt(const Mat4& inv, Vec3 camPos, float x, float y) {
+  const Vec4 far = inv * Vec4(x, y, 1.0f, 1.0f);
+  const Vec3 d = Vec3(far) - camPos * far.w;
+  const float ahead = std::max(-d.z, 0.2f * std::fabs(far.w));
+  return {d.x / ahead, d.y / ahead};
+}
+
+}  // namespace
+
+SkyPass::Look SkyPass::lookOf(const Environment& env) {
+  return {env.skyTop, env.skyHorizon, env.cloudColor, env.depthColor, env.backdropNear, env.backdropFar, env.clouds,
+          env.backdrop};
+}
+
+bool SkyPass::barelyMoved(const Environment& env, const Mat4& inv, Vec3 camPos) const {
+  if (!drawn_.valid || !(lookOf(env) == drawn_.look)) return false;
+  float across = 0.0f, slope = 0.0f;
+  for (float y : {-1.0f, 1.0f})
+    for (float x : {-1.0f, 1.0f}) {
+      const Vec2 was = skyAt(drawn_.inv, drawn_.camPos, x, y), now = skyAt(inv, camPos, x, y);
+      across = std::max(across, std::fabs(now.x - was.x));
+      slope = std::max(slope, std::fabs(now.y - was.y));
+    }
+  // The far scenery scrolls with the camera: the nearest layer by a
+  // thirtieth of its x; the skylines rise with its y.
+  across += std::fabs(camPos.x - drawn_.camPos.x) / 30.0f;
+  slope += std::fabs(camPos.y - drawn_.camPos.y) * 0.004f;
+  const float wide = std::fabs(skyAt(inv, camPos, 1.0f, 0.0f).x - skyAt(inv, camPos, -1.0f, 0.0f).x);
+  const float tall = std::fabs(skyAt(inv, camPos, 0.0f, 1.0f).y - skyAt(inv, camPos, 0.0f, -1.0f).y);
+  if (!(wide > 0.0f && tall > 0.0f)) return false;
+  constexpr float kStill = 0.5f;  // of one of the sky's pixels
+  return across * static_cast<float>(w_) / wide < kStill && slope * static_cast<float>(h_) / tall < kStill;
+}
+
+void SkyPass::draw(const Environment& env, const Mat4& viewProj, Vec3 camPos, int w, int h, bool mayKeep) {
   const int sw = std::max(1, (w + 1) / 2), sh = std::max(1, (h + 1) / 2);
+  const Mat4 inv = glm::inverse(viewProj);
+  if (mayKeep && fbo_ && sw == w_ && sh == h_ && barelyMoved(env, inv, camPos)) {
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    return;
+  }
+  drawn_ = {true, lookOf(env), inv, camPos};
   if (!fbo_) {
     glGenFramebuffers(1, &fbo_);
     glGenTextures(1, &tex_);
@@ -353,7 +397,7 @@ void SkyPass::draw(const Environment& env, const Mat4& viewProj, Vec3 camPos, in
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
   env_ = &env;
-  inv_ = glm::inverse(viewProj);
+  inv_ = inv;
   camPos_ = camPos;
   uniformsSet_ = 0;
   if (env.backdrop != Backdrop::None) useSkyline(env.backdrop);

@@ -20,7 +20,9 @@ class SkyPass {
   ~SkyPass();
   bool init(std::string* error);
   // Draws the sky into its half-size target (leaves that target bound).
-  void draw(const Environment& env, const Mat4& viewProj, Vec3 camPos, int w, int h);
+  // With `mayKeep`, a sky that would move by less than half of one of its
+  // pixels since it was last drawn is kept as it is.
+  void draw(const Environment& env, const Mat4& viewProj, Vec3 camPos, int w, int h, bool mayKeep = false);
   // Stretches the last sky over the bound target where the depth is still
   // at the far plane.
   void stretch();
@@ -44,6 +46,22 @@ class SkyPass {
   const Uniforms& use(int v);
   // Which variant a band of rows from clip y0 to y1 needs.
   int variantFor(float y0, float y1) const;
+  // What the last drawn sky was drawn from.
+  struct Look {
+    Color top, horizon, cloud, depth, nearLayer, farLayer;
+    float clouds = 0.0f;
+    Backdrop backdrop = Backdrop::None;
+    bool operator==(const Look&) const = default;
+  };
+  static Look lookOf(const Environment& env);
+  struct Drawn {
+    bool valid = false;
+    Look look;
+    Mat4 inv{1.0f};
+    Vec3 camPos{0.0f};
+  };
+  bool barelyMoved(const Environment& env, const Mat4& inv, Vec3 camPos) const;
+  Drawn drawn_;
 
   Program programs_[kVariants];
   GLuint compositeProg_ = 0, vao_ = 0;

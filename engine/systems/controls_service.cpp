@@ -17,7 +17,14 @@ namespace sky {
 namespace {
 
 constexpr const char* kAxis = "Horizontal";
-constexpr const char* kJump = "Jump";
+
+const char* buttonOf(input::Action a) {
+  switch (a) {
+    case input::Action::kFire: return "Fire";
+    case input::Action::kPause: return "Pause";
+    default: return "Jump";
+  }
+}
 
 // The lists an action's key and pad buttons live in.
 struct Slots {
@@ -25,10 +32,11 @@ struct Slots {
   std::vector<int>* pad = nullptr;
 };
 Slots slotsOf(Bindings& b, input::Action a) {
-  if (a == input::Action::kJump) {
+  if (a != input::Action::kRunLeft && a != input::Action::kRunRight) {
+    const std::string want = buttonOf(a);
     for (auto& [name, bb] : b.buttons)
-      if (name == kJump) return {&bb.keys, &bb.pad};
-    b.buttons.emplace_back(kJump, ButtonBinding{});
+      if (name == want) return {&bb.keys, &bb.pad};
+    b.buttons.emplace_back(want, ButtonBinding{});
     return {&b.buttons.back().second.keys, &b.buttons.back().second.pad};
   }
   AxisBinding* ab = nullptr;
@@ -66,6 +74,15 @@ class ControlsBase : public input::Controls {
     return change(std::move(b));
   }
   void resetToDefaults() override { change(Bindings::defaults()); }
+  bool actionDown(input::Action a) const override {
+    const char* name = buttonOf(a);
+    if (input::buttonDown(name)) return true;
+    for (const auto& [button, bb] : current().buttons)
+      if (button == name)
+        for (const auto& k : bb.keys)
+          if (input::keyDown(k)) return true;
+    return false;
+  }
   std::string keyPressed() const override {
     std::string out;
     VirtualInput::instance().forEachKey([&](const VirtualInput::EdgeState& e) {

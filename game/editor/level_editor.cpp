@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "game/editor/level_build.h"
 #include "game/editor/scene_button.h"
@@ -57,36 +56,37 @@ sky::Color kindColor(PieceKind k) {
   return sky::Color::white();
 }
 
-std::string num(float v) {
-  char b[32];
-  std::snprintf(b, sizeof b, "%.1f", static_cast<double>(v));
-  std::string s = b;
-  if (s.size() > 2 && s.compare(s.size() - 2, 2, ".0") == 0) s.resize(s.size() - 2);
-  return s;
-}
+// A length or a time to a tenth, in the player's language ("2.5", "3").
+sky::TextArg tenths(float v) { return sky::TextArg::decimal(std::round(v * 10.0f) / 10.0f); }
 
+// In the player's language: the editor is never open while the language changes.
 std::string describePiece(const Piece& p) {
-  std::string s = kindLabel(p.kind);
+  using sky::composeText;
+  const sky::TextArg size = tenths(p.size);
+  std::string s;
   switch (p.kind) {
-    case PieceKind::Ground: s += ": length " + num(p.size); break;
-    case PieceKind::Gap: s += ": width " + num(p.size); break;
-    case PieceKind::Step: s += ": length " + num(p.size) + ", height " + num(p.rise); break;
-    case PieceKind::Mover: s += ": travel " + num(p.size) + ", speed " + num(p.speed); break;
-    case PieceKind::Vanish: s += ": " + num(p.size) + " floors"; break;
-    case PieceKind::Spikes:
-    case PieceKind::Falling: s += ": length " + num(p.size); break;
-    case PieceKind::Spinner: s += ": length " + num(p.size) + ", speed " + num(p.speed); break;
+    case PieceKind::Ground: s = composeText("Ground: length {0}", std::vector{size}); break;
+    case PieceKind::Gap: s = composeText("Gap: width {0}", std::vector{size}); break;
+    case PieceKind::Step: s = composeText("Step: length {0}, height {1}", std::vector{size, tenths(p.rise)}); break;
+    case PieceKind::Mover:
+      s = composeText("Moving platform: travel {0}, speed {1}", std::vector{size, tenths(p.speed)});
+      break;
+    case PieceKind::Vanish: s = composeText("Vanishing floor: {0} floors", std::vector{size}); break;
+    case PieceKind::Spikes: s = composeText("Spikes: length {0}", std::vector{size}); break;
+    case PieceKind::Falling: s = composeText("Falling block: length {0}", std::vector{size}); break;
+    case PieceKind::Spinner:
+      s = composeText("Spinner: length {0}, speed {1}", std::vector{size, tenths(p.speed)});
+      break;
   }
-  s += ", stars " + std::to_string(p.stars);
-  if (p.watch) s += ", watch";
-  return s;
+  const std::vector args{sky::TextArg::plain(s), sky::TextArg::of(p.stars)};
+  return composeText(p.watch ? "{0}, stars {1}, watch" : "{0}, stars {1}", args);
 }
 
 std::string shortLabel(const Piece& p) {
   switch (p.kind) {
     // Block labels are short: the editor is never open while the language changes.
-    case PieceKind::Gap: return sky::composeText("Gap {0}", std::vector{sky::TextArg::plain(num(p.size))});
-    case PieceKind::Step: return sky::composeText("Step {0}", std::vector{sky::TextArg::plain(num(p.rise))});
+    case PieceKind::Gap: return sky::composeText("Gap {0}", std::vector{tenths(p.size)});
+    case PieceKind::Step: return sky::composeText("Step {0}", std::vector{tenths(p.rise)});
     case PieceKind::Mover: return sky::translate("Platform");
     case PieceKind::Vanish: return sky::translate("Vanish");
     case PieceKind::Spikes: return sky::translate("Spikes");
@@ -168,12 +168,12 @@ void LevelEditor::onStart() {
     d.pieces = {defaultPiece(PieceKind::Ground), defaultPiece(PieceKind::Gap), defaultPiece(PieceKind::Ground)};
     s.history.reset(std::move(d));
     s.started = true;
-    s.message = "A new level. Add pieces from the palette; drag them to move them.";
+    s.tell("A new level. Add pieces from the palette; drag them to move them.");
   }
   if (s.outcome.ended) {
-    const std::string who = s.outcome.watched ? "The bot" : "You";
-    s.message = s.outcome.won ? who + " reached the finish in " + num(s.outcome.seconds) + " s."
-                              : "The level was lost. Edit it and try again.";
+    if (!s.outcome.won) s.tell("The level was lost. Edit it and try again.");
+    else if (s.outcome.watched) s.tell("The bot reached the finish in {0} s.", {tenths(s.outcome.seconds)});
+    else s.tell("You reached the finish in {0} s.", {tenths(s.outcome.seconds)});
     s.outcome = {};
   }
   if (auto* p = checkPanel.get()) p->setActive(false);
@@ -197,33 +197,37 @@ void LevelEditor::onFrame() {
         s.blocker = -1;
         std::string err;
         saveLevel(history().design(), nullptr, &err);
-        if (history().design().proven())
-          say("The bot beat the level in " + num(st.seconds) + " s: it is finished. A fair time limit is " +
-              std::to_string(suggested_) + " s." + (err.empty() ? "" : " " + err));
+        const sky::TextArg took = tenths(st.seconds), limit = sky::TextArg::of(suggested_);
+        if (!history().design().proven())
+          say("The bot beat the level in {0} s, more than its time limit: use {1} s.", {took, limit});
+        else if (err.empty())
+          say("The bot beat the level in {0} s: it is finished. A fair time limit is {1} s.", {took, limit});
         else
-          say("The bot beat the level in " + num(st.seconds) + " s, more than its time limit: use " +
-              std::to_string(suggested_) + " s.");
+          say("The bot beat the level in {0} s: it is finished. A fair time limit is {1} s. {2}",
+              {took, limit, sky::TextArg::plain(err)});
       } else if (st.state == State::Lost) {
         s.blocker = blockingPiece(history().design(), st.furthestX);
         if (s.blocker >= 0) {
           s.selected = s.blocker;
           const LevelLayout l = layOut(history().design());
           s.scroll = l.spans[static_cast<std::size_t>(s.blocker)].x0 - 10.0f;
-          const std::string piece = "piece " + std::to_string(s.blocker + 1) + " (" +
-                                    kindLabel(history().design().pieces[static_cast<std::size_t>(s.blocker)].kind) + ")";
+          const sky::TextArg number = sky::TextArg::of(s.blocker + 1);
+          const sky::TextArg kind =
+              sky::TextArg::text(kindLabel(history().design().pieces[static_cast<std::size_t>(s.blocker)].kind));
           // The bot plays with the longest limit: a level it cannot finish in
           // that time cannot be finished at all.
           if (st.seconds >= static_cast<float>(kMaxTimeLimit))
-            say("The bot ran out of time (" + std::to_string(kMaxTimeLimit) + " s) at " + piece + ", shown in red.");
+            say("The bot ran out of time ({0} s) at piece {1} ({2}), shown in red.",
+                {sky::TextArg::of(kMaxTimeLimit), number, kind});
           else
-            say("The bot could not pass " + piece + ", shown in red.");
+            say("The bot could not pass piece {0} ({1}), shown in red.", {number, kind});
         } else {
           say("The bot could not reach the finish.");
         }
       } else if (st.state == State::Cancelled) {
         say("Check cancelled.");
       } else {
-        say("The check failed: " + st.error);
+        say("The check failed: {0}", {sky::TextArg::plain(st.error)});
       }
       refresh();
     }
@@ -255,9 +259,10 @@ void LevelEditor::onFrame() {
   if (keyDown("Escape") && checking_) cancelCheck();
 }
 
-void LevelEditor::say(const std::string& text) {
-  session().message = text;
-  if (auto* t = messageText.get()) t->text = text;
+void LevelEditor::say(std::string_view pattern, std::vector<sky::TextArg> args) {
+  Session& s = session();
+  s.tell(pattern, std::move(args));
+  if (auto* t = messageText.get()) t->setText(s.messagePattern, s.messageArgs);
 }
 
 void LevelEditor::edited(bool changed) {
@@ -268,9 +273,11 @@ void LevelEditor::edited(bool changed) {
     const LevelDesign& d = history().design();
     if (const int far = beyondReach(d); far >= 0) {
       const Piece& p = d.pieces[static_cast<std::size_t>(far)];
-      say("Piece " + std::to_string(far + 1) + " (" + describePiece(p) + ") is beyond a double jump (about " +
-          num(p.kind == PieceKind::Gap ? kDoubleJumpSpan : kDoubleJumpRise) +
-          (p.kind == PieceKind::Gap ? " across)." : " up)."));
+      const std::vector args{sky::TextArg::of(far + 1), sky::TextArg::plain(describePiece(p)),
+                             tenths(p.kind == PieceKind::Gap ? kDoubleJumpSpan : kDoubleJumpRise)};
+      say(p.kind == PieceKind::Gap ? "Piece {0} ({1}) is beyond a double jump (about {2} across)."
+                                   : "Piece {0} ({1}) is beyond a double jump (about {2} up).",
+          args);
     }
   }
   refresh();
@@ -299,10 +306,10 @@ void LevelEditor::add(int kind) {
   const std::size_t at = s.selected >= 0 ? static_cast<std::size_t>(s.selected) + 1 : n;
   if (history().insert(at, defaultPiece(kAllKinds[kind]))) {
     s.selected = static_cast<int>(at);
-    say("Added " + std::string(kindLabel(kAllKinds[kind])) + ".");
+    say("Added {0}.", {sky::TextArg::text(kindLabel(kAllKinds[kind]))});
     edited(true);
   } else {
-    say("A level holds at most " + std::to_string(kMaxPieces) + " pieces.");
+    say("A level holds at most {0} pieces.", {sky::TextArg::of(static_cast<std::int32_t>(kMaxPieces))});
   }
 }
 
@@ -412,7 +419,8 @@ void LevelEditor::openNext() {
   std::vector<std::string> problems;
   const auto levels = listLevels(&problems);
   if (levels.empty()) {
-    say(problems.empty() ? "No saved levels yet." : problems.front());
+    if (problems.empty()) say("No saved levels yet.");
+    else say("{0}", {sky::TextArg::plain(problems.front())});
     return;
   }
   const std::string current = fileStem(history().design().name);
@@ -423,20 +431,23 @@ void LevelEditor::openNext() {
   session().selected = -1;
   session().scroll = -8.0f;
   suggested_ = 0;
-  say("Opened \"" + levels[next].design.name + "\"." + (problems.empty() ? "" : " Not read: " + problems.front()));
+  const sky::TextArg name = sky::TextArg::plain(levels[next].design.name);
+  if (problems.empty()) say("Opened \"{0}\".", {name});
+  else say("Opened \"{0}\". Not read: {1}", {name, sky::TextArg::plain(problems.front())});
   edited(true);
 }
 
 void LevelEditor::save() {
   std::string err;
-  if (saveLevel(history().design(), nullptr, &err)) say("Saved \"" + history().design().name + "\".");
-  else say("Not saved: " + err);
+  if (saveLevel(history().design(), nullptr, &err)) say("Saved \"{0}\".", {sky::TextArg::plain(history().design().name)});
+  else say("Not saved: {0}", {sky::TextArg::plain(err)});
 }
 
 void LevelEditor::play() {
   cancelCheck();
   std::string err;
-  if (!playDesign(history().design(), sky::sceneLoader().activeName(), false, &err)) say("Cannot play: " + err);
+  if (!playDesign(history().design(), sky::sceneLoader().activeName(), false, &err))
+    say("Cannot play: {0}", {sky::TextArg::plain(err)});
 }
 
 void LevelEditor::watch() {
@@ -447,7 +458,8 @@ void LevelEditor::watch() {
   }
   cancelCheck();
   std::string err;
-  if (!playDesign(d, sky::sceneLoader().activeName(), false, &err, d.proof.script)) say("Cannot play: " + err);
+  if (!playDesign(d, sky::sceneLoader().activeName(), false, &err, d.proof.script))
+    say("Cannot play: {0}", {sky::TextArg::plain(err)});
 }
 
 void LevelEditor::check() {
@@ -455,7 +467,7 @@ void LevelEditor::check() {
   std::string err;
   LevelDesign d = history().design();
   if (!saveLevel(d, nullptr, &err)) {
-    say("Not saved: " + err);
+    say("Not saved: {0}", {sky::TextArg::plain(err)});
     return;
   }
   // The bot plays without the level's limit: its time suggests one.
@@ -464,7 +476,7 @@ void LevelEditor::check() {
   BuiltLevel built;
   if (!sky::userFiles().readAsset(baseSceneFor(d.theme), base, &err) || !buildLevel(d, base, built, &err) ||
       !sky::userFiles().write(kLevelsFolder, fileStem(d.name) + kCheckSuffix, built.sceneJson, &err)) {
-    say("Cannot check: " + err);
+    say("Cannot check: {0}", {sky::TextArg::plain(err)});
     return;
   }
   sky::LevelChecker::Request req;
@@ -476,7 +488,7 @@ void LevelEditor::check() {
   req.seconds = kMaxTimeLimit + 10;
   if (!sky::levelChecker().start(req, &err)) {
     sky::userFiles().remove(kLevelsFolder, fileStem(d.name) + kCheckSuffix);
-    say("Cannot check: " + err);
+    say("Cannot check: {0}", {sky::TextArg::plain(err)});
     return;
   }
   checking_ = true;
@@ -494,11 +506,12 @@ void LevelEditor::exportLevel() {
   std::string err;
   const std::string path = editor::exportLevel(history().design(), &err);
   if (path.empty()) {
-    say("Not exported: " + err);
+    say("Not exported: {0}", {sky::TextArg::plain(err)});
     return;
   }
   const std::string name = path.substr(path.find_last_of('/') + 1);
-  say(sky::userFiles().handOut(kExportFolder, name) ? "Exported as the download " + name : "Exported to " + path);
+  if (sky::userFiles().handOut(kExportFolder, name)) say("Exported as the download {0}", {sky::TextArg::plain(name)});
+  else say("Exported to {0}", {sky::TextArg::plain(path)});
 }
 
 void LevelEditor::importLevels() {
@@ -516,7 +529,7 @@ void LevelEditor::importNow() {
   if (import_) return;  // one import at a time
   auto run = std::make_unique<LevelImport>();
   if (run->total() == 0) {
-    say("Put shared level files into " + sky::userFiles().pathOf(kImportFolder, "") + " to import them.");
+    say("Put shared level files into {0} to import them.", {sky::TextArg::plain(sky::userFiles().pathOf(kImportFolder, ""))});
     return;
   }
   import_ = std::move(run);
@@ -530,16 +543,20 @@ void LevelEditor::stepImport() {
   constexpr int kFilesPerFrame = 1;
   import_->step(kFilesPerFrame);
   if (!import_->done()) {
-    say("Importing... " + std::to_string(import_->handled()) + " / " + std::to_string(import_->total()));
+    say("Importing... {0} / {1}", {sky::TextArg::of(static_cast<std::int32_t>(import_->handled())),
+                                   sky::TextArg::of(static_cast<std::int32_t>(import_->total()))});
     return;
   }
   constexpr std::size_t kShown = 5;
-  const auto& messages = import_->messages;
-  std::string text = std::to_string(import_->imported) + " imported.";
-  for (std::size_t i = 0; i < messages.size() && i < kShown; ++i) text += " " + messages[i];
-  if (messages.size() > kShown) text += " (and " + std::to_string(messages.size() - kShown) + " more)";
+  // Put together in the player's language, each file's line already in it.
+  const auto& lines = import_->shown;
+  std::string text = sky::composeText("{0} imported.", std::vector{sky::TextArg::of(import_->imported)});
+  for (std::size_t i = 0; i < lines.size() && i < kShown; ++i) text += " " + lines[i];
+  if (lines.size() > kShown)
+    text += " " + sky::composeText("(and {0} more)",
+                                   std::vector{sky::TextArg::of(static_cast<std::int32_t>(lines.size() - kShown))});
   import_.reset();
-  say(text);
+  say("{0}", {sky::TextArg::plain(text)});
 }
 
 void LevelEditor::openMyLevels() {
@@ -592,20 +609,20 @@ void LevelEditor::finishRename(bool keep) {
   while (!typed_.empty() && typed_.back() == ' ') typed_.pop_back();
   const std::string old = history().design().name;
   if (!keep || typed_ == old) {
-    say("The name stays \"" + old + "\".");
+    say("The name stays \"{0}\".", {sky::TextArg::plain(old)});
   } else if (!validLevelName(typed_)) {
     say("A name is 1 to 40 letters, digits, spaces, '-' or '_'.");
   } else if (levelExists(fileStem(typed_))) {
-    say("A level named \"" + typed_ + "\" exists already.");
+    say("A level named \"{0}\" exists already.", {sky::TextArg::plain(typed_)});
   } else {
     history().setName(typed_);
     std::string err;
     if (saveLevel(history().design(), nullptr, &err)) {
       removeLevel(fileStem(old));
-      say("Renamed to \"" + typed_ + "\".");
+      say("Renamed to \"{0}\".", {sky::TextArg::plain(typed_)});
     } else {
       history().setName(old);
-      say("Not renamed: " + err);
+      say("Not renamed: {0}", {sky::TextArg::plain(err)});
     }
   }
   refresh();
@@ -698,7 +715,7 @@ void LevelEditor::refresh() {
     else
       t->setText("No piece selected ({0} pieces)", {TextArg::of(static_cast<std::int32_t>(d.pieces.size()))});
   }
-  if (auto* t = messageText.get()) t->text = s.message;
+  if (auto* t = messageText.get()) t->setText(s.messagePattern, s.messageArgs);
   if (!view || !blocks) return;
 
   const float width = view->rectSize().x, height = view->rectSize().y;

@@ -78,7 +78,8 @@ class LevelEditor : public sky::Component {
  private:
   void refresh();
   void drawGrid(float left, float width, float height);
-  void say(const std::string& text);
+  // The status line: a text or pattern in English, shown in the player's language.
+  void say(std::string_view pattern, std::vector<sky::TextArg> args = {});
   void edited(bool changed);
   void reveal(int index);
   float worldXAt(float canvasX) const;

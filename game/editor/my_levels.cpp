@@ -118,7 +118,7 @@ void MyLevels::playLevel(int index) {
   }
   editInSession(d);
   if (!playDesign(d, sky::sceneLoader().activeName(), true, &err))
-    if (auto* m = messageText.get()) m->text = "Cannot play: " + err;
+    if (auto* m = messageText.get()) m->setText("Cannot play: {0}", {sky::TextArg::plain(err)});
 }
 
 void MyLevels::editLevel(int index) {
@@ -130,7 +130,7 @@ void MyLevels::editLevel(int index) {
     return;
   }
   editInSession(d);
-  session().message = "Opened \"" + d.name + "\".";
+  session().tell("Opened \"{0}\".", {sky::TextArg::plain(d.name)});
   sky::sceneLoader().load("LevelEditor");
 }
 

@@ -4,8 +4,11 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "game/editor/design_history.h"
+#include "platform/text.h"
 
 namespace skyhop::editor {
 
@@ -23,7 +26,14 @@ struct Session {
   float scroll = -8.0f;    // world x at the view's left edge
   float zoom = 20.0f;      // view units per world unit
   int blocker = -1;        // the piece the bot could not pass
-  std::string message;
+  std::string message;      // the status line, in English
+  std::string messagePattern;  // ...and as it is shown, in the player's language
+  std::vector<sky::TextArg> messageArgs;
+  void tell(std::string_view pattern, std::vector<sky::TextArg> args = {}) {
+    message = sky::composeEnglish(pattern, args);
+    messagePattern = pattern;
+    messageArgs = std::move(args);
+  }
   std::string returnScene; // where a play goes back to
   bool fromMyLevels = false;
   bool watching = false;   // the bot's run is playing, not the player's

@@ -143,6 +143,11 @@ bool importLevel(const std::string& file, const std::string& text, LevelDesign* 
   return importInto(file, text, taken, imported, error);
 }
 
+void LevelImport::note(std::string_view pattern, std::vector<sky::TextArg> args) {
+  messages.push_back(sky::composeEnglish(pattern, args));
+  shown.push_back(sky::composeText(pattern, args));
+}
+
 LevelImport::LevelImport() : files_(sky::userFiles().list(kImportFolder)), taken_(savedStems()) {}
 
 void LevelImport::step(int files) {
@@ -152,11 +157,11 @@ void LevelImport::step(int files) {
     std::string text, err;
     LevelDesign d;
     if (!f.read(kImportFolder, n, text, &err) || !importInto(f.pathOf(kImportFolder, n), text, taken_, &d, &err)) {
-      messages.push_back("Not imported: " + err);
+      note("Not imported: {0}", {sky::TextArg::plain(err)});
       continue;
     }
     f.remove(kImportFolder, n);
-    messages.push_back("Imported \"" + d.name + "\"");
+    note("Imported \"{0}\"", {sky::TextArg::plain(d.name)});
     ++imported;
   }
 }

@@ -5,10 +5,12 @@
 
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "game/editor/level_build.h"
 #include "game/editor/level_design.h"
+#include "platform/text.h"
 
 namespace skyhop::editor {
 
@@ -54,9 +56,11 @@ class LevelImport {
   std::size_t handled() const { return next_; }
 
   int imported = 0;
-  std::vector<std::string> messages;
+  std::vector<std::string> messages;  // in English
+  std::vector<std::string> shown;     // the same in the player's language
 
  private:
+  void note(std::string_view pattern, std::vector<sky::TextArg> args);
   std::vector<std::string> files_;
   std::set<std::string> taken_;
   std::size_t next_ = 0;

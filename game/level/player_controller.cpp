@@ -31,7 +31,6 @@ const AnimIds& animIds() {
   return ids;
 }
 
-constexpr std::string_view kFireKey = "F";
 
 }  // namespace
 
@@ -81,7 +80,7 @@ void PlayerController::onFrame() {
     ableToMakeADoubleJump = true;
     direction.y = -1.0f;
     if (sky::input::buttonDown(sky::input::kJump) || jump) Jump();
-    if (sky::input::keyDown(kFireKey) && anim) anim->setTrigger(ids.fireBall);
+    if (anim && sky::input::controls().actionDown(sky::input::Action::kFire)) anim->setTrigger(ids.fireBall);
   } else if (launched_) {
     // The frame after a launch leaves like a jump's take-off frame, so the
     // arc is the same at every frame rate.

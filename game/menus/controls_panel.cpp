@@ -20,6 +20,10 @@ void ControlsPanel::describe(sky::TypeBuilder<ControlsPanel>& b) {
       .field("LeftPad", &P::LeftPad)
       .field("RightPad", &P::RightPad)
       .field("JumpPad", &P::JumpPad)
+      .field("FireKey", &P::FireKey)
+      .field("FirePad", &P::FirePad)
+      .field("PauseKey", &P::PauseKey)
+      .field("PausePad", &P::PausePad)
       .field("Message", &P::Message)
       .op("bindLeftKey", &P::bindLeftKey)
       .op("bindRightKey", &P::bindRightKey)
@@ -27,6 +31,10 @@ void ControlsPanel::describe(sky::TypeBuilder<ControlsPanel>& b) {
       .op("bindLeftPad", &P::bindLeftPad)
       .op("bindRightPad", &P::bindRightPad)
       .op("bindJumpPad", &P::bindJumpPad)
+      .op("bindFireKey", &P::bindFireKey)
+      .op("bindFirePad", &P::bindFirePad)
+      .op("bindPauseKey", &P::bindPauseKey)
+      .op("bindPausePad", &P::bindPausePad)
       .op("resetDefaults", &P::resetDefaults);
 }
 
@@ -35,6 +43,8 @@ sky::TextLabel* ControlsPanel::labelOf(sky::input::Action a, bool pad) const {
     case sky::input::Action::kRunLeft: return (pad ? LeftPad : LeftKey).get();
     case sky::input::Action::kRunRight: return (pad ? RightPad : RightKey).get();
     case sky::input::Action::kJump: return (pad ? JumpPad : JumpKey).get();
+    case sky::input::Action::kFire: return (pad ? FirePad : FireKey).get();
+    case sky::input::Action::kPause: return (pad ? PausePad : PauseKey).get();
   }
   return nullptr;
 }

@@ -15,7 +15,9 @@ namespace skyhop {
 
 class ControlsPanel : public sky::Component {
  public:
-  sky::Ref<sky::TextLabel> LeftKey, RightKey, JumpKey, LeftPad, RightPad, JumpPad, Message;
+  sky::Ref<sky::TextLabel> LeftKey, RightKey, JumpKey, FireKey, PauseKey;
+  sky::Ref<sky::TextLabel> LeftPad, RightPad, JumpPad, FirePad, PausePad;
+  sky::Ref<sky::TextLabel> Message;
 
   void onStart() override;
   void onFrame() override;
@@ -23,9 +25,13 @@ class ControlsPanel : public sky::Component {
   void bindLeftKey() { await(sky::input::Action::kRunLeft, false); }
   void bindRightKey() { await(sky::input::Action::kRunRight, false); }
   void bindJumpKey() { await(sky::input::Action::kJump, false); }
+  void bindFireKey() { await(sky::input::Action::kFire, false); }
+  void bindPauseKey() { await(sky::input::Action::kPause, false); }
   void bindLeftPad() { await(sky::input::Action::kRunLeft, true); }
   void bindRightPad() { await(sky::input::Action::kRunRight, true); }
   void bindJumpPad() { await(sky::input::Action::kJump, true); }
+  void bindFirePad() { await(sky::input::Action::kFire, true); }
+  void bindPausePad() { await(sky::input::Action::kPause, true); }
   void resetDefaults();
   // Waiting for a key or button.
   bool waiting() const { return waiting_; }

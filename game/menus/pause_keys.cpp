@@ -16,7 +16,7 @@ void PauseKeys::onFrame() {
     if (!shown) ui->MenuButton();
     return;
   }
-  if (sky::input::keyDown("Escape")) {
+  if (sky::input::controls().actionDown(sky::input::Action::kPause)) {
     if (shown) ui->CloseMenuButtonContinue();
     else ui->MenuButton();
   }

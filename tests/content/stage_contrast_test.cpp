@@ -207,7 +207,9 @@ TEST(ColourSafeLook, EveryHazardShowsAPatternTellOnEveryLevel) {
       ASSERT_NE(env, nullptr);
       for (const auto& obj : rt.scene()->objects()) {
         const std::string& name = obj->name();
-        if (name.rfind("Spikes", 0) != 0 && name.rfind("Spinner", 0) != 0 && name.rfind("FallingBlock", 0) != 0) continue;
+        bool hazard = false;
+        for (const char* kind : {"Spikes", "Spinner", "FallingBlock", "Patroller"}) hazard = hazard || name.rfind(kind, 0) == 0;
+        if (!hazard) continue;
         const auto* tell = obj->get<skyhop::HazardTell>();
         ASSERT_NE(tell, nullptr) << name;
         const sky::SceneObject* t = obj->find("Tell");

@@ -19,6 +19,8 @@
 #include "game/state/bot_rules.h"
 #include "game/state/scenes.h"
 #include "game/state/tags.h"
+#include "platform/text.h"
+#include "platform/ui.h"
 #include "platform/user_level.h"
 #include "tests/support/test_runtime.h"
 
@@ -127,6 +129,21 @@ TEST(EditorCheck, AGapWiderThanADoubleJumpIsReportedAsTheBlockingPiece) {
   EXPECT_NE(ed::session().message.find("piece 3 (Gap)"), std::string::npos) << ed::session().message;
   // Only a proven level is finished: My levels does not list it.
   for (const auto& e : ed::listLevels()) EXPECT_FALSE(e.design.proven()) << e.stem;
+}
+
+// The status line in the player's language: the bot's finding follows a
+// switch at once, and a message said in German keeps its numbers German.
+TEST(EditorCheck, TheStatusLineSpeaksThePlayersLanguage) {
+  EditorRig rig(withGap(7.5f));
+  rig.check();
+  auto* line = rig.rt->scene()->find("Canvas/Message")->get<sky::TextLabel>();
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->localText(), "The bot could not pass piece 3 (Gap), shown in red.");
+  sky::setLanguage("de");
+  EXPECT_EQ(line->localText(), "Der Bot kam nicht über Teil 3 (Lücke), rot gezeigt.");
+  ed::LevelEditor::instance->add(0);  // any edit tells of the gap again
+  EXPECT_EQ(line->localText(), "Teil 3 (Lücke: Breite 7,5, Sterne 1) ist weiter als ein Doppelsprung (etwa 5 breit).");
+  sky::setLanguage("en");
 }
 
 TEST(EditorCheck, AHandEditedSceneThatDoesNotLoadIsRefusedWithItsFileAndField) {

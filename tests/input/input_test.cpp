@@ -577,7 +577,8 @@ TEST_F(Input, AKeyReboundInTheSettingsPanelSurvivesARestartAndPlays) {
   const std::string script = dir.write(
       "bind.txt", "scene MainMenu\n+2 click Canvas/Settings\n+2 click Canvas/SettingsPanel/Options\n"
                   "+2 click Canvas/SettingsPanel/OptionsPanel/Controls\n+2 click " + keys + "JumpKey\n+2 key K\n"
-                  "+2 click " + keys + "LeftKey\n+2 key Escape\n");  // Escape keeps the old key
+                  "+2 click " + keys + "LeftKey\n+2 key Escape\n"  // Escape keeps the old key
+                  "+2 click " + keys + "FireKey\n+2 key G\n+2 click " + keys + "PauseKey\n+2 key P\n");
   const skytest::GameRun r =
       skytest::runGame("--headless --input " + script + " --store " + (dir.path() / "p.db").string(), env);
   ASSERT_EQ(r.status, 0) << r.out;
@@ -587,6 +588,9 @@ TEST_F(Input, AKeyReboundInTheSettingsPanelSurvivesARestartAndPlays) {
   const nlohmann::json saved = nlohmann::json::parse(ss.str());
   EXPECT_EQ(saved["bindings"]["buttons"]["Jump"]["keys"], nlohmann::json::parse(R"(["K"])"));
   EXPECT_EQ(saved["bindings"]["axes"]["Horizontal"]["negative"], nlohmann::json::parse(R"(["Left", "A"])"));
+  EXPECT_EQ(saved["bindings"]["buttons"]["Fire"]["keys"], nlohmann::json::parse(R"(["G"])"));
+  EXPECT_EQ(saved["bindings"]["buttons"]["Pause"]["keys"], nlohmann::json::parse(R"(["P"])"));
+  EXPECT_EQ(saved["bindings"]["buttons"]["Pause"]["pad"], nlohmann::json::parse(R"(["start"])"));
 
   std::vector<std::string> warnings;
   std::string err;
@@ -607,6 +611,28 @@ TEST_F(Input, AKeyReboundInTheSettingsPanelSurvivesARestartAndPlays) {
   send(keyEvent(SDLK_LEFT, true));
   rt->frame();
   EXPECT_EQ(vin.axis("Horizontal"), -1.0f);
+  send(keyEvent(SDLK_LEFT, false));
+  send(keyEvent(SDLK_g, true));
+  send(keyEvent(SDLK_ESCAPE, true));
+  rt->frame();
+  EXPECT_TRUE(vin.buttonDown("Fire"));
+  EXPECT_FALSE(vin.button("Pause")) << "Escape no longer pauses";
+  send(keyEvent(SDLK_g, false));
+  send(keyEvent(SDLK_ESCAPE, false));
+  send(keyEvent(SDLK_p, true));
+  rt->frame();
+  EXPECT_TRUE(vin.buttonDown("Pause"));
+  rt.reset();
+
+  // In a level of the next start, P pauses and Escape leaves the pause menu
+  // standing (clicking its button would fail on a closed menu).
+  const std::string play = dir.write(
+      "play.txt", "scene Level01\n+0.5s key P\nshown Canvas/Pause\n+0.2s key Escape\n+0.2s click Canvas/Pause/MainMenu\n");
+  const skytest::GameRun p = skytest::runGame("--headless --scene Level01 --frames 600 --until-scene MainMenu --trace --input " +
+                                                  play + " --store " + (dir.path() / "p.db").string(),
+                                              env);
+  ASSERT_EQ(p.status, 0) << p.out;
+  EXPECT_NE(p.out.find("scene MainMenu"), std::string::npos) << p.out;
 }
 
 }  // namespace

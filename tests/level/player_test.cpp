@@ -11,6 +11,7 @@
 #include "game/level/player_manager.h"
 #include "game/state/keys.h"
 #include "platform/animation.h"
+#include "platform/input.h"
 #include "platform/physics.h"
 #include "platform/sound.h"
 #include "engine/render/particles.h"
@@ -263,6 +264,32 @@ TEST_F(LevelPlayer, AttackSendsAFireballAheadAsThePoseBegins) {
   const int first = fireballSparks(-1.0f, x);
   rig.frames(3);  // still the same pose: no second fireball
   EXPECT_LE(fireballSparks(-1.0f, x), first);
+}
+
+// Fire follows its binding: a rebound key attacks and the old one no longer
+// does; a reset brings the old key back.
+TEST(LevelPlayerBinding, FireFollowsItsBinding) {
+  struct Case {
+    const char* bound;  // "" keeps the defaults
+    const char* pressed;
+    bool attacks;
+  };
+  const Case cases[] = {{"", "F", true}, {"G", "G", true}, {"G", "F", false}};
+  for (const Case& c : cases) {
+    leveltest::LevelRig r(leveltest::fixture("player.json"));
+    if (*c.bound) {
+      ASSERT_TRUE(sky::input::controls().bindKey(sky::input::Action::kFire, c.bound));
+    }
+    r.script(std::string("+10 key ") + c.pressed + "\n");
+    r.open();
+    bool attacked = false;
+    auto* a = r.get<sky::AnimationDriver>("Player");
+    while (r.frameCount() < 25 && !attacked) {
+      r.frame();
+      attacked = a->currentStateName() == "Fireball Attack";
+    }
+    EXPECT_EQ(attacked, c.attacks) << "bound '" << c.bound << "', pressed " << c.pressed;
+  }
 }
 
 TEST_F(LevelPlayer, AttackDefersAPendingWin) {
