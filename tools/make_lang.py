@@ -88,6 +88,7 @@ TEXTS = {
     "Leaderboard": ("Bestenliste", "Classement", "Clasificación", "Classificação", "Classifica", "Lider tablosu",
                     "Ranking"),
     "Race": ("Rennen", "Course", "Carrera", "Corrida", "Gara", "Yarış", "Wyścig"),
+    "Turn on": ("Einschalten", "Activer", "Activar", "Ativar", "Attiva", "Aç", "Włącz"),
     "Sound": ("Ton", "Son", "Sonido", "Som", "Audio", "Ses", "Dźwięk"),
     "Fullscreen": ("Vollbild", "Plein écran", "Pantalla completa", "Tela cheia", "Schermo intero", "Tam ekran",
                    "Pełny ekran"),
