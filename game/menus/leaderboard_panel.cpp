@@ -71,7 +71,8 @@ void LeaderboardPanel::open() {
 }
 
 void LeaderboardPanel::show() {
-  const int asked = ++asked_;
+  ++asked_;
+  awaitingOwnRun_ = false;
   entries_.clear();
   selected_ = -1;
   target_ = {};
@@ -90,6 +91,12 @@ void LeaderboardPanel::show() {
                        ", where they are checked, and to see the leaderboards.";
   }
   if (!on) return;
+  awaitingOwnRun_ = online::rankPending(level_);
+  if (!awaitingOwnRun_) fetch();
+}
+
+void LeaderboardPanel::fetch() {
+  const int asked = asked_;
   sky::Ref<LeaderboardPanel> self = this;
   online::fetchBoard(level_, [self, asked](std::vector<online::BoardEntry> entries, std::string why) {
     LeaderboardPanel* me = self.get();
@@ -141,6 +148,10 @@ void LeaderboardPanel::highlight() {
 
 void LeaderboardPanel::onFrame() {
   if (!isOpen()) return;
+  if (awaitingOwnRun_ && !online::rankPending(level_)) {
+    awaitingOwnRun_ = false;
+    fetch();
+  }
   const std::string pad = sky::input::controls().padButtonPressed();
   const auto pressed = [&](const char* key, const char* button) { return sky::input::keyDown(key) || pad == button; };
   const int lines = static_cast<int>(std::min(entries_.size(), Entries.size()));
@@ -161,7 +172,10 @@ void LeaderboardPanel::onFrame() {
   }
 }
 
-void LeaderboardPanel::close() { setActive(Panel, false); }
+void LeaderboardPanel::close() {
+  awaitingOwnRun_ = false;
+  setActive(Panel, false);
+}
 
 void LeaderboardPanel::race() {
   if (!target_.run.empty()) raceEntry(target_);

@@ -5,7 +5,9 @@
 // run just ahead of the player. On the win scene it shows the level just
 // won; on level select it starts at the furthest level reached and browses.
 // The button shows while a server is known; with online off the panel
-// offers to turn it on, and nothing is sent before that.
+// offers to turn it on, and nothing is sent before that. Opened while the
+// player's own win is still being checked, it waits for that answer, so
+// the board shows the player's place and the run ahead of it.
 #pragma once
 
 #include <string>
@@ -44,7 +46,8 @@ class LeaderboardPanel : public sky::Component {
   static void describe(sky::TypeBuilder<LeaderboardPanel>& b);
 
  private:
-  void show();  // asks for the board of level_
+  void show();   // asks for the board of level_
+  void fetch();
   void showEntries();
   void highlight();
   void raceEntry(const online::BoardEntry& e);
@@ -53,6 +56,7 @@ class LeaderboardPanel : public sky::Component {
   int level_ = 0;
   int asked_ = 0;  // answers for an older question are dropped
   int selected_ = -1;
+  bool awaitingOwnRun_ = false;
   online::BoardEntry target_;
   std::vector<online::BoardEntry> entries_;
 };
