@@ -89,6 +89,7 @@ TEXTS = {
                     "Ranking"),
     "Race": ("Rennen", "Course", "Carrera", "Corrida", "Gara", "Yarış", "Wyścig"),
     "Turn on": ("Einschalten", "Activer", "Activar", "Ativar", "Attiva", "Aç", "Włącz"),
+    "Turn off": ("Ausschalten", "Désactiver", "Desactivar", "Desativar", "Disattiva", "Devre dışı", "Wyłącz"),
     "Sound": ("Ton", "Son", "Sonido", "Som", "Audio", "Ses", "Dźwięk"),
     "Fullscreen": ("Vollbild", "Plein écran", "Pantalla completa", "Tela cheia", "Schermo intero", "Tam ekran",
                    "Pełny ekran"),

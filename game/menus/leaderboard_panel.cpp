@@ -84,6 +84,7 @@ void LeaderboardPanel::show() {
     if (auto* b = e.get()) b->object().setActive(false);
   const bool on = sky::onlineSettings().enabled;
   setActive(TurnOn, !on);
+  setActive(TurnOff, on);
   if (auto* r = Rows.get()) {
     r->object().setActive(true);
     r->text = on ? "Asking the server..."
@@ -210,6 +211,12 @@ void LeaderboardPanel::turnOn() {
   show();
 }
 
+void LeaderboardPanel::turnOff() {
+  std::string why;
+  sky::http().setEnabled(false, &why);
+  show();
+}
+
 void LeaderboardPanel::raceEntry(const online::BoardEntry& e) {
   if (e.run.empty()) return;
   if (auto* r = Rows.get()) {
@@ -242,6 +249,7 @@ void LeaderboardPanel::describe(sky::TypeBuilder<LeaderboardPanel>& b) {
       .optionalField("PrevLevel", &LeaderboardPanel::PrevLevel)
       .optionalField("NextLevel", &LeaderboardPanel::NextLevel)
       .optionalField("TurnOn", &LeaderboardPanel::TurnOn)
+      .optionalField("TurnOff", &LeaderboardPanel::TurnOff)
       .optionalField("browse", &LeaderboardPanel::browse)
       .op("open", &LeaderboardPanel::open)
       .op("close", &LeaderboardPanel::close)
@@ -249,7 +257,8 @@ void LeaderboardPanel::describe(sky::TypeBuilder<LeaderboardPanel>& b) {
       .op("pick", &LeaderboardPanel::pick)
       .op("previous", &LeaderboardPanel::previous)
       .op("next", &LeaderboardPanel::next)
-      .op("turnOn", &LeaderboardPanel::turnOn);
+      .op("turnOn", &LeaderboardPanel::turnOn)
+      .op("turnOff", &LeaderboardPanel::turnOff);
 }
 
 }  // namespace skyhop

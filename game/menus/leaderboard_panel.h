@@ -5,7 +5,7 @@
 // run just ahead of the player. On the win scene it shows the level just
 // won; on level select it starts at the furthest level reached and browses.
 // The button shows while a server is known; with online off the panel
-// offers to turn it on, and nothing is sent before that. Opened while the
+// offers to turn it on, and nothing is sent before that; "Turn off" ends it. Opened while the
 // player's own win is still being checked, it waits for that answer, so
 // the board shows the player's place and the run ahead of it.
 #pragma once
@@ -30,7 +30,7 @@ class LeaderboardPanel : public sky::Component {
   std::vector<sky::Ref<sky::UiButton>> Entries;  // optional: a button per line, with a TextLabel child
   sky::Ref<sky::TextLabel> Title;     // optional
   sky::Ref<sky::SceneObject> PrevLevel, NextLevel;  // optional
-  sky::Ref<sky::SceneObject> TurnOn;  // optional
+  sky::Ref<sky::SceneObject> TurnOn, TurnOff;  // optional
   bool browse = false;                // level select: any level, from the furthest reached
 
   void onStart() override;
@@ -42,6 +42,7 @@ class LeaderboardPanel : public sky::Component {
   void previous();
   void next();
   void turnOn();
+  void turnOff();
 
   static void describe(sky::TypeBuilder<LeaderboardPanel>& b);
 

@@ -132,6 +132,7 @@ test('online play in the page: off until turned on, a wasm run verified, a win k
   await shown(page, 'Canvas/Leaderboard');
   await clickUi(page, 'Canvas/Leaderboard');
   await shown(page, 'Canvas/Board/TurnOn');
+  assert.equal(context.sent.length, 0, 'the board asked the server before online play was turned on');
   await clickUi(page, 'Canvas/Board/TurnOn');
   await page.waitForFunction((dir) => FS.analyzePath(dir + '/online/player.json').exists, STORE, { timeout: 60000 });
   await synced(page);
