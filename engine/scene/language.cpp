@@ -198,6 +198,7 @@ std::string languageForLocale(std::string_view locale) {
 std::string systemLanguage() {
 #if defined(__EMSCRIPTEN__)
   const char* list = emscripten_run_script_string(
+      "typeof navigator !== 'object' ? '' :"  // none under node
       "(navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language || '']).join(',')");
   std::string_view all = list ? list : "";
   while (!all.empty()) {
