@@ -4,7 +4,8 @@
 // wasm build, across origins, and the server's native replay verifies it
 // to the time the page showed; a win made while the server is out of reach
 // waits in the browser's store across a reload; the level select's board
-// races any line, picked by touch, mouse or keys.
+// races any line, picked by touch, mouse, keys or a pad (one the page's
+// gamepad interface reports).
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { chromium } from 'playwright-core';
@@ -185,7 +186,7 @@ test('online play in the page: off until turned on, a wasm run verified, a win k
   await context.close();
 });
 
-test('level select: the board of any level, a line picked by touch, mouse or keys races that run', async () => {
+test('level select: the board of any level, a line picked by touch, mouse, keys or a pad races that run', async () => {
   // Three rivals on level 1: the solution at a fixed rate, each recording its own.
   const script = readFileSync(join(ROOT, 'assets', 'levels', 'solutions', 'level_01.txt'), 'utf8');
   writeFileSync(join(tmp, 's.json'), '{}');
@@ -203,8 +204,25 @@ test('level select: the board of any level, a line picked by touch, mouse or key
     assert.equal(r.status, 200, JSON.stringify(r.body));
   }
 
-  for (const how of ['touch', 'mouse', 'keys']) {
+  for (const how of ['touch', 'mouse', 'keys', 'pad']) {
     const context = await onlineContext({ hasTouch: how === 'touch' });
+    // A standard pad the page's gamepad interface reports, plugged in below.
+    if (how === 'pad') await context.addInitScript(() => {
+      const pad = { id: 'Test pad', index: 0, connected: true, mapping: 'standard', timestamp: 1,
+                    axes: [0, 0, 0, 0], buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })) };
+      navigator.getGamepads = () => [pad];
+      window.testPad = {
+        plugIn() {
+          const e = new Event('gamepadconnected');
+          e.gamepad = pad;
+          window.dispatchEvent(e);
+        },
+        set(button, down) {
+          pad.buttons[button] = { pressed: down, touched: down, value: down ? 1 : 0 };
+          pad.timestamp++;
+        },
+      };
+    });
     const page = await openPage(context);
     await page.goto(page_server.url + '?args=--scene+LevelSelection');
     await sceneIs(page, 'LevelSelection');
@@ -226,10 +244,20 @@ test('level select: the board of any level, a line picked by touch, mouse or key
       await page.touchscreen.tap(at.x, at.y);
     } else if (how === 'mouse') {
       await clickUi(page, 'Canvas/Board/Line1');
-    } else {
+    } else if (how === 'keys') {
       await page.keyboard.press('ArrowDown');
       await page.waitForTimeout(100);
       await page.keyboard.press('Enter');
+    } else {
+      // d-pad down, then the south button (A).
+      await page.evaluate(() => window.testPad.plugIn());
+      await page.waitForTimeout(300);
+      for (const button of [13, 0]) {
+        await page.evaluate((b) => window.testPad.set(b, true), button);
+        await page.waitForTimeout(150);
+        await page.evaluate((b) => window.testPad.set(b, false), button);
+        await page.waitForTimeout(150);
+      }
     }
     await sceneIs(page, 'Level01', 60000);
     const raced = () => page.logs.find((l) => l.includes('ghost: racing '));
