@@ -13,7 +13,10 @@ namespace sky {
 
 struct OnlineSettings {
   bool enabled = false;
-  std::string server;  // "http://host:port" or "https://host", no trailing slash
+  // "http://host:port" or "https://host", no trailing slash; without one in
+  // the settings, SKYHOP_SERVER (the web page sets it from its
+  // "skyhop-server" meta tag).
+  std::string server;
   std::string name;    // the name to sign up with; "" lets the game choose
 };
 
@@ -40,6 +43,9 @@ class Http {
                        Done done) = 0;
   // Requests sent and not yet answered.
   virtual int pending() const = 0;
+  // The player turns online play on or off; kept in their settings. False,
+  // with the reason, when it cannot be (no server address is known).
+  virtual bool setEnabled(bool on, std::string* why) = 0;
 };
 
 Http& http();

@@ -75,7 +75,8 @@ Api::Api(Pool& pool, Workers& workers, const Config& config, std::string content
       levels_(std::move(levels)),
       perAddress_(config.ipPerSecond, config.ipBurst),
       perToken_(config.tokenPerSecond, config.tokenBurst),
-      signups_(config.signupPerSecond, config.signupBurst) {}
+      signups_(config.signupPerSecond, config.signupBurst),
+      cors_(config.allowOrigins) {}
 
 std::string Api::address(const httplib::Request& req) const {
   if (config_.trustProxy && req.has_header("X-Forwarded-For")) {
@@ -97,10 +98,13 @@ void Api::install(httplib::Server& s) {
   s.set_write_timeout(10, 0);
   s.set_keep_alive_max_count(100);
   s.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
-    if (perAddress_.allow(address(req))) return httplib::Server::HandlerResponse::Unhandled;
-    res.set_header("Retry-After", "1");
-    fail(res, 429, "too many requests from this address; try again shortly");
-    return httplib::Server::HandlerResponse::Handled;
+    const bool preflight = cors_.handle(req, res);
+    if (!perAddress_.allow(address(req))) {
+      res.set_header("Retry-After", "1");
+      fail(res, 429, "too many requests from this address; try again shortly");
+      return httplib::Server::HandlerResponse::Handled;
+    }
+    return preflight ? httplib::Server::HandlerResponse::Handled : httplib::Server::HandlerResponse::Unhandled;
   });
   s.set_error_handler([](const httplib::Request&, httplib::Response& res) {
     if (!res.body.empty()) return;

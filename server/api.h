@@ -8,6 +8,7 @@
 #include <httplib.h>
 
 #include "server/config.h"
+#include "server/cors.h"
 #include "server/db.h"
 #include "server/guard.h"
 #include "server/workers.h"
@@ -37,6 +38,7 @@ class Api {
   std::string content_;
   std::vector<int> levels_;
   RateLimiter perAddress_, perToken_, signups_;
+  Cors cors_;
 };
 
 }  // namespace skyserver

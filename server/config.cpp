@@ -35,6 +35,7 @@ bool loadConfig(Config& c, std::string* error) {
   if (const char* v = std::getenv("SKYHOP_HOST"); v && *v) c.host = v;
   if (const char* v = std::getenv("SKYHOP_DATABASE"); v && *v) c.database = v;
   if (const char* v = std::getenv("SKYHOP_TRUST_PROXY"); v && *v) c.trustProxy = std::string(v) == "1";
+  if (const char* v = std::getenv("SKYHOP_ALLOW_ORIGINS")) c.allowOrigins = v;
   return whole("PORT", 0, 65535, c.port, error) && whole("SKYHOP_WORKERS", 0, 256, c.workers, error) &&
          whole("SKYHOP_HTTP_THREADS", 4, 4096, c.httpThreads, error) &&
          whole("SKYHOP_DB_CONNECTIONS", 1, 512, c.dbConnections, error) &&

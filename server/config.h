@@ -21,6 +21,7 @@ struct Config {
   double tokenPerSecond = 1, tokenBurst = 10;     // submissions per player
   double signupPerSecond = 0.2, signupBurst = 5;  // new players per address
   bool trustProxy = false;       // take the address from X-Forwarded-For
+  std::string allowOrigins = "*";  // web pages that may call the API (server/cors.h)
 };
 
 // Reads SKYHOP_* variables over the defaults; false with the variable's

@@ -88,6 +88,8 @@ TEXTS = {
     "Leaderboard": ("Bestenliste", "Classement", "Clasificación", "Classificação", "Classifica", "Lider tablosu",
                     "Ranking"),
     "Race": ("Rennen", "Course", "Carrera", "Corrida", "Gara", "Yarış", "Wyścig"),
+    "Turn on": ("Einschalten", "Activer", "Activar", "Ativar", "Attiva", "Aç", "Włącz"),
+    "Turn off": ("Ausschalten", "Désactiver", "Desactivar", "Desativar", "Disattiva", "Devre dışı", "Wyłącz"),
     "Sound": ("Ton", "Son", "Sonido", "Som", "Audio", "Ses", "Dźwięk"),
     "Fullscreen": ("Vollbild", "Plein écran", "Pantalla completa", "Tela cheia", "Schermo intero", "Tam ekran",
                    "Pełny ekran"),

@@ -7,6 +7,7 @@ the service worker, whose cache name is a hash of everything it caches, so a
 new build replaces the old copy in players' browsers.
 """
 import hashlib
+import html
 import json
 import os
 import shutil
@@ -79,8 +80,15 @@ def main(argv):
             sys.stderr.write("make_web_page.py: %s: missing (build the web preset first)\n" % src)
             return 2
         shutil.copyfile(src, os.path.join(out, name))
-    for name in ("index.html", "check_worker.js"):
-        shutil.copyfile(os.path.join(ROOT, "web", name), os.path.join(out, name))
+    shutil.copyfile(os.path.join(ROOT, "web", "check_worker.js"), os.path.join(out, "check_worker.js"))
+    with open(os.path.join(ROOT, "web", "index.html")) as f:
+        page = f.read()
+    # SKYHOP_SERVER names the game's server in the page (docs/online.md).
+    server = os.environ.get("SKYHOP_SERVER", "")
+    page = page.replace('<meta name="skyhop-server" content="">',
+                        '<meta name="skyhop-server" content="%s">' % html.escape(server, quote=True))
+    with open(os.path.join(out, "index.html"), "w") as f:
+        f.write(page)
     with open(os.path.join(out, "manifest.webmanifest"), "w") as f:
         json.dump(MANIFEST, f, indent=2)
         f.write("\n")

@@ -59,6 +59,12 @@ function skyhopClaimStore(done) {
 Module['preRun'] = Module['preRun'] || [];
 Module['preRun'].push(function () {
   ENV['SKYHOP_ASSETS'] = '/assets';
+  // The game's server, named by whoever hosts the page; online play still
+  // stays off until the player turns it on.
+  if (typeof document !== 'undefined') {
+    var server = document.querySelector('meta[name="skyhop-server"]');
+    if (server && server.content) ENV['SKYHOP_SERVER'] = server.content;
+  }
   if (ENVIRONMENT_IS_NODE) {
     // Headless runs read input scripts and write stores by their host paths.
     FS.mkdir('/host');
@@ -83,6 +89,9 @@ Module['preRun'].push(function () {
     return;
   }
   Module['skyhopStoreOk'] = true;
+  // The player's settings live beside the progress, so their choices
+  // (online play among them) survive a reload.
+  ENV['XDG_CONFIG_HOME'] = STORE_DIR + '/config';
   skyhopWatchAborts();
   addRunDependency('skyhop-store');
   skyhopClaimStore(function () {

@@ -1,11 +1,13 @@
 #include "engine/net/online_service.h"
 
 #include <chrono>
+#include <cstdlib>
 
 #if !defined(__EMSCRIPTEN__)
 #include <httplib.h>
 #endif
 
+#include "engine/net/web_fetch.h"
 #include "engine/scene/content_id.h"
 #include "platform/log.h"
 
@@ -22,7 +24,13 @@ class OfflineHttp final : public Http {
     if (done) done(HttpAnswer{0, "", "online is off"});
   }
   int pending() const override { return 0; }
+  bool setEnabled(bool, std::string* why) override {
+    if (why) *why = "online play is not available here";
+    return false;
+  }
 };
+
+constexpr int kRequestTimeoutMs = 60000;
 
 bool plainServer(const std::string& s) {
   if (s.rfind("http://", 0) != 0 && s.rfind("https://", 0) != 0) return false;
@@ -57,18 +65,40 @@ bool readOnlineSettings(const Settings& s, OnlineSettings& out, std::string* err
       return fail(k, "unknown field");
     }
   }
+  if (o.server.empty()) {
+    // A web page (or a packager) may name the server in place of the file.
+    const char* env = std::getenv("SKYHOP_SERVER");
+    if (env && *env && plainServer(env)) o.server = env;
+  }
   if (o.enabled && o.server.empty()) return fail("server", "online is on but no server is given");
   out = o;
   return true;
 }
 
-OnlineService::OnlineService(OnlineSettings settings) : settings_(std::move(settings)) {
-#if !defined(__EMSCRIPTEN__)
-  if (settings_.enabled) worker_ = std::thread([this] { work(); });
+OnlineService::OnlineService(OnlineSettings settings, SaveChoice save)
+    : settings_(std::move(settings)), save_(std::move(save)) {
+  if (settings_.enabled) startSending();
+}
+
+void OnlineService::startSending() {
+#if defined(__EMSCRIPTEN__)
+  web_fetch::setListener([this](int id, HttpAnswer a) {
+    std::lock_guard lock(mutex_);
+    auto it = fetching_.find(id);
+    if (it == fetching_.end()) return;
+    it->second->answer = std::move(a);
+    done_.push_back(std::move(it->second));
+    fetching_.erase(it);
+  });
+#else
+  if (!worker_.joinable()) worker_ = std::thread([this] { work(); });
 #endif
 }
 
 OnlineService::~OnlineService() {
+#if defined(__EMSCRIPTEN__)
+  web_fetch::setListener(nullptr);
+#endif
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
@@ -78,23 +108,45 @@ OnlineService::~OnlineService() {
   if (installed == this) installed = nullptr;
 }
 
+bool OnlineService::setEnabled(bool on, std::string* why) {
+  if (on && settings_.server.empty()) {
+    if (why) *why = "no server address is known (see the settings)";
+    return false;
+  }
+  // The choice holds for this run even when it cannot be kept.
+  std::string error;
+  if (save_ && !save_(on, &error)) logWarning("online: " + error + "; the choice holds until the game ends");
+  settings_.enabled = on;
+  if (on) startSending();
+  logInfo(on ? "online: turned on" : "online: turned off");
+  return true;
+}
+
+void OnlineService::endRun(Runtime&) {
+#if !defined(__EMSCRIPTEN__)
+  drain(kEndWaitMs);
+#endif
+}
+
 void OnlineService::request(const std::string& method, const std::string& path, Headers headers, std::string body,
                             Done done) {
   auto job = std::make_unique<Job>(Job{method, path, std::move(headers), std::move(body), std::move(done), {}});
   std::lock_guard lock(mutex_);
   ++inFlight_;
-#if defined(__EMSCRIPTEN__)
-  const bool offline = true;  // no requests from the browser build yet
-#else
-  const bool offline = !settings_.enabled;
-#endif
-  if (offline) {
-    job->answer.error = settings_.enabled ? "online play is not in the browser build yet" : "online is off";
+  if (!settings_.enabled) {
+    job->answer.error = "online is off";
     done_.push_back(std::move(job));
     return;
   }
+#if defined(__EMSCRIPTEN__)
+  const int id = ++nextFetch_;
+  Job& j = *job;
+  fetching_[id] = std::move(job);
+  web_fetch::start(id, j.method, settings_.server + j.path, j.headers, j.body, kRequestTimeoutMs);
+#else
   queue_.push_back(std::move(job));
   wake_.notify_one();
+#endif
 }
 
 int OnlineService::pending() const {
@@ -132,7 +184,7 @@ void OnlineService::work() {
 #if !defined(__EMSCRIPTEN__)
   httplib::Client client(settings_.server);
   client.set_connection_timeout(5, 0);
-  client.set_read_timeout(60, 0);
+  client.set_read_timeout(kRequestTimeoutMs / 1000, 0);
   client.set_write_timeout(20, 0);
   for (;;) {
     std::unique_ptr<Job> job;

@@ -14,6 +14,7 @@
 #include "engine/input/run_recording.h"
 #include "engine/net/online_service.h"
 #include "engine/input/script_player.h"
+#include "engine/systems/user_settings.h"
 #include "engine/ui/ui_system.h"
 #include "engine/window/window_system.h"
 #include "platform/log.h"
@@ -58,7 +59,15 @@ bool installSystems(Runtime& rt, const SystemOptions& options, ScriptPlayer* scr
   rt.addSystem(std::make_unique<UserLevelSystem>(rt.scenes()));
   OnlineSettings online;
   if (!readOnlineSettings(settings, online, error)) return false;
-  installOnlineService(static_cast<OnlineService*>(&rt.addSystem(std::make_unique<OnlineService>(online))));
+  OnlineService::SaveChoice save;
+  if (!options.settingsSavePath.empty())
+    save = [path = options.settingsSavePath](bool on, std::string* why) {
+      std::vector<std::string> notes;
+      const bool saved = saveSettingsFields(path, "online", {{"enabled", on}}, &notes, why);
+      for (const auto& n : notes) logWarning("online: " + n);
+      return saved;
+    };
+  installOnlineService(static_cast<OnlineService*>(&rt.addSystem(std::make_unique<OnlineService>(online, save))));
   return true;
 }
 

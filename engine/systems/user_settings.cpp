@@ -13,6 +13,16 @@
 #include "engine/systems/player_options_service.h"
 #include "engine/window/window_system.h"
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+
+// In a page the settings file sits beside the progress on IndexedDB: a
+// saved choice is pushed there like a stored value.
+EM_JS(void, skyhopJsSettingsSaved, (), {
+  if (Module.skyhopStoreChanged) Module.skyhopStoreChanged();
+});
+#endif
+
 namespace sky {
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -171,6 +181,9 @@ bool saveSettingsFields(const std::string& file, const std::string& name, const 
     fs::remove(temp, ec);
     return fail("cannot replace the file");
   }
+#if defined(__EMSCRIPTEN__)
+  skyhopJsSettingsSaved();
+#endif
   return true;
 }
 

@@ -1,14 +1,44 @@
 #include "game/menus/leaderboard_panel.h"
 
+#include <algorithm>
+
 #include "game/ads/native_adss.h"
+#include "game/menus/level_grid.h"
 #include "game/state/best_times.h"
 #include "game/state/keys.h"
 #include "platform/clock.h"
+#include "platform/input.h"
+#include "platform/log.h"
 #include "platform/online.h"
 #include "platform/scene_loader.h"
+#include "platform/scene_object.h"
 #include "platform/store.h"
 
 namespace skyhop {
+
+namespace {
+
+const sky::Color kLine = sky::Color::rgba(0.2f, 0.3f, 0.45f, 1.0f);
+const sky::Color kMine = sky::Color::rgba(0.35f, 0.3f, 0.55f, 1.0f);
+const sky::Color kChosen = sky::Color::rgba(0.85f, 0.6f, 0.15f, 1.0f);
+
+void setActive(const sky::Ref<sky::SceneObject>& r, bool on) {
+  if (auto* o = r.get()) o->setActive(on);
+}
+
+sky::TextLabel* lineText(const sky::Ref<sky::UiButton>& b) {
+  auto* o = b.get() ? &b->object() : nullptr;
+  if (!o) return nullptr;
+  for (sky::SceneObject* c : o->children())
+    if (auto* t = c->get<sky::TextLabel>()) return t;
+  return nullptr;
+}
+
+}  // namespace
+
+std::string boardLine(const online::BoardEntry& e) {
+  return std::to_string(e.rank) + "  " + e.player + "  " + best_times::text(e.ms) + (e.me ? "  (you)" : "");
+}
 
 std::string boardText(const std::vector<online::BoardEntry>& entries) {
   if (entries.empty()) return "No times yet: be the first!";
@@ -16,7 +46,7 @@ std::string boardText(const std::vector<online::BoardEntry>& entries) {
   long long last = 0;
   for (const auto& e : entries) {
     if (last > 0 && e.rank > last + 1) out += "...\n";
-    out += std::to_string(e.rank) + "  " + e.player + "  " + best_times::text(e.ms) + (e.me ? "  (you)" : "") + "\n";
+    out += boardLine(e) + "\n";
     last = e.rank;
   }
   out.pop_back();
@@ -24,55 +54,181 @@ std::string boardText(const std::vector<online::BoardEntry>& entries) {
 }
 
 void LeaderboardPanel::onStart() {
-  level_ = sky::progressStore().getInt(keys::kNextLevel);
-  if (auto* b = Button.get()) b->setActive(sky::onlineSettings().enabled);
-  if (auto* p = Panel.get()) p->setActive(false);
+  const int reached = sky::progressStore().getInt(browse ? keys::kLevels : keys::kNextLevel);
+  level_ = browse ? std::clamp(reached, 1, static_cast<int>(GoToLevel::kMaxRuledLevel)) : reached;
+  setActive(Button, !sky::onlineSettings().server.empty() && level_ > 0);
+  setActive(Panel, false);
+}
+
+bool LeaderboardPanel::isOpen() const {
+  const auto* p = Panel.get();
+  return p && p->activeInHierarchy();
 }
 
 void LeaderboardPanel::open() {
-  if (auto* p = Panel.get()) p->setActive(true);
-  if (auto* r = Race.get()) r->setActive(false);
-  if (auto* t = Rows.get()) t->text = "Asking the server...";
+  setActive(Panel, true);
+  show();
+}
+
+void LeaderboardPanel::show() {
+  ++asked_;
+  awaitingOwnRun_ = false;
+  entries_.clear();
+  selected_ = -1;
   target_ = {};
+  if (auto* t = Title.get()) t->text = "Level " + std::to_string(level_);
+  setActive(PrevLevel, browse && level_ > 1);
+  setActive(NextLevel, browse && level_ < GoToLevel::kMaxRuledLevel);
+  setActive(Race, false);
+  for (auto& e : Entries)
+    if (auto* b = e.get()) b->object().setActive(false);
+  const bool on = sky::onlineSettings().enabled;
+  setActive(TurnOn, !on);
+  setActive(TurnOff, on);
+  if (auto* r = Rows.get()) {
+    r->object().setActive(true);
+    r->text = on ? "Asking the server..."
+                 : "Online play is off. Turn it on to send your won runs to " + sky::onlineSettings().server +
+                       ", where they are checked, and to see the leaderboards.";
+  }
+  if (!on) return;
   awaitingOwnRun_ = online::rankPending(level_);
   if (!awaitingOwnRun_) fetch();
 }
 
-void LeaderboardPanel::onFrame() {
-  if (!awaitingOwnRun_ || online::rankPending(level_)) return;
-  awaitingOwnRun_ = false;
-  if (auto* p = Panel.get(); p && p->activeSelf()) fetch();
+void LeaderboardPanel::fetch() {
+  const int asked = asked_;
+  sky::Ref<LeaderboardPanel> self = this;
+  online::fetchBoard(level_, [self, asked](std::vector<online::BoardEntry> entries, std::string why) {
+    LeaderboardPanel* me = self.get();
+    if (!me || me->asked_ != asked) return;  // the scene has ended, or another level was asked for
+    if (!why.empty()) {
+      if (auto* t = me->Rows.get()) t->text = why;
+      return;
+    }
+    me->entries_ = std::move(entries);
+    me->showEntries();
+  });
 }
 
-void LeaderboardPanel::fetch() {
-  sky::Ref<LeaderboardPanel> self = this;
-  online::fetchBoard(level_, [self](std::vector<online::BoardEntry> entries, std::string why) {
-    LeaderboardPanel* me = self.get();
-    if (!me) return;  // the scene has ended
-    if (auto* t = me->Rows.get()) t->text = why.empty() ? boardText(entries) : why;
-    // The run just ahead of the player's best, else the leader.
-    const online::BoardEntry* pick = entries.empty() ? nullptr : &entries.front();
-    for (std::size_t i = 1; i < entries.size(); ++i)
-      if (entries[i].me && !entries[i - 1].me) pick = &entries[i - 1];
-    if (pick && pick->me) pick = nullptr;  // the player leads: nobody to chase
-    if (pick) me->target_ = *pick;
-    if (auto* r = me->Race.get()) r->setActive(pick != nullptr);
-  });
+void LeaderboardPanel::showEntries() {
+  // The run just ahead of the player's best, else the leader.
+  const online::BoardEntry* pick = entries_.empty() ? nullptr : &entries_.front();
+  for (std::size_t i = 1; i < entries_.size(); ++i)
+    if (entries_[i].me && !entries_[i - 1].me) pick = &entries_[i - 1];
+  if (pick && pick->me) pick = nullptr;  // the player leads: nobody to chase
+  if (pick) target_ = *pick;
+  setActive(Race, pick != nullptr);
+  if (Entries.empty() || entries_.empty()) {
+    if (auto* t = Rows.get()) t->text = boardText(entries_);
+    return;
+  }
+  if (auto* r = Rows.get()) r->object().setActive(false);
+  for (std::size_t i = 0; i < Entries.size(); ++i) {
+    auto* b = Entries[i].get();
+    if (!b) continue;
+    const bool used = i < entries_.size();
+    b->object().setActive(used);
+    if (!used) continue;
+    if (auto* t = lineText(Entries[i])) {
+      // A gap in the ranks shows as "..." before the line.
+      const bool gap = i > 0 && entries_[i].rank > entries_[i - 1].rank + 1;
+      t->text = (gap ? "...  " : "") + boardLine(entries_[i]);
+    }
+  }
+  selected_ = 0;
+  highlight();
+}
+
+void LeaderboardPanel::highlight() {
+  for (std::size_t i = 0; i < Entries.size() && i < entries_.size(); ++i)
+    if (auto* b = Entries[i].get())
+      if (auto* img = b->object().get<sky::UiImage>())
+        img->color = static_cast<int>(i) == selected_ ? kChosen : entries_[i].me ? kMine : kLine;
+}
+
+void LeaderboardPanel::onFrame() {
+  if (!isOpen()) return;
+  if (awaitingOwnRun_ && !online::rankPending(level_)) {
+    awaitingOwnRun_ = false;
+    fetch();
+  }
+  const std::string pad = sky::input::controls().padButtonPressed();
+  const auto pressed = [&](const char* key, const char* button) { return sky::input::keyDown(key) || pad == button; };
+  const int lines = static_cast<int>(std::min(entries_.size(), Entries.size()));
+  if (lines > 0 && pressed("Down", "dpdown")) {
+    selected_ = (selected_ + 1) % lines;
+    highlight();
+  } else if (lines > 0 && pressed("Up", "dpup")) {
+    selected_ = (selected_ + lines - 1) % lines;
+    highlight();
+  } else if (lines > 0 && selected_ >= 0 && (pressed("Return", "a"))) {
+    pick(selected_);
+  } else if (browse && pressed("Left", "dpleft")) {
+    previous();
+  } else if (browse && pressed("Right", "dpright")) {
+    next();
+  } else if (pressed("Backspace", "b")) {
+    close();
+  }
 }
 
 void LeaderboardPanel::close() {
   awaitingOwnRun_ = false;
-  if (auto* p = Panel.get()) p->setActive(false);
+  setActive(Panel, false);
 }
 
 void LeaderboardPanel::race() {
-  if (target_.run.empty()) return;
-  if (auto* t = Rows.get()) t->text = "Fetching " + target_.player + "'s run...";
+  if (!target_.run.empty()) raceEntry(target_);
+}
+
+void LeaderboardPanel::pick(int line) {
+  if (line < 0 || line >= static_cast<int>(entries_.size())) return;
+  selected_ = line;
+  highlight();
+  raceEntry(entries_[static_cast<std::size_t>(line)]);
+}
+
+void LeaderboardPanel::previous() {
+  if (!browse || level_ <= 1) return;
+  --level_;
+  show();
+}
+
+void LeaderboardPanel::next() {
+  if (!browse || level_ >= GoToLevel::kMaxRuledLevel) return;
+  ++level_;
+  show();
+}
+
+void LeaderboardPanel::turnOn() {
+  std::string why;
+  if (!sky::http().setEnabled(true, &why)) {
+    if (auto* t = Rows.get()) t->text = why;
+    return;
+  }
+  online::sendQueued();
+  show();
+}
+
+void LeaderboardPanel::turnOff() {
+  std::string why;
+  sky::http().setEnabled(false, &why);
+  show();
+}
+
+void LeaderboardPanel::raceEntry(const online::BoardEntry& e) {
+  if (e.run.empty()) return;
+  if (auto* r = Rows.get()) {
+    r->object().setActive(true);
+    r->text = "Fetching " + e.player + "'s run...";
+  }
   const int level = level_;
+  const int asked = asked_;
   sky::Ref<LeaderboardPanel> self = this;
-  online::fetchRival(level, target_, [self, level](std::string why) {
+  online::fetchRival(level, e, [self, level, asked](std::string why) {
     LeaderboardPanel* me = self.get();
-    if (!me) return;
+    if (!me || me->asked_ != asked) return;
     if (!why.empty()) {
       if (auto* t = me->Rows.get()) t->text = why;
       return;
@@ -88,9 +244,21 @@ void LeaderboardPanel::describe(sky::TypeBuilder<LeaderboardPanel>& b) {
       .field("Panel", &LeaderboardPanel::Panel)
       .field("Rows", &LeaderboardPanel::Rows)
       .optionalField("Race", &LeaderboardPanel::Race)
+      .optionalField("Entries", &LeaderboardPanel::Entries)
+      .optionalField("Title", &LeaderboardPanel::Title)
+      .optionalField("PrevLevel", &LeaderboardPanel::PrevLevel)
+      .optionalField("NextLevel", &LeaderboardPanel::NextLevel)
+      .optionalField("TurnOn", &LeaderboardPanel::TurnOn)
+      .optionalField("TurnOff", &LeaderboardPanel::TurnOff)
+      .optionalField("browse", &LeaderboardPanel::browse)
       .op("open", &LeaderboardPanel::open)
       .op("close", &LeaderboardPanel::close)
-      .op("race", &LeaderboardPanel::race);
+      .op("race", &LeaderboardPanel::race)
+      .op("pick", &LeaderboardPanel::pick)
+      .op("previous", &LeaderboardPanel::previous)
+      .op("next", &LeaderboardPanel::next)
+      .op("turnOn", &LeaderboardPanel::turnOn)
+      .op("turnOff", &LeaderboardPanel::turnOff);
 }
 
 }  // namespace skyhop

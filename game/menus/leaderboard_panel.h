@@ -1,9 +1,13 @@
-// The win scene's "Leaderboard": the level's top times and the player's
-// neighbours from the server, and "Race" to download the run just ahead of
-// the player (the leader when the player leads or has no time) and race its
-// ghost in the level. The button shows only with online play on. Opened
-// while the player's own win is still being checked, it waits for that
-// answer, so the board shows the player's place and the run ahead of it.
+// A level's "Leaderboard": the top times and the player's neighbours from
+// the server. Every line can be picked (click, tap, or keys and pad buttons:
+// up/down choose, A/Return races, B/Escape closes, left/right change level)
+// to download that run's ghost and race it in the level; "Race" takes the
+// run just ahead of the player. On the win scene it shows the level just
+// won; on level select it starts at the furthest level reached and browses.
+// The button shows while a server is known; with online off the panel
+// offers to turn it on, and nothing is sent before that; "Turn off" ends it. Opened while the
+// player's own win is still being checked, it waits for that answer, so
+// the board shows the player's place and the run ahead of it.
 #pragma once
 
 #include <string>
@@ -21,26 +25,45 @@ class LeaderboardPanel : public sky::Component {
  public:
   sky::Ref<sky::SceneObject> Button;  // opens the panel
   sky::Ref<sky::SceneObject> Panel;
-  sky::Ref<sky::TextLabel> Rows;
+  sky::Ref<sky::TextLabel> Rows;      // messages; the whole list where there are no Entries
   sky::Ref<sky::SceneObject> Race;    // optional
+  std::vector<sky::Ref<sky::UiButton>> Entries;  // optional: a button per line, with a TextLabel child
+  sky::Ref<sky::TextLabel> Title;     // optional
+  sky::Ref<sky::SceneObject> PrevLevel, NextLevel;  // optional
+  sky::Ref<sky::SceneObject> TurnOn, TurnOff;  // optional
+  bool browse = false;                // level select: any level, from the furthest reached
 
   void onStart() override;
   void onFrame() override;
   void open();
   void close();
   void race();
+  void pick(int line);
+  void previous();
+  void next();
+  void turnOn();
+  void turnOff();
 
   static void describe(sky::TypeBuilder<LeaderboardPanel>& b);
 
  private:
+  void show();   // asks for the board of level_
   void fetch();
+  void showEntries();
+  void highlight();
+  void raceEntry(const online::BoardEntry& e);
+  bool isOpen() const;
 
   int level_ = 0;
+  int asked_ = 0;  // answers for an older question are dropped
+  int selected_ = -1;
   bool awaitingOwnRun_ = false;
   online::BoardEntry target_;
+  std::vector<online::BoardEntry> entries_;
 };
 
 // "1  Robin  15.52 s" lines, the player's own marked.
 std::string boardText(const std::vector<online::BoardEntry>& entries);
+std::string boardLine(const online::BoardEntry& e);
 
 }  // namespace skyhop

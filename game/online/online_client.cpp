@@ -217,7 +217,7 @@ void fetchBoard(int level, std::function<void(std::vector<BoardEntry>, std::stri
     if (!why.empty() || me.empty()) return done(*entries, why);
     sky::http().request("GET", base + "5&around=" + me, {}, "", [=](const sky::HttpAnswer& near) {
       parse(near, *entries);
-      std::sort(entries->begin(), entries->end(),
+      std::stable_sort(entries->begin(), entries->end(),
                 [](const BoardEntry& a, const BoardEntry& b) { return a.rank < b.rank; });
       done(*entries, "");
     });

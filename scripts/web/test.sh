@@ -1,7 +1,8 @@
 #!/bin/sh
 # Builds the browser version and runs its tests: the wasm build under node
 # against the native binary (every level's solution), and the page in
-# Debian's Chromium driven by playwright-core (no browser download).
+# Debian's Chromium driven by playwright-core (no browser download), also
+# against the game's server on loopback (the release build's skyhop-server).
 set -eu
 cd "$(dirname "$0")/../.."
 sh scripts/build.sh web
@@ -13,4 +14,4 @@ python3 tools/make_web_page.py build/web-game/hooked build/web-test
 [ -x build/release/skyhop ] || sh scripts/build.sh release
 cd tests/web
 PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error
-JOBS="${JOBS:-$(nproc)}" node --test --test-concurrency=1 product.test.mjs replay.test.mjs browser.test.mjs
+JOBS="${JOBS:-$(nproc)}" node --test --test-concurrency=1 product.test.mjs replay.test.mjs browser.test.mjs online.test.mjs

@@ -389,6 +389,39 @@ class ServerSuite(unittest.TestCase):
         self.assertEqual(players.index(raced.group(1)), players.index(name) - 1, "the run just ahead")
         self.assertNotIn("does not fit", r.stderr)
 
+    def test_level_select_turns_online_on_and_races_any_line_picked_by_mouse_or_keys(self):
+        ms, _, rec = self.truth[1]
+        for i in range(3):  # lines enough to pick the second
+            self.assertEqual(self.server.submit(self.fresh("line")["token"], 1, rec + "# line %d\n" % i, ms)[0], 200)
+        for pick in ("click Canvas/Board/Line1", "key Down\n+2 key Return"):
+            d = tempfile.mkdtemp(dir=self.tmp)
+            with open(os.path.join(d, "s.json"), "w") as f:
+                json.dump({"online": {"enabled": False, "server": self.server.url}}, f)
+            with open(os.path.join(d, "script.txt"), "w") as f:
+                f.write("scene LevelSelection\n+0.2s click Canvas/Leaderboard\nshown Canvas/Board/TurnOn\n"
+                        "click Canvas/Board/TurnOn\nshown Canvas/Board/Line2\n+2 %s\nscene Level01\n+0.5s hold Horizontal 0\n"
+                        % pick)
+            r, _ = play(["--headless", "--settings", "s.json", "--scene", "LevelSelection", "--input", "script.txt",
+                         "--store", "p.db"], d)
+            self.assertEqual(r.returncode, 0, r.stderr)
+            self.assertIn("online: turned on", r.stderr)
+            status, board = self.server.call("GET", "/v1/levels/1/leaderboard?limit=5")
+            raced = re.search(r"ghost: racing (\S+) \(", r.stderr)
+            self.assertTrue(raced, r.stderr)
+            self.assertEqual(raced.group(1), board["entries"][1]["player"], pick)
+
+    def test_pages_on_other_origins_may_call(self):
+        preflight = urllib.request.Request(self.server.url + "/v1/runs", method="OPTIONS", headers={
+            "Origin": "http://127.0.0.1:9", "Access-Control-Request-Method": "POST",
+            "Access-Control-Request-Headers": "authorization,content-type"})
+        with urllib.request.urlopen(preflight, timeout=10) as r:
+            self.assertEqual(r.status, 204)
+            self.assertEqual(r.headers["Access-Control-Allow-Origin"], "*")
+            self.assertIn("Authorization", r.headers["Access-Control-Allow-Headers"])
+        req = urllib.request.Request(self.server.url + "/v1/health", headers={"Origin": "http://127.0.0.1:9"})
+        with urllib.request.urlopen(req, timeout=10) as r:
+            self.assertEqual(r.headers["Access-Control-Allow-Origin"], "*")
+
     def test_concurrent_submissions_are_all_answered(self):
         ms, _, rec = self.truth[1]
         players = [self.fresh("load") for _ in range(12)]
