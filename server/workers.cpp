@@ -54,7 +54,7 @@ void Workers::loop() {
   while (!stopping_) {
     bool took = false;
     try {
-      took = takeOne();
+      took = takeOne() || proveOne();
     } catch (const std::exception& e) {
       std::fprintf(stderr, "skyhop-server: worker: %s\n", e.what());
       std::this_thread::sleep_for(std::chrono::milliseconds(500));

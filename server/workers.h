@@ -33,6 +33,8 @@ class Workers {
  private:
   void loop();
   bool takeOne();
+  // Proves the oldest pending shared level (server/levels_prove.cpp).
+  bool proveOne();
 
   Pool& pool_;
   const Config& config_;
