@@ -40,11 +40,15 @@ std::string pieceText(const LevelDesign& d, int index) {
          skyhop::editor::kindName(d.pieces[static_cast<std::size_t>(index)].kind) + ")";
 }
 
-bool sharedLevelScene(const LevelDesign& d, std::string& sceneJson, std::string* error) {
+std::string sharedSceneOf(pqxx::connection& c, const std::string& id) {
+  pqxx::read_transaction t(c);
+  const pqxx::result r = t.exec_params("SELECT design FROM levels WHERE id = $1 AND status = 'proven'", id);
+  LevelDesign d;
   skyhop::editor::BuiltLevel built;
-  if (!buildFor(d, built, error)) return false;
-  sceneJson = std::move(built.sceneJson);
-  return true;
+  std::string err;
+  if (r.empty() || !skyhop::editor::fromJson("design", r[0][0].as<std::string>(), d, &err) || !buildFor(d, built, &err))
+    return {};
+  return built.sceneJson;
 }
 
 LevelVerdict proveDesign(const LevelDesign& design, const Config& c) {

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include <pqxx/pqxx>
+
 #include "game/editor/level_design.h"
 #include "server/config.h"
 
@@ -20,8 +22,9 @@ struct LevelVerdict {
 
 LevelVerdict proveDesign(const skyhop::editor::LevelDesign& d, const Config& c);
 
-// The scene the game builds from a design, as its player plays it.
-bool sharedLevelScene(const skyhop::editor::LevelDesign& d, std::string& sceneJson, std::string* error);
+// The scene of shared level `id`, built as the game builds it for its
+// players; "" when the level is gone.
+std::string sharedSceneOf(pqxx::connection& c, const std::string& id);
 
 // The child's side: `skyhop-server prove DIR SECONDS` plays DIR/scene.json
 // with the bot's plan DIR/plan.json and writes DIR/result.json.

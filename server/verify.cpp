@@ -15,6 +15,7 @@
 #include "engine/scene/roster.h"
 #include "game/register.h"
 #include "server/child_run.h"
+#include "server/levels_replay.h"
 
 namespace skyserver {
 
@@ -61,6 +62,7 @@ int verifyMain(int argc, char** argv) {
   const fs::path dir = argv[2];
   const std::string level = argv[3];
   const double fps = std::atof(argv[4]);
+  if (level == "shared") return verifySharedMain(dir.string(), fps);
   const std::string settings = (dir / "settings.json").string();
   writeFile(settings, "{}\n");  // the shipped defaults, never a player's file
   std::vector<std::string> args = {"skyhop", "--headless", "--settings", settings, "--store",
@@ -112,14 +114,15 @@ Verdict verifyRun(const Replay& r, const Config& c) {
     return v;
   }
   const fs::path dir = scratch.path();
-  if (!writeFile(dir / "run.txt", r.recording)) {
+  const bool shared = !r.sceneJson.empty();
+  if (!writeFile(dir / "run.txt", r.recording) || (shared && !writeFile(dir / "scene.json", r.sceneJson))) {
     v.reason = "the server could not replay the run (scratch folder full)";
     return v;
   }
   char fpsArg[32];
   std::snprintf(fpsArg, sizeof fpsArg, "%.9g", r.fps);
   const std::string logPath = (dir / "log.txt").string();
-  const ChildEnd end = runChild({"verify", dir.string(), std::to_string(r.level), fpsArg}, dir.string(), logPath,
+  const ChildEnd end = runChild({"verify", dir.string(), shared ? std::string("shared") : std::to_string(r.level), fpsArg}, dir.string(), logPath,
                                 c.verifySeconds, c);
   if (!end.started) {
     v.reason = "the server could not replay the run (no process)";
