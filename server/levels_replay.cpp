@@ -44,6 +44,9 @@ int verifySharedMain(const std::string& dir, double fps) {
   }
   auto commands = sky::parseInputScript(recording ? recording->script : text, "recording", &err);
   if (!commands) return refuse(err);
+  // The level is the only scene: its recorded name (a player-made level's)
+  // names no scene here.
+  std::erase_if(*commands, [](const sky::ScriptCommand& c) { return c.op == sky::ScriptOp::Scene; });
   // A fresh store of its own: the win is read from it.
   sky::MemoryStore store;
   o.store = &store;
