@@ -175,7 +175,7 @@ def community():
     canvas = {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
         ui("Background", FILL, {"type": "UiImage", "color": "#1d3557"}),
         ui("Title", at(0, 300, 800, 80), label("Community", 56, "yellow")),
-        b("New", at(-330, 235, 200, 50), "Newest", "sort", 0, "#264653"),
+        b("Newest", at(-330, 235, 200, 50), "Newest", "sort", 0, "#264653"),
         b("Top", at(-110, 235, 200, 50), "Most liked", "sort", 1, "#264653"),
         b("Plays", at(110, 235, 200, 50), "Most played", "sort", 2, "#264653"),
         ui("Sort", at(420, 235, 260, 40), label("", 22, "yellow")),

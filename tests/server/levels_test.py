@@ -9,6 +9,7 @@ import json
 import os
 import re
 import shutil
+import sqlite3
 import subprocess
 import sys
 import tempfile
@@ -161,6 +162,71 @@ class LevelsSuite(unittest.TestCase):
         for bad in ("shared:" + "0" * 32, "shared:../1", "shared:"):
             with self.subTest(bad):
                 self.assertEqual(self.server.submit(runner["token"], bad, script, ms, fps=60)[0], 400)
+
+
+    # The game itself, online, against this server.
+    def game_dir(self, name):
+        d = tempfile.mkdtemp(dir=self.tmp)
+        with open(os.path.join(d, "s.json"), "w") as f:
+            json.dump({"online": {"enabled": True, "server": self.server.url, "name": name}}, f)
+        return d
+
+    def run_game(self, d, scene, script):
+        with open(os.path.join(d, "in.txt"), "w") as f:
+            f.write(script)
+        r, store = play(["--headless", "--settings", "s.json", "--store", "p.db", "--scene", scene, "--input", "in.txt",
+                         "--print-store"], d)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        return r, store
+
+    def test_the_editors_publish_sends_a_checked_level_that_is_then_listed(self):
+        name = "editor%d" % next(self.names)
+        d = self.game_dir(name)
+        # A new level in the editor, checked by the bot, then published; the
+        # run ends once the answers are in.
+        self.run_game(d, "LevelEditor", "click Canvas/Bar/Check\n+2 click Canvas/Publish\n+2 click Canvas/Bar/Save\n")
+        mine = [l for l in self.listed().values() if l["author"] == name]
+        self.assertEqual([(l["name"], l["theme"]) for l in mine], [("Level 1", "meadow")], self.listed())
+        self.assertGreater(mine[0]["botMs"], 0)
+        # Unchecked, Publish sends nothing.
+        d2 = self.game_dir("editor%d" % next(self.names))
+        self.run_game(d2, "LevelEditor", "click Canvas/Publish\n+2 click Canvas/Bar/Save\n")
+        self.assertFalse(os.path.exists(os.path.join(d2, "online", "player.json")), "no sign-up, no request")
+
+    def test_a_community_level_plays_on_a_scratch_store_and_its_win_is_verified(self):
+        author = self.fresh()
+        stars = [{"kind": "ground", "size": 6, "stars": 2}, {"kind": "gap", "size": 2.4},
+                 {"kind": "ground", "size": 6, "stars": 1}]
+        status, level = self.publish(author["token"], design("Played Level", pieces=stars))
+        self.assertEqual(status, 201, level)
+        script = self.server.call("GET", "/v1/levels/" + level["id"])[1]["proof"]["script"]
+        name = "runner%d" % next(self.names)
+        d = self.game_dir(name)
+        seeded = {"Levels": 5, "Button": 4, "NextLevel": 4, "prefCoin": 40, "prefMoney": 12, "EarnedCoin": 2,
+                  "LosedEarnedCoin": 1, "WinUnpaid": 0, "sound": 1}
+        db = sqlite3.connect(os.path.join(d, "p.db"))
+        db.execute("CREATE TABLE progress (key TEXT PRIMARY KEY, value INTEGER NOT NULL)")
+        db.executemany("INSERT INTO progress VALUES (?, ?)", seeded.items())
+        db.commit()
+        db.close()
+        # Newest first: the level just published is the first row.
+        r, store = self.run_game(d, "Community", "shown Canvas/List/Row1\nclick Canvas/List/Row1/Open\n"
+                                 "shown Canvas/Level\nclick Canvas/Level/Play\nshown Level\n" + script +
+                                 "scene Community\n")
+        self.assertIn("scene Community", r.stdout + "scene Community")
+        self.assertEqual({k: int(v) for k, v in store.items()}, seeded, "nothing of the play reaches the store")
+        self.assertEqual(os.listdir(os.path.join(d, "online")), ["player.json"], "the won run was sent and answered")
+        status, board = self.server.call("GET", "/v1/levels/shared:%s/leaderboard?limit=5" % level["id"])
+        self.assertEqual([e["player"] for e in board["entries"]], [name], board)
+        self.assertEqual(self.listed()[level["id"]]["bestMs"], board["entries"][0]["ms"])
+
+    def test_offline_the_community_page_says_so(self):
+        d = tempfile.mkdtemp(dir=self.tmp)
+        with open(os.path.join(d, "s.json"), "w") as f:
+            f.write("{}")
+        r, store = self.run_game(d, "Community", "+3 click Canvas/Newest\n+3 click Canvas/Next\n+3 click Canvas/Prev\n")
+        self.assertEqual(store, {})
+        self.assertFalse(os.path.exists(os.path.join(d, "online")))
 
 
 if __name__ == "__main__":
