@@ -36,6 +36,7 @@ struct State {
   int nameTries = 0;
   Rank latest;
   std::string latestFile;  // the queue file of the latest win
+  int latestLevel = 0;     // its level, known before the answer
 };
 
 State& state() {
@@ -183,6 +184,7 @@ void winShown(int level, std::int32_t ms) {
     sky::logWarning(why + "; the run is not sent");
   } else {
     s.latestFile = name;
+    s.latestLevel = level;
     s.latest = Rank{};
   }
   sendQueued();
@@ -210,6 +212,12 @@ void queueRun(const std::string& levelKey, const std::string& recording, std::in
   std::string why;
   if (!sky::userFiles().write(kFolder, name, entry.dump(), &why)) sky::logWarning(why + "; the run is not sent");
   sendQueued();
+}
+
+bool rankPending(int level) {
+  const State& s = state();
+  // Not sending means out of reach or still verifying: no answer is coming now.
+  return s.sending && !s.latestFile.empty() && s.latestLevel == level && s.latest.level == 0;
 }
 
 void fetchBoard(int level, std::function<void(std::vector<BoardEntry>, std::string why)> done) {
