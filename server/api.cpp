@@ -176,13 +176,8 @@ void Api::submitRun(const httplib::Request& req, httplib::Response& res) {
       workers_.wake();
     }
   }
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(config_.waitSeconds);
-  while (!answer(id, res)) {
-    if (std::chrono::steady_clock::now() >= until) {
-      return send(res, 202, {{"status", "pending"}, {"id", id}, {"message", "the run is queued for verification"}});
-    }
-    workers_.waitForVerdict(250);
-  }
+  if (!workers_.awaitVerdict(config_.waitSeconds, [&] { return answer(id, res); }))
+    send(res, 202, {{"status", "pending"}, {"id", id}, {"message", "the run is queued for verification"}});
 }
 
 bool Api::answer(const std::string& id, httplib::Response& res) {

@@ -1,7 +1,5 @@
 #include "server/levels_api.h"
 
-#include <chrono>
-
 #include <nlohmann/json.hpp>
 
 #include "game/editor/level_build.h"
@@ -103,12 +101,8 @@ void LevelsApi::publish(const httplib::Request& req, httplib::Response& res) {
       workers_.wake();
     }
   }
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(config_.waitSeconds);
-  while (!answer(id, res)) {
-    if (std::chrono::steady_clock::now() >= until)
-      return send(res, 202, {{"status", "pending"}, {"id", id}, {"message", "the level is queued for the bot"}});
-    workers_.waitForVerdict(250);
-  }
+  if (!workers_.awaitVerdict(config_.waitSeconds, [&] { return answer(id, res); }))
+    send(res, 202, {{"status", "pending"}, {"id", id}, {"message", "the level is queued for the bot"}});
 }
 
 bool LevelsApi::answer(const std::string& id, httplib::Response& res) {

@@ -8,15 +8,13 @@ runs on a shared level, and the game's Publish and Community pages.
 import json
 import os
 import re
-import shutil
 import sqlite3
-import subprocess
 import sys
 import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from server_test import BUILD, GAME, ROOT, Server, play  # noqa: E402  (takes BUILD_DIR from argv)
+from server_test import play, start_cluster, stop_cluster  # noqa: E402  (takes BUILD_DIR from argv)
 
 RECORD_CAP = 256 * 1024
 
@@ -31,19 +29,12 @@ def design(name="Hop Over", pieces=None, **extra):
 class LevelsSuite(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.tmp = tempfile.mkdtemp(prefix="skyhop-levels-test-")
-        os.chmod(cls.tmp, 0o755)  # the cluster's owner must reach its folder
-        cls.db = os.path.join(cls.tmp, "db")
-        cls.database = subprocess.run(["sh", os.path.join(ROOT, "scripts", "server.sh"), "--db-only", cls.db],
-                                      check=True, capture_output=True, text=True).stdout.strip()
-        cls.server = Server(cls.database)
+        start_cluster(cls, "skyhop-levels-test-")
         cls.names = iter(range(10**6))
 
     @classmethod
     def tearDownClass(cls):
-        cls.server.stop()
-        subprocess.run(["sh", os.path.join(ROOT, "scripts", "server.sh"), "--stop", cls.db], check=False)
-        shutil.rmtree(cls.tmp, ignore_errors=True)
+        stop_cluster(cls)
 
     def fresh(self):
         name = "maker%d" % next(self.names)
