@@ -68,10 +68,11 @@ std::string shownName(const std::string& name) {
     bool ok = len > 0 && i + len <= name.size();
     for (std::size_t k = 1; ok && k < len; ++k) ok = (static_cast<unsigned char>(name[i + k]) & 0xc0) == 0x80;
     // C0 and C1 controls, DEL, and the line and direction marks.
-    const bool control = b < 0x20 || b == 0x7f || (len == 2 && b == 0xc2 && static_cast<unsigned char>(name[i + 1]) < 0xa0) ||
-                         (len == 3 && b == 0xe2 && static_cast<unsigned char>(name[i + 1]) == 0x80 &&
-                          ((static_cast<unsigned char>(name[i + 2]) >= 0x8b && static_cast<unsigned char>(name[i + 2]) <= 0x8f) ||
-                           (static_cast<unsigned char>(name[i + 2]) >= 0xa8 && static_cast<unsigned char>(name[i + 2]) <= 0xae)));
+    const auto at = [&](std::size_t k) { return k < len && i + k < name.size() ? static_cast<unsigned char>(name[i + k]) : 0u; };
+    const bool control = b < 0x20 || b == 0x7f || (len == 2 && b == 0xc2 && at(1) < 0xa0) ||
+                         (len == 3 && b == 0xe2 && at(1) == 0x80 && ((at(2) >= 0x8b && at(2) <= 0x8f) || (at(2) >= 0xa8 && at(2) <= 0xae))) ||
+                         (len == 3 && b == 0xe2 && at(1) == 0x81 && at(2) >= 0xa6 && at(2) <= 0xa9) ||
+                         (len == 3 && b == 0xef && at(1) == 0xbb && at(2) == 0xbf);
     if (!ok || control) {
       out += '?';
       i += ok ? len : 1;
