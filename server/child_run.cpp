@@ -52,6 +52,7 @@ ChildEnd runChild(const std::vector<std::string>& args, const std::string& dir, 
   rlimit cpu{static_cast<rlim_t>(seconds), static_cast<rlim_t>(seconds) + 1};
 #if defined(__SANITIZE_ADDRESS__)
   const rlim_t memory = 0;  // the address sanitizer reserves far more than it uses
+  (void)c.verifyMemoryMb;
 #else
   const rlim_t memory = static_cast<rlim_t>(c.verifyMemoryMb) << 20;
 #endif
