@@ -1,7 +1,6 @@
 #include "server/api.h"
 
 #include <algorithm>
-#include <charconv>
 #include <chrono>
 #include <cmath>
 
@@ -9,53 +8,14 @@
 
 #include "engine/input/run_recording.h"
 #include "server/auth.h"
+#include "server/http_util.h"
+#include "server/levels_api.h"
 
 namespace skyserver {
 
 using nlohmann::json;
 
 namespace {
-
-constexpr int kMaxDepth = 16;
-
-void send(httplib::Response& res, int status, const json& body) {
-  res.status = status;
-  res.set_content(body.dump(), "application/json");
-}
-
-void fail(httplib::Response& res, int status, const std::string& message) {
-  send(res, status, {{"message", message}});
-}
-
-void reject(httplib::Response& res, const std::string& reason, const std::string& id = {}) {
-  json body = {{"status", "rejected"}, {"reason", reason}, {"message", reason}};
-  if (!id.empty()) body["id"] = id;
-  send(res, 422, body);
-}
-
-// The body as a JSON object; false (and the response set) when it is not.
-bool readBody(const httplib::Request& req, httplib::Response& res, json& out) {
-  if (jsonDepth(req.body, kMaxDepth) > kMaxDepth) {
-    fail(res, 400, "body: nested deeper than " + std::to_string(kMaxDepth) + " levels");
-    return false;
-  }
-  out = json::parse(req.body, nullptr, false);
-  if (out.is_discarded() || !out.is_object()) {
-    fail(res, 400, "body: expected a JSON object");
-    return false;
-  }
-  return true;
-}
-
-bool wholeNumber(const std::string& s, long long lo, long long hi, long long& out) {
-  const auto r = std::from_chars(s.data(), s.data() + s.size(), out);
-  return r.ec == std::errc() && r.ptr == s.data() + s.size() && out >= lo && out <= hi;
-}
-
-bool plainId(const std::string& s) {
-  return !s.empty() && s.size() <= 64 &&
-         std::all_of(s.begin(), s.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
-}
 
 // Recordings are plain ASCII text: lines of printable characters.
 bool plainText(const std::string& s) {
@@ -153,28 +113,26 @@ void Api::signUp(const httplib::Request& req, httplib::Response& res) {
 }
 
 void Api::submitRun(const httplib::Request& req, httplib::Response& res) {
-  const auto bearer = parseBearer(req.get_header_value("Authorization"));
-  if (!bearer) return fail(res, 401, "Authorization: expected 'Bearer TOKEN'");
-  {
-    auto c = pool_.take();
-    pqxx::read_transaction t(*c);
-    const pqxx::result p = t.exec_params("SELECT token_hash FROM players WHERE id = $1", bearer->playerId);
-    // The secret is hashed and compared even for an unknown player, so the
-    // answer takes as long either way.
-    const bool ok = secretMatches(bearer->secret, p.empty() ? std::string(64, '0') : p[0][0].as<std::string>());
-    if (p.empty() || !ok) return fail(res, 401, "Authorization: unknown token");
-  }
-  if (!perToken_.allow(bearer->playerId)) {
+  const auto player = authorise(pool_, req, res);
+  if (!player) return;
+  if (!perToken_.allow(*player)) {
     res.set_header("Retry-After", "1");
     return fail(res, 429, "too many runs from this player; try again shortly");
   }
   json body;
   if (!readBody(req, res, body)) return;
   const json& level = body["level"];
-  if (!level.is_number_integer()) return fail(res, 400, "level: expected a level number");
-  const long long levelNo = level.get<long long>();
-  if (levelNo < 0 || levelNo > 100000 || !knownLevel(static_cast<int>(levelNo)))
-    return fail(res, 400, "level: no level " + level.dump());
+  std::string levelKey;  // "N" for the game's own levels, "shared:ID" for a shared one
+  if (level.is_string()) {
+    const std::string text = level.get<std::string>();
+    if (!sharedLevelKey(pool_, text, levelKey)) return fail(res, 400, "level: no shared level " + text.substr(0, 80));
+  } else {
+    if (!level.is_number_integer()) return fail(res, 400, "level: expected a level number or \"shared:ID\"");
+    const long long levelNo = level.get<long long>();
+    if (levelNo < 0 || levelNo > 100000 || !knownLevel(static_cast<int>(levelNo)))
+      return fail(res, 400, "level: no level " + level.dump());
+    levelKey = std::to_string(levelNo);
+  }
   if (!body["content"].is_string()) return fail(res, 400, "content: expected the levels' fingerprint");
   const std::string platform = body.value("platform", json()).is_string() ? body["platform"].get<std::string>() : "";
   if (platform != "native" && platform != "web") return fail(res, 400, "platform: expected \"native\" or \"web\"");
@@ -199,7 +157,7 @@ void Api::submitRun(const httplib::Request& req, httplib::Response& res) {
 
   char fpsText[32];
   std::snprintf(fpsText, sizeof fpsText, "%.9g", fps);
-  const std::string hash = sha256Hex(std::to_string(levelNo) + "\n" + fpsText + "\n" + recording);
+  const std::string hash = sha256Hex(levelKey + "\n" + fpsText + "\n" + recording);
   std::string id = randomHex(16);
   {
     auto c = pool_.take();
@@ -207,14 +165,14 @@ void Api::submitRun(const httplib::Request& req, httplib::Response& res) {
     const pqxx::result r = w.exec_params(
         "INSERT INTO runs (id, player_id, level, content, platform, fps, recording, recording_hash, claimed_ms) "
         "VALUES ($1, $2, $3, $4, $5, nullif($6::real, 0), $7, $8, $9) ON CONFLICT (recording_hash) DO NOTHING RETURNING id",
-        id, bearer->playerId, std::to_string(levelNo), content_, platform, fps, recording, hash,
+        id, *player, levelKey, content_, platform, fps, recording, hash,
         static_cast<int>(claimed.get<long long>()));
     if (r.empty()) {
       // The same recording again counts once: its first submission answers.
       const pqxx::result old = w.exec_params("SELECT id, player_id FROM runs WHERE recording_hash = $1", hash);
       w.commit();
       if (old.empty()) return fail(res, 503, "try again");
-      if (old[0][1].as<std::string>() != bearer->playerId)
+      if (old[0][1].as<std::string>() != *player)
         return reject(res, "recording: this run was submitted by another player");
       id = old[0][0].as<std::string>();
     } else {
@@ -222,13 +180,8 @@ void Api::submitRun(const httplib::Request& req, httplib::Response& res) {
       workers_.wake();
     }
   }
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(config_.waitSeconds);
-  while (!answer(id, res)) {
-    if (std::chrono::steady_clock::now() >= until) {
-      return send(res, 202, {{"status", "pending"}, {"id", id}, {"message", "the run is queued for verification"}});
-    }
-    workers_.waitForVerdict(250);
-  }
+  if (!workers_.awaitVerdict(config_.waitSeconds, [&] { return answer(id, res); }))
+    send(res, 202, {{"status", "pending"}, {"id", id}, {"message", "the run is queued for verification"}});
 }
 
 bool Api::answer(const std::string& id, httplib::Response& res) {
@@ -242,7 +195,7 @@ bool Api::answer(const std::string& id, httplib::Response& res) {
   }
   const std::string status = r[0][0].as<std::string>();
   if (status == "rejected") {
-    reject(res, r[0][1].as<std::string>(), id);
+    reject(res, r[0][1].as<std::string>(), {{"id", id}});
     return true;
   }
   if (status != "verified") return false;
@@ -264,8 +217,12 @@ void Api::runStatus(const httplib::Request& req, httplib::Response& res) {
 
 void Api::leaderboard(const httplib::Request& req, httplib::Response& res) {
   long long level = 0, limit = 10;
-  if (!wholeNumber(req.matches[1], 0, 100000, level) || !knownLevel(static_cast<int>(level)))
-    return fail(res, 404, "no level " + std::string(req.matches[1]).substr(0, 32));
+  std::string levelKey = req.matches[1];
+  if (levelKey.rfind("shared:", 0) == 0) {
+    if (!sharedLevelKey(pool_, levelKey, levelKey)) return fail(res, 404, "no shared level " + levelKey.substr(0, 80));
+  } else if (!wholeNumber(levelKey, 0, 100000, level) || !knownLevel(static_cast<int>(level))) {
+    return fail(res, 404, "no level " + levelKey.substr(0, 32));
+  }
   if (req.has_param("limit") && !wholeNumber(req.get_param_value("limit"), 1, 100, limit))
     return fail(res, 400, "limit: expected a whole number from 1 to 100");
   std::string around;  // "" for the top of the board
@@ -284,7 +241,7 @@ void Api::leaderboard(const httplib::Request& req, httplib::Response& res) {
       "SELECT rank, name, ms, id, player_id FROM ranked "
       "WHERE pos >= greatest(1, coalesce((SELECT pos FROM ranked WHERE player_id = nullif($3, '')) - $4 / 2, 1)) "
       "ORDER BY pos LIMIT $4",
-      std::to_string(level), content_, around, limit);
+      levelKey, content_, around, limit);
   json entries = json::array();
   for (const auto& row : r)
     entries.push_back({{"rank", row[0].as<long long>()},
@@ -292,7 +249,9 @@ void Api::leaderboard(const httplib::Request& req, httplib::Response& res) {
                        {"ms", row[2].as<int>()},
                        {"run", row[3].as<std::string>()},
                        {"playerId", row[4].as<std::string>()}});
-  send(res, 200, {{"level", level}, {"entries", entries}});
+  json which = level;
+  if (levelKey.rfind("shared:", 0) == 0) which = levelKey;
+  send(res, 200, {{"level", which}, {"entries", entries}});
 }
 
 void Api::ghost(const httplib::Request& req, httplib::Response& res) {

@@ -66,6 +66,52 @@ CREATE TABLE runs (
 CREATE INDEX runs_jobs ON runs (created_at) WHERE status IN ('pending', 'verifying');
 CREATE INDEX runs_board ON runs (level, content, player_id, ms) WHERE status = 'verified';
 )sql",
+    R"sql(
+-- A shared level is both the record and the job of proving it: workers
+-- take pending levels with FOR UPDATE SKIP LOCKED, as they take runs.
+CREATE TABLE levels (
+  id           text PRIMARY KEY,
+  author_id    text NOT NULL REFERENCES players (id),
+  name         text NOT NULL,
+  theme        text NOT NULL,
+  design       text NOT NULL,
+  design_hash  text NOT NULL,
+  status       text NOT NULL DEFAULT 'pending'
+               CHECK (status IN ('pending', 'proving', 'proven', 'rejected')),
+  reason       text,
+  blocker      integer,
+  bot_ms       integer,
+  attempts     integer NOT NULL DEFAULT 0,
+  claimed_at   timestamptz,
+  plays        integer NOT NULL DEFAULT 0,
+  likes        integer NOT NULL DEFAULT 0,
+  reports      integer NOT NULL DEFAULT 0,
+  hidden       boolean NOT NULL DEFAULT false,
+  created_at   timestamptz NOT NULL DEFAULT clock_timestamp(),
+  proven_at    timestamptz,
+  UNIQUE (author_id, design_hash)
+);
+CREATE INDEX levels_jobs ON levels (created_at) WHERE status IN ('pending', 'proving');
+CREATE INDEX levels_new ON levels (proven_at DESC) WHERE status = 'proven' AND NOT hidden;
+CREATE TABLE level_likes (
+  level_id   text NOT NULL REFERENCES levels (id) ON DELETE CASCADE,
+  player_id  text NOT NULL REFERENCES players (id),
+  PRIMARY KEY (level_id, player_id)
+);
+CREATE TABLE level_reports (
+  level_id   text NOT NULL REFERENCES levels (id) ON DELETE CASCADE,
+  player_id  text NOT NULL REFERENCES players (id),
+  reason     text NOT NULL,
+  created_at timestamptz NOT NULL DEFAULT now(),
+  PRIMARY KEY (level_id, player_id)
+);
+-- A play is counted once per player (or address) that fetched the level.
+CREATE TABLE level_plays (
+  level_id   text NOT NULL REFERENCES levels (id) ON DELETE CASCADE,
+  who        text NOT NULL,
+  PRIMARY KEY (level_id, who)
+);
+)sql",
 };
 
 }  // namespace

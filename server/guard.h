@@ -37,6 +37,15 @@ int jsonDepth(std::string_view text, int limit);
 // A name others will see: 3 to 16 characters of valid UTF-8, none of them
 // a control character (C0, DEL, C1) or a line or paragraph separator, and
 // no space at either end. The reason when it is refused.
+// Nor may it contain a word of a small deny list.
 std::optional<std::string> nameProblem(std::string_view name);
+
+// Text others will see: `least` to `most` characters of valid UTF-8, no
+// control, separator or direction characters, no space at either end. The
+// reason, starting with `field`, when it is refused.
+std::optional<std::string> textProblem(std::string_view text, const std::string& field, int least, int most);
+// The reason when the text holds a word of the deny list (case and common
+// digit stand-ins ignored).
+std::optional<std::string> deniedWord(std::string_view text, const std::string& field);
 
 }  // namespace skyserver

@@ -3,6 +3,7 @@
 //   skyhop-server            serve (settings from the environment)
 //   skyhop-server migrate    bring the database's schema up to date, then stop
 //   skyhop-server verify ... one replay (the workers run this as a child)
+//   skyhop-server prove ...  one bot run on a shared level (likewise)
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -17,6 +18,8 @@
 #include "server/api.h"
 #include "server/config.h"
 #include "server/db.h"
+#include "server/levels_api.h"
+#include "server/levels_prove.h"
 #include "server/verify.h"
 #include "server/workers.h"
 
@@ -78,6 +81,8 @@ int serve(bool migrateOnly) {
     server.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
     Api api(pool, workers, config, content, levels);
     api.install(server);
+    LevelsApi levelsApi(pool, workers, config, content);
+    levelsApi.install(server);
     int port = config.port;
     if (port == 0) port = server.bind_to_any_port(config.host);
     else if (!server.bind_to_port(config.host, port)) port = -1;
@@ -107,9 +112,10 @@ int serve(bool migrateOnly) {
 int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
   if (argc > 1 && std::string_view(argv[1]) == "verify") return skyserver::verifyMain(argc, argv);
+  if (argc > 1 && std::string_view(argv[1]) == "prove") return skyserver::proveMain(argc, argv);
   if (argc > 1 && std::string_view(argv[1]) == "migrate") return serve(true);
   if (argc > 1) {
-    std::fputs("usage: skyhop-server [migrate | verify DIR LEVEL FPS]\n", stderr);
+    std::fputs("usage: skyhop-server [migrate | verify DIR LEVEL FPS | prove DIR SECONDS]\n", stderr);
     return 2;
   }
   return serve(false);

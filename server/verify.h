@@ -15,6 +15,7 @@ struct Replay {
   int level = 0;          // build index of the level
   std::string recording;  // a run recording, or an input script with fps
   double fps = 0.0;       // > 0: the recording is an input script at this rate
+  std::string sceneJson;  // a shared level's scene (then `level` is unused)
 };
 
 struct Verdict {

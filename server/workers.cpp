@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "server/levels_prove.h"
 #include "server/verify.h"
 
 namespace skyserver {
@@ -54,7 +55,7 @@ void Workers::loop() {
   while (!stopping_) {
     bool took = false;
     try {
-      took = takeOne();
+      took = takeOne() || proveOne();
     } catch (const std::exception& e) {
       std::fprintf(stderr, "skyhop-server: worker: %s\n", e.what());
       std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -85,14 +86,21 @@ bool Workers::takeOne() {
     w.commit();
     if (r.empty()) return false;
     id = r[0][0].as<std::string>();
-    replay.level = std::stoi(r[0][1].as<std::string>());
+    const std::string level = r[0][1].as<std::string>();
+    if (level.rfind("shared:", 0) == 0) {
+      replay.level = -1;
+      replay.sceneJson = sharedSceneOf(*c, level.substr(7));
+    } else {
+      replay.level = std::stoi(level);
+    }
     replay.fps = r[0][2].as<double>();
     replay.recording = r[0][3].as<std::string>();
     claimed = r[0][4].as<int>();
     attempts = r[0][5].as<int>();
   }
   Verdict v;
-  if (attempts > kMaxAttempts) v.reason = "the replay failed " + std::to_string(kMaxAttempts) + " times";
+  if (replay.level < 0 && replay.sceneJson.empty()) v.reason = "level: the shared level is gone";
+  else if (attempts > kMaxAttempts) v.reason = "the replay failed " + std::to_string(kMaxAttempts) + " times";
   else v = verifyRun(replay, config_);
   {
     auto c = pool_.take();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -29,10 +30,23 @@ class Workers {
   void wake();
   // Waits until a local worker stores a verdict or `ms` pass.
   void waitForVerdict(int ms);
+  // Asks `decided` now, then after each verdict (and every 250 ms, for
+  // other servers' workers) until it says yes or `seconds` pass; false then.
+  template <class Decided>
+  bool awaitVerdict(int seconds, Decided decided) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!decided()) {
+      if (std::chrono::steady_clock::now() >= until) return false;
+      waitForVerdict(250);
+    }
+    return true;
+  }
 
  private:
   void loop();
   bool takeOne();
+  // Proves the oldest pending shared level (server/levels_prove.cpp).
+  bool proveOne();
 
   Pool& pool_;
   const Config& config_;

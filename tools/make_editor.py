@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the level editor scene and the "My levels" scene.
+"""Writes the level editor scene, the "My levels" scene and "Community".
 
     python3 tools/make_editor.py
 """
@@ -95,7 +95,8 @@ def editor():
         ("StarsDown", "Stars -", "adjust", 6, "#264653"), ("StarsUp", "Stars +", "adjust", 7, "#264653"),
         ("Watch", "Watch", "adjust", 8, "#264653")], 88, gap=6))
     status = [
-        ui("Message", at(0, -315, 1240, 56), label("", 20, "white", "left")),
+        ui("Message", at(-80, -315, 1080, 56), label("", 20, "white", "left")),
+        button("Publish", at(560, -315, 140, 48), "Publish", "publish", color="#e76f51", comp="PublishLevel"),
         ui("CheckPanel", at(0, -150, 720, 60), {"type": "UiImage", "color": [0.04, 0.06, 0.1, 1.0]}, active=False, children=[
             ui("Progress", at(-90, 0, 480, 24), {"type": "UiSlider"}),
             button("Cancel", at(260, 0, 140, 48), "Cancel", "cancelCheck", color="#d62828"),
@@ -117,7 +118,8 @@ def editor():
         "blockTemplate": "Block", "lineTemplate": "Line",
         "nameText": "Canvas/Name", "themeText": "Canvas/Theme/Label", "timeText": "Canvas/Time",
         "pieceText": "Canvas/Piece", "messageText": "Canvas/Message",
-        "checkPanel": "Canvas/CheckPanel", "checkProgress": "Canvas/CheckPanel/Progress"}]}
+        "checkPanel": "Canvas/CheckPanel", "checkProgress": "Canvas/CheckPanel/Progress"},
+        {"type": "PublishLevel", "messageText": "Canvas/Message"}]}
     return {"objects": [editor_obj, canvas], "templates": templates}
 
 
@@ -138,6 +140,7 @@ def my_levels():
         ui("List", at(0, 10, 1000, 480), {"type": "RowLayout", "vertical": True, "spacing": 10}),
         ui("Message", at(0, -270, 1100, 40), label("", 24)),
         b("Back", at(-480, -320, 200, 56), "Back", "back", color="#577590"),
+        b("Community", at(-270, -320, 200, 56), "Community", "community", color="#6d597a"),
         b("Prev", at(-120, -320, 80, 56), "<", "page", -1, "#264653"),
         ui("Page", at(0, -320, 140, 56), label("1 / 1", 26)),
         b("Next", at(120, -320, 80, 56), ">", "page", 1, "#264653"),
@@ -149,8 +152,51 @@ def my_levels():
     return {"objects": [screen, canvas], "templates": {"Row": row_t}}
 
 
+def community():
+    def b(name, rect, text, op, arg=None, color="#2a9d8f", size=24):
+        return button(name, rect, text, op, arg, color, size, target="Screen", comp="CommunityPage")
+    row_t = ui("Row", {"sizeDelta": [1000, 60]}, {"type": "UiImage", "color": [1, 1, 1, 0.08]}, children=[
+        ui("Name", at(-330, 0, 300, 56), label("", 26, "white", "left")),
+        ui("Info", at(80, 0, 500, 56), label("", 18, "yellow", "left")),
+        ui("Open", at(420, 0, 140, 50), {"type": "UiImage", "color": "#e76f51"}, {"type": "UiButton"},
+           children=[ui("Label", FILL, label("Open", 24))]),
+    ])
+    level = ui("Level", at(0, -10, 1100, 560), {"type": "UiImage", "color": [0.04, 0.06, 0.1, 1.0]}, active=False,
+               children=[
+        ui("Name", at(0, 230, 1000, 60), label("", 40, "yellow")),
+        ui("Info", at(-260, 60, 480, 260), label("", 24, "white", "left")),
+        ui("Board", at(260, 60, 480, 260), label("", 22, "white", "left")),
+        ui("Message", at(0, -130, 1000, 40), label("", 22)),
+        b("Play", at(-330, -220, 200, 56), "Play", "play", color="#e76f51"),
+        b("Like", at(-110, -220, 200, 56), "Like", "like", color="#2a9d8f"),
+        b("Report", at(110, -220, 200, 56), "Report", "report", color="#6d597a"),
+        b("Close", at(330, -220, 200, 56), "Close", "closeLevel", color="#577590"),
+    ])
+    canvas = {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+        ui("Background", FILL, {"type": "UiImage", "color": "#1d3557"}),
+        ui("Title", at(0, 300, 800, 80), label("Community", 56, "yellow")),
+        b("Newest", at(-330, 235, 200, 50), "Newest", "sort", 0, "#264653"),
+        b("Top", at(-110, 235, 200, 50), "Most liked", "sort", 1, "#264653"),
+        b("Plays", at(110, 235, 200, 50), "Most played", "sort", 2, "#264653"),
+        ui("Sort", at(420, 235, 260, 40), label("", 22, "yellow")),
+        ui("List", at(0, -5, 1000, 410), {"type": "RowLayout", "vertical": True, "spacing": 10}),
+        ui("Message", at(0, -250, 1100, 40), label("", 22)),
+        b("Back", at(-480, -320, 200, 56), "Back", "back", color="#577590"),
+        b("Prev", at(-120, -320, 80, 56), "<", "page", -1, "#264653"),
+        ui("Page", at(0, -320, 140, 56), label("1", 26)),
+        b("Next", at(120, -320, 80, 56), ">", "page", 1, "#264653"),
+        level,
+    ]}
+    screen = {"name": "Screen", "components": [{
+        "type": "CommunityPage", "list": "Canvas/List", "rowTemplate": "Row", "messageText": "Canvas/Message",
+        "pageText": "Canvas/Page", "sortText": "Canvas/Sort", "detail": "Canvas/Level",
+        "detailName": "Canvas/Level/Name", "detailInfo": "Canvas/Level/Info", "detailBoard": "Canvas/Level/Board",
+        "detailMessage": "Canvas/Level/Message"}]}
+    return {"objects": [screen, canvas], "templates": {"Row": row_t}}
+
+
 def main():
-    for name, doc in (("level_editor.json", editor()), ("my_levels.json", my_levels())):
+    for name, doc in (("level_editor.json", editor()), ("my_levels.json", my_levels()), ("community.json", community())):
         with open(os.path.join(SCENES, name), "w") as f:
             json.dump(doc, f, indent=1)
             f.write("\n")

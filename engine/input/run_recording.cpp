@@ -86,7 +86,7 @@ std::optional<RunRecording> parseRunRecording(std::string_view text, const std::
     if (body.rfind("scene ", 0) == 0) {
       char name[128];
       int index = -1;
-      if (std::sscanf(body.c_str(), "scene %127s %d", name, &index) != 2 || index < 0)
+      if (std::sscanf(body.c_str(), "scene %127s %d", name, &index) != 2 || index < -1)
         return fail(lineNo, "expected '# scene NAME INDEX'");
       r.scene = name;
       r.buildIndex = index;
@@ -167,8 +167,10 @@ void RunRecorder::finishScene() {
 
 void RunRecorder::sceneActivated(Runtime& rt, Scene& s) {
   finishScene();
-  scene_ = s.name();
   buildIndex_ = s.buildIndex();
+  // A player-made level goes by its kind, not its file: the path is the
+  // player's business, and a server replays it from the level's design.
+  scene_ = buildIndex_ < 0 ? kUserLevelScene : s.name();
   char buf[160];
   std::snprintf(buf, sizeof buf, "# clock %" PRId64 " %a %a\n", gameClock().frameCount(), rt.clock().scaledSeconds(),
                 rt.clock().unscaledSeconds());
@@ -178,7 +180,7 @@ void RunRecorder::sceneActivated(Runtime& rt, Scene& s) {
   deltaTokens_ = 0;
   repeat_ = 0;
   frames_ = 0;
-  tooLong_ = buildIndex_ < 0;  // a scene outside the roster cannot be replayed by index
+  tooLong_ = false;
   recording_ = true;
   input_->restart();
   input_->sceneActivated(scene_);

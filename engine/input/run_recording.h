@@ -41,6 +41,8 @@ struct RunRecording {
 };
 
 inline constexpr std::size_t kMaxRecordingBytes = 4u << 20;
+// The scene name a player-made level's run is recorded under (index -1).
+inline constexpr const char* kUserLevelScene = "user-level";
 inline constexpr std::size_t kMaxRecordedFrames = 1u << 20;
 
 bool isRunRecording(std::string_view text);

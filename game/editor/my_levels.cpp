@@ -39,6 +39,7 @@ void MyLevels::describe(sky::TypeBuilder<MyLevels>& b) {
       .op("page", &MyLevels::page)
       .op("makeLevel", &MyLevels::makeLevel)
       .op("back", &MyLevels::back)
+      .op("community", &MyLevels::community)
       .op("playLevel", &MyLevels::playLevel)
       .op("editLevel", &MyLevels::editLevel);
 }
@@ -106,6 +107,8 @@ void MyLevels::page(int direction) {
 void MyLevels::makeLevel() { sky::sceneLoader().load("LevelEditor"); }
 
 void MyLevels::back() { sky::sceneLoader().load(scenes::kLevelSelection); }
+
+void MyLevels::community() { sky::sceneLoader().load("Community"); }
 
 void MyLevels::playLevel(int index) {
   if (index < 0 || static_cast<std::size_t>(index) >= entries_.size()) return;

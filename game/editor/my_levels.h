@@ -26,6 +26,7 @@ class MyLevels : public sky::Component {
   void page(int direction);
   void makeLevel();
   void back();
+  void community();
   void playLevel(int index);
   void editLevel(int index);
 

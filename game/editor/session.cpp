@@ -14,16 +14,20 @@ Session& session() {
   return s;
 }
 
+const std::vector<std::string>& carriedKeys() {
+  // Settings the player chose still apply; nothing else crosses over.
+  static const std::vector<std::string> carried = {keys::kSound, keys::kPlayerSelection, keys::kPlayerHodie,
+                                                   keys::kPlayerPolice};
+  return carried;
+}
+
 bool playingUserLevel() { return sky::userLevelHost().playing(); }
 
 bool playDesign(const LevelDesign& d, const std::string& returnScene, bool fromMyLevels, std::string* error,
                 const std::string& replay) {
   BuiltLevel built;
   if (!saveLevel(d, &built, error)) return false;
-  // Settings the player chose still apply; nothing else crosses over.
-  const std::vector<std::string> carried = {keys::kSound, keys::kPlayerSelection, keys::kPlayerHodie,
-                                            keys::kPlayerPolice};
-  if (!sky::userLevelHost().play(scenePath(d), carried, replay, error)) return false;
+  if (!sky::userLevelHost().play(scenePath(d), carriedKeys(), replay, error)) return false;
   sky::userLevelHost().setEndListener(endUserPlay);
   Session& s = session();
   s.watching = !replay.empty();

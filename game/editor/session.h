@@ -48,6 +48,10 @@ Session& session();
 bool playDesign(const LevelDesign& d, const std::string& returnScene, bool fromMyLevels, std::string* error,
                 const std::string& replay = {});
 
+// The progress keys a user level's scratch store starts with: settings the
+// player chose (sound, skins), nothing that is progress or money.
+const std::vector<std::string>& carriedKeys();
+
 // Told by the level when a user level ends: records the outcome (and a best
 // time of a finished level) and opens the scene the play came from.
 void endUserPlay(bool won, float seconds);

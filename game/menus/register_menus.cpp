@@ -19,6 +19,8 @@
 #include "game/menus/win_stars.h"
 #include "game/menus/window_options_panel.h"
 #include "game/menus/leaderboard_panel.h"
+#include "game/menus/community_page.h"
+#include "game/menus/publish_level.h"
 
 namespace skyhop {
 
@@ -26,6 +28,8 @@ void registerMenuTypes(sky::TypeRegistry& r) {
   sky::registerComponent<Boot>(r, "Boot");
   sky::registerComponent<UIManager>(r, "UIManager");
   sky::registerComponent<LeaderboardPanel>(r, "LeaderboardPanel");
+  sky::registerComponent<CommunityPage>(r, "CommunityPage");
+  sky::registerComponent<PublishLevel>(r, "PublishLevel");
   sky::registerComponent<MainMenuCont>(r, "MainMenuCont");
   sky::registerComponent<LoadManager>(r, "LoadManager");
   sky::registerComponent<GoToLevel>(r, "GoToLevel");

@@ -25,6 +25,11 @@ using nlohmann::json;
 constexpr const char* kPlayerFile = "player.json";
 constexpr const char* kQueuePrefix = "queued-";
 constexpr int kMaxNameTries = 4;
+#if defined(__EMSCRIPTEN__)
+constexpr const char* kPlatform = "web";
+#else
+constexpr const char* kPlatform = "native";
+#endif
 
 struct State {
   bool sending = false;
@@ -73,9 +78,11 @@ std::string chosenName() {
 
 void sendNext();
 
-void signUp() {
+// Signs the player up; `then` runs once that is done ("") or has failed
+// (the reason). Without it the queue is sent next.
+void signUp(std::function<void(const std::string& why)> then = nullptr) {
   const std::string name = chosenName();
-  sky::http().request("POST", "/v1/players", {}, json{{"name", name}}.dump(), [name](const sky::HttpAnswer& a) {
+  sky::http().request("POST", "/v1/players", {}, json{{"name", name}}.dump(), [name, then](const sky::HttpAnswer& a) {
     State& s = state();
     const json reply = json::parse(a.body, nullptr, false);
     if (a.status == 201 && reply.is_object() && reply.value("token", json()).is_string()) {
@@ -83,17 +90,20 @@ void signUp() {
       std::string why;
       if (!sky::userFiles().write(kFolder, kPlayerFile, player.dump(), &why)) {
         sky::logWarning(why + "; online play cannot keep its player");
+        if (then) return then(why);
         s.sending = false;
         return;
       }
       sky::logInfo("online: signed up as '" + name + "'");
+      if (then) return then("");
       sendNext();
       return;
     }
-    if (a.status == 409 && ++s.nameTries < kMaxNameTries) return signUp();
-    sky::logInfo("online: cannot sign up now: " +
-                 (a.status ? std::to_string(a.status) + " " + (reply.is_object() ? reply.value("message", "") : "")
-                           : a.error));
+    if (a.status == 409 && ++s.nameTries < kMaxNameTries) return signUp(then);
+    const std::string why = a.status ? std::to_string(a.status) + " " + (reply.is_object() ? reply.value("message", "") : "")
+                                     : a.error;
+    sky::logInfo("online: cannot sign up now: " + why);
+    if (then) return then(a.status ? "The server refused the sign-up: " + why : "The server is out of reach");
     s.sending = false;
   });
 }
@@ -115,8 +125,8 @@ void answered(const std::string& file, const json& entry, const sky::HttpAnswer&
     s.sending = false;
     return;
   }
-  if (file == s.latestFile) {
-    s.latest.level = entry.value("level", 0);
+  if (file == s.latestFile && entry["level"].is_number_integer()) {
+    s.latest.level = entry["level"].get<int>();
     s.latest.ms = entry.value("claimedMs", 0);
     s.latest.rank = a.status == 200 ? reply.value("rank", 0LL) : 0;
     s.latest.note = a.status == 200 ? "" : reply.value("reason", "refused");
@@ -163,13 +173,7 @@ void winShown(int level, std::int32_t ms) {
     return sendQueued();
   const json entry = {{"level", level},
                       {"content", sky::contentFingerprint()},
-                      {"platform",
-#if defined(__EMSCRIPTEN__)
-                       "web"
-#else
-                       "native"
-#endif
-                      },
+                      {"platform", kPlatform},
                       {"recording", run.recording},
                       {"claimedMs", ms}};
   char name[48];
@@ -188,6 +192,28 @@ void winShown(int level, std::int32_t ms) {
 
 const Rank& latestRank() { return state().latest; }
 
+void withToken(std::function<void(const std::string& token, const std::string& why)> done) {
+  if (!sky::onlineSettings().enabled) return done("", "Online play is off (see the settings)");
+  auto token = [] {
+    const json player = readJson(kPlayerFile);
+    return player.is_object() && player.value("token", json()).is_string() ? player["token"].get<std::string>() : "";
+  };
+  if (!token().empty()) return done(token(), "");
+  state().nameTries = 0;
+  signUp([done, token](const std::string& why) { done(why.empty() ? token() : "", why); });
+}
+
+void queueRun(const std::string& levelKey, const std::string& recording, std::int32_t ms) {
+  if (!sky::onlineSettings().enabled || recording.empty() || ms <= 0 || run_marks::assisted()) return;
+  const json entry = {{"level", levelKey}, {"content", sky::contentFingerprint()}, {"platform", kPlatform},
+                      {"recording", recording}, {"claimedMs", ms}};
+  char name[48];
+  std::snprintf(name, sizeof name, "%s%016llx.json", kQueuePrefix, static_cast<unsigned long long>(fnv(recording)));
+  std::string why;
+  if (!sky::userFiles().write(kFolder, name, entry.dump(), &why)) sky::logWarning(why + "; the run is not sent");
+  sendQueued();
+}
+
 bool rankPending(int level) {
   const State& s = state();
   // Not sending means out of reach or still verifying: no answer is coming now.
@@ -195,6 +221,10 @@ bool rankPending(int level) {
 }
 
 void fetchBoard(int level, std::function<void(std::vector<BoardEntry>, std::string why)> done) {
+  fetchBoardOf(std::to_string(level), std::move(done));
+}
+
+void fetchBoardOf(const std::string& levelKey, std::function<void(std::vector<BoardEntry>, std::string why)> done) {
   if (!sky::onlineSettings().enabled) return done({}, "Online play is off (see the settings)");
   const json player = readJson(kPlayerFile);
   const std::string me = player.is_object() ? player.value("id", "") : "";
@@ -210,7 +240,7 @@ void fetchBoard(int level, std::function<void(std::vector<BoardEntry>, std::stri
     }
     return "";
   };
-  const std::string base = "/v1/levels/" + std::to_string(level) + "/leaderboard?limit=";
+  const std::string base = "/v1/levels/" + levelKey + "/leaderboard?limit=";
   sky::http().request("GET", base + "5", {}, "", [=](const sky::HttpAnswer& top) {
     auto entries = std::make_shared<std::vector<BoardEntry>>();
     const std::string why = parse(top, *entries);

@@ -21,6 +21,15 @@ void winShown(int level, std::int32_t ms);
 // Sends what is queued (wins kept while the server was out of reach).
 void sendQueued();
 
+// The player's bearer token, signing up first when there is none yet;
+// `done` gets "" and the reason when there is none (online off, out of
+// reach). Runs between frames.
+void withToken(std::function<void(const std::string& token, const std::string& why)> done);
+
+// Queues a won run of any level ("N" or "shared:ID") with its recording,
+// and sends the queue, as a win of the game's own levels is.
+void queueRun(const std::string& levelKey, const std::string& recording, std::int32_t ms);
+
 struct Rank {
   int level = 0;
   std::int32_t ms = 0;
@@ -47,6 +56,9 @@ struct BoardEntry {
 // `done` gets the entries in rank order, or a reason ("" when all went
 // well); it runs between frames, perhaps after the caller's scene ended.
 void fetchBoard(int level, std::function<void(std::vector<BoardEntry>, std::string why)> done);
+// The same for any board: "N" for a level of the game, "shared:ID" for a
+// shared level.
+void fetchBoardOf(const std::string& levelKey, std::function<void(std::vector<BoardEntry>, std::string why)> done);
 // Downloads a run's ghost (made by the server's replay) to race on the
 // next starts of `level` (game/state/rival_run.h).
 void fetchRival(int level, const BoardEntry& entry, std::function<void(std::string why)> done);

@@ -125,15 +125,26 @@ def play(args, cwd):
     return r, store
 
 
+def start_cluster(suite, prefix):
+    """A throwaway PostgreSQL cluster and a server over it, in a fresh folder of the suite's."""
+    suite.tmp = tempfile.mkdtemp(prefix=prefix)
+    os.chmod(suite.tmp, 0o755)  # the cluster's owner must reach its folder
+    suite.db = os.path.join(suite.tmp, "db")
+    suite.database = subprocess.run(["sh", os.path.join(ROOT, "scripts", "server.sh"), "--db-only", suite.db],
+                                    check=True, capture_output=True, text=True).stdout.strip()
+    suite.server = Server(suite.database)
+
+
+def stop_cluster(suite):
+    suite.server.stop()
+    subprocess.run(["sh", os.path.join(ROOT, "scripts", "server.sh"), "--stop", suite.db], check=False)
+    shutil.rmtree(suite.tmp, ignore_errors=True)
+
+
 class ServerSuite(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.tmp = tempfile.mkdtemp(prefix="skyhop-server-test-")
-        os.chmod(cls.tmp, 0o755)  # the cluster's owner must reach its folder
-        cls.db = os.path.join(cls.tmp, "db")
-        cls.database = subprocess.run(["sh", os.path.join(ROOT, "scripts", "server.sh"), "--db-only", cls.db],
-                                      check=True, capture_output=True, text=True).stdout.strip()
-        cls.server = Server(cls.database)
+        start_cluster(cls, "skyhop-server-test-")
         cls.names = iter(range(10**6))
         # The game's own result for two solutions at 60 fps: time and ghost.
         cls.truth = {}
@@ -154,9 +165,7 @@ class ServerSuite(unittest.TestCase):
 
     @classmethod
     def tearDownClass(cls):
-        cls.server.stop()
-        subprocess.run(["sh", os.path.join(ROOT, "scripts", "server.sh"), "--stop", cls.db], check=False)
-        shutil.rmtree(cls.tmp, ignore_errors=True)
+        stop_cluster(cls)
 
     def fresh(self, prefix="player"):
         return self.server.player("%s%d" % (prefix, next(self.names)))
