@@ -196,7 +196,7 @@ void registerMechanics(sky::TypeRegistry& r) {
       .field("open", &TimedDoor::open)
       .field("shut", &TimedDoor::shut)
       .field("offset", &TimedDoor::offset);
-  r.component<DoorSwitch>("DoorSwitch").field("door", &DoorSwitch::door).field("time", &DoorSwitch::time);
+  r.component<DoorSwitch>("DoorSwitch").optionalField("door", &DoorSwitch::door).field("time", &DoorSwitch::time);
 }
 
 }  // namespace skyhop

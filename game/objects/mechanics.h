@@ -129,7 +129,8 @@ class TimedDoor : public sky::Component {
   sky::Ref<sky::SceneObject> warn_;
 };
 
-// Opens `door` for `time` seconds when the runner steps on it.
+// Opens `door` for `time` seconds when the runner steps on it (a piece
+// placed without its door yet does nothing).
 class DoorSwitch : public sky::Component {
  public:
   sky::Ref<TimedDoor> door;
