@@ -192,14 +192,22 @@ class Level:
         self.ground(length)
         self.cps.append((x0 + length / 2.0, self.h))
 
-    def gap(self, width, double=False, stars=1):
+    def gap(self, width, double=False, stars=1, lead=0.55):
         edge = self.x
-        self.cue({"x": r(edge - 0.55), "do": "jump", "land": r(edge + width)})
+        self.cue({"x": r(edge - lead), "do": "jump", "land": r(edge + width)})
         if double:
             self.cue({"x": r(edge + 0.6), "do": "double", "falling": True})
         for i in range(stars):
             self.star(edge + width * (i + 1) / (stars + 1), self.h + (2.4 if double else 1.6))
         self.x = edge + width
+
+    # A gap near the most a single jump spans: the take-off has a narrow
+    # window just short of the edge, and the press lies in its middle.
+    LEAP_LEAD = 0.29
+
+    def leap(self, width, stars=1):
+        self.gap(width, stars=stars, lead=self.LEAP_LEAD)
+        self.leaps = getattr(self, "leaps", 0) + 1
 
     def step(self, dh, length, stars=1):
         # a ledge up (or down) to a new height; an up ledge is solid down to
@@ -405,12 +413,12 @@ class Level:
         self.x = x1
         self.belts = getattr(self, "belts", 0) + 1
 
-    def launch(self, width=4.2, speed=3.0, run=6.0):
+    def launch(self, width=4.2, speed=3.0, run=6.0, lead=0.55):
         # a belt that ends at a gap wider than a jump: its push carries the
         # jump across if it leaves close to the end
         self.belt(run, speed, stars=1)
         edge = self.x
-        self.cue({"x": r(edge - 0.55), "do": "jump", "land": r(edge + width), "pace": RUN + speed})
+        self.cue({"x": r(edge - lead), "do": "jump", "land": r(edge + width), "pace": RUN + speed})
         self.star(edge + width / 2.0, self.h + 1.6)
         self.x = edge + width
 
@@ -495,6 +503,48 @@ class Level:
         self.cue({"x": r(meet - RUN * 0.35), "do": "jump"})
         self.star(meet, self.h + 2.0)
         self.patrols = getattr(self, "patrols", 0) + 1
+
+    def door_at(self, x, open_s=0.0, shut_s=0.0, lift=3.0):
+        dn = self.name("Door")
+        door = {"type": "TimedDoor", "lift": lift, "open": open_s, "shut": shut_s}
+        self.objects.append({"instance": "TimedDoor", "name": dn, "position": [r(x), r(self.h), 0],
+                             "components": [door]})
+        self.doors = getattr(self, "doors", 0) + 1
+        return "Level/" + dn
+
+    DOOR_OPEN, DOOR_SHUT, DOOR_LIFT = 1.2, 1.4, 3.0
+
+    def door(self, length=8.0):
+        # a gate that keeps its own round: the bot waits short of it for it
+        # to have just come up, then runs under while it stays up
+        x0 = self.x
+        self.ground(length)
+        dx = x0 + length / 2.0
+        dn = self.door_at(dx, self.DOOR_OPEN, self.DOOR_SHUT, self.DOOR_LIFT)
+        top = self.h + self.DOOR_LIFT
+        self.cue({"x": r(dx - 1.6), "do": "wait", "object": dn, "axis": "y", "min": r(top - 0.05), "max": r(top + 0.05),
+                  "fresh": 0.5})
+        self.star(dx + 1.5, self.h + 1.0)
+
+    def gauntdoor(self, n, speed=150, spacing=6.0, slack=1.2):
+        # spinners under a clock: a switch past the first opens a gate past
+        # the last for just long enough to run them without a stop
+        x0 = self.x
+        self.spinner(spacing, speed)
+        sx = x0 + spacing / 2.0 + 2.2  # past where the jump over the first comes down
+        for i in range(1, n):
+            hiz = speed if i % 2 == 0 else -speed
+            self.spinner(spacing, hiz, turn=-hiz * i * spacing / RUN)
+        gx0 = self.x
+        self.ground(4.0)
+        dx = gx0 + 1.5
+        dn = self.door_at(dx, lift=self.DOOR_LIFT)
+        seconds = (dx - sx) / RUN + slack
+        self.objects.append({"instance": "DoorSwitch", "name": self.name("Switch"), "position": [r(sx), r(self.h), 0],
+                             "components": [{"type": "DoorSwitch", "door": dn, "time": r(seconds)}]})
+        # a note for the tests: a stop after the switch must lose the level
+        next(c for c in self.cues["main"] if c["do"] == "jump" and c["x"] > sx)["gate"] = r(sx)
+        self.gauntdoors = getattr(self, "gauntdoors", 0) + 1
 
     # --- optional routes ----------------------------------------------------
     def highroad(self, ledges=3, spikes=True, watch=True):
@@ -1122,8 +1172,43 @@ DESIGNS = [
                  ("rain", 4), ("patrol", 10.0, 5.0, 3.5), ("bridge", 2, 6.5, 2.6, 1.2, 6.0, True), ("ground", 4, 1), ("loft",), ("cp",),
                  ("spikes", 7.0, 2), ("lift", 2.0), ("ground", 4, 1), ("gauntlet", 3, 180), ("vanish", 4), ("ground", 4, 1), ("cp",),
                  ("rain", 3), ("step", -2.0, 6), ("highroad", 3), ("gap", 4.4, True), ("ground", 4, 1),
-                 ("patrol", 10.0, 5.0, 3.5), ("cellar",), ("crumble", 6), ("ground", 2, 0), ("gauntlet", 3, 180)]),
+                 ("patrol", 10.0, 5.0, 3.5), ("cellar",), ("crumble", 6), ("ground", 2, 0), ("gauntdoor", 3, 180)]),
 ]
+
+
+# Added to the designs above after a checkpoint (the first is 1): the
+# stages' gates, and each level's hardest press, which narrows as the game
+# goes on (leaps nearer a jump's reach, then belt throws nearer theirs,
+# each press in the middle of its window).
+def _leap(w):
+    return [("leap", w), ("ground", 4, 1)]
+
+
+def _throw(w, speed=3.0, lead=0.55):
+    return [("launch", w, speed, 6.0, lead), ("ground", 4, 1)]
+
+
+DOOR = [("door",), ("ground", 4, 1)]
+SPLICES = {
+    5: [(2, _leap(2.7))], 6: [(2, _leap(2.75))], 7: [(2, _leap(2.8))], 8: [(2, _leap(2.8))], 9: [(2, _leap(2.85))], 10: [(2, _leap(2.85))],
+    11: [(2, _leap(2.9))], 12: [(1, DOOR), (3, _leap(2.9))], 13: [(2, _leap(2.95))], 14: [(1, DOOR), (3, DOOR + _leap(2.95))],
+    15: [(3, _throw(4.6))], 16: [(1, DOOR), (2, _leap(3.0))], 17: [(2, _throw(4.7) + _leap(3.0))], 18: [(1, DOOR), (3, DOOR + _leap(3.0))],
+    19: [(2, _throw(4.8))], 20: [(2, _throw(4.9, lead=0.45))],
+    21: [(2, _leap(3.0))], 22: [(2, _leap(3.05))], 23: [(1, [("gauntdoor", 2, 150)]), (3, _leap(3.05))],
+    24: [(2, _leap(3.1) + _throw(4.8))], 25: [(2, _throw(4.85, lead=0.45))], 26: [(2, [("gauntdoor", 3, 160)] + _throw(4.9, lead=0.45))],
+    27: [(2, _throw(4.95, lead=0.45))], 28: [(1, _throw(5.0, lead=0.47))], 29: [(2, _throw(4.95, lead=0.45))], 30: [(2, _throw(5.2, 3.5, 0.58))],
+}
+
+
+def spliced(index, segs):
+    out, cps = [], 0
+    adds = dict(SPLICES.get(index, []))
+    for seg in segs:
+        out.append(seg)
+        if seg[0] == "cp":
+            cps += 1
+            out.extend(adds.get(cps, []))
+    return out
 
 
 STAGE_NOTES = {
@@ -1131,22 +1216,26 @@ STAGE_NOTES = {
               "then climbs (stairs, crate towers, lifts), bridges of movers and crumbling floors, and from "
               "level 5 bounce pads that throw the runner up ledges no double jump reaches.",
     "orchard": "cascades of falling blocks, deadly while they fall, platforms that climb and dive, and spike "
-               "beds that need a double jump; from level 15 belts that carry the runner along or against "
+               "beds that need a double jump; from level 12 gates that rise and fall on their own clock, "
+               "to be read and run under; from level 15 belts that carry the runner along or against "
                "its run and throw its jumps further.",
     "haunted": "gauntlets of spinners whose arms are deadly, jumped at the right turn, crumbling floors and "
-               "ledges under falling blocks, mover chains with spiked islands; from level 25 hazards that "
-               "patrol the path and must be jumped as they come.",
+               "ledges under falling blocks, mover chains with spiked islands; from level 23 a switch that "
+               "opens a gate past a row of spinners for just the time it takes to run them; from level 25 "
+               "hazards that patrol the path and must be jumped as they come; belt throws nearer their reach.",
 }
 FINALES = {
     10: "a bridge of crumbling ledges that falls away under the runner: keep running.",
     20: "a long belt over four spikes, each jumped at the belt's pace.",
-    30: "crumbling ledges over the drop, hopped without a stop, straight into three fast spinners.",
+    30: "crumbling ledges over the drop, hopped without a stop, straight into three fast spinners "
+        "under a gate that a switch holds open only as long as a clean run takes.",
 }
 ROUTES = ("highroad", "cellar", "loft")
 MECHANICS = [("spinners", ("spinner", "gauntlet")), ("falling blocks", ("falling", "rain")),
              ("vanishing floors", ("vanish",)), ("crumbling ledges", ("crumble", "collapse")),
              ("movers", ("mover", "bridge")), ("lifts", ("lift",)), ("bounce pads", ("bounce",)),
-             ("belts", ("belt", "launch", "slide")), ("patrollers", ("patrol",)), ("spikes", ("spikes",))]
+             ("belts", ("belt", "launch", "slide")), ("patrollers", ("patrol",)), ("timed doors", ("door", "gauntdoor")),
+             ("spikes", ("spikes",))]
 
 
 def time_limit(bot_seconds):
@@ -1196,7 +1285,9 @@ def level_table(levels, stats):
             "timing of any press on the main route: the room, in milliseconds, by which",
             "that press can come earlier or later along the path and the bot still wins",
             "without a fall (found by moving each press of the bot's plan a frame at a",
-            "time). Stars: on the main route, and extra on the optional routes (high",
+            "time; a press on a belt counts at the belt's pace). The hardest press of each",
+            "level narrows as the game goes on: leaps nearer a single jump's reach, then",
+            "belt throws nearer theirs. Stars: on the main route, and extra on the optional routes (high",
             "roads, cellars, lofts, each with a watch), which the bot's second pass",
             "collects.", ""] + [
             "- **%s**: %s" % (THEMES[k]["title"], STAGE_NOTES[k]) for k in ("meadow", "orchard", "haunted")] + [
@@ -1229,6 +1320,7 @@ def outputs():
     stats = json.load(open(stats_path)) if os.path.exists(stats_path) else {}
     files, levels = {}, []
     for i, (theme, segs) in enumerate(DESIGNS, start=1):
+        segs = spliced(i, segs)
         L = Level(i, theme)
         build(L, segs)
         if not 1 <= len(L.cps) <= 4:

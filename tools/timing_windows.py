@@ -5,7 +5,10 @@ bot replays the level with one press moved earlier or later along the path
 without a fall. Writes assets/levels/windows.json: per level the narrowest
 window in milliseconds and the press it belongs to.
 
-    python3 tools/timing_windows.py [build-dir]
+    python3 tools/timing_windows.py [build-dir] [level ...]
+
+With level numbers only those levels are measured again and the rest of
+windows.json is kept.
 """
 import json
 import os
@@ -45,13 +48,15 @@ def window(bot, level, cues, i, tmp):
     return room
 
 
-def level_windows(bot, level, tmp):
+def level_windows(bot, level, tmp, ex=None):
     cues = json.load(open(os.path.join(LEVELS, "level_%02d.plan.json" % level)))["cues"]
+    presses = [i for i, c in enumerate(cues) if c["do"] in ("jump", "double")]
+    run = ex.map if ex else map
+    rooms = dict(zip(presses, run(lambda i: window(bot, level, cues, i, tmp), presses)))
     best = None
-    for i, c in enumerate(cues):
-        if c["do"] not in ("jump", "double"):
-            continue
-        frames = window(bot, level, cues, i, tmp)
+    for i in presses:
+        c = cues[i]
+        frames = rooms[i]
         # a press on a belt moves faster along the path: the same room is less time
         ms = frames * 1000.0 / 60.0 * 4.5 / c.get("pace", 4.5)
         if best is None or ms < best[0]:
@@ -62,14 +67,19 @@ def level_windows(bot, level, tmp):
 def main():
     build = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build", "release")
     bot = os.path.join(build, "tools", "levelbot")
+    only = [int(a) for a in sys.argv[2:]]
+    path = os.path.join(LEVELS, "windows.json")
     with tempfile.TemporaryDirectory() as tmp:
         with ThreadPoolExecutor(4) as ex:
-            res = list(ex.map(lambda n: (n, level_windows(bot, n, tmp)), range(1, 31)))
-    out = {}
+            if only:
+                res = [(n, level_windows(bot, n, tmp, ex)) for n in only]
+            else:
+                res = list(ex.map(lambda n: (n, level_windows(bot, n, tmp)), range(1, 31)))
+    out = json.load(open(path)) if only and os.path.exists(path) else {}
     for n, best in res:
         if best:
             out["level_%02d" % n] = {"narrowestMs": round(best[0]), "cue": best[1], "x": best[2], "open": best[3]}
-    with open(os.path.join(LEVELS, "windows.json"), "w") as f:
+    with open(path, "w") as f:
         json.dump(out, f, indent=1, sort_keys=True)
         f.write("\n")
     for k in sorted(out):

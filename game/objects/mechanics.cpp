@@ -104,6 +104,83 @@ void FallingHazard::onTriggerEnter(sky::Collider& other) {
   sky::logInfo("Losed");
 }
 
+void TimedDoor::onStart() {
+  home_ = object().position();
+  startTime_ = sky::gameClock().time();
+  warn_ = object().find("Warn");
+  last_ = openness(0.0f);
+  if (auto* w = warn_.get()) w->setActive(false);
+}
+
+float TimedDoor::now() const { return sky::gameClock().time() - startTime_; }
+
+float TimedDoor::openness(float t) const {
+  const float m = kMoveTime;
+  if (open > 0.0f) {
+    if (shut <= 0.0f) return 1.0f;
+    const float round = shut + open + 2.0f * m;
+    float p = std::fmod(t + offset, round);
+    if (p < 0.0f) p += round;
+    if (p < shut) return 0.0f;
+    if (p < shut + m) return (p - shut) / m;
+    if (p < shut + m + open) return 1.0f;
+    return 1.0f - (p - shut - m - open) / m;
+  }
+  if (t < openedAt_) return 0.0f;
+  if (t < until_) return std::fmin(1.0f, (t - openedAt_) / m);
+  const float top = std::fmin(1.0f, (until_ - openedAt_) / m);
+  return std::fmax(0.0f, top - (t - until_) / m);
+}
+
+float TimedDoor::timeLeft(float t) const {
+  if (open > 0.0f) {
+    if (shut <= 0.0f) return 1e9f;
+    const float m = kMoveTime;
+    const float round = shut + open + 2.0f * m;
+    float p = std::fmod(t + offset, round);
+    if (p < 0.0f) p += round;
+    const float down = shut + m + open;
+    return p >= shut && p < down ? down - p : 0.0f;
+  }
+  return t >= openedAt_ && t < until_ ? until_ - t : 0.0f;
+}
+
+void TimedDoor::openFor(float seconds) {
+  const float t = now();
+  // From wherever it is now, so a door pressed while going down turns back smoothly.
+  if (t >= until_) openedAt_ = t - openness(t) * kMoveTime;
+  until_ = std::fmax(until_, t + seconds);
+}
+
+void TimedDoor::onPhysicsStep() {
+  const float t = now();
+  const float k = openness(t);
+  object().setPosition(home_ + sky::Vec3{0.0f, lift * k, 0.0f});
+  if (k < last_ && under_ && !PlayerManager::gameOver) {
+    PlayerManager::gameOver = true;
+    sky::logInfo("Losed");
+  }
+  last_ = k;
+  if (auto* w = warn_.get()) {
+    const float left = timeLeft(t);
+    w->setActive(left > 0.0f && left <= kWarnTime);
+  }
+}
+
+void TimedDoor::onTriggerEnter(sky::Collider& other) {
+  if (other.object().compareTag(tags::kPlayer)) under_ = true;
+}
+
+void TimedDoor::onTriggerExit(sky::Collider& other) {
+  if (other.object().compareTag(tags::kPlayer)) under_ = false;
+}
+
+void DoorSwitch::onTriggerEnter(sky::Collider& other) {
+  if (!other.object().compareTag(tags::kPlayer)) return;
+  if (auto* d = door.get()) d->openFor(time);
+  pressed_ = true;
+}
+
 void registerMechanics(sky::TypeRegistry& r) {
   r.component<BouncePad>("BouncePad").field("force", &BouncePad::force);
   r.component<Conveyor>("Conveyor").field("speed", &Conveyor::speed);
@@ -114,6 +191,12 @@ void registerMechanics(sky::TypeRegistry& r) {
       .field("rest", &Patroller::rest)
       .field("offset", &Patroller::offset);
   r.component<FallingHazard>("FallingHazard");
+  r.component<TimedDoor>("TimedDoor")
+      .field("lift", &TimedDoor::lift)
+      .field("open", &TimedDoor::open)
+      .field("shut", &TimedDoor::shut)
+      .field("offset", &TimedDoor::offset);
+  r.component<DoorSwitch>("DoorSwitch").optionalField("door", &DoorSwitch::door).field("time", &DoorSwitch::time);
 }
 
 }  // namespace skyhop

@@ -20,6 +20,12 @@ struct PositiveFloat {
   operator float() const { return value; }
 };
 
+// A float a scene may give as zero but not below (a time or a place in a round).
+struct NonNegativeFloat {
+  float value = 0.0f;
+  operator float() const { return value; }
+};
+
 // Throws the runner straight up at `force` units per second when it
 // enters the pad's volume; the runner may double-jump again afterwards.
 class BouncePad : public sky::Component {
@@ -85,6 +91,57 @@ class FallingHazard : public sky::Component {
   void onTriggerEnter(sky::Collider& other) override;
 };
 
+// A gate that rises `lift` units to let the runner pass beneath. With `open`
+// above zero it keeps a round of its own by the game clock: `shut` seconds
+// down, `open` seconds up (and kMoveTime each way between), `offset`
+// seconds into the round at the level's start. With `open` zero it stays
+// down until a DoorSwitch opens it. Its "Warn" child shows for the last
+// second before it comes down; coming down on the runner loses the level
+// (its trigger runs along its lower edge).
+class TimedDoor : public sky::Component {
+ public:
+  PositiveFloat lift{3.0f};
+  NonNegativeFloat open{0.0f};
+  NonNegativeFloat shut{0.0f};
+  NonNegativeFloat offset{0.0f};
+  static constexpr float kMoveTime = 0.3f;
+  static constexpr float kWarnTime = 1.0f;
+
+  void onStart() override;
+  void onPhysicsStep() override;
+  void onTriggerEnter(sky::Collider& other) override;
+  void onTriggerExit(sky::Collider& other) override;
+  // Opens it for `seconds` from now; a second press keeps the later end.
+  void openFor(float seconds);
+  // How far open (0 down, 1 up) it is `t` seconds after the level's start,
+  // and how long it has left before it starts down (0 when down or going).
+  float openness(float t) const;
+  float timeLeft(float t) const;
+
+ private:
+  float now() const;
+  sky::Vec3 home_{0.0f};
+  float startTime_ = 0.0f;
+  float openedAt_ = -1e9f;  // switched doors: when it began to rise
+  float until_ = -1e9f;     // and when it starts down again
+  float last_ = 0.0f;
+  bool under_ = false;
+  sky::Ref<sky::SceneObject> warn_;
+};
+
+// Opens `door` for `time` seconds when the runner steps on it (a piece
+// placed without its door yet does nothing).
+class DoorSwitch : public sky::Component {
+ public:
+  sky::Ref<TimedDoor> door;
+  PositiveFloat time{4.0f};
+  void onTriggerEnter(sky::Collider& other) override;
+  bool pressed() const { return pressed_; }
+
+ private:
+  bool pressed_ = false;
+};
+
 void registerMechanics(sky::TypeRegistry& r);
 
 }  // namespace skyhop
@@ -96,6 +153,14 @@ struct FieldTraits<skyhop::PositiveFloat> {
   static void read(FieldReader& r, skyhop::PositiveFloat& v) {
     v.value = r.readFloat();
     if (!(v.value > 0.0f)) r.fail("a number above 0");
+  }
+};
+template <>
+struct FieldTraits<skyhop::NonNegativeFloat> {
+  static constexpr bool reference = false;
+  static void read(FieldReader& r, skyhop::NonNegativeFloat& v) {
+    v.value = r.readFloat();
+    if (!(v.value >= 0.0f)) r.fail("a number of 0 or more");
   }
 };
 }  // namespace sky

@@ -62,6 +62,31 @@ TEST(LevelPace, TheBotStandsStillLittle) {
   EXPECT_LE(shares[(shares.size() - 1) / 2], 0.15);
 }
 
+// Execution rises, not only length: the hardest press of a stage is
+// narrower than the stage before's, the last level's is near 120 ms, and
+// no press anywhere asks for less than about 100 ms.
+TEST(LevelPace, HardestPressNarrowsAcrossTheStagesAndStaysFair) {
+  std::ifstream in(std::string(SKYHOP_SOURCE_DIR) + "/assets/levels/windows.json");
+  const nlohmann::json windows = nlohmann::json::parse(in, nullptr, false);
+  ASSERT_TRUE(windows.is_object());
+  std::array<int, 3> medians{};
+  for (int stage = 0; stage < 3; ++stage) {
+    std::vector<int> ms;
+    for (int n = stage * 10 + 1; n <= stage * 10 + 10; ++n) {
+      char key[16];
+      std::snprintf(key, sizeof key, "level_%02d", n);
+      ASSERT_TRUE(windows.contains(key)) << key;
+      ms.push_back(windows[key].value("narrowestMs", 0));
+      EXPECT_GE(ms.back(), 100) << key;
+    }
+    std::sort(ms.begin(), ms.end());
+    medians[static_cast<std::size_t>(stage)] = ms[ms.size() / 2];
+  }
+  EXPECT_GT(medians[0], medians[1]);
+  EXPECT_GT(medians[1], medians[2]);
+  EXPECT_LE(windows["level_30"].value("narrowestMs", 0), 140);
+}
+
 // Every level's solution at every display rate it may meet.
 class LevelReplay : public ::testing::TestWithParam<std::tuple<int, int>> {};
 

@@ -141,21 +141,89 @@ TEST(Mechanics, FallingBlockKillsOnlyWhileItFalls) {
   }
 }
 
+TEST(Mechanics, DoorKeepsItsRoundAndASwitchedDoorItsTime) {
+  // Down 1 s, up over 0.3 s, open 1.5 s, down over 0.3 s: a 3.1 s round.
+  skyhop::TimedDoor d;
+  d.open.value = 1.5f;
+  d.shut.value = 1.0f;
+  const struct {
+    float t, k, left;
+  } round[] = {{0.0f, 0.0f, 0.0f}, {1.15f, 0.5f, 1.65f}, {2.0f, 1.0f, 0.8f},
+               {2.95f, 0.5f, 0.0f}, {3.2f, 0.0f, 0.0f}, {5.1f, 1.0f, 0.8f}};
+  for (const auto& c : round) {
+    EXPECT_NEAR(d.openness(c.t), c.k, 1e-4f) << "t " << c.t;
+    EXPECT_NEAR(d.timeLeft(c.t), c.left, 1e-4f) << "t " << c.t;
+  }
+  d.offset.value = 1.0f;
+  EXPECT_NEAR(d.openness(0.15f), 0.5f, 1e-4f) << "offset moves the round on";
+
+  // Never switched, a switched door stays down.
+  skyhop::TimedDoor s;
+  for (float t : {0.0f, 5.0f, 100.0f}) EXPECT_EQ(s.openness(t), 0.0f);
+}
+
+TEST(Mechanics, DoorBlocksWhileDownLetsThroughWhileUpAndCrushesComingDown) {
+  for (float fps : kRates) {
+    Stage s(fps, {-53.0f, 0.02f, 0.0f}, true);
+    s.rig.frames(framesOf(0.9f, fps));
+    EXPECT_LT(s.player()->position().x, -50.6f) << fps << " fps: held at the door";
+    s.rig.frames(framesOf(0.7f, fps));  // open from 1.3 s
+    EXPECT_NEAR(s.rig.find("CycleDoor")->position().y, 3.0f, 1e-3f) << fps << " fps";
+    s.rig.frames(framesOf(0.5f, fps));
+    EXPECT_GT(s.player()->position().x, -49.0f) << fps << " fps: through while it was up";
+    EXPECT_FALSE(PlayerManager::gameOver) << fps << " fps";
+  }
+  for (float fps : kRates) {
+    Stage s(fps, {-40.0f, 0.02f, 0.0f}, false);
+    s.rig.frames(framesOf(2.0f, fps));
+    s.player()->setPosition({-50.0f, 0.02f, 0.0f});  // under it while it is up
+    s.rig.frames(framesOf(0.6f, fps));
+    EXPECT_FALSE(PlayerManager::gameOver) << fps << " fps: still up";
+    s.rig.frames(framesOf(0.6f, fps));  // it comes down from 2.8 s
+    EXPECT_TRUE(PlayerManager::gameOver) << fps << " fps: came down on the runner";
+  }
+}
+
+TEST(Mechanics, SwitchOpensItsDoorForItsTimeOnly) {
+  for (float fps : kRates) {
+    // Past the switch at a run: the door is up by the time the runner comes.
+    Stage s(fps, {48.0f, 0.02f, 0.0f}, true);
+    s.rig.frames(framesOf(0.8f, fps));
+    EXPECT_TRUE(s.rig.get<skyhop::DoorSwitch>("Switch")->pressed()) << fps << " fps";
+    EXPECT_FALSE(s.rig.find("SwitchDoor/Warn")->activeSelf()) << fps << " fps: time to spare";
+    s.rig.frames(framesOf(0.9f, fps));
+    EXPECT_TRUE(s.rig.find("SwitchDoor/Warn")->activeSelf()) << fps << " fps: its last second";
+    s.rig.frames(framesOf(0.6f, fps));
+    EXPECT_GT(s.player()->position().x, 57.0f) << fps << " fps";
+    s.rig.frames(framesOf(1.0f, fps));
+    EXPECT_NEAR(s.rig.find("SwitchDoor")->position().y, 0.0f, 1e-3f) << fps << " fps: down again";
+    EXPECT_FALSE(PlayerManager::gameOver) << fps << " fps";
+
+    // Starting past the switch, the door never opens.
+    Stage late(fps, {51.0f, 0.02f, 0.0f}, true);
+    late.rig.frames(framesOf(2.0f, fps));
+    EXPECT_LT(late.player()->position().x, 55.4f) << fps << " fps";
+  }
+}
+
 TEST(Mechanics, SceneMustGiveSpeedsAndDelaysAboveZero) {
   skytest::SceneDir dir;
   const std::string bad = dir.write("bad.json", R"({"objects": [
     {"name": "Pad", "components": [{"type": "BouncePad", "force": 0}]},
     {"name": "Ledge", "components": [{"type": "CrumblingLedge", "delay": -1}]},
-    {"name": "Patrol", "components": [{"type": "Patroller", "travel": [1, 0, 0], "speed": 0}]}
+    {"name": "Patrol", "components": [{"type": "Patroller", "travel": [1, 0, 0], "speed": 0}]},
+    {"name": "Door", "components": [{"type": "TimedDoor", "open": -1, "lift": 0}]},
+    {"name": "Switch", "components": [{"type": "DoorSwitch", "door": "Pad", "time": 0}]}
   ]})");
   leveltest::LevelRig rig(bad);
   std::vector<sky::LoadError> errors;
   EXPECT_FALSE(rig.rt->openFirst(1, errors));
   std::string all;
   for (const auto& e : errors) all += e.text() + "\n";
-  for (const char* field : {"/force", "/delay", "/speed"}) EXPECT_NE(all.find(field), std::string::npos) << all;
+  for (const char* field : {"/force", "/delay", "/speed", "/open", "/lift", "/door", "/time"}) EXPECT_NE(all.find(field), std::string::npos) << all;
   EXPECT_NE(all.find("bad.json"), std::string::npos) << all;
   EXPECT_NE(all.find("above 0"), std::string::npos) << all;
+  EXPECT_NE(all.find("0 or more"), std::string::npos) << all;
 }
 
 }  // namespace
