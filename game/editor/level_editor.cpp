@@ -38,22 +38,72 @@ const char* kindLabel(PieceKind k) {
     case PieceKind::Spikes: return "Spikes";
     case PieceKind::Spinner: return "Spinner";
     case PieceKind::Falling: return "Falling block";
+    case PieceKind::SpikeBed: return "Spike bed";
+    case PieceKind::Stairs: return "Stairs";
+    case PieceKind::Lift: return "Lift";
+    case PieceKind::Bridge: return "Bridge";
+    case PieceKind::Cascade: return "Cascade";
+    case PieceKind::Gauntlet: return "Gauntlet";
+    case PieceKind::Bounce: return "Bounce pad";
+    case PieceKind::Belt: return "Belt";
+    case PieceKind::Launch: return "Launch belt";
+    case PieceKind::Slide: return "Slide";
+    case PieceKind::Crumble: return "Crumbling ledges";
+    case PieceKind::Collapse: return "Collapse";
+    case PieceKind::Patrol: return "Patroller";
+    case PieceKind::HighRoad: return "High road";
+    case PieceKind::Cellar: return "Cellar";
+    case PieceKind::Loft: return "Loft";
+    case PieceKind::Checkpoint: return "Checkpoint";
   }
   return "";
 }
 
+// What a piece's size means, for the status line.
+const char* sizeWord(PieceKind k) {
+  switch (k) {
+    case PieceKind::Gap:
+    case PieceKind::Launch: return "width";
+    case PieceKind::Mover:
+    case PieceKind::Lift:
+    case PieceKind::Patrol: return "travel";
+    case PieceKind::Vanish: return "floors";
+    case PieceKind::Stairs: return "steps";
+    case PieceKind::Bridge: return "platforms";
+    case PieceKind::Cascade: return "blocks";
+    case PieceKind::Gauntlet: return "spinners";
+    case PieceKind::Slide: return "spikes";
+    case PieceKind::Crumble:
+    case PieceKind::Collapse:
+    case PieceKind::HighRoad: return "ledges";
+    case PieceKind::Bounce: return "run-up";
+    default: return "length";
+  }
+}
+
 sky::Color kindColor(PieceKind k) {
   switch (k) {
-    case PieceKind::Ground: return sky::Color::rgba(0.42f, 0.56f, 0.24f);
     case PieceKind::Gap: return sky::Color::rgba(0.1f, 0.1f, 0.16f);
-    case PieceKind::Step: return sky::Color::rgba(0.36f, 0.5f, 0.22f);
-    case PieceKind::Mover: return sky::Color::rgba(0.91f, 0.77f, 0.42f);
+    case PieceKind::Mover:
+    case PieceKind::Lift:
+    case PieceKind::Bridge: return sky::Color::rgba(0.91f, 0.77f, 0.42f);
     case PieceKind::Vanish: return sky::Color::rgba(0.55f, 0.75f, 0.9f);
-    case PieceKind::Spikes: return sky::Color::rgba(0.6f, 0.4f, 0.62f);
-    case PieceKind::Spinner: return sky::Color::rgba(0.8f, 0.45f, 0.2f);
-    case PieceKind::Falling: return sky::Color::rgba(0.48f, 0.42f, 0.35f);
+    case PieceKind::Spikes:
+    case PieceKind::SpikeBed: return sky::Color::rgba(0.6f, 0.4f, 0.62f);
+    case PieceKind::Spinner:
+    case PieceKind::Gauntlet: return sky::Color::rgba(0.8f, 0.45f, 0.2f);
+    case PieceKind::Falling:
+    case PieceKind::Cascade: return sky::Color::rgba(0.48f, 0.42f, 0.35f);
+    case PieceKind::Belt:
+    case PieceKind::Launch:
+    case PieceKind::Slide: return sky::Color::rgba(0.23f, 0.25f, 0.29f);
+    case PieceKind::Crumble:
+    case PieceKind::Collapse: return sky::Color::rgba(0.86f, 0.71f, 0.54f);
+    case PieceKind::Patrol: return sky::Color::rgba(0.85f, 0.3f, 0.35f);
+    case PieceKind::Bounce: return sky::Color::rgba(0.3f, 0.8f, 0.6f);
+    case PieceKind::Checkpoint: return sky::Color::rgba(1.0f, 0.55f, 0.1f);
+    default: return sky::Color::rgba(0.42f, 0.56f, 0.24f);
   }
-  return sky::Color::white();
 }
 
 std::string num(float v) {
@@ -66,34 +116,33 @@ std::string num(float v) {
 
 std::string describePiece(const Piece& p) {
   std::string s = kindLabel(p.kind);
-  switch (p.kind) {
-    case PieceKind::Ground: s += ": length " + num(p.size); break;
-    case PieceKind::Gap: s += ": width " + num(p.size); break;
-    case PieceKind::Step: s += ": length " + num(p.size) + ", height " + num(p.rise); break;
-    case PieceKind::Mover: s += ": travel " + num(p.size) + ", speed " + num(p.speed); break;
-    case PieceKind::Vanish: s += ": " + num(p.size) + " floors"; break;
-    case PieceKind::Spikes:
-    case PieceKind::Falling: s += ": length " + num(p.size); break;
-    case PieceKind::Spinner: s += ": length " + num(p.size) + ", speed " + num(p.speed); break;
+  if (sizeRange(p.kind).hi > sizeRange(p.kind).lo) {
+    if (countedSize(p.kind)) s += ": " + num(p.size) + " " + sizeWord(p.kind);
+    else s += std::string(": ") + sizeWord(p.kind) + " " + num(p.size);
   }
+  if (hasRise(p.kind)) s += ", height " + num(p.rise);
+  if (hasSpeed(p.kind)) s += ", speed " + num(p.speed);
   s += ", stars " + std::to_string(p.stars);
   if (p.watch) s += ", watch";
+  if (!p.sign.empty()) s += ", sign";
   return s;
 }
 
 std::string shortLabel(const Piece& p) {
+  std::string s;
   switch (p.kind) {
     // Block labels are short: the editor is never open while the language changes.
-    case PieceKind::Gap: return sky::composeText("Gap {0}", std::vector{sky::TextArg::plain(num(p.size))});
-    case PieceKind::Step: return sky::composeText("Step {0}", std::vector{sky::TextArg::plain(num(p.rise))});
-    case PieceKind::Mover: return sky::translate("Platform");
-    case PieceKind::Vanish: return sky::translate("Vanish");
-    case PieceKind::Spikes: return sky::translate("Spikes");
-    case PieceKind::Spinner: return sky::translate("Spinner");
-    case PieceKind::Falling: return sky::translate("Falling");
-    case PieceKind::Ground: return p.watch ? sky::translate("Watch") : "";
+    case PieceKind::Gap: s = sky::composeText("Gap {0}", std::vector{sky::TextArg::plain(num(p.size))}); break;
+    case PieceKind::Step: s = sky::composeText("Step {0}", std::vector{sky::TextArg::plain(num(p.rise))}); break;
+    case PieceKind::Mover: s = sky::translate("Platform"); break;
+    case PieceKind::Vanish: s = sky::translate("Vanish"); break;
+    case PieceKind::Falling: s = sky::translate("Falling"); break;
+    case PieceKind::Ground: s = p.watch ? sky::translate("Watch") : ""; break;
+    default: s = sky::translate(kindLabel(p.kind)); break;
   }
-  return "";
+  // A sign's own words stay out of the view: the status line names it.
+  if (!p.sign.empty()) s += (s.empty() ? "" : " ") + sky::translate("Sign");
+  return s;
 }
 
 DesignHistory& history() { return session().history; }
@@ -122,6 +171,9 @@ void LevelEditor::describe(sky::TypeBuilder<LevelEditor>& b) {
       .field("messageText", &LevelEditor::messageText)
       .field("checkPanel", &LevelEditor::checkPanel)
       .field("checkProgress", &LevelEditor::checkProgress)
+      .field("palettes", &LevelEditor::palettes)
+      .op("palettePage", &LevelEditor::palettePage)
+      .op("editSign", &LevelEditor::editSign)
       .op("add", &LevelEditor::add)
       .op("deleteSelected", &LevelEditor::deleteSelected)
       .op("copySelected", &LevelEditor::copySelected)
@@ -233,9 +285,9 @@ void LevelEditor::onFrame() {
     // Keys belong to the field meanwhile.
     switch (sky::textEntry::poll(typed_)) {
       case sky::textEntry::State::Open: return;
-      case sky::textEntry::State::Done: askingName_ = false; finishRename(true); return;
+      case sky::textEntry::State::Done: askingName_ = false; finishTyping(true); return;
       case sky::textEntry::State::Cancelled:
-      case sky::textEntry::State::Closed: askingName_ = false; finishRename(false); return;
+      case sky::textEntry::State::Closed: askingName_ = false; finishTyping(false); return;
     }
   }
   if (naming_) {
@@ -300,6 +352,8 @@ void LevelEditor::add(int kind) {
     s.selected = static_cast<int>(at);
     say("Added " + std::string(kindLabel(kAllKinds[kind])) + ".");
     edited(true);
+  } else if (kAllKinds[kind] == PieceKind::Checkpoint && checkpointCount(history().design()) >= kMaxCheckpoints) {
+    say("A level has at most four checkpoints: delete one to place it elsewhere.");
   } else {
     say("A level holds at most " + std::to_string(kMaxPieces) + " pieces.");
   }
@@ -315,7 +369,12 @@ void LevelEditor::deleteSelected() {
 
 void LevelEditor::copySelected() {
   Session& s = session();
-  if (s.selected < 0 || !history().duplicate(static_cast<std::size_t>(s.selected))) return;
+  if (s.selected < 0) return;
+  if (!history().duplicate(static_cast<std::size_t>(s.selected))) {
+    if (history().design().pieces[static_cast<std::size_t>(s.selected)].kind == PieceKind::Checkpoint)
+      say("A level has at most four checkpoints: delete one to place it elsewhere.");
+    return;
+  }
   ++s.selected;
   edited(true);
 }
@@ -336,8 +395,8 @@ void LevelEditor::adjust(int code) {
   const float sign = (code % 2) ? 1.0f : -1.0f;
   const Piece& p = history().design().pieces[static_cast<std::size_t>(s.selected)];
   float step = 0.5f;
-  if (field == Field::Stars || p.kind == PieceKind::Vanish) step = 1.0f;
-  if (field == Field::Speed) step = p.kind == PieceKind::Spinner ? 10.0f : 0.2f;
+  if (field == Field::Stars || (field == Field::Size && countedSize(p.kind))) step = 1.0f;
+  if (field == Field::Speed) step = p.kind == PieceKind::Spinner || p.kind == PieceKind::Gauntlet ? 10.0f : 0.2f;
   if (field == Field::Rise) step = 0.2f;
   edited(history().adjust(static_cast<std::size_t>(s.selected), field, sign * step));
 }
@@ -553,9 +612,10 @@ void LevelEditor::toMainMenu() {
 
 void LevelEditor::rename() {
   if (naming_) {
-    finishRename(true);
+    finishTyping(true);
     return;
   }
+  signing_ = false;
   typed_ = history().design().name;
   // The system's own field where there is one: a phone's keyboard comes with it.
   if (sky::textEntry::open("The level's name", typed_, kMaxNameLength)) {
@@ -568,12 +628,65 @@ void LevelEditor::rename() {
   refresh();
 }
 
+void LevelEditor::palettePage() {
+  if (palettes.empty()) return;
+  page_ = (page_ + 1) % palettes.size();
+  for (std::size_t i = 0; i < palettes.size(); ++i)
+    if (auto* o = palettes[i].get()) o->setActive(i == page_);
+}
+
+void LevelEditor::editSign() {
+  Session& s = session();
+  if (naming_) {
+    finishTyping(true);
+    return;
+  }
+  if (s.selected < 0) {
+    say("Select a piece first: its sign stands at its start.");
+    return;
+  }
+  signing_ = true;
+  typed_ = history().design().pieces[static_cast<std::size_t>(s.selected)].sign;
+  if (sky::textEntry::open("The sign's text", typed_, kMaxSignLength)) {
+    askingName_ = true;
+    say("Type the sign's text in the box, then OK (empty takes the sign away).");
+    return;
+  }
+  naming_ = true;
+  say("Type the sign's text, then Return (empty takes the sign away; Escape keeps it).");
+  refresh();
+}
+
+void LevelEditor::finishSign(bool keep) {
+  naming_ = false;
+  signing_ = false;
+  const int at = session().selected;
+  if (!keep || at < 0) {
+    say("The sign stays as it was.");
+    refresh();
+    return;
+  }
+  if (history().setSign(static_cast<std::size_t>(at), typed_)) {
+    const std::string& now = history().design().pieces[static_cast<std::size_t>(at)].sign;
+    say(now.empty() ? "The sign is gone." : "The sign says \"" + now + "\".");
+    edited(true);
+  } else {
+    refresh();
+  }
+}
+
 void LevelEditor::typeName() {
   using namespace sky::input;
   const bool shift = key("Left Shift") || key("Right Shift");
-  auto add = [this](char c) {
-    if (typed_.size() < kMaxNameLength) typed_ += c;
+  const std::size_t limit = signing_ ? kMaxSignLength : kMaxNameLength;
+  auto add = [this, limit](char c) {
+    if (typed_.size() < limit) typed_ += c;
   };
+  if (signing_) {
+    if (keyDown(".")) add(shift ? '!' : '.');
+    if (keyDown(",")) add(',');
+    if (keyDown("/")) add('?');
+  }
   for (char c = 'A'; c <= 'Z'; ++c)
     if (keyDown(std::string(1, c))) add(shift ? c : static_cast<char>(c - 'A' + 'a'));
   for (char c = '0'; c <= '9'; ++c)
@@ -581,9 +694,14 @@ void LevelEditor::typeName() {
   if (keyDown("Space") && !typed_.empty()) add(' ');
   if (keyDown("-")) add(shift ? '_' : '-');
   if (keyDown("Backspace") && !typed_.empty()) typed_.pop_back();
-  if (keyDown("Return") || keyDown("Keypad Enter")) finishRename(true);
-  else if (keyDown("Escape")) finishRename(false);
-  else if (auto* t = nameText.get()) t->text = typed_ + "_";
+  if (keyDown("Return") || keyDown("Keypad Enter")) finishTyping(true);
+  else if (keyDown("Escape")) finishTyping(false);
+  else if (auto* t = signing_ ? pieceText.get() : nameText.get()) t->text = typed_ + "_";
+}
+
+void LevelEditor::finishTyping(bool keep) {
+  if (signing_) finishSign(keep);
+  else finishRename(keep);
 }
 
 void LevelEditor::finishRename(bool keep) {

@@ -35,6 +35,7 @@ class LevelEditor : public sky::Component {
   sky::Ref<sky::TextLabel> messageText;
   sky::Ref<sky::SceneObject> checkPanel;  // shown while the bot runs
   sky::Ref<sky::UiSlider> checkProgress;
+  std::vector<sky::Ref<sky::SceneObject>> palettes;  // the palette's pages
 
   ~LevelEditor() override;
   void onCreate() override;
@@ -67,6 +68,10 @@ class LevelEditor : public sky::Component {
   void toMainMenu();
   // Typing a new name on the keyboard; Return keeps it, Escape drops it.
   void rename();
+  // Shows the palette's next page of pieces.
+  void palettePage();
+  // Typing the selected piece's sign text, as a rename is typed.
+  void editSign();
 
   // From the view's pieces.
   void select(int index);
@@ -88,6 +93,8 @@ class LevelEditor : public sky::Component {
   std::vector<sky::Ref<sky::SceneObject>> linePool_;
   void typeName();
   void finishRename(bool keep);
+  void finishSign(bool keep);
+  void finishTyping(bool keep);
   void importNow();
   void stepImport();
   std::unique_ptr<LevelImport> import_;  // an import under way, a few files a frame
@@ -95,6 +102,8 @@ class LevelEditor : public sky::Component {
   bool awaitingImport_ = false;  // the player is choosing files to import
   bool naming_ = false;
   bool askingName_ = false;  // the system's text field is open
+  bool signing_ = false;     // what is typed is the selected piece's sign
+  std::size_t page_ = 0;
   std::string typed_;
   int suggested_ = 0;
 };
