@@ -82,8 +82,8 @@ bool DesignHistory::adjust(std::size_t i, Field f, float delta) {
       break;
     case Field::Speed:
       if (!hasSpeed(p.kind)) return false;
-      p.speed = skipNearZero(snapTenth(p.speed + delta, speedRange(p.kind)), delta, leastMagnitude(p.kind, true),
-                             speedRange(p.kind));
+      p.speed = skipNearZero(snapTenth(p.speed + delta, speedEditRange(p.kind)), delta, leastMagnitude(p.kind, true),
+                             speedEditRange(p.kind));
       break;
     case Field::Stars:
       p.stars = std::clamp(p.stars + static_cast<int>(delta), 0, kMaxStars);

@@ -106,6 +106,7 @@ Piece defaultPiece(PieceKind k) { return info(k).dflt; }
 Range sizeRange(PieceKind k) { return info(k).size; }
 Range riseRange(PieceKind k) { return info(k).rise; }
 Range speedRange(PieceKind k) { return info(k).speed; }
+Range speedEditRange(PieceKind k) { return k == PieceKind::Spinner ? Range{30, 230} : info(k).speed; }
 bool hasRise(PieceKind k) { return info(k).rise.hi > info(k).rise.lo; }
 bool hasSpeed(PieceKind k) { return info(k).speed.hi > info(k).speed.lo; }
 bool hasWatch(PieceKind k) { return info(k).watch; }

@@ -77,6 +77,9 @@ struct Range {
 Range sizeRange(PieceKind k);
 Range riseRange(PieceKind k = PieceKind::Step);
 Range speedRange(PieceKind k);
+// The speeds the editor sets: a spinner faster than 230 degrees/s beats the
+// bot, but records of older builds that hold one still load.
+Range speedEditRange(PieceKind k);
 inline constexpr int kMaxStars = 5;
 inline constexpr std::size_t kMaxPieces = 120;
 inline constexpr std::size_t kMaxNameLength = 40;

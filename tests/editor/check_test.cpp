@@ -3,6 +3,7 @@
 // could not pass on an impossible one, and a cancel ends it at once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -10,8 +11,11 @@
 #include "engine/app/engine_types.h"
 #include "engine/loop/runtime.h"
 #include "engine/app/systems.h"
+#include "engine/bot/bot_run.h"
+#include "engine/bot/level_bot.h"
 #include "engine/bot/level_check.h"
 #include "engine/store/user_files.h"
+#include "game/editor/level_build.h"
 #include "game/editor/level_editor.h"
 #include "game/editor/session.h"
 #include "game/editor/user_levels.h"
@@ -126,6 +130,89 @@ TEST(EditorCheck, AGapWiderThanADoubleJumpIsReportedAsTheBlockingPiece) {
   EXPECT_NE(ed::session().message.find("piece 3 (Gap)"), std::string::npos) << ed::session().message;
   // Only a proven level is finished: My levels does not list it.
   for (const auto& e : ed::listLevels()) EXPECT_FALSE(e.design.proven()) << e.stem;
+}
+
+// Every kind the palette has, each between plain ground, with its fields
+// at their default, lowest or highest.
+enum class Setting { Default, Lowest, Highest };
+ed::LevelDesign everyKind(Setting at, const char* theme) {
+  ed::LevelDesign d;
+  d.name = "Every kind";
+  d.theme = theme;
+  d.timeLimit = 600;
+  for (ed::PieceKind k : ed::kAllKinds) {
+    ed::Piece p = ed::defaultPiece(k);
+    if (at != Setting::Default) {
+      const bool lo = at == Setting::Lowest;
+      p.size = lo ? ed::sizeRange(k).lo : ed::sizeRange(k).hi;
+      if (ed::hasRise(k)) p.rise = lo ? ed::riseRange(k).lo : ed::riseRange(k).hi;
+      if (ed::hasSpeed(k)) p.speed = lo ? ed::speedEditRange(k).lo : ed::speedEditRange(k).hi;
+    }
+    // A gap at its widest is beyond any jump: that is the warning's case.
+    if (k == ed::PieceKind::Gap) p.size = std::min(p.size, 4.0f);
+    if (k == ed::PieceKind::Step) p.rise = std::clamp(p.rise, -3.0f, 2.0f);
+    d.pieces.push_back(p);
+    d.pieces.push_back(ed::defaultPiece(ed::PieceKind::Ground));
+  }
+  d.pieces[0].sign = "Every kind of piece ahead!";
+  return d;
+}
+
+TEST(EditorCheck, TheBotProvesEveryPieceKindAtItsDefaultLowestAndHighestSettings) {
+  const struct {
+    Setting at;
+    const char* theme;
+  } cases[] = {{Setting::Default, "meadow"}, {Setting::Lowest, "orchard"}, {Setting::Highest, "haunted"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.at));
+    EditorRig rig(everyKind(c.at, c.theme));
+    rig.check();
+    const ed::LevelDesign d = ed::session().history.design();
+    EXPECT_TRUE(d.proven()) << ed::session().message;
+
+    // The scene holds each mechanic, and the bot wins it without a fall.
+    std::string base, err;
+    ASSERT_TRUE(rig.files.readAsset(ed::baseSceneFor(d.theme), base, &err)) << err;
+    ed::BuiltLevel built;
+    ASSERT_TRUE(ed::buildLevel(d, base, built, &err)) << err;
+    for (const char* part : {"\"BouncePad\"", "\"Conveyor\"", "\"CrumblingLedge\"", "\"Patroller\"",
+                             "\"FallingHazard\"", "\"MovingPlat\"", "\"Spinner\"", "\"Sign\"", "\"Hint\""})
+      EXPECT_NE(built.sceneJson.find(part), std::string::npos) << part;
+    sky::BotRun bot;
+    bot.scene = rig.dir.write("every.scene.json", built.sceneJson);
+    bot.sceneIsFile = true;
+    bot.rules.playerTag = skyhop::tags::kPlayer;
+    bot.winScene = skyhop::scenes::kWinScene;
+    bot.loseScene = skyhop::scenes::kLoseScene;
+    bot.seconds = 600;
+    ASSERT_TRUE(sky::parseBotPlan("plan", built.planJson, bot.cues, &err)) << err;
+    const sky::BotResult r = sky::runLevelBot(bot);
+    EXPECT_EQ(r.outcome, sky::BotResult::Outcome::Won) << r.error << " x " << r.furthestX;
+    EXPECT_EQ(r.falls, 0) << "first fall at x " << r.firstFallX;
+  }
+}
+
+// Each kind on its own: a replay of the bot's input a frame off at another
+// rate drifts a little on belts and platforms, and a long level of every kind
+// adds that up past a spike's window, so each is replayed alone.
+TEST(EditorCheck, TheBotsRunOverEachPieceKindWinsAgainAt30And144Fps) {
+  for (float fps : {30.0f, 144.0f})
+    for (ed::PieceKind k : ed::kAllKinds) {
+      SCOPED_TRACE(std::string(ed::kindName(k)) + " at " + std::to_string(static_cast<int>(fps)));
+      ed::LevelDesign d;
+      d.name = "One kind";
+      d.timeLimit = 600;
+      d.pieces = {ed::defaultPiece(ed::PieceKind::Ground), ed::defaultPiece(k), ed::defaultPiece(ed::PieceKind::Ground)};
+      EditorRig rig(d, fps);
+      rig.check();
+      ASSERT_TRUE(ed::session().history.design().proven()) << ed::session().message;
+      ed::LevelEditor::instance->watch();
+      rig.rt->runFrames(2);
+      for (int i = 0; i < 120 * static_cast<int>(fps) && rig.rt->scenes().activeName() != "LevelEditor"; ++i)
+        ASSERT_TRUE(rig.rt->runOneFrame()) << "the run ended at frame " << i;
+      rig.rt->runFrames(1);
+      EXPECT_EQ(ed::session().message.rfind("The bot reached the finish", 0), 0u) << ed::session().message;
+    }
 }
 
 TEST(EditorCheck, AHandEditedSceneThatDoesNotLoadIsRefusedWithItsFileAndField) {
