@@ -18,6 +18,7 @@ KINDS = [("Ground", "Ground"), ("Gap", "Gap"), ("Step", "Step"), ("Mover", "Movi
          ("Patrol", "Patroller"), ("HighRoad", "High road"), ("Cellar", "Cellar"), ("Loft", "Loft"),
          ("Checkpoint", "Checkpoint")]
 PAGE = 9
+SKY_BANDS = 12
 
 
 def at(x, y, w, h):
@@ -85,7 +86,13 @@ def editor():
         button("Suggested", at(560, 262, 160, 48), "Fair time", "useSuggestedTime", color="#2a9d8f"),
         ui("Piece", at(0, 217, 1240, 30), label("", 22, "yellow", "left")),
     ]
+    # The level's sky behind the grid, in bands the editor colours from the
+    # theme's base scene.
+    sky = [ui("Band%d" % i, {"anchorMin": [0, i / SKY_BANDS], "anchorMax": [1, (i + 1) / SKY_BANDS]},
+              {"type": "UiImage", "color": "#1d3557", "raycastTarget": False, "cornerRadius": 0, "shadow": 0})
+           for i in range(SKY_BANDS)]
     view = ui("View", at(0, 40, 1240, 320), {"type": "UiImage", "color": "#1d3557"}, {"type": "EditorView"}, children=[
+        ui("Sky", FILL, children=sky),
         ui("Grid", FILL),
         ui("Blocks", FILL),
     ])
@@ -126,12 +133,16 @@ def editor():
     templates = {
         "Block": ui("Block", {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [48, 48]},
                     {"type": "UiImage", "color": "white"}, {"type": "UiButton"}, {"type": "EditorPiece"},
-                    children=[ui("Label", FILL, label("", 16, "white"))]),
+                    children=[ui("Top", {"anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1], "sizeDelta": [0, 8]},
+                                 {"type": "UiImage", "color": "white", "raycastTarget": False, "cornerRadius": 0,
+                                  "shadow": 0}),
+                              ui("Label", FILL, label("", 16, "white"))]),
         "Line": ui("Line", {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [1, 320]},
                    {"type": "UiImage", "color": [1, 1, 1, 0.12], "raycastTarget": False}),
     }
     editor_obj = {"name": "Editor", "components": [{
         "type": "LevelEditor", "view": "Canvas/View", "blocks": "Canvas/View/Blocks", "grid": "Canvas/View/Grid",
+        "skyBands": "Canvas/View/Sky",
         "blockTemplate": "Block", "lineTemplate": "Line",
         "nameText": "Canvas/Name", "themeText": "Canvas/Theme/Label", "timeText": "Canvas/Time",
         "pieceText": "Canvas/Piece", "messageText": "Canvas/Message",

@@ -21,9 +21,10 @@ struct Theme {
 };
 
 constexpr Theme kThemeLooks[] = {
-    {"meadow", "scenes/level_02.json", "#6b8f3e", "#7a5a3a", "#7a6a58", "#e9c46a", "#dcb489"},
-    {"orchard", "scenes/level_12.json", "#8cb04a", "#8a5a32", "#9c6644", "#f28482", "#e6b884"},
-    {"haunted", "scenes/level_22.json", "#4a4660", "#2b2838", "#3d3550", "#8d5fd3", "#9a8ab8"},
+    // The shipped levels' materials of each theme.
+    {"meadow", "scenes/level_02.json", "#7cba45", "#7a5a3a", "#8a7660", "#f2c14e", "#dcb489"},
+    {"orchard", "scenes/level_12.json", "#8cb04a", "#8a5a32", "#a36a44", "#f07f7d", "#e6b884"},
+    {"haunted", "scenes/level_22.json", "#6a6090", "#3a3350", "#7a6a9a", "#b48cff", "#9a8ab8"},
 };
 
 const Theme& themeOf(const std::string& name) {
@@ -641,6 +642,24 @@ LevelLayout layOut(const LevelDesign& d) {
 }
 
 const char* baseSceneFor(const std::string& theme) { return themeOf(theme).base; }
+
+ThemeLook themeLook(const std::string& theme, const std::string& baseScene) {
+  const Theme& t = themeOf(theme);
+  ThemeLook look{t.ground, t.soil, t.wall, t.platform, t.block};
+  json doc = json::parse(baseScene, nullptr, false);
+  if (doc.is_object() && doc.contains("objects"))
+    if (json* stage = findByName(doc["objects"], "Stage"))
+      if (json* env = findComponent(*stage, "Environment")) {
+        auto text = [&](const char* key, std::string& out) {
+          if (env->contains(key) && (*env)[key].is_string()) out = (*env)[key].get<std::string>();
+        };
+        text("skyTop", look.skyTop);
+        text("skyHorizon", look.skyHorizon);
+        text("backdropNear", look.hills);
+        text("depthColor", look.depth);
+      }
+  return look;
+}
 
 bool buildLevel(const LevelDesign& d, const std::string& baseScene, BuiltLevel& out, std::string* error) {
   Builder b(d, true);

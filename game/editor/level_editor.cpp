@@ -17,6 +17,7 @@
 #include "platform/user_files.h"
 #include "platform/user_level.h"
 #include "platform/text.h"
+#include "platform/color.h"
 
 namespace skyhop::editor {
 
@@ -147,6 +148,43 @@ std::string shortLabel(const Piece& p) {
 
 DesignHistory& history() { return session().history; }
 
+sky::Color hex(const std::string& text) { return sky::parseColor(text).value_or(sky::Color::white()); }
+
+sky::Color mixed(sky::Color a, sky::Color b, float t) {
+  if (t >= 1.0f) return b;
+  return sky::Color::rgba(a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t);
+}
+
+// A piece drawn in its theme's materials: its body, and the band along its
+// top (grass on ground, the mark of a hazard or mechanism).
+struct PieceLook {
+  sky::Color body, top;
+  bool hasTop = true;
+};
+
+PieceLook pieceLook(PieceKind k, const ThemeLook& t) {
+  const sky::Color ground = hex(t.ground), soil = hex(t.soil);
+  switch (k) {
+    case PieceKind::Gap: return {mixed(hex(t.depth), sky::Color::black(), 0.3f), {}, false};
+    case PieceKind::Mover:
+    case PieceKind::Lift:
+    case PieceKind::Bridge: return {hex(t.platform), {}, false};
+    case PieceKind::Vanish:
+    case PieceKind::Crumble:
+    case PieceKind::Collapse: return {hex(t.block), sky::Color::rgba(1.0f, 0.82f, 0.25f)};
+    case PieceKind::Belt:
+    case PieceKind::Launch:
+    case PieceKind::Slide: return {sky::Color::rgba(0.23f, 0.25f, 0.29f), sky::Color::rgba(1.0f, 0.82f, 0.25f)};
+    case PieceKind::Ground:
+    case PieceKind::Step:
+    case PieceKind::Stairs:
+    case PieceKind::HighRoad:
+    case PieceKind::Cellar:
+    case PieceKind::Loft: return {soil, ground};
+    default: return {soil, kindColor(k)};  // hazards and the rest: ground marked with the kind's colour
+  }
+}
+
 void placeRect(sky::SceneObject& o, float x, float y, float w, float h) {
   if (auto* r = o.get<sky::UiRect>()) {
     r->anchorMin = r->anchorMax = sky::Vec2(0.0f, 0.0f);
@@ -172,6 +210,7 @@ void LevelEditor::describe(sky::TypeBuilder<LevelEditor>& b) {
       .field("checkPanel", &LevelEditor::checkPanel)
       .field("checkProgress", &LevelEditor::checkProgress)
       .field("palettes", &LevelEditor::palettes)
+      .field("skyBands", &LevelEditor::skyBands)
       .op("palettePage", &LevelEditor::palettePage)
       .op("editSign", &LevelEditor::editSign)
       .op("add", &LevelEditor::add)
@@ -798,6 +837,33 @@ void LevelEditor::drawGrid(float left, float width, float height) {
     if (auto* o = linePool_[n].get()) o->setActive(false);
 }
 
+const ThemeLook& LevelEditor::themeLookOf(const std::string& theme) {
+  if (lookTheme_ != theme) {
+    std::string base, err;
+    // Without its base scene the sky keeps its defaults; the level's own
+    // build reports a missing scene when it is played or checked.
+    sky::userFiles().readAsset(baseSceneFor(theme), base, &err);
+    look_ = themeLook(theme, base);
+    lookTheme_ = theme;
+  }
+  return look_;
+}
+
+// The sky from its top down to the horizon, the hills' colour below it.
+void LevelEditor::paintSky(const ThemeLook& look) {
+  auto* root = skyBands.get();
+  if (!root) return;
+  const auto bands = root->children();
+  const sky::Color top = hex(look.skyTop), horizon = hex(look.skyHorizon), hills = hex(look.hills);
+  const std::size_t n = bands.size(), low = n / 4;  // bands from the bottom
+  for (std::size_t i = 0; i < n; ++i) {
+    auto* img = bands[i]->get<sky::UiImage>();
+    if (!img) continue;
+    if (i < low) img->color = mixed(hills, horizon, static_cast<float>(i) / static_cast<float>(low + 1));
+    else img->color = mixed(horizon, top, static_cast<float>(i - low) / static_cast<float>(n - low - 1));
+  }
+}
+
 void LevelEditor::refresh() {
   Session& s = session();
   const LevelDesign& d = history().design();
@@ -819,6 +885,8 @@ void LevelEditor::refresh() {
   if (!view || !blocks) return;
 
   const float width = view->rectSize().x, height = view->rectSize().y;
+  const ThemeLook& look = themeLookOf(d.theme);
+  paintSky(look);
   drawGrid(0.0f, width, height);
   const LevelLayout l = layOut(d);
   auto toX = [&](float x) { return (x - s.scroll) * s.zoom; };
@@ -826,12 +894,13 @@ void LevelEditor::refresh() {
   // Blocks: the start area, each piece, then the finish.
   struct Item {
     float x0, x1, y0, y1;
-    sky::Color color;
+    PieceLook look;
     std::string label;
     int piece;
   };
   std::vector<Item> items;
-  items.push_back({-6.0f, l.startX1, kBottomWorld, 0.0f, sky::Color::rgba(0.5f, 0.5f, 0.55f), sky::translate("Start"), -1});
+  const PieceLook plain = pieceLook(PieceKind::Ground, look);
+  items.push_back({-6.0f, l.startX1, kBottomWorld, 0.0f, plain, sky::translate("Start"), -1});
   for (std::size_t i = 0; i < d.pieces.size(); ++i) {
     const Piece& p = d.pieces[i];
     const PieceSpan& sp = l.spans[i];
@@ -841,16 +910,18 @@ void LevelEditor::refresh() {
       y0 = sp.top - 0.5f;
       y1 = sp.top;
     }
-    sky::Color c = kindColor(p.kind);
-    if (static_cast<int>(i) == s.selected) c = sky::Color::rgba(c.r * 0.5f + 0.5f, c.g * 0.5f + 0.45f, c.b * 0.5f);
+    PieceLook c = pieceLook(p.kind, look);
+    if (static_cast<int>(i) == s.selected) c.body = mixed(c.body, sky::Color::rgba(1.0f, 0.95f, 0.4f), 0.55f);
     // The piece the bot could not pass stays red, selected or not.
-    if (static_cast<int>(i) == s.blocker) c = sky::Color::rgba(0.9f, 0.1f, 0.1f);
+    if (static_cast<int>(i) == s.blocker) c.body = sky::Color::rgba(0.9f, 0.1f, 0.1f);
     std::string label = shortLabel(p);
     if (p.stars) label += (label.empty() ? "" : " ") + std::string(static_cast<std::size_t>(p.stars), '*');
     items.push_back({sp.x0, sp.x1, y0, y1, c, label, static_cast<int>(i)});
   }
-  items.push_back({l.finishX0, l.endX, kBottomWorld, l.spans.empty() ? 0.0f : l.spans.back().top,
-                   sky::Color::rgba(0.95f, 0.95f, 0.95f), sky::translate("Finish"), -1});
+  PieceLook finish = plain;
+  finish.top = sky::Color::rgba(0.95f, 0.95f, 0.95f);
+  items.push_back({l.finishX0, l.endX, kBottomWorld, l.spans.empty() ? 0.0f : l.spans.back().top, finish,
+                   sky::translate("Finish"), -1});
 
   std::size_t n = 0;
   for (const Item& it : items) {
@@ -864,7 +935,14 @@ void LevelEditor::refresh() {
     x1 = std::min(x1, width);
     const float y0 = toY(it.y0), y1 = std::max(toY(it.y1), y0 + 6.0f);
     placeRect(*o, x0, y0, x1 - x0 - 1.0f, y1 - y0);
-    if (auto* img = o->get<sky::UiImage>()) img->color = it.color;
+    if (auto* img = o->get<sky::UiImage>()) img->color = it.look.body;
+    if (sky::SceneObject* top = o->find("Top")) {
+      top->setActive(it.look.hasTop);
+      // Placed from the block's bottom-left, which stays put as it resizes.
+      const float band = std::min(8.0f, (y1 - y0) * 0.4f);
+      placeRect(*top, 0.0f, y1 - y0 - band, x1 - x0 - 1.0f, band);
+      if (auto* img = top->get<sky::UiImage>()) img->color = it.look.top;
+    }
     if (auto* p = o->get<EditorPiece>()) p->index = it.piece;
     if (auto* b = o->get<sky::UiButton>()) b->setInteractable(it.piece >= 0);
     // Already in the player's language.

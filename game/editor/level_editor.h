@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/editor/level_build.h"
 #include "game/editor/user_levels.h"
 
 #include "platform/component.h"
@@ -36,6 +37,7 @@ class LevelEditor : public sky::Component {
   sky::Ref<sky::SceneObject> checkPanel;  // shown while the bot runs
   sky::Ref<sky::UiSlider> checkProgress;
   std::vector<sky::Ref<sky::SceneObject>> palettes;  // the palette's pages
+  sky::Ref<sky::SceneObject> skyBands;  // bands of the level's sky behind the grid
 
   ~LevelEditor() override;
   void onCreate() override;
@@ -82,6 +84,10 @@ class LevelEditor : public sky::Component {
 
  private:
   void refresh();
+  const ThemeLook& themeLookOf(const std::string& theme);
+  void paintSky(const ThemeLook& look);
+  std::string lookTheme_;
+  ThemeLook look_;
   void drawGrid(float left, float width, float height);
   void say(const std::string& text);
   void edited(bool changed);

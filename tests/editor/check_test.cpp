@@ -7,6 +7,8 @@
 #include <chrono>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/app/cli.h"
 #include "engine/app/engine_types.h"
 #include "engine/loop/runtime.h"
@@ -22,6 +24,9 @@
 #include "game/register.h"
 #include "game/state/scenes.h"
 #include "game/state/tags.h"
+#include "platform/color.h"
+#include "platform/scene_object.h"
+#include "platform/ui.h"
 #include "platform/user_level.h"
 #include "tests/support/test_runtime.h"
 
@@ -213,6 +218,33 @@ TEST(EditorCheck, TheBotsRunOverEachPieceKindWinsAgainAt30And144Fps) {
       rig.rt->runFrames(1);
       EXPECT_EQ(ed::session().message.rfind("The bot reached the finish", 0), 0u) << ed::session().message;
     }
+}
+
+// The view is the level's look: the sky of the theme's base scene behind
+// the grid, and each piece in the materials it is built of.
+TEST(EditorView, IsDrawnInTheThemesSkyAndMaterials) {
+  for (const char* theme : ed::kThemes) {
+    SCOPED_TRACE(theme);
+    ed::LevelDesign d = withGap(2.4f);
+    d.theme = theme;
+    EditorRig rig(d);
+    std::string base, err;
+    ASSERT_TRUE(rig.files.readAsset(ed::baseSceneFor(theme), base, &err)) << err;
+    const auto scene = nlohmann::json::parse(base);
+    std::string skyTop;
+    for (const auto& o : scene["objects"])
+      if (o.value("name", "") == "Stage") skyTop = o["components"][0]["skyTop"].get<std::string>();
+    const ed::ThemeLook look = ed::themeLook(theme, base);
+    EXPECT_EQ(look.skyTop, skyTop);
+    const sky::SceneObject* bands = sky::findObject("Canvas/View/Sky");
+    ASSERT_NE(bands, nullptr);
+    EXPECT_EQ(bands->children().back()->get<sky::UiImage>()->color, *sky::parseColor(skyTop));
+    // Block2 is the first piece, plain ground: soil with grass along its top.
+    const sky::SceneObject* ground = sky::findObject("Canvas/View/Blocks/Block2");
+    ASSERT_NE(ground, nullptr);
+    EXPECT_EQ(ground->get<sky::UiImage>()->color, *sky::parseColor(look.soil));
+    EXPECT_EQ(ground->find("Top")->get<sky::UiImage>()->color, *sky::parseColor(look.ground));
+  }
 }
 
 TEST(EditorCheck, AHandEditedSceneThatDoesNotLoadIsRefusedWithItsFileAndField) {
