@@ -88,7 +88,7 @@ def editor():
     ]
     # The level's sky behind the grid, in bands the editor colours from the
     # theme's base scene.
-    sky = [ui("Band%d" % i, {"anchorMin": [0, i / SKY_BANDS], "anchorMax": [1, (i + 1) / SKY_BANDS]},
+    sky = [ui("Band%d" % i, {"anchorMin": [0, i / SKY_BANDS], "anchorMax": [1, (i + 1) / SKY_BANDS], "sizeDelta": [0, 0]},
               {"type": "UiImage", "color": "#1d3557", "raycastTarget": False, "cornerRadius": 0, "shadow": 0})
            for i in range(SKY_BANDS)]
     view = ui("View", at(0, 40, 1240, 320), {"type": "UiImage", "color": "#1d3557"}, {"type": "EditorView"}, children=[
