@@ -273,28 +273,32 @@ class Builder {
     ground(length, stars, withWatch);
   }
 
+  // A platform 3 wide shuttling between two marks, its top at y0 and y1.
+  void platform(const std::string& pn, float x0, float y0, float x1, float y1, float speed, float rest) {
+    if (!build_) return;
+    objects_.push_back({{"name", pn + "Start"}, {"position", vec(x0, y0 - 0.25, 0)}});
+    objects_.push_back({{"name", pn + "End"}, {"position", vec(x1, y1 - 0.25, 0)}});
+    objects_.push_back(
+        {{"name", pn},
+         {"layer", "Ground"},
+         {"position", vec(x0, y0 - 0.25, 0)},
+         {"components",
+          json::array({{{"type", "PhysicsBody"}, {"isKinematic", true}},
+                       {{"type", "BoxCollider"}, {"size", vec(3, 0.5, 3)}},
+                       {{"type", "BoxCollider"}, {"isTrigger", true}, {"size", vec(2.8, 0.6, 2.5)}, {"center", vec(0, 0.55, 0)}},
+                       shape("box", t_.platform, vec(3, 0.5, 3)),
+                       {{"type", "InterpolatedMotion"}},
+                       {{"type", "MovingPlat"},
+                        {"speed", r3(speed)},
+                        {"startPoint", "Level/" + pn + "Start"},
+                        {"endPoint", "Level/" + pn + "End"},
+                        {"changeDirectionDelay", rest}}})}});
+  }
+
   void mover(float travel, float speed, int stars) {
     const float start = x_ + 1.5f, end = start + travel;
     const std::string pn = name("Platform");
-    if (build_) {
-      objects_.push_back({{"name", pn + "Start"}, {"position", vec(start, h_ - 0.25, 0)}});
-      objects_.push_back({{"name", pn + "End"}, {"position", vec(end, h_ - 0.25, 0)}});
-      objects_.push_back(
-          {{"name", pn},
-           {"layer", "Ground"},
-           {"position", vec(start, h_ - 0.25, 0)},
-           {"components",
-            json::array({{{"type", "PhysicsBody"}, {"isKinematic", true}},
-                         {{"type", "BoxCollider"}, {"size", vec(3, 0.5, 3)}},
-                         {{"type", "BoxCollider"}, {"isTrigger", true}, {"size", vec(2.8, 0.6, 2.5)}, {"center", vec(0, 0.55, 0)}},
-                         {{"type", "ShapeRenderer"}, {"shape", "box"}, {"color", t_.platform}, {"size", vec(3, 0.5, 3)}},
-                         {{"type", "InterpolatedMotion"}},
-                         {{"type", "MovingPlat"},
-                          {"speed", r3(speed)},
-                          {"startPoint", "Level/" + pn + "Start"},
-                          {"endPoint", "Level/" + pn + "End"},
-                          {"changeDirectionDelay", 1.0}}})}});
-    }
+    platform(pn, start, h_, end, h_, speed, 1.0f);
     cue({{"x", r3(x_ - 1.0)}, {"do", "wait"}, {"object", "Level/" + pn}, {"min", r3(start - 0.15)}, {"max", r3(start + 0.15)}});
     cue({{"x", r3(x_ + 0.9)}, {"do", "wait"}, {"object", "Level/" + pn}, {"min", r3(end - 0.15)}, {"max", r3(end + 0.15)}});
     for (int i = 0; i < stars; ++i) star(start + travel * static_cast<float>(i + 1) / static_cast<float>(stars + 1), h_ + 1.0f);
@@ -395,25 +399,7 @@ class Builder {
     const float x = x_, h = h_;
     const float start = x + 1.5f, end = start + travel;
     const std::string pn = name("Platform");
-    if (build_) {
-      objects_.push_back({{"name", pn + "Start"}, {"position", vec(start, h - 0.25, 0)}});
-      objects_.push_back({{"name", pn + "End"}, {"position", vec(end, h + dy - 0.25, 0)}});
-      objects_.push_back(
-          {{"name", pn},
-           {"layer", "Ground"},
-           {"position", vec(start, h - 0.25, 0)},
-           {"components",
-            json::array({{{"type", "PhysicsBody"}, {"isKinematic", true}},
-                         {{"type", "BoxCollider"}, {"size", vec(3, 0.5, 3)}},
-                         {{"type", "BoxCollider"}, {"isTrigger", true}, {"size", vec(2.8, 0.6, 2.5)}, {"center", vec(0, 0.55, 0)}},
-                         shape("box", t_.platform, vec(3, 0.5, 3)),
-                         {{"type", "InterpolatedMotion"}},
-                         {{"type", "MovingPlat"},
-                          {"speed", r3(speed)},
-                          {"startPoint", "Level/" + pn + "Start"},
-                          {"endPoint", "Level/" + pn + "End"},
-                          {"changeDirectionDelay", rest}}})}});
-    }
+    platform(pn, start, h, end, h + dy, speed, rest);
     low_ = std::min({low_, h - 0.5f, h + dy - 0.5f});
     const bool alongX = std::abs(travel) >= std::abs(dy);
     const float near = alongX ? start : h - 0.25f, far = alongX ? end : h + dy - 0.25f;
