@@ -906,7 +906,10 @@ void LevelEditor::refresh() {
     const PieceSpan& sp = l.spans[i];
     float y0 = kBottomWorld, y1 = sp.top;
     if (p.kind == PieceKind::Gap) y1 = kBottomWorld + 0.6f;
-    if (p.kind == PieceKind::Mover || p.kind == PieceKind::Vanish) {
+    // What the runner crosses over a drop is drawn as a slab.
+    const bool slab = p.kind == PieceKind::Mover || p.kind == PieceKind::Vanish || p.kind == PieceKind::Lift ||
+                      p.kind == PieceKind::Bridge || p.kind == PieceKind::Crumble || p.kind == PieceKind::Collapse;
+    if (slab) {
       y0 = sp.top - 0.5f;
       y1 = sp.top;
     }
