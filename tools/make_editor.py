@@ -8,8 +8,17 @@ import os
 
 from make_levels import FILL, MIN_TEXT, SCENES, ui
 
-KINDS = ["Ground", "Gap", "Step", "Moving platform", "Vanishing floor", "Spikes", "Spinner", "Falling block"]
-KIND_NAMES = ["Ground", "Gap", "Step", "Mover", "Vanish", "Spikes", "Spinner", "Falling"]
+# The palette's pieces in the editor's order of kinds, a page of buttons at
+# a time: (button name, text).
+KINDS = [("Ground", "Ground"), ("Gap", "Gap"), ("Step", "Step"), ("Mover", "Moving platform"),
+         ("Vanish", "Vanishing floor"), ("Spikes", "Spikes"), ("Spinner", "Spinner"), ("Falling", "Falling block"),
+         ("SpikeBed", "Spike bed"), ("Stairs", "Stairs"), ("Lift", "Lift"), ("Bridge", "Bridge"),
+         ("Cascade", "Cascade"), ("Gauntlet", "Gauntlet"), ("Bounce", "Bounce pad"), ("Belt", "Belt"),
+         ("Launch", "Launch belt"), ("Slide", "Slide"), ("Crumble", "Crumbling ledges"), ("Collapse", "Collapse"),
+         ("Patrol", "Patroller"), ("HighRoad", "High road"), ("Cellar", "Cellar"), ("Loft", "Loft"),
+         ("Checkpoint", "Checkpoint")]
+PAGE = 9
+SKY_BANDS = 12
 
 
 def at(x, y, w, h):
@@ -77,13 +86,28 @@ def editor():
         button("Suggested", at(560, 262, 160, 48), "Fair time", "useSuggestedTime", color="#2a9d8f"),
         ui("Piece", at(0, 217, 1240, 30), label("", 22, "yellow", "left")),
     ]
+    # The level's sky behind the grid, in bands the editor colours from the
+    # theme's base scene.
+    sky = [ui("Band%d" % i, {"anchorMin": [0, i / SKY_BANDS], "anchorMax": [1, (i + 1) / SKY_BANDS], "sizeDelta": [0, 0]},
+              {"type": "UiImage", "color": "#1d3557", "raycastTarget": False, "cornerRadius": 0, "shadow": 0})
+           for i in range(SKY_BANDS)]
     view = ui("View", at(0, 40, 1240, 320), {"type": "UiImage", "color": "#1d3557"}, {"type": "EditorView"}, children=[
+        ui("Sky", FILL, children=sky),
         ui("Grid", FILL),
         ui("Blocks", FILL),
     ])
     under = row(-150, [("Left", "<", "scroll", -1, "#264653"), ("Right", ">", "scroll", 1, "#264653"),
                        ("ZoomOut", "Zoom -", "zoom", -1, "#264653"), ("ZoomIn", "Zoom +", "zoom", 1, "#264653")], 110)
-    palette = ui("Palette", FILL, children=row(-205, [(KIND_NAMES[i], KINDS[i], "add", i, "#3a7d44") for i in range(8)], 148))
+    pages = []
+    for p in range(0, len(KINDS), PAGE):
+        items = [(KINDS[i][0], KINDS[i][1], "add", i, "#3a7d44") for i in range(p, min(p + PAGE, len(KINDS)))]
+        items += [("More", "More", "palettePage", None, "#6d597a")]
+        # every page's More button stands where the first page's does
+        while len(items) < PAGE + 1:
+            items.insert(-1, None)
+        buttons = [b for b in row(-205, [it or ("Spare", "", "", None, "") for it in items], 118, gap=6)
+                   if b["name"] != "Spare"]
+        pages.append(ui("Palette" if p == 0 else "Palette%d" % (p // PAGE + 1), FILL, children=buttons, active=p == 0))
     edits = ui("Edit", FILL, children=row(-258, [
         ("Delete", "Delete", "deleteSelected", None, "#d62828"),
         ("Copy", "Copy", "copySelected", None, "#577590"),
@@ -93,7 +117,8 @@ def editor():
         ("RiseDown", "Height -", "adjust", 2, "#264653"), ("RiseUp", "Height +", "adjust", 3, "#264653"),
         ("SpeedDown", "Speed -", "adjust", 4, "#264653"), ("SpeedUp", "Speed +", "adjust", 5, "#264653"),
         ("StarsDown", "Stars -", "adjust", 6, "#264653"), ("StarsUp", "Stars +", "adjust", 7, "#264653"),
-        ("Watch", "Watch", "adjust", 8, "#264653")], 88, gap=6))
+        ("Watch", "Watch", "adjust", 8, "#264653"),
+        ("Sign", "Sign", "editSign", None, "#6d597a")], 82, gap=6))
     status = [
         ui("Message", at(-80, -315, 1080, 56), label("", 20, "white", "left")),
         button("Publish", at(560, -315, 140, 48), "Publish", "publish", color="#e76f51", comp="PublishLevel"),
@@ -105,20 +130,25 @@ def editor():
     canvas = {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
         ui("Background", FILL, {"type": "UiImage", "color": "#10192b"}),
         ui("Bar", FILL, children=top),
-    ] + info + [view] + under + [palette, edits] + status}
+    ] + info + [view] + under + pages + [edits] + status}
     templates = {
         "Block": ui("Block", {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [48, 48]},
                     {"type": "UiImage", "color": "white"}, {"type": "UiButton"}, {"type": "EditorPiece"},
-                    children=[ui("Label", FILL, label("", 16, "white"))]),
+                    children=[ui("Top", {"anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1], "sizeDelta": [0, 8]},
+                                 {"type": "UiImage", "color": "white", "raycastTarget": False, "cornerRadius": 0,
+                                  "shadow": 0}),
+                              ui("Label", FILL, label("", 16, "white"))]),
         "Line": ui("Line", {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [1, 320]},
                    {"type": "UiImage", "color": [1, 1, 1, 0.12], "raycastTarget": False}),
     }
     editor_obj = {"name": "Editor", "components": [{
         "type": "LevelEditor", "view": "Canvas/View", "blocks": "Canvas/View/Blocks", "grid": "Canvas/View/Grid",
+        "skyBands": "Canvas/View/Sky",
         "blockTemplate": "Block", "lineTemplate": "Line",
         "nameText": "Canvas/Name", "themeText": "Canvas/Theme/Label", "timeText": "Canvas/Time",
         "pieceText": "Canvas/Piece", "messageText": "Canvas/Message",
-        "checkPanel": "Canvas/CheckPanel", "checkProgress": "Canvas/CheckPanel/Progress"},
+        "checkPanel": "Canvas/CheckPanel", "checkProgress": "Canvas/CheckPanel/Progress",
+        "palettes": ["Canvas/Palette"] + ["Canvas/Palette%d" % (i + 1) for i in range(1, len(pages))]},
         {"type": "PublishLevel", "messageText": "Canvas/Message"}]}
     return {"objects": [editor_obj, canvas], "templates": templates}
 

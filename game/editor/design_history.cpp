@@ -12,6 +12,18 @@ float snapTenth(float v, Range r) {
   return s;
 }
 
+float skipNearZero(float v, float delta, float least, Range r) {
+  if (least <= 0.0f || std::abs(v) >= least) return v;
+  // Stepping across zero lands on the other side's least value.
+  const float to = delta > 0.0f ? least : -least;
+  return to < r.lo || to > r.hi ? (delta > 0.0f ? -least : least) : to;
+}
+
+int checkpointCount(const LevelDesign& d) {
+  return static_cast<int>(std::count_if(d.pieces.begin(), d.pieces.end(),
+                                        [](const Piece& p) { return p.kind == PieceKind::Checkpoint; }));
+}
+
 void DesignHistory::reset(LevelDesign d) {
   design_ = std::move(d);
   undo_.clear();
@@ -26,6 +38,7 @@ void DesignHistory::push() {
 
 bool DesignHistory::insert(std::size_t at, Piece p) {
   if (at > design_.pieces.size() || design_.pieces.size() >= kMaxPieces) return false;
+  if (p.kind == PieceKind::Checkpoint && checkpointCount(design_) >= kMaxCheckpoints) return false;
   push();
   design_.pieces.insert(design_.pieces.begin() + static_cast<std::ptrdiff_t>(at), p);
   return true;
@@ -58,28 +71,40 @@ bool DesignHistory::adjust(std::size_t i, Field f, float delta) {
   Piece p = design_.pieces[i];
   switch (f) {
     case Field::Size:
-      p.size = p.kind == PieceKind::Vanish ? std::clamp(std::round(p.size + delta), sizeRange(p.kind).lo, sizeRange(p.kind).hi)
-                                           : snapTenth(p.size + delta, sizeRange(p.kind));
+      p.size = countedSize(p.kind) ? std::clamp(std::round(p.size + (delta > 0.0f ? 1.0f : -1.0f)), sizeRange(p.kind).lo,
+                                                sizeRange(p.kind).hi)
+                                   : snapTenth(p.size + delta, sizeRange(p.kind));
       break;
     case Field::Rise:
-      if (p.kind != PieceKind::Step) return false;
-      p.rise = snapTenth(p.rise + delta, riseRange());
+      if (!hasRise(p.kind)) return false;
+      p.rise = skipNearZero(snapTenth(p.rise + delta, riseRange(p.kind)), delta, leastMagnitude(p.kind, false),
+                            riseRange(p.kind));
       break;
     case Field::Speed:
-      if (speedRange(p.kind).hi <= 0.0f) return false;
-      p.speed = snapTenth(p.speed + delta, speedRange(p.kind));
+      if (!hasSpeed(p.kind)) return false;
+      p.speed = skipNearZero(snapTenth(p.speed + delta, speedEditRange(p.kind)), delta, leastMagnitude(p.kind, true),
+                             speedEditRange(p.kind));
       break;
     case Field::Stars:
       p.stars = std::clamp(p.stars + static_cast<int>(delta), 0, kMaxStars);
       break;
     case Field::Watch:
-      if (p.kind != PieceKind::Ground && p.kind != PieceKind::Step) return false;
+      if (!hasWatch(p.kind)) return false;
       p.watch = !p.watch;
       break;
   }
   if (p == design_.pieces[i]) return false;
   push();
   design_.pieces[i] = p;
+  return true;
+}
+
+bool DesignHistory::setSign(std::size_t i, std::string_view text) {
+  if (i >= design_.pieces.size()) return false;
+  std::string clean = cleanSignText(text);
+  if (clean == design_.pieces[i].sign) return false;
+  push();
+  design_.pieces[i].sign = std::move(clean);
   return true;
 }
 

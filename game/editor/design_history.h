@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 #include <vector>
 
 #include "game/editor/level_design.h"
@@ -28,6 +29,8 @@ class DesignHistory {
   bool duplicate(std::size_t i);              // the copy goes right after it
   bool move(std::size_t from, std::size_t to);  // to: the index it ends at
   bool adjust(std::size_t i, Field f, float delta);
+  // The text is cleaned (cleanSignText); empty takes the sign away.
+  bool setSign(std::size_t i, std::string_view text);
   bool setTheme(const std::string& theme);
   bool setTimeLimit(int seconds);
   // Records the bot's proof or the player's best (no undo step).
@@ -48,5 +51,8 @@ class DesignHistory {
 
 // Clamps into the field's range and snaps to a tenth.
 float snapTenth(float v, Range r);
+// A value that must keep at least `least` from zero, stepped by delta.
+float skipNearZero(float v, float delta, float least, Range r);
+int checkpointCount(const LevelDesign& d);
 
 }  // namespace skyhop::editor

@@ -28,6 +28,15 @@ LevelLayout layOut(const LevelDesign& d);
 // The shipped level whose lights, sky, music and UI a theme's levels use.
 const char* baseSceneFor(const std::string& theme);
 
+// A theme's look as colours (#rrggbb): the materials a level's pieces are
+// built of, and the sky, hills and depths of its base scene (from the
+// text of baseSceneFor(theme); kept at their defaults where it has none).
+struct ThemeLook {
+  std::string ground, soil, wall, platform, block;
+  std::string skyTop = "#3f8fe0", skyHorizon = "#d6ecff", hills = "#4f8f46", depth = "#35546e";
+};
+ThemeLook themeLook(const std::string& theme, const std::string& baseScene);
+
 struct BuiltLevel {
   std::string sceneJson;
   std::string planJson;

@@ -11,7 +11,69 @@
 namespace skyhop::editor {
 namespace {
 
-constexpr const char* kNames[] = {"ground", "gap", "step", "mover", "vanish", "spikes", "spinner", "falling"};
+// Each kind's name in the record, its default and what its fields may hold.
+// A range {0, 0} is a field the kind does not have.
+struct KindInfo {
+  const char* name;
+  Piece dflt;
+  Range size, rise, speed;
+  bool counted = false, watch = false;
+  float leastRise = 0.0f, leastSpeed = 0.0f;
+};
+
+Piece made(PieceKind k, float size, float rise, float speed, int stars) {
+  Piece p;
+  p.kind = k;
+  p.size = size;
+  p.rise = rise;
+  p.speed = speed;
+  p.stars = stars;
+  return p;
+}
+
+constexpr Range kNone{0.0f, 0.0f};
+
+const KindInfo& info(PieceKind k) {
+  using K = PieceKind;
+  static const KindInfo kInfo[] = {
+      {"ground", made(K::Ground, 6, 0, 0, 1), {2, 40}, kNone, kNone, false, true},
+      {"gap", made(K::Gap, 2.4f, 0, 0, 1), {1, 12}, kNone, kNone},
+      {"step", made(K::Step, 6, 1, 0, 1), {3, 40}, {-3, 3}, kNone, false, true},
+      {"mover", made(K::Mover, 4, 0, 1.8f, 1), {2, 10}, kNone, {0.5f, 4}},
+      {"vanish", made(K::Vanish, 2, 0, 0, 1), {1, 5}, kNone, kNone, true},
+      {"spikes", made(K::Spikes, 6, 0, 0, 1), {6, 12}, kNone, kNone},
+      {"spinner", made(K::Spinner, 8, 0, 120, 1), {8, 12}, kNone, {30, 240}},
+      {"falling", made(K::Falling, 9, 0, 0, 0), {9, 12}, kNone, kNone},
+      // Two spikes in a row: a double jump clears them.
+      {"spikebed", made(K::SpikeBed, 7, 0, 0, 1), {7, 12}, kNone, kNone},
+      // Steps of 3 each rising (or falling) by `rise`.
+      {"stairs", made(K::Stairs, 2, 0.8f, 0, 1), {2, 4}, {-1.3f, 1.3f}, kNone, true, false, 0.4f},
+      // A platform that climbs or dives by `rise` over `size` across.
+      {"lift", made(K::Lift, 0, 2, 1.4f, 1), {0, 6}, {-3, 3}, {1, 2.6f}, false, false, 0.5f},
+      {"bridge", made(K::Bridge, 2, 0, 1.6f, 1), {2, 3}, kNone, {1.4f, 2.6f}, true},
+      {"cascade", made(K::Cascade, 2, 0, 0, 1), {2, 4}, kNone, kNone, true},
+      {"gauntlet", made(K::Gauntlet, 2, 0, 120, 1), {2, 4}, kNone, {100, 180}, true},
+      // A run of `size` to the pad, which throws up to a ledge `rise` high.
+      {"bounce", made(K::Bounce, 4, 3, 0, 2), {4, 8}, {1.5f, 3}, kNone},
+      {"belt", made(K::Belt, 8, 0, 2.5f, 1), {4, 16}, kNone, {-3, 3}, false, false, 0, 1},
+      // A forward belt ending at a gap `size` wide that its push carries.
+      {"launch", made(K::Launch, 4.2f, 0, 3, 1), {3, 4.4f}, kNone, {2.5f, 3.5f}},
+      // A long forward belt with `size` spikes on it.
+      {"slide", made(K::Slide, 2, 0, 3, 1), {1, 4}, kNone, {2, 3.5f}, true},
+      {"crumble", made(K::Crumble, 3, 0, 0, 1), {2, 6}, kNone, kNone, true},
+      {"collapse", made(K::Collapse, 8, 0, 0, 1), {4, 16}, kNone, kNone, true},
+      // A hazard shuttling `size` to and fro on ground 10 long.
+      {"patrol", made(K::Patrol, 4, 0, 2.5f, 1), {3, 5}, kNone, {1.5f, 3.5f}},
+      // Optional routes: ledges above the path, a cave below it, a shelf.
+      {"highroad", made(K::HighRoad, 3, 0, 0, 0), {3, 4}, kNone, kNone, true},
+      {"cellar", made(K::Cellar, 15, 0, 0, 0), {15, 15}, kNone, kNone},
+      {"loft", made(K::Loft, 16, 0, 0, 0), {16, 16}, kNone, kNone},
+      // Calm ground with a checkpoint flag in its middle.
+      {"checkpoint", made(K::Checkpoint, 6, 0, 0, 0), {4, 12}, kNone, kNone},
+  };
+  static_assert(std::size(kInfo) == kKindCount);
+  return kInfo[static_cast<int>(k)];
+}
 
 // Values are kept to a tenth, so records read back exactly.
 double tenth(float v) { return std::round(static_cast<double>(v) * 10.0) / 10.0; }
@@ -21,9 +83,15 @@ std::uint64_t mix(std::uint64_t h, T v) {
   return fnv::add(h, &v, sizeof v);
 }
 
+std::string kindList() {
+  std::string s;
+  for (PieceKind k : kAllKinds) s += (s.empty() ? "" : ", ") + std::string(info(k).name);
+  return s;
+}
+
 }  // namespace
 
-const char* kindName(PieceKind k) { return kNames[static_cast<int>(k)]; }
+const char* kindName(PieceKind k) { return info(k).name; }
 
 bool kindFromName(std::string_view name, PieceKind& out) {
   for (PieceKind k : kAllKinds)
@@ -34,42 +102,44 @@ bool kindFromName(std::string_view name, PieceKind& out) {
   return false;
 }
 
-Piece defaultPiece(PieceKind k) {
-  Piece p;
-  p.kind = k;
-  switch (k) {
-    case PieceKind::Ground: p.size = 6.0f; p.stars = 1; break;
-    case PieceKind::Gap: p.size = 2.4f; p.stars = 1; break;
-    case PieceKind::Step: p.size = 6.0f; p.rise = 1.0f; p.stars = 1; break;
-    case PieceKind::Mover: p.size = 4.0f; p.speed = 1.8f; p.stars = 1; break;
-    case PieceKind::Vanish: p.size = 2.0f; p.stars = 1; break;
-    case PieceKind::Spikes: p.size = 6.0f; p.stars = 1; break;
-    case PieceKind::Spinner: p.size = 8.0f; p.speed = 120.0f; p.stars = 1; break;
-    case PieceKind::Falling: p.size = 9.0f; break;
+Piece defaultPiece(PieceKind k) { return info(k).dflt; }
+Range sizeRange(PieceKind k) { return info(k).size; }
+Range riseRange(PieceKind k) { return info(k).rise; }
+Range speedRange(PieceKind k) { return info(k).speed; }
+Range speedEditRange(PieceKind k) { return k == PieceKind::Spinner ? Range{30, 230} : info(k).speed; }
+bool hasRise(PieceKind k) { return info(k).rise.hi > info(k).rise.lo; }
+bool hasSpeed(PieceKind k) { return info(k).speed.hi > info(k).speed.lo; }
+bool hasWatch(PieceKind k) { return info(k).watch; }
+bool countedSize(PieceKind k) { return info(k).counted; }
+float leastMagnitude(PieceKind k, bool speed) { return speed ? info(k).leastSpeed : info(k).leastRise; }
+
+std::string cleanSignText(std::string_view text) {
+  std::string out;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    std::size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    bool ok = len > 0 && i + len <= text.size();
+    for (std::size_t k = 1; ok && k < len; ++k) ok = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
+    if (!ok) {
+      ++i;
+      continue;
+    }
+    std::uint32_t cp = len == 1 ? c : c & (0x7Fu >> len);
+    for (std::size_t k = 1; k < len; ++k) cp = cp << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3Fu);
+    // Controls (line breaks, escapes, bidi overrides) would let a shared
+    // level reshape the screen's text.
+    const bool control = cp < 0x20 || (cp >= 0x7F && cp < 0xA0) || (cp >= 0x202A && cp <= 0x202E) ||
+                         (cp >= 0x2066 && cp <= 0x2069) || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF);
+    const bool overlong = (len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000);
+    if (!control && !overlong) {
+      if (out.size() + len > kMaxSignLength) break;
+      out.append(text.substr(i, len));
+    }
+    i += len;
   }
-  return p;
-}
-
-Range sizeRange(PieceKind k) {
-  switch (k) {
-    case PieceKind::Ground: return {2.0f, 40.0f};
-    case PieceKind::Gap: return {1.0f, 12.0f};
-    case PieceKind::Step: return {3.0f, 40.0f};
-    case PieceKind::Mover: return {2.0f, 10.0f};
-    case PieceKind::Vanish: return {1.0f, 5.0f};
-    case PieceKind::Spikes: return {6.0f, 12.0f};
-    case PieceKind::Spinner: return {8.0f, 12.0f};
-    case PieceKind::Falling: return {9.0f, 12.0f};
-  }
-  return {1.0f, 1.0f};
-}
-
-Range riseRange() { return {-3.0f, 3.0f}; }
-
-Range speedRange(PieceKind k) {
-  if (k == PieceKind::Mover) return {0.5f, 4.0f};
-  if (k == PieceKind::Spinner) return {30.0f, 240.0f};
-  return {0.0f, 0.0f};
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
 }
 
 bool knownTheme(std::string_view t) {
@@ -87,6 +157,8 @@ std::uint64_t LevelDesign::playHash(std::uint64_t basis) const {
     h = mix(h, p.speed);
     h = mix(h, p.stars);
     h = mix(h, static_cast<int>(p.watch));
+    // Only what older builds never wrote, so their proofs still hold.
+    if (!p.sign.empty()) h = fnv::add(h, p.sign.data(), p.sign.size());
   }
   return h == 0 ? 1 : h;
 }
@@ -112,10 +184,11 @@ std::string toJson(const LevelDesign& d) {
   nlohmann::json pieces = nlohmann::json::array();
   for (const Piece& p : d.pieces) {
     nlohmann::json j = {{"kind", kindName(p.kind)}, {"size", tenth(p.size)}};
-    if (p.kind == PieceKind::Step) j["rise"] = tenth(p.rise);
-    if (speedRange(p.kind).hi > 0.0f) j["speed"] = tenth(p.speed);
+    if (hasRise(p.kind)) j["rise"] = tenth(p.rise);
+    if (hasSpeed(p.kind)) j["speed"] = tenth(p.speed);
     if (p.stars) j["stars"] = p.stars;
     if (p.watch) j["watch"] = true;
+    if (!p.sign.empty()) j["sign"] = p.sign;
     pieces.push_back(std::move(j));
   }
   nlohmann::json doc = {{"format", "skyhop-level"}, {"version", 1},     {"name", d.name},
@@ -130,6 +203,12 @@ std::string toJson(const LevelDesign& d) {
 }
 
 namespace {
+
+std::string num(float v) {
+  char b[32];
+  std::snprintf(b, sizeof b, "%g", static_cast<double>(v));
+  return b;
+}
 
 struct Reader {
   std::string_view file;
@@ -192,23 +271,37 @@ bool fromJson(std::string_view file, std::string_view text, LevelDesign& out, st
   if (!doc.contains("pieces") || !doc["pieces"].is_array()) return rd.fail("/pieces", "expected a list");
   if (doc["pieces"].size() > kMaxPieces) return rd.fail("/pieces", "expected at most 120 pieces");
   std::size_t i = 0;
+  int checkpoints = 0;
   for (const auto& pj : doc["pieces"]) {
     const std::string path = "/pieces/" + std::to_string(i++);
     if (!pj.is_object()) return rd.fail(path, "expected an object");
     for (auto it = pj.begin(); it != pj.end(); ++it) {
       const std::string& k = it.key();
-      if (k != "kind" && k != "size" && k != "rise" && k != "speed" && k != "stars" && k != "watch")
+      if (k != "kind" && k != "size" && k != "rise" && k != "speed" && k != "stars" && k != "watch" && k != "sign")
         return rd.fail(path + "/" + k, "unknown field");
     }
     Piece p;
     if (!pj.contains("kind") || !pj["kind"].is_string() || !kindFromName(pj["kind"].get<std::string>(), p.kind))
-      return rd.fail(path + "/kind", "expected a piece kind (ground, gap, step, mover, vanish, spikes, spinner, falling)");
+      return rd.fail(path + "/kind", "expected a piece kind (" + kindList() + ")");
     p = defaultPiece(p.kind);
     p.stars = 0;
     if (!rd.number(pj, path, "size", sizeRange(p.kind), p.size, true)) return false;
-    if (p.kind == PieceKind::Vanish) p.size = std::round(p.size);
-    if (p.kind == PieceKind::Step && !rd.number(pj, path, "rise", riseRange(), p.rise, true)) return false;
-    if (speedRange(p.kind).hi > 0.0f && !rd.number(pj, path, "speed", speedRange(p.kind), p.speed, true)) return false;
+    if (countedSize(p.kind)) p.size = std::round(p.size);
+    if (hasRise(p.kind) && !rd.number(pj, path, "rise", riseRange(p.kind), p.rise, true)) return false;
+    if (hasSpeed(p.kind) && !rd.number(pj, path, "speed", speedRange(p.kind), p.speed, true)) return false;
+    if (std::abs(p.rise) < leastMagnitude(p.kind, false))
+      return rd.fail(path + "/rise", "expected at least " + num(leastMagnitude(p.kind, false)) + " up or down");
+    if (std::abs(p.speed) < leastMagnitude(p.kind, true))
+      return rd.fail(path + "/speed", "expected at least " + num(leastMagnitude(p.kind, true)) + " either way");
+    if (p.kind == PieceKind::Checkpoint && ++checkpoints > kMaxCheckpoints)
+      return rd.fail(path + "/kind", "expected at most 4 checkpoints");
+    if (pj.contains("sign")) {
+      if (!pj["sign"].is_string()) return rd.fail(path + "/sign", "expected a text");
+      const std::string raw = pj["sign"].get<std::string>();
+      if (raw.size() > kMaxSignLength)
+        return rd.fail(path + "/sign", "expected at most " + std::to_string(kMaxSignLength) + " bytes");
+      p.sign = cleanSignText(raw);
+    }
     float stars = 0.0f;
     if (!rd.number(pj, path, "stars", {0, kMaxStars}, stars, false)) return false;
     p.stars = static_cast<int>(stars);

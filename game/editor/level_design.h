@@ -13,19 +13,33 @@
 
 namespace skyhop::editor {
 
-enum class PieceKind : std::uint8_t { Ground, Gap, Step, Mover, Vanish, Spikes, Spinner, Falling };
+// Stored records name kinds by text and hashes mix their number: new kinds
+// go at the end.
+enum class PieceKind : std::uint8_t {
+  Ground, Gap, Step, Mover, Vanish, Spikes, Spinner, Falling,
+  SpikeBed, Stairs, Lift, Bridge, Cascade, Gauntlet, Bounce, Belt, Launch, Slide,
+  Crumble, Collapse, Patrol, HighRoad, Cellar, Loft, Checkpoint,
+};
 
-inline constexpr PieceKind kAllKinds[] = {PieceKind::Ground, PieceKind::Gap,    PieceKind::Step,
-                                          PieceKind::Mover,  PieceKind::Vanish, PieceKind::Spikes,
-                                          PieceKind::Spinner, PieceKind::Falling};
+inline constexpr PieceKind kAllKinds[] = {
+    PieceKind::Ground,   PieceKind::Gap,      PieceKind::Step,     PieceKind::Mover,   PieceKind::Vanish,
+    PieceKind::Spikes,   PieceKind::Spinner,  PieceKind::Falling,  PieceKind::SpikeBed, PieceKind::Stairs,
+    PieceKind::Lift,     PieceKind::Bridge,   PieceKind::Cascade,  PieceKind::Gauntlet, PieceKind::Bounce,
+    PieceKind::Belt,     PieceKind::Launch,   PieceKind::Slide,    PieceKind::Crumble,  PieceKind::Collapse,
+    PieceKind::Patrol,   PieceKind::HighRoad, PieceKind::Cellar,   PieceKind::Loft,     PieceKind::Checkpoint,
+};
+inline constexpr std::size_t kKindCount = std::size(kAllKinds);
 
 const char* kindName(PieceKind k);
 bool kindFromName(std::string_view name, PieceKind& out);
 
-// One piece. `size` is the ground's length, the gap's width, the step's
-// length, the platform's travel or the number of vanishing floors; `rise`
-// the step's height change; `speed` the platform's (units/s) or the
-// spinner's (degrees/s).
+// One piece. `size` is its main measure: a length, a width, a platform's
+// travel, or a count (vanishing floors, stairs' steps, a bridge's movers,
+// blocks, spinners, spike beds, ledges); `rise` a height change (a step's,
+// each stair's, a lift's, the ledge a bounce pad throws up to); `speed` a
+// platform's or belt's (units/s, a belt's negative against the run), a
+// spinner's (degrees/s) or a patroller's. `sign` is the text of a sign
+// post at the piece's start, empty for none.
 struct Piece {
   PieceKind kind = PieceKind::Ground;
   float size = 6.0f;
@@ -33,8 +47,25 @@ struct Piece {
   float speed = 0.0f;
   int stars = 0;
   bool watch = false;
+  std::string sign;
   bool operator==(const Piece&) const = default;
 };
+
+// Which fields a kind has: the others are not stored.
+bool hasRise(PieceKind k);
+bool hasSpeed(PieceKind k);
+bool hasWatch(PieceKind k);
+// Sizes that count things move in whole steps.
+bool countedSize(PieceKind k);
+// A rise or speed that must not be (near) zero: a lift that does not
+// move, a belt that does not run.
+float leastMagnitude(PieceKind k, bool speed);
+
+inline constexpr std::size_t kMaxSignLength = 60;  // bytes of UTF-8
+inline constexpr int kMaxCheckpoints = 4;
+// The sign's text with control characters and broken UTF-8 dropped and cut
+// to kMaxSignLength at a character boundary.
+std::string cleanSignText(std::string_view text);
 
 // The default piece of a kind, as the palette places it.
 Piece defaultPiece(PieceKind k);
@@ -44,8 +75,11 @@ struct Range {
   float lo, hi;
 };
 Range sizeRange(PieceKind k);
-Range riseRange();
+Range riseRange(PieceKind k = PieceKind::Step);
 Range speedRange(PieceKind k);
+// The speeds the editor sets: a spinner faster than 230 degrees/s beats the
+// bot, but records of older builds that hold one still load.
+Range speedEditRange(PieceKind k);
 inline constexpr int kMaxStars = 5;
 inline constexpr std::size_t kMaxPieces = 120;
 inline constexpr std::size_t kMaxNameLength = 40;

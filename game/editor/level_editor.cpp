@@ -17,6 +17,7 @@
 #include "platform/user_files.h"
 #include "platform/user_level.h"
 #include "platform/text.h"
+#include "platform/color.h"
 
 namespace skyhop::editor {
 
@@ -38,22 +39,72 @@ const char* kindLabel(PieceKind k) {
     case PieceKind::Spikes: return "Spikes";
     case PieceKind::Spinner: return "Spinner";
     case PieceKind::Falling: return "Falling block";
+    case PieceKind::SpikeBed: return "Spike bed";
+    case PieceKind::Stairs: return "Stairs";
+    case PieceKind::Lift: return "Lift";
+    case PieceKind::Bridge: return "Bridge";
+    case PieceKind::Cascade: return "Cascade";
+    case PieceKind::Gauntlet: return "Gauntlet";
+    case PieceKind::Bounce: return "Bounce pad";
+    case PieceKind::Belt: return "Belt";
+    case PieceKind::Launch: return "Launch belt";
+    case PieceKind::Slide: return "Slide";
+    case PieceKind::Crumble: return "Crumbling ledges";
+    case PieceKind::Collapse: return "Collapse";
+    case PieceKind::Patrol: return "Patroller";
+    case PieceKind::HighRoad: return "High road";
+    case PieceKind::Cellar: return "Cellar";
+    case PieceKind::Loft: return "Loft";
+    case PieceKind::Checkpoint: return "Checkpoint";
   }
   return "";
 }
 
+// What a piece's size means, for the status line.
+const char* sizeWord(PieceKind k) {
+  switch (k) {
+    case PieceKind::Gap:
+    case PieceKind::Launch: return "width";
+    case PieceKind::Mover:
+    case PieceKind::Lift:
+    case PieceKind::Patrol: return "travel";
+    case PieceKind::Vanish: return "floors";
+    case PieceKind::Stairs: return "steps";
+    case PieceKind::Bridge: return "platforms";
+    case PieceKind::Cascade: return "blocks";
+    case PieceKind::Gauntlet: return "spinners";
+    case PieceKind::Slide: return "spikes";
+    case PieceKind::Crumble:
+    case PieceKind::Collapse:
+    case PieceKind::HighRoad: return "ledges";
+    case PieceKind::Bounce: return "run-up";
+    default: return "length";
+  }
+}
+
 sky::Color kindColor(PieceKind k) {
   switch (k) {
-    case PieceKind::Ground: return sky::Color::rgba(0.42f, 0.56f, 0.24f);
     case PieceKind::Gap: return sky::Color::rgba(0.1f, 0.1f, 0.16f);
-    case PieceKind::Step: return sky::Color::rgba(0.36f, 0.5f, 0.22f);
-    case PieceKind::Mover: return sky::Color::rgba(0.91f, 0.77f, 0.42f);
+    case PieceKind::Mover:
+    case PieceKind::Lift:
+    case PieceKind::Bridge: return sky::Color::rgba(0.91f, 0.77f, 0.42f);
     case PieceKind::Vanish: return sky::Color::rgba(0.55f, 0.75f, 0.9f);
-    case PieceKind::Spikes: return sky::Color::rgba(0.6f, 0.4f, 0.62f);
-    case PieceKind::Spinner: return sky::Color::rgba(0.8f, 0.45f, 0.2f);
-    case PieceKind::Falling: return sky::Color::rgba(0.48f, 0.42f, 0.35f);
+    case PieceKind::Spikes:
+    case PieceKind::SpikeBed: return sky::Color::rgba(0.6f, 0.4f, 0.62f);
+    case PieceKind::Spinner:
+    case PieceKind::Gauntlet: return sky::Color::rgba(0.8f, 0.45f, 0.2f);
+    case PieceKind::Falling:
+    case PieceKind::Cascade: return sky::Color::rgba(0.48f, 0.42f, 0.35f);
+    case PieceKind::Belt:
+    case PieceKind::Launch:
+    case PieceKind::Slide: return sky::Color::rgba(0.23f, 0.25f, 0.29f);
+    case PieceKind::Crumble:
+    case PieceKind::Collapse: return sky::Color::rgba(0.86f, 0.71f, 0.54f);
+    case PieceKind::Patrol: return sky::Color::rgba(0.85f, 0.3f, 0.35f);
+    case PieceKind::Bounce: return sky::Color::rgba(0.3f, 0.8f, 0.6f);
+    case PieceKind::Checkpoint: return sky::Color::rgba(1.0f, 0.55f, 0.1f);
+    default: return sky::Color::rgba(0.42f, 0.56f, 0.24f);
   }
-  return sky::Color::white();
 }
 
 // A length or a time to a tenth, in the player's language ("2.5", "3").
@@ -62,9 +113,11 @@ sky::TextArg tenths(float v) { return sky::TextArg::decimal(std::round(v * 10.0f
 // In the player's language: the editor is never open while the language changes.
 std::string describePiece(const Piece& p) {
   using sky::composeText;
-  const sky::TextArg size = tenths(p.size);
+  using sky::TextArg;
+  const TextArg size = tenths(p.size);
   std::string s;
   switch (p.kind) {
+    // The first kinds have whole patterns of their own in the catalogues.
     case PieceKind::Ground: s = composeText("Ground: length {0}", std::vector{size}); break;
     case PieceKind::Gap: s = composeText("Gap: width {0}", std::vector{size}); break;
     case PieceKind::Step: s = composeText("Step: length {0}, height {1}", std::vector{size, tenths(p.rise)}); break;
@@ -77,27 +130,79 @@ std::string describePiece(const Piece& p) {
     case PieceKind::Spinner:
       s = composeText("Spinner: length {0}, speed {1}", std::vector{size, tenths(p.speed)});
       break;
+    default: {
+      // The rest are put together from their parts' translations.
+      s = sky::translate(kindLabel(p.kind));
+      if (sizeRange(p.kind).hi > sizeRange(p.kind).lo) {
+        const TextArg word = TextArg::text(sizeWord(p.kind));
+        s = countedSize(p.kind) ? composeText("{0}: {1} {2}", std::vector{TextArg::plain(s), size, word})
+                                : composeText("{0}: {1} {2}", std::vector{TextArg::plain(s), word, size});
+      }
+      if (hasRise(p.kind)) s = composeText("{0}, height {1}", std::vector{TextArg::plain(s), tenths(p.rise)});
+      if (hasSpeed(p.kind)) s = composeText("{0}, speed {1}", std::vector{TextArg::plain(s), tenths(p.speed)});
+    }
   }
-  const std::vector args{sky::TextArg::plain(s), sky::TextArg::of(p.stars)};
-  return composeText(p.watch ? "{0}, stars {1}, watch" : "{0}, stars {1}", args);
+  const std::vector args{TextArg::plain(s), TextArg::of(p.stars)};
+  s = composeText(p.watch ? "{0}, stars {1}, watch" : "{0}, stars {1}", args);
+  if (!p.sign.empty()) s = composeText("{0}, sign", std::vector{TextArg::plain(s)});
+  return s;
 }
 
 std::string shortLabel(const Piece& p) {
+  std::string s;
   switch (p.kind) {
     // Block labels are short: the editor is never open while the language changes.
-    case PieceKind::Gap: return sky::composeText("Gap {0}", std::vector{tenths(p.size)});
-    case PieceKind::Step: return sky::composeText("Step {0}", std::vector{tenths(p.rise)});
-    case PieceKind::Mover: return sky::translate("Platform");
-    case PieceKind::Vanish: return sky::translate("Vanish");
-    case PieceKind::Spikes: return sky::translate("Spikes");
-    case PieceKind::Spinner: return sky::translate("Spinner");
-    case PieceKind::Falling: return sky::translate("Falling");
-    case PieceKind::Ground: return p.watch ? sky::translate("Watch") : "";
+    case PieceKind::Gap: s = sky::composeText("Gap {0}", std::vector{tenths(p.size)}); break;
+    case PieceKind::Step: s = sky::composeText("Step {0}", std::vector{tenths(p.rise)}); break;
+    case PieceKind::Mover: s = sky::translate("Platform"); break;
+    case PieceKind::Vanish: s = sky::translate("Vanish"); break;
+    case PieceKind::Falling: s = sky::translate("Falling"); break;
+    case PieceKind::Ground: s = p.watch ? sky::translate("Watch") : ""; break;
+    default: s = sky::translate(kindLabel(p.kind)); break;
   }
-  return "";
+  // A sign's own words stay out of the view: the status line names it.
+  if (!p.sign.empty()) s += (s.empty() ? "" : " ") + sky::translate("Sign");
+  return s;
 }
 
 DesignHistory& history() { return session().history; }
+
+sky::Color hex(const std::string& text) { return sky::parseColor(text).value_or(sky::Color::white()); }
+
+sky::Color mixed(sky::Color a, sky::Color b, float t) {
+  if (t >= 1.0f) return b;
+  return sky::Color::rgba(a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t);
+}
+
+// A piece drawn in its theme's materials: its body, and the band along its
+// top (grass on ground, the mark of a hazard or mechanism).
+struct PieceLook {
+  sky::Color body, top;
+  bool hasTop = true;
+};
+
+PieceLook pieceLook(PieceKind k, const ThemeLook& t) {
+  const sky::Color ground = hex(t.ground), soil = hex(t.soil);
+  switch (k) {
+    case PieceKind::Gap: return {mixed(hex(t.depth), sky::Color::black(), 0.3f), {}, false};
+    case PieceKind::Mover:
+    case PieceKind::Lift:
+    case PieceKind::Bridge: return {hex(t.platform), {}, false};
+    case PieceKind::Vanish:
+    case PieceKind::Crumble:
+    case PieceKind::Collapse: return {hex(t.block), sky::Color::rgba(1.0f, 0.82f, 0.25f)};
+    case PieceKind::Belt:
+    case PieceKind::Launch:
+    case PieceKind::Slide: return {sky::Color::rgba(0.23f, 0.25f, 0.29f), sky::Color::rgba(1.0f, 0.82f, 0.25f)};
+    case PieceKind::Ground:
+    case PieceKind::Step:
+    case PieceKind::Stairs:
+    case PieceKind::HighRoad:
+    case PieceKind::Cellar:
+    case PieceKind::Loft: return {soil, ground};
+    default: return {soil, kindColor(k)};  // hazards and the rest: ground marked with the kind's colour
+  }
+}
 
 void placeRect(sky::SceneObject& o, float x, float y, float w, float h) {
   if (auto* r = o.get<sky::UiRect>()) {
@@ -123,6 +228,10 @@ void LevelEditor::describe(sky::TypeBuilder<LevelEditor>& b) {
       .field("messageText", &LevelEditor::messageText)
       .field("checkPanel", &LevelEditor::checkPanel)
       .field("checkProgress", &LevelEditor::checkProgress)
+      .field("palettes", &LevelEditor::palettes)
+      .field("skyBands", &LevelEditor::skyBands)
+      .op("palettePage", &LevelEditor::palettePage)
+      .op("editSign", &LevelEditor::editSign)
       .op("add", &LevelEditor::add)
       .op("deleteSelected", &LevelEditor::deleteSelected)
       .op("copySelected", &LevelEditor::copySelected)
@@ -238,9 +347,9 @@ void LevelEditor::onFrame() {
     // Keys belong to the field meanwhile.
     switch (sky::textEntry::poll(typed_)) {
       case sky::textEntry::State::Open: return;
-      case sky::textEntry::State::Done: askingName_ = false; finishRename(true); return;
+      case sky::textEntry::State::Done: askingName_ = false; finishTyping(true); return;
       case sky::textEntry::State::Cancelled:
-      case sky::textEntry::State::Closed: askingName_ = false; finishRename(false); return;
+      case sky::textEntry::State::Closed: askingName_ = false; finishTyping(false); return;
     }
   }
   if (naming_) {
@@ -308,6 +417,8 @@ void LevelEditor::add(int kind) {
     s.selected = static_cast<int>(at);
     say("Added {0}.", {sky::TextArg::text(kindLabel(kAllKinds[kind]))});
     edited(true);
+  } else if (kAllKinds[kind] == PieceKind::Checkpoint && checkpointCount(history().design()) >= kMaxCheckpoints) {
+    say("A level has at most four checkpoints: delete one to place it elsewhere.");
   } else {
     say("A level holds at most {0} pieces.", {sky::TextArg::of(static_cast<std::int32_t>(kMaxPieces))});
   }
@@ -323,7 +434,12 @@ void LevelEditor::deleteSelected() {
 
 void LevelEditor::copySelected() {
   Session& s = session();
-  if (s.selected < 0 || !history().duplicate(static_cast<std::size_t>(s.selected))) return;
+  if (s.selected < 0) return;
+  if (!history().duplicate(static_cast<std::size_t>(s.selected))) {
+    if (history().design().pieces[static_cast<std::size_t>(s.selected)].kind == PieceKind::Checkpoint)
+      say("A level has at most four checkpoints: delete one to place it elsewhere.");
+    return;
+  }
   ++s.selected;
   edited(true);
 }
@@ -344,8 +460,8 @@ void LevelEditor::adjust(int code) {
   const float sign = (code % 2) ? 1.0f : -1.0f;
   const Piece& p = history().design().pieces[static_cast<std::size_t>(s.selected)];
   float step = 0.5f;
-  if (field == Field::Stars || p.kind == PieceKind::Vanish) step = 1.0f;
-  if (field == Field::Speed) step = p.kind == PieceKind::Spinner ? 10.0f : 0.2f;
+  if (field == Field::Stars || (field == Field::Size && countedSize(p.kind))) step = 1.0f;
+  if (field == Field::Speed) step = p.kind == PieceKind::Spinner || p.kind == PieceKind::Gauntlet ? 10.0f : 0.2f;
   if (field == Field::Rise) step = 0.2f;
   edited(history().adjust(static_cast<std::size_t>(s.selected), field, sign * step));
 }
@@ -571,9 +687,10 @@ void LevelEditor::toMainMenu() {
 
 void LevelEditor::rename() {
   if (naming_) {
-    finishRename(true);
+    finishTyping(true);
     return;
   }
+  signing_ = false;
   typed_ = history().design().name;
   // The system's own field where there is one: a phone's keyboard comes with it.
   if (sky::textEntry::open("The level's name", typed_, kMaxNameLength)) {
@@ -586,12 +703,65 @@ void LevelEditor::rename() {
   refresh();
 }
 
+void LevelEditor::palettePage() {
+  if (palettes.empty()) return;
+  page_ = (page_ + 1) % palettes.size();
+  for (std::size_t i = 0; i < palettes.size(); ++i)
+    if (auto* o = palettes[i].get()) o->setActive(i == page_);
+}
+
+void LevelEditor::editSign() {
+  Session& s = session();
+  if (naming_) {
+    finishTyping(true);
+    return;
+  }
+  if (s.selected < 0) {
+    say("Select a piece first: its sign stands at its start.");
+    return;
+  }
+  signing_ = true;
+  typed_ = history().design().pieces[static_cast<std::size_t>(s.selected)].sign;
+  if (sky::textEntry::open("The sign's text", typed_, kMaxSignLength)) {
+    askingName_ = true;
+    say("Type the sign's text in the box, then OK (empty takes the sign away).");
+    return;
+  }
+  naming_ = true;
+  say("Type the sign's text, then Return (empty takes the sign away; Escape keeps it).");
+  refresh();
+}
+
+void LevelEditor::finishSign(bool keep) {
+  naming_ = false;
+  signing_ = false;
+  const int at = session().selected;
+  if (!keep || at < 0) {
+    say("The sign stays as it was.");
+    refresh();
+    return;
+  }
+  if (history().setSign(static_cast<std::size_t>(at), typed_)) {
+    const std::string& now = history().design().pieces[static_cast<std::size_t>(at)].sign;
+    say(now.empty() ? "The sign is gone." : "The sign says \"" + now + "\".");
+    edited(true);
+  } else {
+    refresh();
+  }
+}
+
 void LevelEditor::typeName() {
   using namespace sky::input;
   const bool shift = key("Left Shift") || key("Right Shift");
-  auto add = [this](char c) {
-    if (typed_.size() < kMaxNameLength) typed_ += c;
+  const std::size_t limit = signing_ ? kMaxSignLength : kMaxNameLength;
+  auto add = [this, limit](char c) {
+    if (typed_.size() < limit) typed_ += c;
   };
+  if (signing_) {
+    if (keyDown(".")) add(shift ? '!' : '.');
+    if (keyDown(",")) add(',');
+    if (keyDown("/")) add('?');
+  }
   for (char c = 'A'; c <= 'Z'; ++c)
     if (keyDown(std::string(1, c))) add(shift ? c : static_cast<char>(c - 'A' + 'a'));
   for (char c = '0'; c <= '9'; ++c)
@@ -599,9 +769,14 @@ void LevelEditor::typeName() {
   if (keyDown("Space") && !typed_.empty()) add(' ');
   if (keyDown("-")) add(shift ? '_' : '-');
   if (keyDown("Backspace") && !typed_.empty()) typed_.pop_back();
-  if (keyDown("Return") || keyDown("Keypad Enter")) finishRename(true);
-  else if (keyDown("Escape")) finishRename(false);
-  else if (auto* t = nameText.get()) t->text = typed_ + "_";
+  if (keyDown("Return") || keyDown("Keypad Enter")) finishTyping(true);
+  else if (keyDown("Escape")) finishTyping(false);
+  else if (auto* t = signing_ ? pieceText.get() : nameText.get()) t->text = typed_ + "_";
+}
+
+void LevelEditor::finishTyping(bool keep) {
+  if (signing_) finishSign(keep);
+  else finishRename(keep);
 }
 
 void LevelEditor::finishRename(bool keep) {
@@ -698,6 +873,33 @@ void LevelEditor::drawGrid(float left, float width, float height) {
     if (auto* o = linePool_[n].get()) o->setActive(false);
 }
 
+const ThemeLook& LevelEditor::themeLookOf(const std::string& theme) {
+  if (lookTheme_ != theme) {
+    std::string base, err;
+    // Without its base scene the sky keeps its defaults; the level's own
+    // build reports a missing scene when it is played or checked.
+    sky::userFiles().readAsset(baseSceneFor(theme), base, &err);
+    look_ = themeLook(theme, base);
+    lookTheme_ = theme;
+  }
+  return look_;
+}
+
+// The sky from its top down to the horizon, the hills' colour below it.
+void LevelEditor::paintSky(const ThemeLook& look) {
+  auto* root = skyBands.get();
+  if (!root) return;
+  const auto bands = root->children();
+  const sky::Color top = hex(look.skyTop), horizon = hex(look.skyHorizon), hills = hex(look.hills);
+  const std::size_t n = bands.size(), low = n / 4;  // bands from the bottom
+  for (std::size_t i = 0; i < n; ++i) {
+    auto* img = bands[i]->get<sky::UiImage>();
+    if (!img) continue;
+    if (i < low) img->color = mixed(hills, horizon, static_cast<float>(i) / static_cast<float>(low + 1));
+    else img->color = mixed(horizon, top, static_cast<float>(i - low) / static_cast<float>(n - low - 1));
+  }
+}
+
 void LevelEditor::refresh() {
   Session& s = session();
   const LevelDesign& d = history().design();
@@ -719,6 +921,8 @@ void LevelEditor::refresh() {
   if (!view || !blocks) return;
 
   const float width = view->rectSize().x, height = view->rectSize().y;
+  const ThemeLook& look = themeLookOf(d.theme);
+  paintSky(look);
   drawGrid(0.0f, width, height);
   const LevelLayout l = layOut(d);
   auto toX = [&](float x) { return (x - s.scroll) * s.zoom; };
@@ -726,31 +930,37 @@ void LevelEditor::refresh() {
   // Blocks: the start area, each piece, then the finish.
   struct Item {
     float x0, x1, y0, y1;
-    sky::Color color;
+    PieceLook look;
     std::string label;
     int piece;
   };
   std::vector<Item> items;
-  items.push_back({-6.0f, l.startX1, kBottomWorld, 0.0f, sky::Color::rgba(0.5f, 0.5f, 0.55f), sky::translate("Start"), -1});
+  const PieceLook plain = pieceLook(PieceKind::Ground, look);
+  items.push_back({-6.0f, l.startX1, kBottomWorld, 0.0f, plain, sky::translate("Start"), -1});
   for (std::size_t i = 0; i < d.pieces.size(); ++i) {
     const Piece& p = d.pieces[i];
     const PieceSpan& sp = l.spans[i];
     float y0 = kBottomWorld, y1 = sp.top;
     if (p.kind == PieceKind::Gap) y1 = kBottomWorld + 0.6f;
-    if (p.kind == PieceKind::Mover || p.kind == PieceKind::Vanish) {
+    // What the runner crosses over a drop is drawn as a slab.
+    const bool slab = p.kind == PieceKind::Mover || p.kind == PieceKind::Vanish || p.kind == PieceKind::Lift ||
+                      p.kind == PieceKind::Bridge || p.kind == PieceKind::Crumble || p.kind == PieceKind::Collapse;
+    if (slab) {
       y0 = sp.top - 0.5f;
       y1 = sp.top;
     }
-    sky::Color c = kindColor(p.kind);
-    if (static_cast<int>(i) == s.selected) c = sky::Color::rgba(c.r * 0.5f + 0.5f, c.g * 0.5f + 0.45f, c.b * 0.5f);
+    PieceLook c = pieceLook(p.kind, look);
+    if (static_cast<int>(i) == s.selected) c.body = mixed(c.body, sky::Color::rgba(1.0f, 0.95f, 0.4f), 0.55f);
     // The piece the bot could not pass stays red, selected or not.
-    if (static_cast<int>(i) == s.blocker) c = sky::Color::rgba(0.9f, 0.1f, 0.1f);
+    if (static_cast<int>(i) == s.blocker) c.body = sky::Color::rgba(0.9f, 0.1f, 0.1f);
     std::string label = shortLabel(p);
     if (p.stars) label += (label.empty() ? "" : " ") + std::string(static_cast<std::size_t>(p.stars), '*');
     items.push_back({sp.x0, sp.x1, y0, y1, c, label, static_cast<int>(i)});
   }
-  items.push_back({l.finishX0, l.endX, kBottomWorld, l.spans.empty() ? 0.0f : l.spans.back().top,
-                   sky::Color::rgba(0.95f, 0.95f, 0.95f), sky::translate("Finish"), -1});
+  PieceLook finish = plain;
+  finish.top = sky::Color::rgba(0.95f, 0.95f, 0.95f);
+  items.push_back({l.finishX0, l.endX, kBottomWorld, l.spans.empty() ? 0.0f : l.spans.back().top, finish,
+                   sky::translate("Finish"), -1});
 
   std::size_t n = 0;
   for (const Item& it : items) {
@@ -764,7 +974,14 @@ void LevelEditor::refresh() {
     x1 = std::min(x1, width);
     const float y0 = toY(it.y0), y1 = std::max(toY(it.y1), y0 + 6.0f);
     placeRect(*o, x0, y0, x1 - x0 - 1.0f, y1 - y0);
-    if (auto* img = o->get<sky::UiImage>()) img->color = it.color;
+    if (auto* img = o->get<sky::UiImage>()) img->color = it.look.body;
+    if (sky::SceneObject* top = o->find("Top")) {
+      top->setActive(it.look.hasTop);
+      // Placed from the block's bottom-left, which stays put as it resizes.
+      const float band = std::min(8.0f, (y1 - y0) * 0.4f);
+      placeRect(*top, 0.0f, y1 - y0 - band, x1 - x0 - 1.0f, band);
+      if (auto* img = top->get<sky::UiImage>()) img->color = it.look.top;
+    }
     if (auto* p = o->get<EditorPiece>()) p->index = it.piece;
     if (auto* b = o->get<sky::UiButton>()) b->setInteractable(it.piece >= 0);
     // Already in the player's language.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/editor/level_build.h"
 #include "game/editor/user_levels.h"
 
 #include "platform/component.h"
@@ -35,6 +36,8 @@ class LevelEditor : public sky::Component {
   sky::Ref<sky::TextLabel> messageText;
   sky::Ref<sky::SceneObject> checkPanel;  // shown while the bot runs
   sky::Ref<sky::UiSlider> checkProgress;
+  std::vector<sky::Ref<sky::SceneObject>> palettes;  // the palette's pages
+  sky::Ref<sky::SceneObject> skyBands;  // bands of the level's sky behind the grid
 
   ~LevelEditor() override;
   void onCreate() override;
@@ -67,6 +70,10 @@ class LevelEditor : public sky::Component {
   void toMainMenu();
   // Typing a new name on the keyboard; Return keeps it, Escape drops it.
   void rename();
+  // Shows the palette's next page of pieces.
+  void palettePage();
+  // Typing the selected piece's sign text, as a rename is typed.
+  void editSign();
 
   // From the view's pieces.
   void select(int index);
@@ -77,6 +84,10 @@ class LevelEditor : public sky::Component {
 
  private:
   void refresh();
+  const ThemeLook& themeLookOf(const std::string& theme);
+  void paintSky(const ThemeLook& look);
+  std::string lookTheme_;
+  ThemeLook look_;
   void drawGrid(float left, float width, float height);
   // The status line: a text or pattern in English, shown in the player's language.
   void say(std::string_view pattern, std::vector<sky::TextArg> args = {});
@@ -89,6 +100,8 @@ class LevelEditor : public sky::Component {
   std::vector<sky::Ref<sky::SceneObject>> linePool_;
   void typeName();
   void finishRename(bool keep);
+  void finishSign(bool keep);
+  void finishTyping(bool keep);
   void importNow();
   void stepImport();
   std::unique_ptr<LevelImport> import_;  // an import under way, a few files a frame
@@ -96,6 +109,8 @@ class LevelEditor : public sky::Component {
   bool awaitingImport_ = false;  // the player is choosing files to import
   bool naming_ = false;
   bool askingName_ = false;  // the system's text field is open
+  bool signing_ = false;     // what is typed is the selected piece's sign
+  std::size_t page_ = 0;
   std::string typed_;
   int suggested_ = 0;
 };

@@ -3,15 +3,21 @@
 // could not pass on an impossible one, and a cancel ends it at once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/app/cli.h"
 #include "engine/app/engine_types.h"
 #include "engine/loop/runtime.h"
 #include "engine/app/systems.h"
+#include "engine/bot/bot_run.h"
+#include "engine/bot/level_bot.h"
 #include "engine/bot/level_check.h"
 #include "engine/store/user_files.h"
+#include "game/editor/level_build.h"
 #include "game/editor/level_editor.h"
 #include "game/editor/session.h"
 #include "game/editor/user_levels.h"
@@ -20,6 +26,8 @@
 #include "game/state/scenes.h"
 #include "game/state/tags.h"
 #include "platform/text.h"
+#include "platform/color.h"
+#include "platform/scene_object.h"
 #include "platform/ui.h"
 #include "platform/user_level.h"
 #include "tests/support/test_runtime.h"
@@ -144,6 +152,116 @@ TEST(EditorCheck, TheStatusLineSpeaksThePlayersLanguage) {
   ed::LevelEditor::instance->add(0);  // any edit tells of the gap again
   EXPECT_EQ(line->localText(), "Teil 3 (Lücke: Breite 7,5, Sterne 1) ist weiter als ein Doppelsprung (etwa 5 breit).");
   sky::setLanguage("en");
+}
+
+// Every kind the palette has, each between plain ground, with its fields
+// at their default, lowest or highest.
+enum class Setting { Default, Lowest, Highest };
+ed::LevelDesign everyKind(Setting at, const char* theme) {
+  ed::LevelDesign d;
+  d.name = "Every kind";
+  d.theme = theme;
+  d.timeLimit = 600;
+  for (ed::PieceKind k : ed::kAllKinds) {
+    ed::Piece p = ed::defaultPiece(k);
+    if (at != Setting::Default) {
+      const bool lo = at == Setting::Lowest;
+      p.size = lo ? ed::sizeRange(k).lo : ed::sizeRange(k).hi;
+      if (ed::hasRise(k)) p.rise = lo ? ed::riseRange(k).lo : ed::riseRange(k).hi;
+      if (ed::hasSpeed(k)) p.speed = lo ? ed::speedEditRange(k).lo : ed::speedEditRange(k).hi;
+    }
+    // A gap at its widest is beyond any jump: that is the warning's case.
+    if (k == ed::PieceKind::Gap) p.size = std::min(p.size, 4.0f);
+    if (k == ed::PieceKind::Step) p.rise = std::clamp(p.rise, -3.0f, 2.0f);
+    d.pieces.push_back(p);
+    d.pieces.push_back(ed::defaultPiece(ed::PieceKind::Ground));
+  }
+  d.pieces[0].sign = "Every kind of piece ahead!";
+  return d;
+}
+
+TEST(EditorCheck, TheBotProvesEveryPieceKindAtItsDefaultLowestAndHighestSettings) {
+  const struct {
+    Setting at;
+    const char* theme;
+  } cases[] = {{Setting::Default, "meadow"}, {Setting::Lowest, "orchard"}, {Setting::Highest, "haunted"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.at));
+    EditorRig rig(everyKind(c.at, c.theme));
+    rig.check();
+    const ed::LevelDesign d = ed::session().history.design();
+    EXPECT_TRUE(d.proven()) << ed::session().message;
+
+    // The scene holds each mechanic, and the bot wins it without a fall.
+    std::string base, err;
+    ASSERT_TRUE(rig.files.readAsset(ed::baseSceneFor(d.theme), base, &err)) << err;
+    ed::BuiltLevel built;
+    ASSERT_TRUE(ed::buildLevel(d, base, built, &err)) << err;
+    for (const char* part : {"\"BouncePad\"", "\"Conveyor\"", "\"CrumblingLedge\"", "\"Patroller\"",
+                             "\"FallingHazard\"", "\"MovingPlat\"", "\"Spinner\"", "\"Sign\"", "\"Hint\""})
+      EXPECT_NE(built.sceneJson.find(part), std::string::npos) << part;
+    sky::BotRun bot;
+    bot.scene = rig.dir.write("every.scene.json", built.sceneJson);
+    bot.sceneIsFile = true;
+    bot.rules = skyhop::botRules();
+    bot.winScene = skyhop::scenes::kWinScene;
+    bot.loseScene = skyhop::scenes::kLoseScene;
+    bot.seconds = 600;
+    ASSERT_TRUE(sky::parseBotPlan("plan", built.planJson, bot.cues, &err)) << err;
+    const sky::BotResult r = sky::runLevelBot(bot);
+    EXPECT_EQ(r.outcome, sky::BotResult::Outcome::Won) << r.error << " x " << r.furthestX;
+    EXPECT_EQ(r.falls, 0) << "first fall at x " << r.firstFallX;
+  }
+}
+
+// Each kind on its own: a replay of the bot's input a frame off at another
+// rate drifts a little on belts and platforms, and a long level of every kind
+// adds that up past a spike's window, so each is replayed alone.
+TEST(EditorCheck, TheBotsRunOverEachPieceKindWinsAgainAt30And144Fps) {
+  for (float fps : {30.0f, 144.0f})
+    for (ed::PieceKind k : ed::kAllKinds) {
+      SCOPED_TRACE(std::string(ed::kindName(k)) + " at " + std::to_string(static_cast<int>(fps)));
+      ed::LevelDesign d;
+      d.name = "One kind";
+      d.timeLimit = 600;
+      d.pieces = {ed::defaultPiece(ed::PieceKind::Ground), ed::defaultPiece(k), ed::defaultPiece(ed::PieceKind::Ground)};
+      EditorRig rig(d, fps);
+      rig.check();
+      ASSERT_TRUE(ed::session().history.design().proven()) << ed::session().message;
+      ed::LevelEditor::instance->watch();
+      rig.rt->runFrames(2);
+      for (int i = 0; i < 120 * static_cast<int>(fps) && rig.rt->scenes().activeName() != "LevelEditor"; ++i)
+        ASSERT_TRUE(rig.rt->runOneFrame()) << "the run ended at frame " << i;
+      rig.rt->runFrames(1);
+      EXPECT_EQ(ed::session().message.rfind("The bot reached the finish", 0), 0u) << ed::session().message;
+    }
+}
+
+// The view is the level's look: the sky of the theme's base scene behind
+// the grid, and each piece in the materials it is built of.
+TEST(EditorView, IsDrawnInTheThemesSkyAndMaterials) {
+  for (const char* theme : ed::kThemes) {
+    SCOPED_TRACE(theme);
+    ed::LevelDesign d = withGap(2.4f);
+    d.theme = theme;
+    EditorRig rig(d);
+    std::string base, err;
+    ASSERT_TRUE(rig.files.readAsset(ed::baseSceneFor(theme), base, &err)) << err;
+    const auto scene = nlohmann::json::parse(base);
+    std::string skyTop;
+    for (const auto& o : scene["objects"])
+      if (o.value("name", "") == "Stage") skyTop = o["components"][0]["skyTop"].get<std::string>();
+    const ed::ThemeLook look = ed::themeLook(theme, base);
+    EXPECT_EQ(look.skyTop, skyTop);
+    const sky::SceneObject* bands = sky::findObject("Canvas/View/Sky");
+    ASSERT_NE(bands, nullptr);
+    EXPECT_EQ(bands->children().back()->get<sky::UiImage>()->color, *sky::parseColor(skyTop));
+    // Block2 is the first piece, plain ground: soil with grass along its top.
+    const sky::SceneObject* ground = sky::findObject("Canvas/View/Blocks/Block2");
+    ASSERT_NE(ground, nullptr);
+    EXPECT_EQ(ground->get<sky::UiImage>()->color, *sky::parseColor(look.soil));
+    EXPECT_EQ(ground->find("Top")->get<sky::UiImage>()->color, *sky::parseColor(look.ground));
+  }
 }
 
 TEST(EditorCheck, AHandEditedSceneThatDoesNotLoadIsRefusedWithItsFileAndField) {

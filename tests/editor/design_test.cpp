@@ -158,6 +158,140 @@ TEST(EditorRecord, BrokenAndHostileRecordsAreRefusedNamingTheField) {
   EXPECT_EQ(err.rfind("many.level.json: /pieces", 0), 0u) << err;
 }
 
+// A record as the build before the newer piece kinds wrote it, with the
+// bot's proof: it still loads, still counts as proven and writes back the same.
+constexpr const char* kOlderRecord = R"({
+ "format": "skyhop-level",
+ "name": "Old level",
+ "pieces": [
+  {
+   "kind": "ground",
+   "size": 6.0,
+   "stars": 1
+  },
+  {
+   "kind": "gap",
+   "size": 2.4,
+   "stars": 1
+  },
+  {
+   "kind": "step",
+   "rise": -1.4,
+   "size": 6.0,
+   "stars": 1,
+   "watch": true
+  },
+  {
+   "kind": "mover",
+   "size": 4.0,
+   "speed": 1.8,
+   "stars": 1
+  },
+  {
+   "kind": "vanish",
+   "size": 2.0,
+   "stars": 1
+  },
+  {
+   "kind": "spikes",
+   "size": 6.0,
+   "stars": 1
+  },
+  {
+   "kind": "spinner",
+   "size": 8.0,
+   "speed": 150.0,
+   "stars": 1
+  },
+  {
+   "kind": "falling",
+   "size": 9.0
+  }
+ ],
+ "proof": {
+  "design": "3408dde274cd1b00",
+  "script": "+1s hold Horizontal 1\n",
+  "seconds": 30.5
+ },
+ "theme": "orchard",
+ "timeLimit": 90,
+ "version": 1
+}
+)";
+
+TEST(EditorRecord, ARecordOfAnOlderBuildLoadsProvenAndWritesBackUnchanged) {
+  ed::LevelDesign d;
+  std::string err;
+  ASSERT_TRUE(ed::fromJson("old.level.json", kOlderRecord, d, &err)) << err;
+  EXPECT_TRUE(d.proven());
+  EXPECT_EQ(ed::toJson(d), kOlderRecord);
+}
+
+TEST(EditorRecord, NewerKindsCheckpointsAndSignsAreCheckedOnImport) {
+  auto record = [](const std::string& pieces) {
+    return "{\"format\": \"skyhop-level\", \"version\": 1, \"name\": \"x\", \"theme\": \"haunted\", "
+           "\"timeLimit\": 60, \"pieces\": [" + pieces + "]}";
+  };
+  const std::string cp = "{\"kind\": \"checkpoint\", \"size\": 6}";
+  struct Case {
+    const char* what;
+    std::string pieces;
+    const char* field;  // nullptr: read
+  };
+  const Case cases[] = {
+      {"four checkpoints", cp + "," + cp + "," + cp + "," + cp, nullptr},
+      {"a fifth checkpoint", cp + "," + cp + "," + cp + "," + cp + "," + cp, "/pieces/4/kind"},
+      {"a lift that stands still", "{\"kind\": \"lift\", \"size\": 0, \"rise\": 0.2, \"speed\": 1.4}", "/pieces/0/rise"},
+      {"a lift diving", "{\"kind\": \"lift\", \"size\": 4, \"rise\": -3, \"speed\": 1.4}", nullptr},
+      {"a lift without a speed", "{\"kind\": \"lift\", \"size\": 4, \"rise\": 2}", "/pieces/0/speed"},
+      {"a belt that does not run", "{\"kind\": \"belt\", \"size\": 8, \"speed\": 0.5}", "/pieces/0/speed"},
+      {"a belt against the run", "{\"kind\": \"belt\", \"size\": 8, \"speed\": -3}", nullptr},
+      {"stairs too tall", "{\"kind\": \"stairs\", \"size\": 9, \"rise\": 0.8}", "/pieces/0/size"},
+      {"a launch too wide", "{\"kind\": \"launch\", \"size\": 6, \"speed\": 3}", "/pieces/0/size"},
+      {"a patroller too fast", "{\"kind\": \"patrol\", \"size\": 4, \"speed\": 9}", "/pieces/0/speed"},
+      {"a sign of a number", "{\"kind\": \"ground\", \"size\": 6, \"sign\": 7}", "/pieces/0/sign"},
+      {"a sign too long", "{\"kind\": \"ground\", \"size\": 6, \"sign\": \"" + std::string(61, 'a') + "\"}",
+       "/pieces/0/sign"},
+      {"a sign field on its own", "{\"kind\": \"sign\", \"size\": 6}", "/pieces/0/kind"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ed::LevelDesign out;
+    std::string err;
+    const bool ok = ed::fromJson("shared.level.json", record(c.pieces), out, &err);
+    if (!c.field) {
+      EXPECT_TRUE(ok) << err;
+      continue;
+    }
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(err.rfind(std::string("shared.level.json: ") + c.field, 0), 0u) << err;
+  }
+  // A sign's control characters, line breaks, direction overrides and
+  // broken UTF-8 are dropped; what is left is kept as text.
+  ed::LevelDesign out;
+  std::string err;
+  ASSERT_TRUE(ed::fromJson("s.level.json",
+                           record("{\"kind\": \"ground\", \"size\": 6, \"sign\": \"Jump\\n\\u001b[2Jnow\\u202e {0} \\u00e9\\t!\"}"),
+                           out, &err)) << err;
+  EXPECT_EQ(out.pieces[0].sign, "Jump[2Jnow {0} \u00e9!");
+  EXPECT_EQ(ed::cleanSignText("ok\xff\xc3"), "ok");
+  EXPECT_EQ(ed::cleanSignText(std::string(59, 'a') + "\u00e9"), std::string(59, 'a'));  // never half a character
+  // Editing keeps to the same rules, and a fifth checkpoint is refused.
+  ed::DesignHistory h(out);
+  ASSERT_TRUE(h.setSign(0, "Look\x01 up"));
+  EXPECT_EQ(h.design().pieces[0].sign, "Look up");
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(h.insert(0, ed::defaultPiece(ed::PieceKind::Checkpoint)));
+  EXPECT_FALSE(h.insert(0, ed::defaultPiece(ed::PieceKind::Checkpoint)));
+  EXPECT_FALSE(h.duplicate(0));
+  // Rises and speeds that must not be zero step across it.
+  ed::DesignHistory belt(ed::LevelDesign{});
+  ASSERT_TRUE(belt.insert(0, ed::defaultPiece(ed::PieceKind::Belt)));
+  for (int i = 0; i < 7; ++i) belt.adjust(0, ed::Field::Speed, -0.2f);
+  EXPECT_FLOAT_EQ(belt.design().pieces[0].speed, 1.1f);
+  belt.adjust(0, ed::Field::Speed, -0.2f);
+  EXPECT_FLOAT_EQ(belt.design().pieces[0].speed, -1.0f);
+}
+
 TEST(EditorLayout, TheBlockingPieceIsTheHazardUnderTheBotOrTheNextPiece) {
   ed::LevelDesign d = sample();  // ground, gap, mover, ground
   const ed::LevelLayout l = ed::layOut(d);

@@ -156,7 +156,6 @@ TEST(EditorFlow, PlayingAUserLevelNeverTouchesTheShippedProgressOrTheWallet) {
   EXPECT_GT(d.bestTime, 0.0f);
   EXPECT_LE(d.bestTime, d.proof.seconds + 1.0f);
 }
-
 }  // namespace
 
 namespace {
@@ -194,6 +193,61 @@ TEST(EditorFlow, RestartFromThePauseMenuPlaysTheLevelAgainAndTypingRenamesIt) {
   // The old name's files went with the rename.
   EXPECT_TRUE(fs::exists(dir.path() / "levels" / "hi_2.level.json"));
   EXPECT_FALSE(fs::exists(dir.path() / "levels" / "Level_1.level.json"));
+}
+
+// Every kind placed from the palette's pages by clicks, a sign typed, the
+// checkpoints held to four, then Check and Save: the saved record holds
+// them all, reads back to itself and the bot's proof with it.
+TEST(EditorFlow, EveryPieceKindPlacedByClicksIsSavedCheckedAndReadBack) {
+  skytest::SceneDir dir;
+  // Button names of the palette's pages, in the order of the kinds.
+  const std::vector<std::vector<std::string>> pages = {
+      {"Ground", "Gap", "Step", "Mover", "Vanish", "Spikes", "Spinner", "Falling", "SpikeBed"},
+      {"Stairs", "Lift", "Bridge", "Cascade", "Gauntlet", "Bounce", "Belt", "Launch", "Slide"},
+      {"Crumble", "Collapse", "Patrol", "HighRoad", "Cellar", "Loft", "Checkpoint"}};
+  std::string s = "+1 click Canvas/Bar/New\n";  // a new level starts with ground
+  std::size_t shown = 0;
+  auto place = [&](std::size_t page, const std::string& button) {
+    for (; shown != page; shown = (shown + 1) % pages.size())
+      s += "+1 click Canvas/Palette" + (shown == 0 ? std::string() : std::to_string(shown + 1)) + "/More\n";
+    s += "+1 click Canvas/Palette" + (page == 0 ? std::string() : std::to_string(page + 1)) + "/" + button + "\n";
+  };
+  for (std::size_t p = 0; p < pages.size(); ++p)
+    for (const std::string& b : pages[p]) {
+      place(p, b);
+      if (b == "Ground") s += "+1 click Canvas/Edit/Sign\n+1 key G\n+1 key O\n+1 key Space\n+1 key 2\n+1 key Return\n";
+      if (b == "Stairs") s += "+1 click Canvas/Edit/RiseDown\n+1 click Canvas/Edit/SizeUp\n";
+      if (b == "Belt") s += "+1 click Canvas/Edit/SpeedDown\n";
+      // Plain ground between pieces, as a designer leaves room to land.
+      if (b != "Checkpoint") place(0, "Ground");
+    }
+  // A fifth checkpoint is refused, by the palette and by Copy.
+  for (int i = 0; i < 4; ++i) place(2, "Checkpoint");
+  s += "+1 click Canvas/Edit/Copy\n+1 click Canvas/Bar/Check\n+4 click Canvas/Suggested\n+1 click Canvas/Bar/Save\n";
+  const std::string script = dir.write("every.txt", s);
+  const auto run = skytest::runGame("--headless --scene LevelEditor --store " + (dir.path() / "progress.db").string() +
+                                    " --input " + script + " --frames 260");
+  ASSERT_EQ(run.status, 0) << run.out;
+
+  ed::LevelDesign d;
+  std::string err;
+  const std::string text = readText(dir.path() / "levels" / "Level_1.level.json");
+  ASSERT_TRUE(ed::fromJson("record", text, d, &err)) << err;
+  std::vector<std::string> got, want = {"ground"};
+  for (const auto& p : d.pieces) got.push_back(ed::kindName(p.kind));
+  for (ed::PieceKind k : ed::kAllKinds) {
+    want.push_back(ed::kindName(k));
+    if (k != ed::PieceKind::Checkpoint) want.push_back("ground");
+  }
+  want.insert(want.end(), 3, "checkpoint");
+  EXPECT_EQ(got, want);
+  ASSERT_EQ(d.pieces.size(), want.size());
+  EXPECT_EQ(d.pieces[1].sign, "go 2");
+  EXPECT_FLOAT_EQ(d.pieces[19].rise, 0.6f);  // the stairs: 0.8 down a step
+  EXPECT_FLOAT_EQ(d.pieces[19].size, 3.0f);  // one step more
+  EXPECT_FLOAT_EQ(d.pieces[31].speed, 2.3f);
+  EXPECT_TRUE(d.proven()) << text;
+  EXPECT_EQ(ed::toJson(d), text);
 }
 
 }  // namespace

@@ -34,6 +34,8 @@ TEST(EditorShare, ImportTakesGoodFilesAndRefusesBrokenOversizedAndHostileOnes) {
   std::string err;
   // An exported level comes back under a free name, its proof dropped.
   ed::LevelDesign mine = level("Shared one");
+  for (ed::PieceKind k : ed::kAllKinds) mine.pieces.push_back(ed::defaultPiece(k));
+  mine.pieces[1].sign = "Mind the gap";
   ASSERT_TRUE(ed::saveLevel(mine, nullptr, &err)) << err;
   mine.proof = {5.0f, mine.playHash(), "+1s hold Horizontal 1\n"};
   const std::string exported = ed::exportLevel(mine, &err);
@@ -49,6 +51,9 @@ TEST(EditorShare, ImportTakesGoodFilesAndRefusesBrokenOversizedAndHostileOnes) {
   rig.dir.write("import/broken.json", "{\"format\": \"skyhop-level\", ");
   rig.dir.write("import/hostile.json", hostile);
   rig.dir.write("import/huge.json", huge);
+  ed::LevelDesign five = level("Five flags");
+  five.pieces.insert(five.pieces.end(), 5, ed::defaultPiece(ed::PieceKind::Checkpoint));
+  rig.dir.write("import/five.json", ed::toJson(five));
   rig.dir.write("import/oversized.json", std::string(sky::UserFiles::kMaxFileBytes + 1, ' '));
 
   std::vector<std::string> messages;
@@ -59,6 +64,7 @@ TEST(EditorShare, ImportTakesGoodFilesAndRefusesBrokenOversizedAndHostileOnes) {
   EXPECT_NE(all.find("broken.json: /: not valid JSON"), std::string::npos) << all;
   EXPECT_NE(all.find("hostile.json: /name:"), std::string::npos) << all;
   EXPECT_NE(all.find("huge.json: /"), std::string::npos) << all;
+  EXPECT_NE(all.find("five.json: /pieces/6/kind: expected at most 4 checkpoints"), std::string::npos) << all;
   EXPECT_NE(all.find("oversized.json: the file is larger than 1 MiB"), std::string::npos) << all;
 
   ed::LevelDesign back;

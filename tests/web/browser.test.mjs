@@ -484,7 +484,7 @@ test('the first visit fetches each file once, compressed, and a warm reload fetc
   }
 });
 
-test('the editor by touch alone: a piece dragged, the view zoomed, the level renamed on the page\'s keyboard', async () => {
+test('the editor by touch alone: a piece dragged, the view zoomed, pieces from the palette\'s further pages, the level renamed and a sign typed on the page\'s keyboard', async () => {
   const context = await browser.newContext({ viewport: { width: 844, height: 390 }, deviceScaleFactor: 2, isMobile: true,
                                              hasTouch: true });
   const page = await openPage(context);
@@ -537,6 +537,20 @@ test('the editor by touch alone: a piece dragged, the view zoomed, the level ren
   await messageStartsWith(page, 'Renamed to "Thumb Made"', 3000);
   assert.match(await uiText(page, 'Canvas/Name'), /^Thumb Made/);
   assert.ok(!(await entry.isVisible()), 'the field closed');
+  // The palette's further pages by touch: a lift, a checkpoint, and a sign
+  // typed on the page's keyboard.
+  await tap('Canvas/Palette/More');
+  await tap('Canvas/Palette2/Lift');
+  await says('Canvas/Piece', /^Piece 3: Lift/);
+  await tap('Canvas/Palette2/More');
+  await tap('Canvas/Palette3/Checkpoint');
+  await says('Canvas/Piece', /^Piece 4: Checkpoint/);
+  await tap('Canvas/Edit/Sign');
+  await entry.waitFor({ state: 'visible', timeout: 3000 });
+  await entry.fill('Look up!');
+  await page.locator('#entry-ok').tap();
+  await messageStartsWith(page, 'The sign says "Look up!"', 3000);
+  await says('Canvas/Piece', /^Piece 4: Checkpoint: length 6, stars 0, sign/);
   // A field left open goes with the editor.
   await tap('Canvas/Rename');
   await entry.waitFor({ state: 'visible', timeout: 3000 });
