@@ -187,6 +187,10 @@ class Environment : public Component {
   Backdrop backdrop = Backdrop::None;
   Color backdropNear = Color::rgba(0.3f, 0.5f, 0.3f, 1.0f);
   Color backdropFar = Color::rgba(0.6f, 0.75f, 0.7f, 1.0f);
+  // Rain falling around the view, 0 (none) to 1 (a downpour), in
+  // rainColor (its alpha is a streak's strength).
+  float rain = 0.0f;
+  Color rainColor = Color::rgba(0.75f, 0.8f, 0.95f, 0.35f);
 };
 
 // Short bursts of pooled particles: a sparkle (a star taken, with a "+1"),

@@ -9,8 +9,11 @@ make_levels.py calls `dress(objects, theme, stage)` on the level's objects
 and `plants` helpers for the scenery it places.
 """
 
-# What the earth is made of, by stage.
+# What the earth is made of, by stage, and the colour of its top layer
+# (the ground's own box, under the turf): light enough that a ledge's face
+# still stands out from the drop below it.
 EARTH = {"meadow": "dirt", "orchard": "dirt", "haunted": "rock"}
+TOPSOIL = {"meadow": "#c9a97c", "orchard": "#c09068", "haunted": "#8a7aa8"}
 
 TURF_THICK, TURF_OVER = 0.22, 0.12
 
@@ -55,7 +58,7 @@ def dress(objects, theme, stage):
         c = _renderer(o)
         if name.startswith("Ground") and c is not None and "material" not in c:
             # The ground's own box is the earth under the turf.
-            c["color"] = theme["soil"]
+            c["color"] = TOPSOIL[stage]
             c["material"] = earth
         elif name.startswith("Platform") or name.startswith("Belt"):
             _set(o, "metal")

@@ -866,7 +866,8 @@ def stage_look(L):
                                           "depthColor": t["depth"], "depthTop": r(L.min_h - 1.0), "depthRange": 8.0,
                                           "fogStart": t.get("fogStart", 6.0), "fogEnd": t.get("fogEnd", 90.0),
                                           "fogAmount": t.get("fogAmount", 0.75), "drawGround": False,
-                                          "backdrop": t["backdrop"], "backdropNear": t["near"], "backdropFar": t["far"]}]},
+                                          "backdrop": t["backdrop"], "backdropNear": t["near"], "backdropFar": t["far"],
+                                          **({"rain": t["rain"]} if t.get("rain") else {})}]},
         {"name": "Backdrop", "children": backdrop(L)},
     ]
 

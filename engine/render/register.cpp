@@ -69,7 +69,9 @@ void registerRenderTypes() {
       .field("depthRange", &Environment::depthRange)
       .field("backdrop", &Environment::backdrop)
       .field("backdropNear", &Environment::backdropNear)
-      .field("backdropFar", &Environment::backdropFar);
+      .field("backdropFar", &Environment::backdropFar)
+      .field("rain", &Environment::rain)
+      .field("rainColor", &Environment::rainColor);
   r.component<InterpolatedMotion>("InterpolatedMotion");
   r.component<DrawOnly>("DrawOnly");
   r.component<ParticleEmitter>("ParticleEmitter")

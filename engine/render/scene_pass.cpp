@@ -557,12 +557,12 @@ std::uint64_t ScenePass::prepare(const Scene& scene, const MotionSmoother& motio
     for (const Color& c : {e->skyTop, e->skyHorizon, e->ground, e->cloudColor, e->depthColor, e->backdropNear,
                            e->backdropFar})
       sig.add(c);
-    for (float v : {e->groundHeight, e->clouds, e->fogStart, e->fogEnd, e->fogAmount, e->depthTop, e->depthRange})
+    for (float v : {e->groundHeight, e->clouds, e->fogStart, e->fogEnd, e->fogAmount, e->depthTop, e->depthRange, e->rain})
       sig.add(v);
     sig.add(static_cast<int>(e->drawGround) * 16 + static_cast<int>(e->backdrop));
   }
-  // Live particles move with real time.
-  if (particlePool().liveCount(f.now) > 0) sig.add(f.now);
+  // Live particles and rain move with real time.
+  if (particlePool().liveCount(f.now) > 0 || (f.env && f.env->rain > 0.0f)) sig.add(f.now);
   return sig.value();
 }
 
@@ -704,7 +704,8 @@ void ScenePass::render(GLuint target, TextureCache& textures) {
       drawMesh(plain_.u, d.shape->shape, d.model, d.shape->color, d.shape->glow);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
-  particles_.draw(view, viewProj, now, textures);
+  particles_.draw(view, viewProj, now, textures, env ? env->rain : 0.0f,
+                  env ? env->rainColor : Color::white());
 }
 
 }  // namespace sky::render
