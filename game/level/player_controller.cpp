@@ -191,7 +191,9 @@ sky::Routine PlayerController::winPose() {
       clock.setTimeScale(applied);
     }
     co_await sky::nextFrame();
-    if (clock.deltaTime() > 0.0f) waited += clock.unscaledDeltaTime() * clock.speed();
+    // The frame's game time without the slow-down: the same figure when a
+    // recording of the run is replayed from its scaled frame times.
+    if (clock.deltaTime() > 0.0f && clock.timeScale() > 0.0f) waited += clock.deltaTime() / clock.timeScale();
   }
   if (slowing && clock.timeScale() == applied) clock.setTimeScale(1.0f);
   PlayerManager::winLevel = true;
