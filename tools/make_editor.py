@@ -8,6 +8,10 @@ import os
 
 from make_levels import FILL, MIN_TEXT, SCENES, ui
 
+# The menus' one backing: the shop's and the achievements' panel colour,
+# with a lighter frame behind a list.
+PANEL, PANEL_FRAME = "#101828", "#1c2440"
+
 KINDS = ["Ground", "Gap", "Step", "Moving platform", "Vanishing floor", "Spikes", "Spinner", "Falling block"]
 KIND_NAMES = ["Ground", "Gap", "Step", "Mover", "Vanish", "Spikes", "Spinner", "Falling"]
 
@@ -96,13 +100,14 @@ def editor():
         ("Watch", "Watch", "adjust", 8, "#264653")], 88, gap=6))
     status = [
         ui("Message", at(0, -315, 1240, 56), label("", 20, "white", "left")),
-        ui("CheckPanel", at(0, -150, 720, 60), {"type": "UiImage", "color": [0.04, 0.06, 0.1, 1.0]}, active=False, children=[
+        ui("CheckPanel", at(0, -150, 720, 60), {"type": "UiImage", "color": [0.04, 0.06, 0.1, 1.0]}, {"type": "UiTransition"},
+           active=False, children=[
             ui("Progress", at(-90, 0, 480, 24), {"type": "UiSlider"}),
             button("Cancel", at(260, 0, 140, 48), "Cancel", "cancelCheck", color="#d62828"),
         ]),
     ]
     canvas = {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
-        ui("Background", FILL, {"type": "UiImage", "color": "#10192b"}),
+        ui("Background", FILL, {"type": "UiImage", "color": PANEL}),
         ui("Bar", FILL, children=top),
     ] + info + [view] + under + [palette, edits] + status}
     templates = {
@@ -133,7 +138,8 @@ def my_levels():
            children=[ui("Label", FILL, label("Edit", 24, icon="pencil"))]),
     ])
     canvas = {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
-        ui("Background", FILL, {"type": "UiImage", "color": "#1d3557"}),
+        ui("Background", FILL, {"type": "UiImage", "color": PANEL}),
+        ui("Frame", at(0, 10, 1040, 500), {"type": "UiImage", "color": PANEL_FRAME, "raycastTarget": False}),
         ui("Title", at(0, 300, 800, 80), label("My levels", 56, "yellow")),
         ui("List", at(0, 10, 1000, 480), {"type": "RowLayout", "vertical": True, "spacing": 10}),
         ui("Message", at(0, -270, 1100, 40), label("", 24)),

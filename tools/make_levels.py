@@ -41,7 +41,7 @@ THEMES = {
                     music="music/orchard.ogg", light="#ffe0b8", ambient="#b8988a", rim="#fff0d0",
                     depth="#3e2a36", clouds=0.4, cloud="#fff2e4", backdrop="trees", near="#6f8f3a", far="#d8b48a"),
     "haunted": dict(title="Scream Story", skyTop="#120c26", skyHorizon="#4a3a72", env="#2e2a3a",
-                    ground="#6a6090", soil="#3a3350", wall="#7a6a9a", block="#9a8ab8", platform="#b48cff", lip="#c9b8ff",
+                    ground="#6c6488", soil="#3a3350", wall="#7a6a9a", block="#9a8ab8", platform="#b48cff", lip="#c9b8ff",
                     music="music/spooky.ogg", light="#c8c0ff", ambient="#5a5280", rim="#a890ff",
                     depth="#160f2a", clouds=0.35, cloud="#6a5a90", backdrop="ridges", near="#221a3c", far="#3a2d5e",
                     outline="#f2ecff"),
@@ -734,7 +734,8 @@ def with_thumb_size(o):
 def canvas(L, time_limit):
     title = "%s %d-%d" % (L.theme["title"], (L.index - 1) // 10 + 1, (L.index - 1) % 10 + 1)
     # Solid enough that a time-out screen or a hint beneath stays out of the way.
-    pause_panel = ui("Pause", FILL, {"type": "UiImage", "color": [0.03, 0.05, 0.09, 1.0]}, active=False, children=[
+    pause_panel = ui("Pause", FILL, {"type": "UiImage", "color": [0.03, 0.05, 0.09, 1.0]}, {"type": "UiTransition"},
+                     active=False, children=[
         ui("Title", {"sizeDelta": [600, 90], "anchoredPosition": [0, 200]}, label("Paused", 64, "yellow")),
         button("Continue", {"sizeDelta": [320, 80], "anchoredPosition": [0, 90]}, "Continue", "Managers", "UIManager", "CloseMenuButtonContinue", icon="play"),
         button("Restart", {"sizeDelta": [320, 80], "anchoredPosition": [0, -10]}, "Restart", "Managers", "UIManager", "NewGame", icon="retry"),
