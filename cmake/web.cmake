@@ -34,6 +34,33 @@ add_link_options(-fexceptions)
 set(SKYHOP_WEB_FONT "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")
 set(SKYHOP_WEB_DISPLAY_FONT "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf")
 
+# The page ships only the glyphs the game bakes (the ranges in
+# engine/render/font.cpp): the whole text face is ten times their size.
+# Debian's python3-fonttools cuts them out; the page finds them under the
+# fonts' own paths.
+execute_process(COMMAND /usr/bin/python3 -c "import fontTools.subset" RESULT_VARIABLE _no_subset OUTPUT_QUIET ERROR_QUIET)
+if(_no_subset)
+  message(FATAL_ERROR "the browser build cuts its fonts with python3-fonttools; run sh scripts/web/deps.sh")
+endif()
+set(_web_glyphs "U+0020-007E,U+00A0-00FF,U+0100-017F,U+2013-2014,U+2018-2019,U+201C-201D,U+2022,U+2026")
+set(SKYHOP_WEB_FONT_FILES "")
+foreach(_font IN ITEMS "${SKYHOP_WEB_FONT}" "${SKYHOP_WEB_DISPLAY_FONT}")
+  get_filename_component(_name "${_font}" NAME)
+  set(_cut "${CMAKE_BINARY_DIR}/fonts/${_name}")
+  add_custom_command(OUTPUT "${_cut}" DEPENDS "${_font}"
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_BINARY_DIR}/fonts"
+    COMMAND /usr/bin/python3 -m fontTools.subset "${_font}" "--unicodes=${_web_glyphs}" --no-hinting
+            "--output-file=${_cut}"
+    COMMENT "Cutting ${_name} to the game's glyphs" VERBATIM)
+  list(APPEND SKYHOP_WEB_FONT_FILES "${_cut}")
+  set("_web_cut_${_name}" "${_cut}")
+endforeach()
+add_custom_target(skyhop_web_fonts DEPENDS ${SKYHOP_WEB_FONT_FILES})
+get_filename_component(_text_name "${SKYHOP_WEB_FONT}" NAME)
+get_filename_component(_display_name "${SKYHOP_WEB_DISPLAY_FONT}" NAME)
+set(SKYHOP_WEB_FONT_CUT "${_web_cut_${_text_name}}")
+set(SKYHOP_WEB_DISPLAY_FONT_CUT "${_web_cut_${_display_name}}")
+
 # The page's program: skyhop.js, skyhop.wasm and skyhop.data (assets and fonts).
 function(skyhop_web_app target)
   set_target_properties(${target} PROPERTIES SUFFIX ".js")
@@ -47,10 +74,12 @@ function(skyhop_web_app target)
     -lidbfs.js -lnodefs.js
     "--pre-js=${CMAKE_SOURCE_DIR}/web/pre.js"
     "--preload-file=${CMAKE_SOURCE_DIR}/assets@/assets"
-    "--preload-file=${SKYHOP_WEB_FONT}@${SKYHOP_WEB_FONT}"
-    "--preload-file=${SKYHOP_WEB_DISPLAY_FONT}@${SKYHOP_WEB_DISPLAY_FONT}")
+    "--preload-file=${SKYHOP_WEB_FONT_CUT}@${SKYHOP_WEB_FONT}"
+    "--preload-file=${SKYHOP_WEB_DISPLAY_FONT_CUT}@${SKYHOP_WEB_DISPLAY_FONT}")
+  add_dependencies(${target} skyhop_web_fonts)
   # The data package is written by the link: a changed or added asset
   # relinks it.
   file(GLOB_RECURSE _web_assets CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/*")
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/pre.js" ${_web_assets})
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/pre.js" ${_web_assets}
+                                                  ${SKYHOP_WEB_FONT_FILES})
 endfunction()

@@ -55,6 +55,27 @@ struct FieldTraits<ModelFile> {
   }
 };
 
+// A surface pattern laid over a shape's colour, in world units so that
+// neighbouring pieces run on: none keeps the plain colour. Grass is seen
+// from above (blades on top, turf on the sides); dirt and rock run in
+// strata; wood in planks; metal in riveted plates; stone in blocks; leaves
+// and bark for plants.
+enum class Material : std::uint8_t { None, Grass, Dirt, Rock, Wood, Metal, Stone, Leaves, Bark };
+inline constexpr int kMaterialCount = 9;
+
+// "none", "grass", "dirt", "rock", "wood", "metal", "stone", "leaves",
+// "bark"; false for anything else.
+bool parseMaterial(std::string_view name, Material& out);
+
+template <>
+struct FieldTraits<Material> {
+  static constexpr bool reference = false;
+  static void read(FieldReader& r, Material& v) {
+    if (!parseMaterial(r.readString(), v))
+      r.fail("a material: none, grass, dirt, rock, wood, metal, stone, leaves or bark");
+  }
+};
+
 // The view. The first enabled camera on an active object draws; it looks
 // along its object's -z.
 class Camera : public Component {
@@ -82,6 +103,7 @@ class ShapeRenderer : public Component {
   // 0: lit by the sun; 1: shows its own colour whatever the light (a moon,
   // a lamp, a sparkle).
   float glow = 0.0f;
+  Material material = Material::None;
 };
 
 // A model made of several shapes. When the object loads, each part becomes
@@ -165,6 +187,10 @@ class Environment : public Component {
   Backdrop backdrop = Backdrop::None;
   Color backdropNear = Color::rgba(0.3f, 0.5f, 0.3f, 1.0f);
   Color backdropFar = Color::rgba(0.6f, 0.75f, 0.7f, 1.0f);
+  // Rain falling around the view, 0 (none) to 1 (a downpour), in
+  // rainColor (its alpha is a streak's strength).
+  float rain = 0.0f;
+  Color rainColor = Color::rgba(0.75f, 0.8f, 0.95f, 0.35f);
 };
 
 // Short bursts of pooled particles: a sparkle (a star taken, with a "+1"),

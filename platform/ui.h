@@ -242,6 +242,16 @@ class UiImage : public Component {
   bool fadeActive_ = false;
 };
 
+// A panel that comes in when it is shown: drawn growing from a little
+// smaller and fading in over `seconds` of real time, the same at every
+// frame rate, and at once for players who asked for reduced motion. Only
+// the drawing moves: the panel's controls take clicks from its first
+// frame.
+class UiTransition : public Component {
+ public:
+  float seconds = 0.16f;
+};
+
 // A clickable button. Its look tints the UiImage on the same object:
 // normal, pressed (held by a pointer) or disabled (not interactable).
 class UiButton : public Component {

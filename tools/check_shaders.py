@@ -17,7 +17,8 @@ import tempfile
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), ".."))
 HEADER = "#version 300 es\nprecision mediump float;\n"
-VARIANTS = ["", "#define SHADOWS 1\n", "#define BACKDROP 1\n"]
+VARIANTS = ["", "#define SHADOWS 1\n", "#define BACKDROP 1\n", "#define TEXTURED 1\n",
+            "#define SHADOWS 1\n#define TEXTURED 1\n"]
 
 
 def main():
@@ -32,7 +33,7 @@ def main():
             for name, body in re.findall(r'constexpr const char\* (k\w+(?:Vs|Fs)) = R"\((.*?)\)";', text, re.S):
                 stage = "vert" if name.endswith("Vs") else "frag"
                 for defines in VARIANTS:
-                    if defines and defines.split()[1] not in body:
+                    if any(name not in body for name in defines.split()[1::3]):
                         continue
                     src = os.path.join(work, "%s%d.%s" % (name, len(defines), stage))
                     with open(src, "w") as f:

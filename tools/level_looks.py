@@ -20,7 +20,7 @@ TIMES = {
                                    cloud="#ffd2b4", far="#b0a6b0", intensity=1.0)),
         ("sunset storm", range(10, 11), dict(skyTop="#29285f", skyHorizon="#ff7f3f", light="#ffa868", ambient="#8c6c8e",
                                              cloud="#ff9c74", clouds=0.75, far="#a07a86", near="#3f6a3a",
-                                             intensity=1.05)),
+                                             intensity=1.05, rain=0.35)),
     ],
     "orchard": [
         ("morning", range(1, 4), dict(skyTop="#7fb0e8", skyHorizon="#fff0cc", light="#fff0d4", ambient="#a8aaa4",
@@ -35,7 +35,7 @@ TIMES = {
     "haunted": [
         ("fog", range(1, 4), dict(skyHorizon="#5e5282", fogStart=3.0, fogEnd=45.0, fogAmount=0.9, far="#4a3e6e")),
         ("storm", range(4, 7), dict(skyTop="#0c0a1a", skyHorizon="#3a3458", cloud="#3e3658", clouds=0.85,
-                                    light="#b8c4ff", far="#30284e")),
+                                    light="#b8c4ff", far="#30284e", rain=0.8)),
         ("deep night", range(7, 10), dict(skyTop="#05040f", skyHorizon="#2c2254", light="#a4a8ff", ambient="#4e4878",
                                           cloud="#4a3e70", far="#2c2250")),
         ("blood moon", range(10, 11), dict(skyTop="#1c0412", skyHorizon="#8c1c2c", light="#ffb4a4", ambient="#6a3a52",

@@ -19,6 +19,9 @@ KINDS = [("Ground", "Ground"), ("Gap", "Gap"), ("Step", "Step"), ("Mover", "Movi
          ("Checkpoint", "Checkpoint")]
 PAGE = 9
 SKY_BANDS = 12
+# The menus' one backing: the shop's and the achievements' panel colour,
+# with a lighter frame behind a list.
+PANEL, PANEL_FRAME = "#101828", "#1c2440"
 
 
 def at(x, y, w, h):
@@ -122,13 +125,14 @@ def editor():
     status = [
         ui("Message", at(-80, -315, 1080, 56), label("", 20, "white", "left")),
         button("Publish", at(560, -315, 140, 48), "Publish", "publish", color="#e76f51", comp="PublishLevel"),
-        ui("CheckPanel", at(0, -150, 720, 60), {"type": "UiImage", "color": [0.04, 0.06, 0.1, 1.0]}, active=False, children=[
+        ui("CheckPanel", at(0, -150, 720, 60), {"type": "UiImage", "color": [0.04, 0.06, 0.1, 1.0]}, {"type": "UiTransition"},
+           active=False, children=[
             ui("Progress", at(-90, 0, 480, 24), {"type": "UiSlider"}),
             button("Cancel", at(260, 0, 140, 48), "Cancel", "cancelCheck", color="#d62828"),
         ]),
     ]
     canvas = {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
-        ui("Background", FILL, {"type": "UiImage", "color": "#10192b"}),
+        ui("Background", FILL, {"type": "UiImage", "color": PANEL}),
         ui("Bar", FILL, children=top),
     ] + info + [view] + under + pages + [edits] + status}
     templates = {
@@ -165,7 +169,8 @@ def my_levels():
            children=[ui("Label", FILL, label("Edit", 24, icon="pencil"))]),
     ])
     canvas = {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
-        ui("Background", FILL, {"type": "UiImage", "color": "#1d3557"}),
+        ui("Background", FILL, {"type": "UiImage", "color": PANEL}),
+        ui("Frame", at(0, 10, 1040, 500), {"type": "UiImage", "color": PANEL_FRAME, "raycastTarget": False}),
         ui("Title", at(0, 300, 800, 80), label("My levels", 56, "yellow")),
         ui("List", at(0, 10, 1000, 480), {"type": "RowLayout", "vertical": True, "spacing": 10}),
         ui("Message", at(0, -270, 1100, 40), label("", 24)),

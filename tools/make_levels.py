@@ -21,6 +21,7 @@ import math
 import os
 
 import level_looks
+import level_surfaces
 
 ROOT = os.path.join(os.path.dirname(__file__), "..")
 DOCS = os.path.join(ROOT, "docs")
@@ -40,7 +41,7 @@ THEMES = {
                     music="music/orchard.ogg", light="#ffe0b8", ambient="#b8988a", rim="#fff0d0",
                     depth="#3e2a36", clouds=0.4, cloud="#fff2e4", backdrop="trees", near="#6f8f3a", far="#d8b48a"),
     "haunted": dict(title="Scream Story", skyTop="#120c26", skyHorizon="#4a3a72", env="#2e2a3a",
-                    ground="#6a6090", soil="#3a3350", wall="#7a6a9a", block="#9a8ab8", platform="#b48cff", lip="#c9b8ff",
+                    ground="#6c6488", soil="#3a3350", wall="#7a6a9a", block="#9a8ab8", platform="#b48cff", lip="#c9b8ff",
                     music="music/spooky.ogg", light="#c8c0ff", ambient="#5a5280", rim="#a890ff",
                     depth="#160f2a", clouds=0.35, cloud="#6a5a90", backdrop="ridges", near="#221a3c", far="#3a2d5e",
                     outline="#f2ecff"),
@@ -113,12 +114,10 @@ class Level:
     def decorate(self, x0, x1):
         # background scenery behind the path (no colliders)
         t = self.theme_name
-        # a light lip along the front edge, so ledges read against the drop
+        # turf over the stretch, its lip over the edges, a pale line along
+        # the front so ledges read against the drop
         self.lips = getattr(self, "lips", 0) + 1
-        self.objects.append({"name": "Lip%d" % self.lips, "position": [r((x0 + x1) / 2), r(self.h - 0.09), 2.0],
-                             "components": [{"type": "ShapeRenderer", "shape": "box", "color": self.theme["lip"],
-                                             "size": [r(x1 - x0), 0.2, 0.12],
-                                             "glow": 0.35 if t == "haunted" else 0.0}]})
+        self.objects.append(level_surfaces.turf("Lip%d" % self.lips, x0, x1, self.h, 4.0, self.theme, t, self.lips))
         step = 7.0
         k = math.floor(x0 / step) + 1
         while k * step < x1 - 1:
@@ -129,30 +128,37 @@ class Level:
                     self.prop_tree(px, self.h, -3.5, "#3f7d20", "#6b4226", fruit=None)
                 elif seed == 2:
                     self.prop_flower(px, self.h, -2.4)
+                elif seed == 3:
+                    self.prop("Bush", px, self.h, -2.9, level_surfaces.bush("#3f7a34"))
+                else:
+                    self.prop("Fence", px, self.h, -2.5, level_surfaces.fence("#9a6a3e"))
             elif t == "orchard":
                 if seed < 3:
                     self.prop_tree(px, self.h, -3.5, "#5a9e2f", "#7b4a26", fruit="#e63946" if seed else "#f4d35e")
+                elif seed == 3:
+                    self.prop("FruitCrate", px, self.h, -2.6, level_surfaces.fruit_crate("#a8743e", "#e63946"))
             else:
                 if seed < 2:
                     self.prop_tomb(px, self.h, -2.8)
                 elif seed == 2:
                     self.prop_tree(px, self.h, -3.8, "#2b2838", "#241f2e", fruit=None, dead=True)
+                elif seed == 3:
+                    self.prop("Lantern", px, self.h, -2.6, level_surfaces.lantern("#3a3040", "#ffcf6a"))
             k += 1
 
-    def prop_tree(self, x, h, z, leaf, trunk, fruit=None, dead=False):
-        kids = [{"name": "Trunk", "position": [0, 1.2, 0],
-                 "components": [{"type": "ShapeRenderer", "shape": "cylinder", "color": trunk, "size": [0.4, 2.4, 0.4]}]}]
-        if dead:
-            kids.append({"name": "Branch", "position": [0.4, 2.2, 0], "rotation": [0, 0, -40],
-                         "components": [{"type": "ShapeRenderer", "shape": "cylinder", "color": trunk, "size": [0.15, 1.2, 0.15]}]})
+    def prop(self, kind, x, h, z, kids):
+        # Trees keep the pieces' numbering; other scenery counts apart, so
+        # adding some renames no piece.
+        if kind == "Tree" or kind == "Tomb":
+            name = self.name(kind)
         else:
-            kids.append({"name": "Leaves", "position": [0, 2.9, 0],
-                         "components": [{"type": "ShapeRenderer", "shape": "sphere", "color": leaf, "size": [2.2, 1.9, 2.2]}]})
-            if fruit:
-                for i, (fx, fy) in enumerate([(-0.6, 2.7), (0.5, 3.2), (0.2, 2.4)]):
-                    kids.append({"name": "Fruit%d" % i, "position": [fx, fy, 0.95],
-                                 "components": [{"type": "ShapeRenderer", "shape": "sphere", "color": fruit, "size": [0.3, 0.3, 0.3]}]})
-        self.objects.append({"name": self.name("Tree"), "position": [r(x), r(h), z], "children": kids})
+            self.props = getattr(self, "props", 0) + 1
+            name = "%s%d" % (kind, self.props)
+        self.objects.append({"name": name, "position": [r(x), r(h), z], "children": kids})
+
+    def prop_tree(self, x, h, z, leaf, trunk, fruit=None, dead=False):
+        kids = level_surfaces.dead_tree(trunk) if dead else level_surfaces.tree(leaf, trunk, fruit, int(x))
+        self.prop("Tree", x, h, z, kids)
 
     def prop_flower(self, x, h, z):
         self.objects.append({"name": self.name("Flower"), "position": [r(x), r(h), z], "children": [
@@ -160,9 +166,7 @@ class Level:
             {"name": "Bloom", "position": [0, 0.65, 0], "components": [{"type": "ShapeRenderer", "shape": "sphere", "color": "#ff70a6", "size": [0.3, 0.3, 0.3]}]}]})
 
     def prop_tomb(self, x, h, z):
-        self.objects.append({"name": self.name("Tomb"), "position": [r(x), r(h), z], "children": [
-            {"name": "Stone", "position": [0, 0.55, 0], "components": [{"type": "ShapeRenderer", "shape": "box", "color": "#6c6a80", "size": [0.8, 1.1, 0.25]}]},
-            {"name": "Top", "position": [0, 1.1, 0], "components": [{"type": "ShapeRenderer", "shape": "cylinder", "color": "#6c6a80", "size": [0.8, 0.25, 0.8]}]}]})
+        self.prop("Tomb", x, h, z, level_surfaces.gravestone("#6c6a80"))
 
     # --- pieces -----------------------------------------------------------
     # The default character (speed 4.5, jump force 7, gravity -20) sets the
@@ -685,6 +689,7 @@ def r(v):
 def build(level, segs):
     L = level
     L.objects.append({"instance": "Wall", "name": "WallLeft", "position": [-6.5, BASE + 2, 0], "scale": [1, 6, 4]})
+    L.objects.append(level_surfaces.start_gate(-4.6, BASE))
     L.ground(5.0)
     L.ground(6.0, stars=2)
     for seg in segs:
@@ -779,7 +784,8 @@ def with_thumb_size(o):
 def canvas(L, time_limit):
     title = "%s %d-%d" % (L.theme["title"], (L.index - 1) // 10 + 1, (L.index - 1) % 10 + 1)
     # Solid enough that a time-out screen or a hint beneath stays out of the way.
-    pause_panel = ui("Pause", FILL, {"type": "UiImage", "color": [0.03, 0.05, 0.09, 1.0]}, active=False, children=[
+    pause_panel = ui("Pause", FILL, {"type": "UiImage", "color": [0.03, 0.05, 0.09, 1.0]}, {"type": "UiTransition"},
+                     active=False, children=[
         ui("Title", {"sizeDelta": [600, 90], "anchoredPosition": [0, 200]}, label("Paused", 64, "yellow")),
         button("Continue", {"sizeDelta": [320, 80], "anchoredPosition": [0, 90]}, "Continue", "Managers", "UIManager", "CloseMenuButtonContinue", icon="play"),
         button("Restart", {"sizeDelta": [320, 80], "anchoredPosition": [0, -10]}, "Restart", "Managers", "UIManager", "NewGame", icon="retry"),
@@ -911,7 +917,8 @@ def stage_look(L):
                                           "depthColor": t["depth"], "depthTop": r(L.min_h - 1.0), "depthRange": 8.0,
                                           "fogStart": t.get("fogStart", 6.0), "fogEnd": t.get("fogEnd", 90.0),
                                           "fogAmount": t.get("fogAmount", 0.75), "drawGround": False,
-                                          "backdrop": t["backdrop"], "backdropNear": t["near"], "backdropFar": t["far"]}]},
+                                          "backdrop": t["backdrop"], "backdropNear": t["near"], "backdropFar": t["far"],
+                                          **({"rain": t["rain"]} if t.get("rain") else {})}]},
         {"name": "Backdrop", "children": backdrop(L)},
     ]
 
@@ -964,6 +971,15 @@ def backdrop(L):
             out.append(shape("DeadTwig%d" % k, "cylinder", "#1c1530", [x - 0.4, h + 2.4, z], [0.1, 1.1, 0.1], rot=[0, 0, 50]))
             x += 9.0 + 6.0 * rand(k + 3)
             k += 1
+    for o in out:
+        name = o["name"]
+        if name.startswith(("Trunk", "DeadTrunk", "DeadBranch", "DeadTwig")):
+            o["components"][0]["material"] = "bark"
+        elif name.startswith(("Crown", "Bush")):
+            o["components"][0]["material"] = "leaves"
+        elif name == "Landmark":
+            m = level_looks.MATERIALS[t]
+            level_surfaces.plant_materials(o["children"], m["wood"], m["stone"])
     return out
 
 
@@ -996,7 +1012,7 @@ def scene(L, time_limit, segs_len):
         {"instance": "Player", "name": "Player", "position": [0, r(BASE + 0.05), 0],
          "children": [{"name": "CameraTarget", "position": [CAM_LEAD, CAM_UP, 0]}]},
         camera(L),
-        {"name": "Level", "children": L.objects},
+        {"name": "Level", "children": level_surfaces.dress(L.objects, t, L.theme_name)},
         {"name": "CheckPoints", "children": cps},
         # A checkpoint switches itself off when reached, so its chime lives
         # on a trigger of its own at the same place.

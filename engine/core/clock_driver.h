@@ -12,13 +12,15 @@ class ClockDriver {
   explicit ClockDriver(GameClock& clock) : clock_(clock) {}
 
   // Starts a frame of `dt` real seconds. Scaled time is held while the time
-  // scale is 0 or the runtime itself is paused.
-  void beginFrame(float dt) {
+  // scale is 0 or the runtime itself is paused. `scaled`: dt is the frame's
+  // game time already (a replayed recording's), taken as it is unless time
+  // is held.
+  void beginFrame(float dt, bool scaled = false) {
     clock_.unscaledDeltaTime_ = dt;
     unscaled_ += dt;
     clock_.unscaledTime_ = static_cast<float>(unscaled_);
     const float scale = clock_.runtimePaused_ ? 0.0f : clock_.timeScale_ * clock_.speed_;
-    clock_.deltaTime_ = dt * scale;
+    clock_.deltaTime_ = scaled ? (scale > 0.0f ? dt : 0.0f) : dt * scale;
     scaled_ += static_cast<double>(clock_.deltaTime_);
     clock_.time_ = static_cast<float>(scaled_);
     ++clock_.frameCount_;

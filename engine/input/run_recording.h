@@ -85,6 +85,7 @@ class RecordedFrames final : public RuntimeSystem, public FrameTimer {
  public:
   explicit RecordedFrames(std::vector<float> deltas) : deltas_(std::move(deltas)) {}
   float nextFrameDelta() override;
+  bool deltasScaled() const override { return true; }
   void afterLateFrame(Runtime& rt) override;
 
  private:

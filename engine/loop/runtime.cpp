@@ -83,7 +83,7 @@ void Runtime::frame(float dt) {
   if (!scenes_) return;
   RunContext::Use use(*context_);
   for (auto& s : systems_) s->beginFrame(*this);
-  clock_.beginFrame(dt);
+  clock_.beginFrame(dt, frameTimer_ && !options_.fixedFrameTime && frameTimer_->deltasScaled());
   Scene* scene = scenes_->active();
   if (!scene) return;
 

@@ -13,6 +13,10 @@ class FrameTimer {
   virtual ~FrameTimer() = default;
   // Real seconds since the previous call: the frame delta.
   virtual float nextFrameDelta() = 0;
+  // True when the deltas are game time already (a recording's, which
+  // holds each frame's scaled delta): the game's time scale is not applied
+  // again, so a slow-down replays as it was played.
+  virtual bool deltasScaled() const { return false; }
   // Sleeps until the next frame is due (the frame cap). The desktop loop
   // calls it between frames; a host with its own schedule (a browser's
   // animation frame) never does.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include <glm/gtc/type_ptr.hpp>
 
@@ -88,9 +89,47 @@ void ParticlePass::quad(Vec3 c, Vec3 right, Vec3 up, Vec2 p0, Vec2 p1, Vec2 uv0,
   for (const Vertex& v : {a, b, d, a, d, e}) verts_.push_back(v);
 }
 
-void ParticlePass::draw(const Mat4& view, const Mat4& viewProj, float now, TextureCache& textures) {
+void ParticlePass::addRain(const Mat4& view, float now, float amount, Color colour) {
+  // Each drop falls down a column of its own that wraps in a box around the
+  // camera; the columns are fixed in the world, so the rain keeps its place
+  // as the view scrolls. A few hundred thin quads: cheap on any rasteriser.
+  constexpr int kMaxDrops = 260;
+  constexpr float kWide = 30.0f, kHigh = 16.0f, kFall = 14.0f, kLength = 0.55f, kWidth = 0.022f;
+  const Mat4 camWorld = glm::inverse(view);
+  const Vec3 cam = Vec3(camWorld[3]);
+  const Vec3 fall = glm::normalize(Vec3(0.18f, -1.0f, 0.0f));
+  const Vec3 across = glm::normalize(glm::cross(fall, Vec3(0.0f, 0.0f, 1.0f))) * kWidth;
+  const int drops = static_cast<int>(std::clamp(amount, 0.0f, 1.0f) * kMaxDrops);
+  const auto hash = [](std::uint32_t v) {
+    v ^= v >> 16;
+    v *= 0x7feb352dU;
+    v ^= v >> 15;
+    v *= 0x846ca68bU;
+    v ^= v >> 16;
+    return static_cast<float>(v & 0xffffffU) / static_cast<float>(0x1000000);
+  };
+  for (int i = 0; i < drops; ++i) {
+    const auto n = static_cast<std::uint32_t>(i) * 3U;
+    const float speed = kFall * (0.85f + 0.3f * hash(n + 2));
+    const float drop = std::fmod(now * speed + hash(n + 1) * kHigh, kHigh);
+    // Drops from the play plane to well behind it, fewer in front.
+    const float z = -9.0f + 12.0f * hash(n);
+    float x = hash(n + 7) * kWide + fall.x / -fall.y * drop;
+    x = cam.x - kWide * 0.5f + std::fmod(std::fmod(x - cam.x, kWide) + kWide, kWide);
+    const Vec3 head{x, cam.y + kHigh * 0.5f - drop, z};
+    const float a = colour.a * (0.6f + 0.4f * hash(n + 5));
+    const float rgba[4] = {colour.r, colour.g, colour.b, a};
+    const Vec3 tail = head - fall * kLength;
+    for (const Vec3& v : {head - across, head + across, tail + across, head - across, tail + across, tail - across})
+      verts_.push_back(Vertex{v.x, v.y, v.z, 0.0f, 0.0f, rgba[0], rgba[1], rgba[2], rgba[3], 2.0f});
+  }
+}
+
+void ParticlePass::draw(const Mat4& view, const Mat4& viewProj, float now, TextureCache& textures, float rain,
+                        Color colour) {
   const ParticlePool& pool = particlePool();
   verts_.clear();
+  if (rain > 0.0f) addRain(view, now, rain, colour);
   // The camera's right and up in the world: quads face the viewer.
   const Vec3 right{view[0][0], view[1][0], view[2][0]};
   const Vec3 up{view[0][1], view[1][1], view[2][1]};

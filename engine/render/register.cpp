@@ -18,6 +18,17 @@ bool parseBackdrop(std::string_view name, Backdrop& out) {
   return false;
 }
 
+bool parseMaterial(std::string_view name, Material& out) {
+  static constexpr std::string_view names[kMaterialCount] = {"none",  "grass", "dirt",   "rock", "wood",
+                                                             "metal", "stone", "leaves", "bark"};
+  for (int i = 0; i < kMaterialCount; ++i)
+    if (names[i] == name) {
+      out = static_cast<Material>(i);
+      return true;
+    }
+  return false;
+}
+
 void registerRenderTypes() {
   auto& r = typeRegistry();
   r.component<Camera>("Camera")
@@ -31,7 +42,8 @@ void registerRenderTypes() {
       .field("color", &ShapeRenderer::color)
       .field("size", &ShapeRenderer::size)
       .field("blobShadow", &ShapeRenderer::blobShadow)
-      .field("glow", &ShapeRenderer::glow);
+      .field("glow", &ShapeRenderer::glow)
+      .field("material", &ShapeRenderer::material);
   r.component<Model>("Model").field("file", &Model::file).field("blobShadow", &Model::blobShadow);
   r.component<DirectionalLight>("DirectionalLight")
       .field("color", &DirectionalLight::color)
@@ -57,7 +69,9 @@ void registerRenderTypes() {
       .field("depthRange", &Environment::depthRange)
       .field("backdrop", &Environment::backdrop)
       .field("backdropNear", &Environment::backdropNear)
-      .field("backdropFar", &Environment::backdropFar);
+      .field("backdropFar", &Environment::backdropFar)
+      .field("rain", &Environment::rain)
+      .field("rainColor", &Environment::rainColor);
   r.component<InterpolatedMotion>("InterpolatedMotion");
   r.component<DrawOnly>("DrawOnly");
   r.component<ParticleEmitter>("ParticleEmitter")

@@ -48,6 +48,12 @@ out highp vec3 vShadow;
 out vec3 vShade;  // the colour in shadow
 #endif
 out vec3 vLit;    // the colour in sunlight
+#ifdef TEXTURED
+// The material's layers for tops and sides, and 1 for a round shape.
+uniform vec3 uMat;
+out highp vec3 vUv;  // pattern coordinates and layer
+out float vDetail;   // how much of the pattern the haze leaves
+#endif
 vec3 finish(vec3 c, vec2 fog) {
   // A soft shoulder on brightness, so sunlit tops keep their colour
   // instead of clipping to white; then the haze and the drop.
@@ -76,6 +82,26 @@ void main() {
   float drop = clamp((uDepth.x - world.y) / max(uDepth.y, 0.001), 0.0, 1.0) * (1.0 - back);
   vec2 fog = vec2(back * uFog.z, drop * (1.0 - 0.5 * uGlow));
   vLit = finish(base + sun, fog);
+#ifdef TEXTURED
+  // Laid in world units from the shape's own axes, so a pattern keeps its
+  // size on any piece and runs on across neighbours: tops take the x-z
+  // plane, sides their own plane; round shapes are laid along the view.
+  vec3 axes = vec3(length(uModel[0].xyz), length(uModel[1].xyz), length(uModel[2].xyz));
+  vec3 p = aPos * axes + uModel[3].xyz;
+  vec3 an = abs(aNormal);
+  vec2 uv = vec2(p.x, -p.y);
+  float layer = uMat.y;
+  if (uMat.z < 0.5) {
+    if (an.y > 0.7) {
+      uv = p.xz;
+      layer = uMat.x;
+    } else if (an.x > an.z) {
+      uv = vec2(p.z, -p.y);
+    }
+  }
+  vUv = vec3(uv * 0.5, layer);  // a layer covers 2 x 2 units
+  vDetail = 1.0 - max(fog.x, fog.y);
+#endif
 #ifdef SHADOWS
   vShade = finish(base + sun * (1.0 - uShadowStrength), fog);
   // Looked up a little off the surface, so faces do not shadow themselves.
@@ -93,16 +119,26 @@ in vec3 vShade;
 in highp vec3 vShadow;
 uniform highp sampler2DShadow uShadowMap;
 #endif
+#ifdef TEXTURED
+in highp vec3 vUv;
+in float vDetail;
+uniform mediump sampler2DArray uMaterials;
+#endif
 out vec4 fragColor;
 
 void main() {
 #ifdef SHADOWS
   // One filtered lookup (a 2x2 comparison) gives a soft edge; outside the
   // map is sunlit (the clamped edge texels compare as lit).
-  fragColor = vec4(mix(vShade, vLit, texture(uShadowMap, vShadow)), uColor.a);
+  vec3 c = mix(vShade, vLit, texture(uShadowMap, vShadow));
 #else
-  fragColor = vec4(vLit, uColor.a);
+  vec3 c = vLit;
 #endif
+#ifdef TEXTURED
+  // Mid-grey leaves the colour as it is.
+  c *= mix(1.0, 2.0 * texture(uMaterials, vUv).r, vDetail);
+#endif
+  fragColor = vec4(c, uColor.a);
 }
 )";
 
@@ -163,8 +199,7 @@ ScenePass::~ScenePass() {
   destroyMesh(blobQuad_);
   glDeleteFramebuffers(1, &shadowFbo_);
   glDeleteTextures(1, &shadowTex_);
-  glDeleteProgram(plain_.id);
-  glDeleteProgram(shadowed_.id);
+  for (const MeshProgram* p : {&plain_, &shadowed_, &plainTextured_, &shadowedTextured_}) glDeleteProgram(p->id);
   glDeleteProgram(blobProg_);
   glDeleteProgram(depthProg_);
 }
@@ -191,11 +226,17 @@ bool ScenePass::initMeshProgram(MeshProgram& p, const char* defines, std::string
   u.shadowOffset = uniform(p.id, "uShadowOffset");
   u.shadowStrength = uniform(p.id, "uShadowStrength");
   u.shadowMap = uniform(p.id, "uShadowMap");
+  u.mat = uniform(p.id, "uMat");
+  u.materials = uniform(p.id, "uMaterials");
   return true;
 }
 
 bool ScenePass::init(std::string* error) {
-  if (!initMeshProgram(plain_, "", error) || !initMeshProgram(shadowed_, "#define SHADOWS 1\n", error)) return false;
+  if (!initMeshProgram(plain_, "", error) || !initMeshProgram(shadowed_, "#define SHADOWS 1\n", error) ||
+      !initMeshProgram(plainTextured_, "#define TEXTURED 1\n", error) ||
+      !initMeshProgram(shadowedTextured_, "#define SHADOWS 1\n#define TEXTURED 1\n", error))
+    return false;
+  materials_.load();
   blobProg_ = buildProgram(kBlobVs, kBlobFs, error);
   if (!blobProg_) return false;
   if (!sky_.init(error)) return false;
@@ -317,7 +358,8 @@ float ScenePass::groundBelow(Vec3 p, float fallback) const {
   return best;
 }
 
-void ScenePass::drawMesh(const MeshUniforms& u, Shape shape, const Mat4& model, Color color, float glow) {
+void ScenePass::drawMesh(const MeshUniforms& u, Shape shape, const Mat4& model, Color color, float glow,
+                         Material material) {
   const float det = glm::determinant(glm::mat3(model));
   if (!(std::fabs(det) > 1e-12f)) return;  // flattened to nothing
   setFrontFace(det);
@@ -326,6 +368,10 @@ void ScenePass::drawMesh(const MeshUniforms& u, Shape shape, const Mat4& model, 
   glUniformMatrix3fv(u.normalMat, 1, GL_FALSE, glm::value_ptr(nm));
   glUniform4f(u.color, color.r, color.g, color.b, color.a);
   glUniform1f(u.glow, std::clamp(glow, 0.0f, 1.0f));
+  if (u.mat >= 0) {
+    const Vec2 l = MaterialTextures::layers(material);
+    glUniform3f(u.mat, l.x, l.y, shape == Shape::Box ? 0.0f : 1.0f);
+  }
   const GpuMesh& g = meshFor(shape, model);
   glBindVertexArray(g.vao);
   glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
@@ -350,6 +396,16 @@ void ScenePass::setFrontFace(float det) {
 
 bool ScenePass::receivesShadow(const DrawItem& d) const {
   return shadowsOn_ && d.shape->glow < 0.5f && std::fabs(d.model[3].z) < kShadowReach;
+}
+
+bool ScenePass::textured(const DrawItem& d) const {
+  return d.shape->material != Material::None && materials_.texture() != 0 && d.shape->glow < 0.5f;
+}
+
+ScenePass::MeshProgram& ScenePass::programFor(const DrawItem& d) {
+  const bool shadow = receivesShadow(d);
+  if (textured(d)) return shadow ? shadowedTextured_ : plainTextured_;
+  return shadow ? shadowed_ : plain_;
 }
 
 Mat4 ScenePass::drawShadowMap(Vec3 lightDir, const Camera& cam, Vec3 camPos, Vec3 camForward, float aspect) {
@@ -485,7 +541,7 @@ std::uint64_t ScenePass::prepare(const Scene& scene, const MotionSmoother& motio
       sig.add(d.model);
       sig.add(d.shape->color);
       sig.add(d.shape->glow);
-      sig.add(static_cast<int>(d.shape->shape));
+      sig.add(static_cast<int>(d.shape->shape) * 16 + static_cast<int>(d.shape->material));
     }
   for (const Blob& b : blobs_) sig.add(b);
   if (const DirectionalLight* l = f.light) {
@@ -501,12 +557,12 @@ std::uint64_t ScenePass::prepare(const Scene& scene, const MotionSmoother& motio
     for (const Color& c : {e->skyTop, e->skyHorizon, e->ground, e->cloudColor, e->depthColor, e->backdropNear,
                            e->backdropFar})
       sig.add(c);
-    for (float v : {e->groundHeight, e->clouds, e->fogStart, e->fogEnd, e->fogAmount, e->depthTop, e->depthRange})
+    for (float v : {e->groundHeight, e->clouds, e->fogStart, e->fogEnd, e->fogAmount, e->depthTop, e->depthRange, e->rain})
       sig.add(v);
     sig.add(static_cast<int>(e->drawGround) * 16 + static_cast<int>(e->backdrop));
   }
-  // Live particles move with real time.
-  if (particlePool().liveCount(f.now) > 0) sig.add(f.now);
+  // Live particles and rain move with real time.
+  if (particlePool().liveCount(f.now) > 0 || (f.env && f.env->rain > 0.0f)) sig.add(f.now);
   return sig.value();
 }
 
@@ -548,7 +604,7 @@ void ScenePass::render(GLuint target, TextureCache& textures) {
   // skipping them saves shading pixels that would be drawn over.
   glEnable(GL_CULL_FACE);
   glDisable(GL_BLEND);
-  for (MeshProgram* p : {&plain_, &shadowed_}) {
+  for (MeshProgram* p : {&plain_, &shadowed_, &plainTextured_, &shadowedTextured_}) {
     const MeshUniforms& u = p->u;
     glUseProgram(p->id);
     glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
@@ -561,6 +617,7 @@ void ScenePass::render(GLuint target, TextureCache& textures) {
     glUniformMatrix4fv(u.shadowMat, 1, GL_FALSE, glm::value_ptr(shadowMat));
     glUniform1f(u.shadowOffset, 0.09f);
     glUniform1i(u.shadowMap, 1);
+    glUniform1i(u.materials, 2);
     if (env) {
       glUniform3fv(u.haze, 1, glm::value_ptr(rgb(env->skyHorizon)));
       glUniform3f(u.fog, env->fogStart, env->fogEnd, std::clamp(env->fogAmount, 0.0f, 1.0f));
@@ -573,26 +630,32 @@ void ScenePass::render(GLuint target, TextureCache& textures) {
   }
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadowTex_);
+  glActiveTexture(GL_TEXTURE2);
+  glBindTexture(GL_TEXTURE_2D_ARRAY, materials_.texture());
   glActiveTexture(GL_TEXTURE0);
 
   // What takes shadows first (near the play plane, so near the camera),
   // then the scenery; each near to far, so hidden pixels are rejected by
   // the depth test before they are shaded.
+  // Within each, patterned shapes apart from plain ones, so the program
+  // changes at most three times.
   std::sort(opaque_.begin(), opaque_.end(), [this](const DrawItem& a, const DrawItem& b) {
     const bool ra = receivesShadow(a), rb = receivesShadow(b);
-    return ra != rb ? ra : a.depth < b.depth;
+    if (ra != rb) return ra;
+    const bool ta = textured(a), tb = textured(b);
+    return ta != tb ? ta : a.depth < b.depth;
   });
-  glUseProgram(shadowed_.id);
-  bool shadowedBound = true;
+  const MeshProgram* bound = nullptr;
   for (const DrawItem& d : opaque_) {
     if (!inFrustum(viewProj, Vec3(d.model[3]), d.radius)) continue;
-    if (shadowedBound && !receivesShadow(d)) {
-      glUseProgram(plain_.id);
-      shadowedBound = false;
+    const MeshProgram& p = programFor(d);
+    if (&p != bound) {
+      glUseProgram(p.id);
+      bound = &p;
     }
-    drawMesh(shadowedBound ? shadowed_.u : plain_.u, d.shape->shape, d.model, d.shape->color, d.shape->glow);
+    drawMesh(p.u, d.shape->shape, d.model, d.shape->color, d.shape->glow, d.shape->material);
   }
-  if (shadowedBound) glUseProgram(plain_.id);
+  glUseProgram(plain_.id);
   drawOutlines(viewProj, light ? light->outline : DirectionalLight{}.outline);
   if (env && env->drawGround) {
     // A wide slab whose top is the ground, centred under the camera.
@@ -641,7 +704,8 @@ void ScenePass::render(GLuint target, TextureCache& textures) {
       drawMesh(plain_.u, d.shape->shape, d.model, d.shape->color, d.shape->glow);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
-  particles_.draw(view, viewProj, now, textures);
+  particles_.draw(view, viewProj, now, textures, env ? env->rain : 0.0f,
+                  env ? env->rainColor : Color::white());
 }
 
 }  // namespace sky::render

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/render/gpu_resources.h"
+#include "engine/render/materials.h"
 #include "engine/render/signature.h"
 #include "engine/render/particle_pass.h"
 #include "engine/render/sky_pass.h"
@@ -74,9 +75,10 @@ class ScenePass {
   struct MeshUniforms {
     GLint viewProj = -1, model = -1, normalMat = -1, color = -1, lightDir = -1, lightColor = -1, ambient = -1,
           rim = -1, camPos = -1, glow = -1, haze = -1, fog = -1, depthColor = -1, depth = -1, shadowMat = -1,
-          shadowOffset = -1, shadowStrength = -1, shadowMap = -1;
+          shadowOffset = -1, shadowStrength = -1, shadowMap = -1, mat = -1, materials = -1;
   };
-  // The lit program, built with and without the shadow lookups.
+  // The lit program, built with and without the shadow lookups and the
+  // material patterns.
   struct MeshProgram {
     GLuint id = 0;
     MeshUniforms u;
@@ -95,8 +97,11 @@ class ScenePass {
   void drawOutlines(const Mat4& viewProj, Color color);
   float groundBelow(Vec3 p, float fallback) const;
   bool initMeshProgram(MeshProgram& p, const char* defines, std::string* error);
-  void drawMesh(const MeshUniforms& u, Shape shape, const Mat4& model, Color color, float glow);
+  void drawMesh(const MeshUniforms& u, Shape shape, const Mat4& model, Color color, float glow,
+                Material material = Material::None);
   bool receivesShadow(const DrawItem& d) const;
+  bool textured(const DrawItem& d) const;
+  MeshProgram& programFor(const DrawItem& d);
   bool castsShadow(const DrawItem& d) const;
   void setFrontFace(float det);
   const GpuMesh& meshFor(Shape shape, const Mat4& model);
@@ -104,7 +109,8 @@ class ScenePass {
   // camera sees; returns the map's world-to-texture matrix.
   Mat4 drawShadowMap(Vec3 lightDir, const Camera& cam, Vec3 camPos, Vec3 camForward, float aspect);
 
-  MeshProgram plain_, shadowed_;
+  MeshProgram plain_, shadowed_, plainTextured_, shadowedTextured_;
+  MaterialTextures materials_;
   SkyPass sky_;
   GLuint blobProg_ = 0, depthProg_ = 0;
   GLuint shadowFbo_ = 0, shadowTex_ = 0;

@@ -334,9 +334,22 @@ void UiPass::submit() {
   glDisable(GL_BLEND);
 }
 
+float UiPass::transitionLevel(const SceneObject& panel, float seconds, float now) {
+  const std::int64_t frame = gameClock().frameCount();
+  Shown& s = shown_[&panel];
+  if (s.lastFrame < frame - 1) s.since = now;  // hidden (or never drawn) until this frame
+  s.lastFrame = frame;
+  if (ui::reducedMotion() || seconds <= 0.0f) return 1.0f;
+  return std::clamp((now - s.since) / seconds, 0.0f, 1.0f);
+}
+
 void UiPass::addScene(const Scene& scene, TextureCache& textures) {
   ui::collectUi(scene, nodes_);
   const float now = gameClock().unscaledTime();
+  if (&scene != shownScene_) {
+    shown_.clear();  // the objects of the scene before are gone
+    shownScene_ = &scene;
+  }
   const Canvas* lastCanvas = nullptr;
   ui::Affine2 toCanvas;
   for (const ui::UiNode& n : nodes_) {
@@ -352,11 +365,26 @@ void UiPass::addScene(const Scene& scene, TextureCache& textures) {
     if (button && !button->enabled()) button = nullptr;
     const Color tint = button ? button->tint() : Color::white();
     // The nearest button at or above shapes everything drawn on it.
-    const ButtonLook look = buttonLook(o, toCanvas);
+    ButtonLook look = buttonLook(o, toCanvas);
     if (look.scale != 1.0f) {
       const float k = look.scale;
       m = {m.a * k, m.b * k, m.c * k, m.d * k, look.center.x + (m.tx - look.center.x) * k,
            look.center.y + (m.ty - look.center.y) * k};
+    }
+    // A panel coming in carries everything on it: a little smaller and
+    // fainter at first, eased out.
+    for (const SceneObject* p = &o; p && !p->get<Canvas>(); p = p->parent()) {
+      const auto* tr = p->get<UiTransition>();
+      if (!tr || !tr->enabled()) continue;
+      const float t = transitionLevel(*p, tr->seconds, now);
+      if (t >= 1.0f) break;
+      const float e = 1.0f - (1.0f - t) * (1.0f - t);
+      const float k = 0.94f + 0.06f * e;
+      Vec2 c{0, 0};
+      if (const auto* r = p->get<UiRect>()) c = localToCanvas(toCanvas, *p).apply((r->rectMin() + r->rectMax()) * 0.5f);
+      m = {m.a * k, m.b * k, m.c * k, m.d * k, c.x + (m.tx - c.x) * k, c.y + (m.ty - c.y) * k};
+      look.alpha *= e;
+      break;
     }
 
     if (const auto* img = o.get<UiImage>(); img && img->enabled()) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/render/font.h"
@@ -14,6 +15,7 @@
 
 namespace sky {
 class Scene;
+class SceneObject;
 struct AdOverlay;
 }
 
@@ -66,6 +68,12 @@ class UiPass {
   const UiStats& stats() const { return stats_; }
 
  private:
+  struct Shown {
+    std::int64_t lastFrame = -10;
+    float since = 0.0f;
+  };
+  std::unordered_map<const SceneObject*, Shown> shown_;
+  const Scene* shownScene_ = nullptr;
   struct Vertex {
     float x, y, u, v, r, g, b, a;
     float lx, ly;            // local point relative to the box centre
@@ -89,6 +97,9 @@ class UiPass {
     bool opaque;
     bool culled;
   };
+  // How far a panel that eases in (UiTransition) has come, 0..1: from the
+  // first frame it is drawn after a frame it was not.
+  float transitionLevel(const SceneObject& panel, float seconds, float now);
   void closeBatch();
   void setState(int mode, GLuint tex, const ui::UiNode& n);
   void setPlain(int mode, GLuint tex);

@@ -58,6 +58,7 @@ void registerUiTypes() {
       .field("countUp", &TextLabel::countUp)
       .field("translate", &TextLabel::translate);
   r.component<ScaleWithShortSide>("ScaleWithShortSide").field("grow", &ScaleWithShortSide::grow);
+  r.component<UiTransition>("UiTransition").field("seconds", &UiTransition::seconds);
   r.component<UiImage>("UiImage")
       .field("picture", &UiImage::picture)
       .field("color", &UiImage::color)

@@ -1,5 +1,6 @@
 #include "game/level/player_controller.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/level/game_manager.h"
@@ -173,8 +174,35 @@ void PlayerController::onTriggerEnter(sky::Collider& other) {
 }
 
 sky::Routine PlayerController::winPose() {
-  co_await sky::waitSeconds(kWinDelay);
+  // A moment at the finish: the game slows for a few frames and eases back
+  // while the win scene waits kWinDelay of game time as it would without
+  // it. Both go by elapsed time, so they are the same at any frame rate;
+  // the run's time stopped at the finish and is not touched. A pause
+  // (time scale 0) or a resume in the meantime ends the slow-down.
+  sky::GameClock& clock = sky::gameClock();
+  float waited = 0.0f;  // game time as it would have passed unslowed
+  float applied = clock.timeScale();
+  bool slowing = applied == 1.0f;
+  while (waited < kWinDelay) {
+    if (slowing && clock.timeScale() != applied) slowing = false;
+    if (slowing) {
+      applied = finishSlowdown(waited);
+      clock.setTimeScale(applied);
+    }
+    co_await sky::nextFrame();
+    // The frame's game time without the slow-down: the same figure when a
+    // recording of the run is replayed from its scaled frame times.
+    if (clock.deltaTime() > 0.0f && clock.timeScale() > 0.0f) waited += clock.deltaTime() / clock.timeScale();
+  }
+  if (slowing && clock.timeScale() == applied) clock.setTimeScale(1.0f);
   PlayerManager::winLevel = true;
+}
+
+float PlayerController::finishSlowdown(float seconds) {
+  constexpr float kSlow = 0.3f, kHold = 0.12f, kEase = 0.3f;
+  if (seconds < kHold) return kSlow;
+  const float t = std::min((seconds - kHold) / kEase, 1.0f);
+  return kSlow + (1.0f - kSlow) * t * t * (3.0f - 2.0f * t);
 }
 
 }  // namespace skyhop

@@ -22,6 +22,8 @@ class PlayerController : public sky::Component {
   static constexpr float kArcFrame = 1.0f / 60.0f;
   static constexpr float kLandSpeed = -4.0f;  // falling faster than this is heard on touch-down
   static constexpr float kWinDelay = 0.6f;
+  // The time scale at the finish, `seconds` after it was reached.
+  static float finishSlowdown(float seconds);
   static constexpr const char* kFireballState = "Fireball Attack";
   // Where the attack's fireball leaves, ahead of the character's chest.
   static constexpr float kFireballAhead = 0.6f;

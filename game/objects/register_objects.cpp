@@ -1,5 +1,6 @@
 #include "game/objects/register_objects.h"
 
+#include "game/objects/finish_gate.h"
 #include "game/objects/hazard_tell.h"
 #include "game/objects/mechanics.h"
 #include "game/objects/moving_plat.h"
@@ -17,6 +18,7 @@ void registerObjectTypes(sky::TypeRegistry& r) {
   r.component<Vuran>("Vuran").field("hiz", &Vuran::hiz);
   r.component<GameOverLevel>("GameOverLevel");
   r.component<FinishLevel>("FinishLevel");
+  r.component<FinishGate>("FinishGate").field("degrees", &FinishGate::degrees).field("seconds", &FinishGate::seconds);
   r.component<DesOb>("DesOb");
   r.component<PushObject>("PushObject");
   r.component<SwipeCont>("SwipeCont");

@@ -11,7 +11,7 @@ SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO="sudo"
 export DEBIAN_FRONTEND=noninteractive
 
-PACKAGES="emscripten chromium tcl python3 dpkg-dev fonts-dejavu-core fonts-comfortaa libglm-dev nlohmann-json3-dev libstb-dev"
+PACKAGES="emscripten chromium tcl python3 dpkg-dev fonts-dejavu-core fonts-comfortaa python3-fonttools libglm-dev nlohmann-json3-dev libstb-dev"
 missing=""
 # node and npm come with the machine (from whichever source); only add them when absent.
 command -v node >/dev/null 2>&1 || PACKAGES="$PACKAGES nodejs"

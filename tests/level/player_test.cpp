@@ -2,6 +2,7 @@
 // attack, facing, the depth correction, pick-ups, the finish and the stops.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <tuple>
@@ -356,7 +357,8 @@ TEST_F(LevelPlayer, StarsAndWatchesAreCountedThenDestroyedAndTheFinishWinsLater)
   std::int64_t winAt = -1, finishAt = -1;
   for (int i = 0; i < 300 && winAt < 0; ++i) {
     rig.frame();
-    if (finishAt < 0 && player()->position().x < -7.5f) finishAt = rig.frameCount();
+    // Touching the finish slows the game at once.
+    if (finishAt < 0 && sky::gameClock().timeScale() < 1.0f) finishAt = rig.frameCount();
     if (PlayerManager::winLevel) winAt = rig.frameCount();
   }
   ASSERT_GT(winAt, 0);
@@ -365,9 +367,15 @@ TEST_F(LevelPlayer, StarsAndWatchesAreCountedThenDestroyedAndTheFinishWinsLater)
   EXPECT_NE(rig.find("Finish"), nullptr);  // the finish stays
   EXPECT_EQ(rig.get<skyhop::GameManager>("Managers")->CointCount, 1);
   EXPECT_EQ(rig.get<sky::TextLabel>("Canvas/Coins")->text, "Coins : 1");
-  EXPECT_NEAR(pm->timer, timerAtStart + 30.0f - (winAt - 2) * kDt, 0.05f);
-  // The win comes 0.6 s after the finish is touched, and the character ran on.
-  EXPECT_NEAR(static_cast<double>(winAt - finishAt), 36.0, 8.0);
+  // The level's clock runs until the win, held back a little by the
+  // slow-down after the finish.
+  EXPECT_GE(pm->timer, timerAtStart + 30.0f - (winAt - 2) * kDt - 0.05f);
+  EXPECT_LE(pm->timer, timerAtStart + 30.0f - (winAt - 2) * kDt + 0.3f);
+  // The win comes 0.6 s after the finish is touched, and the game runs at
+  // its own pace again.
+  ASSERT_GT(finishAt, 0);
+  EXPECT_NEAR(static_cast<double>(winAt - finishAt), 36.0, 1.0);
+  EXPECT_EQ(sky::gameClock().timeScale(), 1.0f);
   rig.frame();
   EXPECT_EQ(rig.sceneName(), "WinScene");
   EXPECT_EQ(rig.stored(keys::kNextLevel), 1);
@@ -414,5 +422,40 @@ TEST_F(LevelPlayer, TimeOutSwitchesTheBodyOffAndAddTimeOnAgain) {
   rig.frames(20);
   EXPECT_GT(player()->position().x, x + 1.0f);
 }
+
+}  // namespace
+
+namespace {
+
+// The moment at the finish goes by time: the same slow-down and the same
+// wait before the win at any frame rate.
+class FinishMoment : public ::testing::TestWithParam<float> {};
+
+TEST_P(FinishMoment, SlowsForAMomentAndWinsAfterTheSameTimeAtAnyRate) {
+  const float fps = GetParam();
+  leveltest::LevelRig rig(leveltest::fixture("player.json"), {}, fps);
+  rig.script("+5 hold Horizontal -1\n");
+  rig.open();
+  std::int64_t finishAt = -1, winAt = -1;
+  float slowest = 1.0f, slowFor = 0.0f;
+  for (int i = 0; i < static_cast<int>(6.0f * fps) && winAt < 0; ++i) {
+    rig.frame();
+    const float scale = sky::gameClock().timeScale();
+    if (finishAt < 0 && scale < 1.0f) finishAt = rig.frameCount();
+    if (scale < 0.5f) slowFor += 1.0f / fps;
+    slowest = std::min(slowest, scale);
+    if (PlayerManager::winLevel) winAt = rig.frameCount();
+  }
+  ASSERT_GT(finishAt, 0);
+  ASSERT_GT(winAt, 0);
+  EXPECT_NEAR(static_cast<float>(winAt - finishAt) / fps, PlayerController::kWinDelay, 1.5f / fps);
+  EXPECT_NEAR(slowest, 0.3f, 0.01f);
+  // A few frames at 60 fps: about a fifth of a second under half speed.
+  EXPECT_NEAR(slowFor, 0.226f, 2.0f / fps);
+  EXPECT_EQ(sky::gameClock().timeScale(), 1.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, FinishMoment, ::testing::Values(30.0f, 60.0f, 144.0f, 240.0f),
+                         [](const auto& info) { return "At" + std::to_string(static_cast<int>(info.param)) + "fps"; });
 
 }  // namespace

@@ -1,0 +1,336 @@
+#!/usr/bin/env python3
+"""Writes the surface patterns of materials into assets/textures/materials.png:
+square greyscale layers, stacked top to bottom, each tiling seamlessly and
+covering 2 x 2 world units. The renderer multiplies a shape's colour by
+twice a layer's value, so every layer keeps a mean near mid-grey and the
+stage's colours stay as they are; only light and shade are drawn here.
+
+Layers, in order: grass (seen from above), turf (grass seen from the
+side), dirt and rock (strata), planks, metal plates, stone blocks, leaves
+and bark. Standard library only; the output is the same on every run.
+
+    python3 tools/make_textures.py            write the file
+    python3 tools/make_textures.py --check    fail if the file is stale or missing
+"""
+import math
+import os
+import random
+import struct
+import sys
+import zlib
+
+N = 128  # texels along a layer's side: 64 per world unit
+OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "textures", "materials.png")
+
+
+class Layer:
+    def __init__(self, fill=0.5):
+        self.v = [fill] * (N * N)
+
+    def add(self, x, y, d):
+        i = (y % N) * N + (x % N)
+        self.v[i] += d
+
+    def get(self, x, y):
+        return self.v[(y % N) * N + (x % N)]
+
+    def blob(self, cx, cy, rx, ry, d, soft=True):
+        """Adds d inside an ellipse (wrapping at the edges), fading to its rim."""
+        for y in range(int(cy - ry) - 1, int(cy + ry) + 2):
+            for x in range(int(cx - rx) - 1, int(cx + rx) + 2):
+                q = ((x + 0.5 - cx) / rx) ** 2 + ((y + 0.5 - cy) / ry) ** 2
+                if q < 1.0:
+                    self.add(x, y, d * (1.0 - q if soft else 1.0))
+
+    def line(self, x0, y0, x1, y1, d, width=1.0):
+        steps = int(max(abs(x1 - x0), abs(y1 - y0)) * 2) + 1
+        for i in range(steps + 1):
+            t = i / steps
+            self.blob(x0 + (x1 - x0) * t, y0 + (y1 - y0) * t, width, width, d / 2.0)
+
+    def normalise(self, mean=0.5, spread=None):
+        """Moves the mean to mid-grey (so colours keep their tone) and,
+        when asked, scales the deviation."""
+        m = sum(self.v) / len(self.v)
+        k = 1.0
+        if spread is not None:
+            dev = math.sqrt(sum((a - m) ** 2 for a in self.v) / len(self.v)) or 1.0
+            k = spread / dev
+        self.v = [min(1.0, max(0.0, mean + (a - m) * k)) for a in self.v]
+
+    def bytes(self):
+        # Steps of 2 grey levels: invisible under any colour, and the file
+        # packs a good deal smaller.
+        return bytes(min(254, int(round(a * 127)) * 2) for a in self.v)
+
+
+class Noise:
+    """Tiling value noise: a lattice of `cells` x `cells` random values over
+    the layer, smoothly interpolated."""
+
+    def __init__(self, rng, cells_x, cells_y=None):
+        self.cx, self.cy = cells_x, cells_y or cells_x
+        self.g = [rng.random() for _ in range(self.cx * self.cy)]
+
+    def at(self, x, y):
+        fx, fy = x / N * self.cx, y / N * self.cy
+        ix, iy = int(math.floor(fx)), int(math.floor(fy))
+        tx, ty = fx - ix, fy - iy
+        tx, ty = tx * tx * (3 - 2 * tx), ty * ty * (3 - 2 * ty)
+        g, cx, cy = self.g, self.cx, self.cy
+        a = g[(iy % cy) * cx + ix % cx]
+        b = g[(iy % cy) * cx + (ix + 1) % cx]
+        c = g[((iy + 1) % cy) * cx + ix % cx]
+        d = g[((iy + 1) % cy) * cx + (ix + 1) % cx]
+        return (a + (b - a) * tx) + ((c + (d - c) * tx) - (a + (b - a) * tx)) * ty
+
+
+def fbm(rng, cells, weights, stretch=(1, 1)):
+    """Octaves of noise, coarsest first, as a function of (x, y)."""
+    octaves = [(Noise(rng, max(1, int(c * stretch[0])), max(1, int(c * stretch[1]))), w)
+               for c, w in zip(cells, weights)]
+    total = sum(w for _, w in octaves)
+    return lambda x, y: sum(n.at(x, y) * w for n, w in octaves) / total
+
+
+def grass(rng):
+    L = Layer()
+    f = fbm(rng, (4, 8, 32), (0.5, 0.3, 0.2))
+    L.v = [0.5 + 0.35 * (f(i % N, i // N) - 0.5) for i in range(N * N)]
+    # Blades seen from above: short strokes, lit ones and shaded ones.
+    for _ in range(700):
+        x, y = rng.uniform(0, N), rng.uniform(0, N)
+        a = rng.uniform(-0.5, 0.5) + math.pi / 2
+        n = rng.uniform(2.0, 5.0)
+        L.line(x, y, x + math.cos(a) * n, y + math.sin(a) * n, rng.choice((0.22, 0.16, -0.2)), 0.9)
+    # A few pale flecks: clover, small flowers.
+    for _ in range(18):
+        L.blob(rng.uniform(0, N), rng.uniform(0, N), 1.6, 1.6, 0.35)
+    L.normalise(spread=0.11)
+    return L
+
+
+def turf(rng):
+    L = Layer()
+    cols = fbm(rng, (64, 32), (0.6, 0.4), stretch=(1, 0.125))
+    f = fbm(rng, (8, 16), (0.6, 0.4))
+    for y in range(N):
+        for x in range(N):
+            L.v[y * N + x] = 0.5 + 0.6 * (cols(x, y) - 0.5) + 0.25 * (f(x, y) - 0.5)
+    # Tufts hanging over the edge: darker tips between light blades.
+    for _ in range(90):
+        x = rng.uniform(0, N)
+        L.line(x, rng.uniform(0, N), x + rng.uniform(-2, 2), rng.uniform(0, N), rng.choice((0.12, -0.14)), 0.8)
+    L.normalise(spread=0.12)
+    return L
+
+
+def strata(rng, bands, warp, pebbles, cracks, spread):
+    L = Layer()
+    f = fbm(rng, (2, 4), (0.6, 0.4))
+    grain = fbm(rng, (16, 64), (0.6, 0.4))
+    shade = [rng.uniform(-1, 1) for _ in range(bands)]
+    for y in range(N):
+        for x in range(N):
+            # Bands of different earth, bent by the noise.
+            t = (y + warp * (f(x, y) - 0.5)) / N * bands
+            k = int(math.floor(t)) % bands
+            edge = t - math.floor(t)
+            line = -0.35 if edge < 0.06 else 0.0
+            L.v[y * N + x] = 0.5 + 0.18 * shade[k] + 0.12 * line + 0.22 * (grain(x, y) - 0.5)
+    for _ in range(pebbles):
+        r = rng.uniform(1.2, 3.2)
+        L.blob(rng.uniform(0, N), rng.uniform(0, N), r * 1.3, r, rng.choice((0.2, -0.18)))
+    for _ in range(cracks):
+        x, y = rng.uniform(0, N), rng.uniform(0, N)
+        for _ in range(rng.randint(4, 9)):
+            nx, ny = x + rng.uniform(-6, 6), y + rng.uniform(2, 7)
+            L.line(x, y, nx, ny, -0.35, 0.7)
+            x, y = nx, ny
+    L.normalise(spread=spread)
+    return L
+
+
+def dirt(rng):
+    return strata(rng, bands=5, warp=18, pebbles=45, cracks=0, spread=0.1)
+
+
+def rock(rng):
+    return strata(rng, bands=4, warp=30, pebbles=12, cracks=7, spread=0.13)
+
+
+def planks(rng):
+    L = Layer()
+    rows = 4  # planks half a unit wide
+    h = N // rows
+    grain = fbm(rng, (4, 12, 24), (0.5, 0.3, 0.2), stretch=(0.25, 2.0))
+    for row in range(rows):
+        tone = rng.uniform(-0.1, 0.1)
+        joint = rng.randrange(N)
+        for y in range(row * h, row * h + h):
+            for x in range(N):
+                v = 0.5 + tone + 0.3 * (grain(x, y) - 0.5)
+                if y - row * h < 2:
+                    v -= 0.3  # the seam between two planks
+                elif y - row * h == 2:
+                    v += 0.08
+                if (x - joint) % N < 2:
+                    v -= 0.25  # where one board ends and the next begins
+                L.v[y * N + x] = v
+        for nx in (joint + 5, joint - 4):  # nails by the joint
+            for ny in (row * h + 8, row * h + h - 7):
+                L.blob(nx, ny, 1.5, 1.5, -0.3, soft=False)
+        # a knot or two
+        for _ in range(rng.randint(0, 2)):
+            L.blob(rng.uniform(0, N), row * h + rng.uniform(9, h - 9), 3.5, 2.2, -0.18)
+    L.normalise(spread=0.11)
+    return L
+
+
+def metal(rng):
+    L = Layer()
+    brushed = fbm(rng, (2, 64), (0.5, 0.5), stretch=(1.0, 0.0625))
+    plate = N // 2  # plates one unit square
+    tones = [rng.uniform(-0.06, 0.06) for _ in range(4)]
+    for y in range(N):
+        for x in range(N):
+            px, py = x % plate, y % plate
+            v = 0.5 + tones[(y // plate) * 2 + x // plate] + 0.12 * (brushed(x, y) - 0.5)
+            # light along the plate's top and left, shade at its bottom and right
+            if px < 2 or py < 2:
+                v += 0.16
+            elif px > plate - 3 or py > plate - 3:
+                v -= 0.24
+            L.v[y * N + x] = v
+    for oy in (0, plate):
+        for ox in (0, plate):
+            for rx, ry in ((7, 7), (plate - 7, 7), (7, plate - 7), (plate - 7, plate - 7)):
+                L.blob(ox + rx + 0.8, oy + ry + 0.8, 2.4, 2.4, -0.25)
+                L.blob(ox + rx, oy + ry, 2.0, 2.0, 0.3)
+    for _ in range(8):  # scratches
+        x, y = rng.uniform(0, N), rng.uniform(0, N)
+        a = rng.uniform(0, math.pi)
+        n = rng.uniform(6, 16)
+        L.line(x, y, x + math.cos(a) * n, y + math.sin(a) * n, 0.12, 0.5)
+    L.normalise(spread=0.11)
+    return L
+
+
+def stone(rng):
+    L = Layer()
+    rows, width = 4, N // 2  # blocks one unit long, half a unit high
+    h = N // rows
+    speck = fbm(rng, (8, 32, 64), (0.4, 0.35, 0.25))
+    for row in range(rows):
+        shift = (width // 2) * (row % 2) + rng.randrange(-6, 7)
+        tones = [rng.uniform(-0.12, 0.12) for _ in range(N // width)]
+        for y in range(row * h, row * h + h):
+            for x in range(N):
+                bx = (x - shift) % N
+                k = bx // width
+                inx, iny = bx % width, y - row * h
+                v = 0.5 + tones[k] + 0.3 * (speck(x, y) - 0.5)
+                if inx < 3 or iny < 3:
+                    v = 0.22 + 0.1 * speck(x, y)  # mortar
+                elif iny < 5 or inx < 5:
+                    v += 0.1  # the block's lit upper edge
+                elif iny > h - 4 or inx > width - 3:
+                    v -= 0.12
+                L.v[y * N + x] = v
+    for _ in range(10):  # chips
+        L.blob(rng.uniform(0, N), rng.uniform(0, N), rng.uniform(1.5, 3.0), rng.uniform(1.0, 2.0), -0.2)
+    L.normalise(spread=0.13)
+    return L
+
+
+def leaves(rng):
+    L = Layer(0.35)
+    # Overlapping leaves, each lit from above and shaded below, in layers
+    # from the back to the front.
+    for depth in range(3):
+        for _ in range(170):
+            x, y = rng.uniform(0, N), rng.uniform(0, N)
+            rx, ry = rng.uniform(3.5, 6.0), rng.uniform(2.2, 3.6)
+            lit = 0.1 + 0.12 * depth
+            for yy in range(int(y - ry) - 1, int(y + ry) + 2):
+                for xx in range(int(x - rx) - 1, int(x + rx) + 2):
+                    q = ((xx + 0.5 - x) / rx) ** 2 + ((yy + 0.5 - y) / ry) ** 2
+                    if q < 1.0:
+                        i = (yy % N) * N + xx % N
+                        L.v[i] = 0.35 + lit + 0.18 * (y - yy) / ry - 0.1 * q
+    L.normalise(spread=0.13)
+    return L
+
+
+def bark(rng):
+    L = Layer()
+    f = fbm(rng, (8, 16, 48), (0.45, 0.35, 0.2), stretch=(1.0, 0.125))
+    for y in range(N):
+        for x in range(N):
+            v = f(x, y)
+            # deep fissures where the stretched noise runs low
+            L.v[y * N + x] = 0.5 + 0.5 * (v - 0.5) - (0.25 if v < 0.38 else 0.0)
+    L.normalise(spread=0.13)
+    return L
+
+
+LAYERS = [("grass", grass), ("turf", turf), ("dirt", dirt), ("rock", rock), ("planks", planks),
+          ("metal", metal), ("stone", stone), ("leaves", leaves), ("bark", bark)]
+
+
+def png_grey(w, h, data):
+    """An 8-bit greyscale PNG, each row filtered the way that packs best."""
+    raw = bytearray()
+    prev = bytes(w)
+    for y in range(h):
+        row = data[y * w:(y + 1) * w]
+        cands = [(0, row), (1, bytes((row[i] - (row[i - 1] if i else 0)) & 255 for i in range(w))),
+                 (2, bytes((row[i] - prev[i]) & 255 for i in range(w)))]
+        cands.append((4, bytes((row[i] - paeth(row[i - 1] if i else 0, prev[i], prev[i - 1] if i else 0)) & 255
+                               for i in range(w))))
+        kind, best = min(cands, key=lambda c: sum(b if b < 128 else 256 - b for b in c[1]))
+        raw.append(kind)
+        raw.extend(best)
+        prev = row
+
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
+
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 0, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
+
+
+def paeth(a, b, c):
+    p = a + b - c
+    pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+    return a if pa <= pb and pa <= pc else (b if pb <= pc else c)
+
+
+def build():
+    data = bytearray()
+    for i, (name, make) in enumerate(LAYERS):
+        data.extend(make(random.Random(1000 + i)).bytes())
+    return png_grey(N, N * len(LAYERS), bytes(data))
+
+
+def main(argv):
+    png = build()
+    if "--check" in argv:
+        try:
+            with open(OUT, "rb") as f:
+                same = f.read() == png
+        except OSError:
+            same = False
+        if not same:
+            print("%s is stale or missing: run python3 tools/make_textures.py" % os.path.normpath(OUT))
+            return 1
+        return 0
+    os.makedirs(os.path.dirname(OUT), exist_ok=True)
+    with open(OUT, "wb") as f:
+        f.write(png)
+    print("wrote %d layers (%d bytes) to %s" % (len(LAYERS), len(png), os.path.normpath(OUT)))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
