@@ -88,13 +88,17 @@ struct FieldTraits<TextFace> {
   }
 };
 
-// The root of a UI tree. The reference size 1280 x 720 is scaled to fit the
-// screen: one side matches the screen exactly and the other grows, so the
-// canvas always fills the screen and anchors follow its edges.
+// The root of a UI tree. The reference size 1280 x 720 (600 x 900 on a
+// screen taller than wide) is scaled to fit the screen: one side matches
+// the screen exactly and the other grows, so the canvas always fills the
+// screen and anchors follow its edges. The upright reference is narrow so
+// that a phone held upright shows text and buttons at thumb size.
 class Canvas : public Component {
  public:
   static constexpr float kReferenceWidth = 1280.0f;
   static constexpr float kReferenceHeight = 720.0f;
+  static constexpr float kPortraitWidth = 600.0f;
+  static constexpr float kPortraitHeight = 900.0f;
 
   // Canvases draw in ascending order; later ones are on top and get the
   // pointer first.
@@ -140,8 +144,23 @@ class UiRect : public Component {
 
   void onCreate() override;
 
+  // A layout of its own for screens taller than wide (scene fields
+  // portraitAnchorMin, portraitAnchorMax, portraitPivot, portraitSize,
+  // portraitPosition; each left out keeps the landscape value).
+  bool hasPortrait() const { return portraitGiven_ != 0; }
+  // Puts the rect's anchors, pivot and size of that orientation in place
+  // and returns its anchored position there (the scene's). No change for a
+  // rect without a portrait layout.
+  Vec2 useOrientation(bool portrait);
+
  private:
   friend void registerUiTypes();
+  struct Shape {
+    Vec2 anchorMin{0.5f}, anchorMax{0.5f}, pivot{0.5f}, sizeDelta{100.0f}, position{0.0f};
+  };
+  Shape portrait_, landscape_;
+  unsigned portraitGiven_ = 0;  // bits: anchorMin, anchorMax, pivot, size, position
+  bool portraitShown_ = false;
   // Rects loaded from a scene file take their anchored position (given, or
   // (0, 0)) once the whole tree is loaded, since it needs the parent's
   // size. A copy that code placed elsewhere keeps its place.
@@ -381,9 +400,9 @@ class TouchControl : public Component {
 };
 
 // Keeps a widget the same size on the screen whichever way a phone is held:
-// its scale and its anchored position grow with the canvas's shorter side
-// (1 on a 16:9 or wider screen, up to 16:9 over when upright), so a thumb
-// control is as big upright as it is sideways.
+// its scale and its anchored position follow the canvas's shorter side
+// over 720 (1 on a 16:9 or wider screen, 600/720 on an upright phone), so
+// a thumb control is as big upright as it is sideways.
 class ScaleWithShortSide : public Component {
  public:
   // false: only the anchored position follows, so a wide banner below

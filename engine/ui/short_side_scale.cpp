@@ -1,5 +1,3 @@
-#include <algorithm>
-
 #include "engine/ui/ui_screen.h"
 #include "platform/scene_object.h"
 #include "platform/ui.h"
@@ -18,7 +16,7 @@ void ScaleWithShortSide::onCreate() {
 
 void ScaleWithShortSide::onLateFrame() {
   const Vec2 canvas = ui::canvasSizeFor(ui::screen().pixels);
-  const float f = std::max(1.0f, std::min(canvas.x, canvas.y) / Canvas::kReferenceHeight) * extra_;
+  const float f = ui::shortSideFactor(canvas) * extra_;
   if (f == applied_) return;
   applied_ = f;
   if (auto* r = get<UiRect>()) r->setAnchoredPosition(basePosition_ * f);

@@ -126,10 +126,15 @@ void UiSystem::onSdlEvent(const SDL_Event& e) {
 
 void UiSystem::relayout(Scene& scene, Vec2 oldCanvas, Vec2 newCanvas) {
   // Keep every rect's anchored position: its anchors follow the new edges.
+  // A rect with an upright layout takes that orientation's rect and place
+  // when the screen turns.
   std::vector<std::pair<UiRect*, Vec2>> keep;
   for (const auto& o : scene.objects())
     if (auto* r = o->get<UiRect>(); r && !o->get<Canvas>() && ui::canvasOf(*o))
       keep.emplace_back(r, ui::anchoredPosition(*r, oldCanvas));
+  const bool portrait = ui::portraitFor(ui::screen().pixels);
+  for (auto& [r, p] : keep)
+    if (r->hasPortrait()) p = r->useOrientation(portrait);
   for (auto& [r, p] : keep) ui::setAnchoredPosition(*r, p, newCanvas);
 }
 
