@@ -152,6 +152,8 @@ class UiRect : public Component {
   // and returns its anchored position there (the scene's). No change for a
   // rect without a portrait layout.
   Vec2 useOrientation(bool portrait);
+  // The scene's anchored position for that orientation.
+  Vec2 scenePosition(bool portrait) const { return (portrait && hasPortrait() ? portrait_ : landscape_).position; }
 
  private:
   friend void registerUiTypes();
@@ -422,6 +424,7 @@ class ScaleWithShortSide : public Component {
  private:
   Vec2 basePosition_{0.0f};
   Vec3 baseScale_{1.0f};
+  bool portrait_ = false;  // the orientation basePosition_ belongs to
   float applied_ = 1.0f;
   float extra_ = 1.0f;
 };

@@ -54,6 +54,29 @@ def row(y, items, width, gap=8, height=48):
     return out
 
 
+def up(rect, x, y, w, h, anchor=None):
+    """The rect's size and place on a screen taller than wide (anchored to
+    the top or bottom middle when asked)."""
+    rect = dict(rect, portraitSize=[w, h], portraitPosition=[x, y])
+    if anchor:
+        rect["portraitAnchorMin"] = rect["portraitAnchorMax"] = anchor
+    return rect
+
+
+TOP, BOTTOM = [0.5, 1], [0.5, 0]
+
+
+def upright_grid(buttons, cols, w, h, ys, anchor, gap=6):
+    """Buttons in rows of `cols` on a screen taller than wide: row i at
+    ys[i] from the top or bottom edge."""
+    for i, b in enumerate(buttons):
+        rect = b["components"][0]
+        n = min(cols, len(buttons) - i // cols * cols)
+        x = -(n * w + (n - 1) * gap) / 2 + w / 2 + (i % cols) * (w + gap)
+        b["components"][0] = up(rect, round(x, 1), ys[i // cols], w, h, anchor)
+    return buttons
+
+
 def editor():
     top = row(318, [("Menu", "Menu", "toMainMenu", None, "#577590"),
                     ("New", "New", "newLevel", None, "#6d597a"),
@@ -67,23 +90,29 @@ def editor():
                     ("MyLevels", "My levels", "openMyLevels", None, "#577590"),
                     ("Export", "Export", "exportLevel", None, "#6d597a"),
                     ("Import", "Import", "importLevels", None, "#6d597a")], 96, gap=8)
+    # Upright: everything in rows of thumb-sized buttons, the view between.
+    upright_grid(top, 6, 94, 80, [-46, -132], TOP, gap=5)
     info = [
-        ui("Name", at(-380, 262, 460, 40), label("", 26, "white", "left")),
-        button("Rename", at(-85, 262, 110, 48), "Rename", "rename", color="#6d597a"),
-        button("Theme", at(90, 262, 200, 48), "Theme", "cycleTheme", color="#6d597a"),
-        button("TimeDown", at(235, 262, 50, 48), "-", "changeTime", -5, "#264653", 26),
-        ui("Time", at(340, 262, 150, 40), label("", 24)),
-        button("TimeUp", at(445, 262, 50, 48), "+", "changeTime", 5, "#264653", 26),
-        button("Suggested", at(560, 262, 160, 48), "Fair time", "useSuggestedTime", color="#2a9d8f"),
-        ui("Piece", at(0, 217, 1240, 30), label("", 22, "yellow", "left")),
+        ui("Name", up(at(-380, 262, 460, 40), -80, -219, 420, 40, TOP), label("", 26, "white", "left")),
+        button("Rename", up(at(-85, 262, 110, 48), 220, -219, 150, 80, TOP), "Rename", "rename", color="#6d597a"),
+        button("Theme", up(at(90, 262, 200, 48), -205, -305, 170, 80, TOP), "Theme", "cycleTheme", color="#6d597a"),
+        button("TimeDown", up(at(235, 262, 50, 48), -75, -305, 80, 80, TOP), "-", "changeTime", -5, "#264653", 26),
+        ui("Time", up(at(340, 262, 150, 40), 20, -305, 100, 40, TOP), label("", 24)),
+        button("TimeUp", up(at(445, 262, 50, 48), 115, -305, 80, 80, TOP), "+", "changeTime", 5, "#264653", 26),
+        button("Suggested", up(at(560, 262, 160, 48), 230, -305, 130, 80, TOP), "Fair time", "useSuggestedTime", color="#2a9d8f"),
+        ui("Piece", up(at(0, 217, 1240, 30), 0, -375, 580, 30, TOP), label("", 22, "yellow", "left")),
     ]
-    view = ui("View", at(0, 40, 1240, 320), {"type": "UiImage", "color": "#1d3557"}, {"type": "EditorView"}, children=[
+    # Upright the view takes the height the rows of buttons leave.
+    view_rect = dict(at(0, 40, 1240, 320), portraitAnchorMin=[0, 0], portraitAnchorMax=[1, 1],
+                     portraitSize=[-20, -814], portraitPosition=[0, 7])
+    view = ui("View", view_rect, {"type": "UiImage", "color": "#1d3557"}, {"type": "EditorView"}, children=[
         ui("Grid", FILL),
         ui("Blocks", FILL),
     ])
     under = row(-150, [("Left", "<", "scroll", -1, "#264653"), ("Right", ">", "scroll", 1, "#264653"),
                        ("ZoomOut", "Zoom -", "zoom", -1, "#264653"), ("ZoomIn", "Zoom +", "zoom", 1, "#264653")], 110)
     palette = ui("Palette", FILL, children=row(-205, [(KIND_NAMES[i], KINDS[i], "add", i, "#3a7d44") for i in range(8)], 148))
+    upright_grid(palette["children"] + under, 6, 94, 80, [364, 278], BOTTOM, gap=5)
     edits = ui("Edit", FILL, children=row(-258, [
         ("Delete", "Delete", "deleteSelected", None, "#d62828"),
         ("Copy", "Copy", "copySelected", None, "#577590"),
@@ -94,11 +123,12 @@ def editor():
         ("SpeedDown", "Speed -", "adjust", 4, "#264653"), ("SpeedUp", "Speed +", "adjust", 5, "#264653"),
         ("StarsDown", "Stars -", "adjust", 6, "#264653"), ("StarsUp", "Stars +", "adjust", 7, "#264653"),
         ("Watch", "Watch", "adjust", 8, "#264653")], 88, gap=6))
+    upright_grid(edits["children"], 7, 80, 80, [192, 106], BOTTOM, gap=4)
     status = [
-        ui("Message", at(0, -315, 1240, 56), label("", 20, "white", "left")),
-        ui("CheckPanel", at(0, -150, 720, 60), {"type": "UiImage", "color": [0.04, 0.06, 0.1, 1.0]}, active=False, children=[
-            ui("Progress", at(-90, 0, 480, 24), {"type": "UiSlider"}),
-            button("Cancel", at(260, 0, 140, 48), "Cancel", "cancelCheck", color="#d62828"),
+        ui("Message", up(at(0, -315, 1240, 56), 0, 32, 580, 56, BOTTOM), label("", 20, "white", "left")),
+        ui("CheckPanel", up(at(0, -150, 720, 60), 0, 321, 590, 172, BOTTOM), {"type": "UiImage", "color": [0.04, 0.06, 0.1, 1.0]}, active=False, children=[
+            ui("Progress", up(at(-90, 0, 480, 24), -75, 0, 400, 24), {"type": "UiSlider"}),
+            button("Cancel", up(at(260, 0, 140, 48), 210, 0, 140, 80), "Cancel", "cancelCheck", color="#d62828"),
         ]),
     ]
     canvas = {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
@@ -124,24 +154,24 @@ def editor():
 def my_levels():
     def b(name, rect, text, op, arg=None, color="#2a9d8f", size=26):
         return button(name, rect, text, op, arg, color, size, target="Screen", comp="MyLevels")
-    row_t = ui("Row", {"sizeDelta": [1000, 70]}, {"type": "UiImage", "color": [1, 1, 1, 0.08]}, children=[
-        ui("Name", at(-300, 0, 380, 60), label("", 28, "white", "left")),
-        ui("Best", at(60, 0, 380, 60), label("", 22, "yellow", "left")),
-        ui("Play", at(330, 0, 110, 54), {"type": "UiImage", "color": "#e76f51"}, {"type": "UiButton"},
+    row_t = ui("Row", {"sizeDelta": [1000, 70], "portraitSize": [580, 110]}, {"type": "UiImage", "color": [1, 1, 1, 0.08]}, children=[
+        ui("Name", up(at(-300, 0, 380, 60), -135, 24, 290, 50), label("", 28, "white", "left")),
+        ui("Best", up(at(60, 0, 380, 60), -135, -26, 290, 44), label("", 22, "yellow", "left")),
+        ui("Play", up(at(330, 0, 110, 54), 125, 0, 120, 88), {"type": "UiImage", "color": "#e76f51"}, {"type": "UiButton"},
            children=[ui("Label", FILL, label("Play", 26, icon="play"))]),
-        ui("Edit", at(440, 0, 90, 54), {"type": "UiImage", "color": "#577590"}, {"type": "UiButton"},
+        ui("Edit", up(at(440, 0, 90, 54), 240, 0, 92, 88), {"type": "UiImage", "color": "#577590"}, {"type": "UiButton"},
            children=[ui("Label", FILL, label("Edit", 24, icon="pencil"))]),
     ])
     canvas = {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
         ui("Background", FILL, {"type": "UiImage", "color": "#1d3557"}),
-        ui("Title", at(0, 300, 800, 80), label("My levels", 56, "yellow")),
-        ui("List", at(0, 10, 1000, 480), {"type": "RowLayout", "vertical": True, "spacing": 10}),
-        ui("Message", at(0, -270, 1100, 40), label("", 24)),
-        b("Back", at(-480, -320, 200, 56), "Back", "back", color="#577590"),
-        b("Prev", at(-120, -320, 80, 56), "<", "page", -1, "#264653"),
-        ui("Page", at(0, -320, 140, 56), label("1 / 1", 26)),
-        b("Next", at(120, -320, 80, 56), ">", "page", 1, "#264653"),
-        b("Make", at(460, -320, 260, 56), "Make a level", "makeLevel", color="#e9c46a"),
+        ui("Title", up(at(0, 300, 800, 80), 0, -150, 560, 80, TOP), label("My levels", 56, "yellow")),
+        ui("List", up(at(0, 10, 1000, 480), 0, 30, 580, 600), {"type": "RowLayout", "vertical": True, "spacing": 10}),
+        ui("Message", up(at(0, -270, 1100, 40), 0, 300, 580, 60, BOTTOM), label("", 24)),
+        b("Back", up(at(-480, -320, 200, 56), -190, -60, 200, 88, TOP), "Back", "back", color="#577590"),
+        b("Prev", up(at(-120, -320, 80, 56), -200, 220, 96, 88, BOTTOM), "<", "page", -1, "#264653"),
+        ui("Page", up(at(0, -320, 140, 56), 0, 220, 200, 60, BOTTOM), label("1 / 1", 26)),
+        b("Next", up(at(120, -320, 80, 56), 200, 220, 96, 88, BOTTOM), ">", "page", 1, "#264653"),
+        b("Make", up(at(460, -320, 260, 56), 0, 110, 320, 88, BOTTOM), "Make a level", "makeLevel", color="#e9c46a"),
     ]}
     screen = {"name": "Screen", "components": [{
         "type": "MyLevels", "list": "Canvas/List", "rowTemplate": "Row",

@@ -669,7 +669,9 @@ def hud(L, c):
         kids = c["children"]
         at = next(i for i, k in enumerate(kids) if k.get("name") == "TimeOut")
         kids.insert(at, ui("Hint", {"anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "pivot": [0.5, 1],
-                                    "sizeDelta": [1000, 34], "anchoredPosition": [0, -168], "portraitSize": [580, 64]},
+                                    "sizeDelta": [1000, 34], "anchoredPosition": [0, -168],
+                                    # under the taller upright controls hint
+                                    "portraitSize": [580, 64], "portraitPosition": [0, -210]},
                            label("", 26, "white"), MOVE_WITH_HUD, active=False))
     return c
 

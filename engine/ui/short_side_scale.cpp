@@ -9,6 +9,7 @@ namespace sky {
 // frame.
 void ScaleWithShortSide::onCreate() {
   if (const auto* r = get<UiRect>()) basePosition_ = r->anchoredPosition();
+  portrait_ = ui::portraitFor(ui::screen().pixels);
   baseScale_ = object().localScale();
   applied_ = 1.0f;
   onLateFrame();
@@ -16,6 +17,14 @@ void ScaleWithShortSide::onCreate() {
 
 void ScaleWithShortSide::onLateFrame() {
   const Vec2 canvas = ui::canvasSizeFor(ui::screen().pixels);
+  // A rect with an upright layout has a place of its own for each way up.
+  if (const bool portrait = ui::portraitFor(ui::screen().pixels); portrait != portrait_) {
+    portrait_ = portrait;
+    if (const auto* r = get<UiRect>(); r && r->hasPortrait()) {
+      basePosition_ = r->scenePosition(portrait);
+      applied_ = -1.0f;
+    }
+  }
   const float f = ui::shortSideFactor(canvas) * extra_;
   if (f == applied_) return;
   applied_ = f;

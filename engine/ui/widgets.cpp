@@ -143,9 +143,9 @@ void UiRect::onCreate() {
   loaded_ = false;
   const Vec3 lp = object().localPosition();
   // A copy of a template placed by the code that made it keeps that place.
-  if (lp != positionAtLoad_) return;
+  const bool placedByCode = lp != positionAtLoad_;
   // A scene "position" stands when no anchored position is given.
-  if (hasAuthoredPosition_ || (lp.x == 0.0f && lp.y == 0.0f)) setAnchoredPosition(authoredPosition_);
+  if (!placedByCode && (hasAuthoredPosition_ || (lp.x == 0.0f && lp.y == 0.0f))) setAnchoredPosition(authoredPosition_);
   if (!hasPortrait()) return;
   // Parents are created before their children, so the children place
   // themselves in the parent's rect of the screen's orientation.
@@ -155,7 +155,9 @@ void UiRect::onCreate() {
   portrait_ = {portraitGiven_ & 1u ? given.anchorMin : l.anchorMin, portraitGiven_ & 2u ? given.anchorMax : l.anchorMax,
                portraitGiven_ & 4u ? given.pivot : l.pivot, portraitGiven_ & 8u ? given.sizeDelta : l.sizeDelta,
                portraitGiven_ & 16u ? given.position : l.position};
-  if (ui::portraitFor(ui::screen().pixels)) setAnchoredPosition(useOrientation(true));
+  if (!ui::portraitFor(ui::screen().pixels)) return;
+  const Vec2 at = useOrientation(true);
+  if (!placedByCode) setAnchoredPosition(at);
 }
 
 Vec2 UiRect::useOrientation(bool portrait) {

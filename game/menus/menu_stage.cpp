@@ -73,4 +73,17 @@ void FitViewToCanvas::onFrame() {
 
 void FitViewToCanvas::describe(sky::TypeBuilder<FitViewToCanvas>& b) { b.field("canvas", &FitViewToCanvas::canvas); }
 
+void UprightPlace::onStart() { scenePosition_ = object().localPosition(); }
+
+void UprightPlace::onLateFrame() {
+  const sky::Canvas* c = canvas.get();
+  if (!c) return;
+  const sky::Vec2 size = c->size();
+  object().setLocalPosition(size.y > size.x ? position : scenePosition_);
+}
+
+void UprightPlace::describe(sky::TypeBuilder<UprightPlace>& b) {
+  b.field("canvas", &UprightPlace::canvas).field("position", &UprightPlace::position);
+}
+
 }  // namespace skyhop
