@@ -429,6 +429,35 @@ class ScaleWithShortSide : public Component {
   float extra_ = 1.0f;
 };
 
+// A screen-filling panel whose parts run past the screen's top or bottom
+// edge (an upright phone's short screen, larger text) scrolls up and down:
+// dragged by a finger or the mouse (a drag that starts on a button inside
+// scrolls too), coasting after a flick (each second keeps decelerationRate
+// of the speed), and by the mouse wheel, the arrow and page keys and a
+// pad's vertical stick. A panel whose parts fit stays put. Of panels inside
+// each other, the innermost one shown takes the wheel and the keys.
+class PanelScroll : public Component {
+ public:
+  float decelerationRate = 0.135f;
+
+  // How far the panel is moved up (reference units; below 0: down).
+  float offset() const { return offset_; }
+  // The offsets the panel's parts allow now: [low, high].
+  Vec2 range() const;
+
+  void onDragBegin(const PointerEvent& e) override;
+  void onDragMove(const PointerEvent& e) override;
+  void onDragEnd(const PointerEvent& e) override;
+  void onLateFrame() override;
+
+ private:
+  void moveTo(float offset);
+  float offset_ = 0.0f;
+  float velocity_ = 0.0f;  // units per second
+  float dragged_ = 0.0f;   // moved by the drag since the last frame
+  bool dragging_ = false;
+};
+
 // Lays out the active children of its object in a row (left to right) or a
 // column (top to bottom), after the late-frame hooks of each frame.
 class RowLayout : public Component {

@@ -736,7 +736,7 @@ def with_thumb_size(o):
 def canvas(L, time_limit):
     title = "%s %d-%d" % (L.theme["title"], (L.index - 1) // 10 + 1, (L.index - 1) % 10 + 1)
     # Solid enough that a time-out screen or a hint beneath stays out of the way.
-    pause_panel = ui("Pause", FILL, {"type": "UiImage", "color": [0.03, 0.05, 0.09, 1.0]}, active=False, children=[
+    pause_panel = ui("Pause", FILL, {"type": "UiImage", "color": [0.03, 0.05, 0.09, 1.0]}, {"type": "PanelScroll"}, active=False, children=[
         ui("Title", {"sizeDelta": [600, 90], "anchoredPosition": [0, 200], "portraitSize": [560, 90], "portraitPosition": [0, 290]},
            label("Paused", 64, "yellow")),
         button("Continue", {"sizeDelta": [320, 80], "anchoredPosition": [0, 90], **upright([380, 96], [0, 150])}, "Continue", "Managers", "UIManager", "CloseMenuButtonContinue", icon="play"),

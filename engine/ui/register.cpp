@@ -110,6 +110,7 @@ void registerUiTypes() {
       .field("latch", &TouchControl::latch)
       .optionalField("onPress", &TouchControl::onPress)
       .optionalField("onRelease", &TouchControl::onRelease);
+  r.component<PanelScroll>("PanelScroll").field("decelerationRate", &PanelScroll::decelerationRate);
   r.component<RowLayout>("RowLayout")
       .field("vertical", &RowLayout::vertical)
       .field("spacing", &RowLayout::spacing)

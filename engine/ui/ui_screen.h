@@ -26,6 +26,11 @@ bool portraitFor(Vec2 pixels);
 // canvas's shorter side over 720.
 float shortSideFactor(Vec2 canvasSize);
 
+// Mouse wheel steps of this frame (up positive), and the system's hand-in
+// of the steps seen since the last frame.
+float wheelSteps();
+void setWheelSteps(float steps);
+
 // Touch controls: shown once a touch is seen, hidden when keys or a gamepad
 // are used.
 void setTouchControlsShown(bool shown);

@@ -94,6 +94,9 @@ void UiSystem::onSdlEvent(const SDL_Event& e) {
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_LEAVE) mouseIn_ = false;
       return;
+    case SDL_MOUSEWHEEL:
+      queueWheel(static_cast<float>(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y));
+      return;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
@@ -151,6 +154,8 @@ void UiSystem::sceneActivated(Runtime&, Scene&) {
 void UiSystem::pollInput(Runtime& rt) {
   Scene* scene = rt.scene();
   if (!scene) return;
+  ui::setWheelSteps(wheel_);
+  wheel_ = 0.0f;
   if (screenVersion_ != ui::screenVersion()) {
     screenVersion_ = ui::screenVersion();
     const Vec2 now = ui::currentCanvasSize();

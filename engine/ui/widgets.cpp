@@ -24,6 +24,7 @@ struct ScreenState {
   bool touchShown = false;
   float textScale = 1.0f;
   bool reducedMotion = false;
+  float wheel = 0.0f;
 };
 ScreenState& state() { return runContext().service<ScreenState>(); }
 }  // namespace
@@ -50,6 +51,9 @@ Vec2 canvasSizeFor(Vec2 pixels) {
 }
 float shortSideFactor(Vec2 canvasSize) { return std::min(canvasSize.x, canvasSize.y) / Canvas::kReferenceHeight; }
 Vec2 currentCanvasSize() { return canvasSizeFor(state().screen.pixels); }
+
+float wheelSteps() { return state().wheel; }
+void setWheelSteps(float steps) { state().wheel = steps; }
 
 void setTouchControlsShown(bool shown) { state().touchShown = shown; }
 bool touchControlsShown() { return state().touchShown; }

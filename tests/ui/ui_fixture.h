@@ -50,7 +50,7 @@ class UiFixture : public ::testing::Test {
   void open(const std::string& sceneJson, const std::string& script = "", sky::Vec2 screenPixels = {0, 0}) {
     dir.roster({"Main"});
     dir.write("Main.json", sceneJson);
-    rt = makeRuntime((dir.path() / "roster.json").string());
+    rt = makeRuntime((dir.path() / "roster.json").string(), nullptr, 0, fps);
     player = nullptr;
     if (!script.empty()) {
       std::string err;
@@ -65,6 +65,8 @@ class UiFixture : public ::testing::Test {
     std::vector<sky::LoadError> errors;
     ASSERT_TRUE(rt->openFirst(0, errors)) << errorsText(errors);
   }
+
+  float fps = 60.0f;  // the headless rate of the next open()
 
   // Loads a scene expecting it to fail; returns the errors' text.
   std::string loadErrors(const std::string& sceneJson) {
