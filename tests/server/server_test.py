@@ -330,8 +330,6 @@ class ServerSuite(unittest.TestCase):
         self.assertIn((name, int(store["LastWinTime"])), [(e["player"], e["ms"]) for e in board["entries"]])
 
     def test_the_win_scene_lists_the_board_and_races_the_run_ahead(self):
-        if not shutil.which("xvfb-run"):
-            self.skipTest("no xvfb-run")
         ms, _, rec = self.truth[3]
         rival = self.fresh("rival")  # at least one run ahead of the player's
         self.assertEqual(self.server.submit(rival["token"], 3, rec + "# rival\n", ms)[0], 200)
@@ -341,18 +339,17 @@ class ServerSuite(unittest.TestCase):
             json.dump({"online": {"enabled": True, "server": self.server.url, "name": name}}, f)
         with open(os.path.join(SOLUTIONS, "level_03.stars.txt")) as f:
             script = f.read()
-        # The board's answer comes from a server that other tests keep busy:
-        # the race button is pressed once the answer has shown it.
-        script += ("scene WinScene\n+1.5s click Canvas/Leaderboard\nshown Canvas/Board/Race\n+0.2s click Canvas/Board/Race\n"
+        # Opened at once, the board waits for the server's answer on the
+        # player's own run; the race button shows with the board.
+        script += ("scene WinScene\n+0.5s click Canvas/Leaderboard\nshown Canvas/Board/Race\n+0.2s click Canvas/Board/Race\n"
                    "scene Level03\n+0.5s hold Horizontal 0\n")
         with open(os.path.join(d, "script.txt"), "w") as f:
             f.write(script)
-        r = subprocess.run(["xvfb-run", "-a", "-s", "-screen 0 640x360x24", "env", "LIBGL_ALWAYS_SOFTWARE=1",
-                            "SDL_AUDIODRIVER=dummy", "LSAN_OPTIONS=detect_leaks=0", GAME, "--settings", "s.json",
-                            "--scene", "3", "--input", "script.txt", "--store", "p.db", "--print-store"],
-                           cwd=d, capture_output=True, text=True, timeout=240)
+        # Headless at a rate no other test plays, so the run is this test's
+        # own and no loaded machine can spoil the level.
+        r, store = play(["--headless", "--fps", "90", "--settings", "s.json", "--scene", "3", "--input", "script.txt",
+                         "--store", "p.db", "--print-store"], d)
         self.assertEqual(r.returncode, 0, r.stderr)
-        store = dict(line.split("=", 1) for line in r.stdout.splitlines() if "=" in line)
         # The game sent its own run, verified to the time it showed ...
         status, board = self.server.call("GET", "/v1/levels/3/leaderboard?limit=100")
         mine = [e["ms"] for e in board["entries"] if e["player"] == name]
