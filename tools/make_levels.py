@@ -760,7 +760,8 @@ def canvas(L, time_limit):
            {"type": "RowLayout", "spacing": 12}, THUMB_SIZE,
            {"type": "LastHeart", "hearts": ["Canvas/Hearts/H%d" % i for i in (1, 2, 3)], "lastHeart": "Canvas/Hearts/Last"},
            children=[{"instance": "Heart", "name": "H%d" % i} for i in (1, 2, 3)] + [{"instance": "LastHeart", "name": "Last"}]),
-        with_thumb_size(button("PauseButton", {"anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1], "sizeDelta": [90, 90],
+        # 100 units: 44 CSS px on the smallest phones' 320 px short side
+        with_thumb_size(button("PauseButton", {"anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1], "sizeDelta": [100, 100],
                                                "anchoredPosition": [-20, -10]},
                                "", "Managers", "UIManager", "MenuButton", color="#264653", size=40, icon="pause")),
         ui("Left", {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [130, 130], "anchoredPosition": [30, 30]},
