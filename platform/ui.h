@@ -88,13 +88,17 @@ struct FieldTraits<TextFace> {
   }
 };
 
-// The root of a UI tree. The reference size 1280 x 720 is scaled to fit the
-// screen: one side matches the screen exactly and the other grows, so the
-// canvas always fills the screen and anchors follow its edges.
+// The root of a UI tree. The reference size 1280 x 720 (600 x 900 on a
+// screen taller than wide) is scaled to fit the screen: one side matches
+// the screen exactly and the other grows, so the canvas always fills the
+// screen and anchors follow its edges. The upright reference is narrow so
+// that a phone held upright shows text and buttons at thumb size.
 class Canvas : public Component {
  public:
   static constexpr float kReferenceWidth = 1280.0f;
   static constexpr float kReferenceHeight = 720.0f;
+  static constexpr float kPortraitWidth = 600.0f;
+  static constexpr float kPortraitHeight = 900.0f;
 
   // Canvases draw in ascending order; later ones are on top and get the
   // pointer first.
@@ -140,8 +144,25 @@ class UiRect : public Component {
 
   void onCreate() override;
 
+  // A layout of its own for screens taller than wide (scene fields
+  // portraitAnchorMin, portraitAnchorMax, portraitPivot, portraitSize,
+  // portraitPosition; each left out keeps the landscape value).
+  bool hasPortrait() const { return portraitGiven_ != 0; }
+  // Puts the rect's anchors, pivot and size of that orientation in place
+  // and returns its anchored position there (the scene's). No change for a
+  // rect without a portrait layout.
+  Vec2 useOrientation(bool portrait);
+  // The scene's anchored position for that orientation.
+  Vec2 scenePosition(bool portrait) const { return (portrait && hasPortrait() ? portrait_ : landscape_).position; }
+
  private:
   friend void registerUiTypes();
+  struct Shape {
+    Vec2 anchorMin{0.5f}, anchorMax{0.5f}, pivot{0.5f}, sizeDelta{100.0f}, position{0.0f};
+  };
+  Shape portrait_, landscape_;
+  unsigned portraitGiven_ = 0;  // bits: anchorMin, anchorMax, pivot, size, position
+  bool portraitShown_ = false;
   // Rects loaded from a scene file take their anchored position (given, or
   // (0, 0)) once the whole tree is loaded, since it needs the parent's
   // size. A copy that code placed elsewhere keeps its place.
@@ -391,9 +412,9 @@ class TouchControl : public Component {
 };
 
 // Keeps a widget the same size on the screen whichever way a phone is held:
-// its scale and its anchored position grow with the canvas's shorter side
-// (1 on a 16:9 or wider screen, up to 16:9 over when upright), so a thumb
-// control is as big upright as it is sideways.
+// its scale and its anchored position follow the canvas's shorter side
+// over 720 (1 on a 16:9 or wider screen, 600/720 on an upright phone), so
+// a thumb control is as big upright as it is sideways.
 class ScaleWithShortSide : public Component {
  public:
   // false: only the anchored position follows, so a wide banner below
@@ -413,8 +434,38 @@ class ScaleWithShortSide : public Component {
  private:
   Vec2 basePosition_{0.0f};
   Vec3 baseScale_{1.0f};
+  bool portrait_ = false;  // the orientation basePosition_ belongs to
   float applied_ = 1.0f;
   float extra_ = 1.0f;
+};
+
+// A screen-filling panel whose parts run past the screen's top or bottom
+// edge (an upright phone's short screen, larger text) scrolls up and down:
+// dragged by a finger or the mouse (a drag that starts on a button inside
+// scrolls too), coasting after a flick (each second keeps decelerationRate
+// of the speed), and by the mouse wheel, the arrow and page keys and a
+// pad's vertical stick. A panel whose parts fit stays put. Of panels inside
+// each other, the innermost one shown takes the wheel and the keys.
+class PanelScroll : public Component {
+ public:
+  float decelerationRate = 0.135f;
+
+  // How far the panel is moved up (reference units; below 0: down).
+  float offset() const { return offset_; }
+  // The offsets the panel's parts allow now: [low, high].
+  Vec2 range() const;
+
+  void onDragBegin(const PointerEvent& e) override;
+  void onDragMove(const PointerEvent& e) override;
+  void onDragEnd(const PointerEvent& e) override;
+  void onLateFrame() override;
+
+ private:
+  void moveTo(float offset);
+  float offset_ = 0.0f;
+  float velocity_ = 0.0f;  // units per second
+  float dragged_ = 0.0f;   // moved by the drag since the last frame
+  bool dragging_ = false;
 };
 
 // Lays out the active children of its object in a row (left to right) or a

@@ -66,6 +66,29 @@ def row(y, items, width, gap=8, height=48):
     return out
 
 
+def up(rect, x, y, w, h, anchor=None):
+    """The rect's size and place on a screen taller than wide (anchored to
+    the top or bottom middle when asked)."""
+    rect = dict(rect, portraitSize=[w, h], portraitPosition=[x, y])
+    if anchor:
+        rect["portraitAnchorMin"] = rect["portraitAnchorMax"] = anchor
+    return rect
+
+
+TOP, BOTTOM = [0.5, 1], [0.5, 0]
+
+
+def upright_grid(buttons, cols, w, h, ys, anchor, gap=6):
+    """Buttons in rows of `cols` on a screen taller than wide: row i at
+    ys[i] from the top or bottom edge."""
+    for i, b in enumerate(buttons):
+        rect = b["components"][0]
+        n = min(cols, len(buttons) - i // cols * cols)
+        x = -(n * w + (n - 1) * gap) / 2 + w / 2 + (i % cols) * (w + gap)
+        b["components"][0] = up(rect, round(x, 1), ys[i // cols], w, h, anchor)
+    return buttons
+
+
 def editor():
     top = row(318, [("Menu", "Menu", "toMainMenu", None, "#577590"),
                     ("New", "New", "newLevel", None, "#6d597a"),
@@ -79,22 +102,27 @@ def editor():
                     ("MyLevels", "My levels", "openMyLevels", None, "#577590"),
                     ("Export", "Export", "exportLevel", None, "#6d597a"),
                     ("Import", "Import", "importLevels", None, "#6d597a")], 96, gap=8)
+    # Upright: everything in rows of thumb-sized buttons, the view between.
+    upright_grid(top, 6, 94, 81, [-46, -133], TOP, gap=5)
     info = [
-        ui("Name", at(-380, 262, 460, 40), label("", 26, "white", "left")),
-        button("Rename", at(-85, 262, 110, 48), "Rename", "rename", color="#6d597a"),
-        button("Theme", at(90, 262, 200, 48), "Theme", "cycleTheme", color="#6d597a"),
-        button("TimeDown", at(235, 262, 50, 48), "-", "changeTime", -5, "#264653", 26),
-        ui("Time", at(340, 262, 150, 40), label("", 24)),
-        button("TimeUp", at(445, 262, 50, 48), "+", "changeTime", 5, "#264653", 26),
-        button("Suggested", at(560, 262, 160, 48), "Fair time", "useSuggestedTime", color="#2a9d8f"),
-        ui("Piece", at(0, 217, 1240, 30), label("", 22, "yellow", "left")),
+        ui("Name", up(at(-380, 262, 460, 40), -80, -220, 420, 40, TOP), label("", 26, "white", "left")),
+        button("Rename", up(at(-85, 262, 110, 48), 220, -220, 150, 81, TOP), "Rename", "rename", color="#6d597a"),
+        button("Theme", up(at(90, 262, 200, 48), -205, -307, 170, 81, TOP), "Theme", "cycleTheme", color="#6d597a"),
+        button("TimeDown", up(at(235, 262, 50, 48), -75, -307, 81, 81, TOP), "-", "changeTime", -5, "#264653", 26),
+        ui("Time", up(at(340, 262, 150, 40), 20, -307, 100, 40, TOP), label("", 24)),
+        button("TimeUp", up(at(445, 262, 50, 48), 115, -307, 81, 81, TOP), "+", "changeTime", 5, "#264653", 26),
+        button("Suggested", up(at(560, 262, 160, 48), 230, -307, 130, 81, TOP), "Fair time", "useSuggestedTime", color="#2a9d8f"),
+        ui("Piece", up(at(0, 217, 1240, 30), 0, -377, 580, 30, TOP), label("", 22, "yellow", "left")),
     ]
     # The level's sky behind the grid, in bands the editor colours from the
     # theme's base scene.
     sky = [ui("Band%d" % i, {"anchorMin": [0, i / SKY_BANDS], "anchorMax": [1, (i + 1) / SKY_BANDS], "sizeDelta": [0, 0]},
               {"type": "UiImage", "color": "#1d3557", "raycastTarget": False, "cornerRadius": 0, "shadow": 0})
            for i in range(SKY_BANDS)]
-    view = ui("View", at(0, 40, 1240, 320), {"type": "UiImage", "color": "#1d3557"}, {"type": "EditorView"}, children=[
+    # Upright the view takes the height the rows of buttons leave.
+    view_rect = dict(at(0, 40, 1240, 320), portraitAnchorMin=[0, 0], portraitAnchorMax=[1, 1],
+                     portraitSize=[-20, -814], portraitPosition=[0, 7])
+    view = ui("View", view_rect, {"type": "UiImage", "color": "#1d3557"}, {"type": "EditorView"}, children=[
         ui("Sky", FILL, children=sky),
         ui("Grid", FILL),
         ui("Blocks", FILL),
@@ -108,8 +136,11 @@ def editor():
         # every page's More button stands where the first page's does
         while len(items) < PAGE + 1:
             items.insert(-1, None)
-        buttons = [b for b in row(-205, [it or ("Spare", "", "", None, "") for it in items], 118, gap=6)
-                   if b["name"] != "Spare"]
+        laid = row(-205, [it or ("Spare", "", "", None, "") for it in items], 118, gap=6)
+        # Upright: the page and the scroll and zoom buttons in two rows of
+        # seven, each page's buttons where the first page's are.
+        upright_grid(laid + under, 7, 81, 81, [365, 279], BOTTOM, gap=3)
+        buttons = [b for b in laid if b["name"] != "Spare"]
         pages.append(ui("Palette" if p == 0 else "Palette%d" % (p // PAGE + 1), FILL, children=buttons, active=p == 0))
     edits = ui("Edit", FILL, children=row(-258, [
         ("Delete", "Delete", "deleteSelected", None, "#d62828"),
@@ -122,13 +153,15 @@ def editor():
         ("StarsDown", "Stars -", "adjust", 6, "#264653"), ("StarsUp", "Stars +", "adjust", 7, "#264653"),
         ("Watch", "Watch", "adjust", 8, "#264653"),
         ("Sign", "Sign", "editSign", None, "#6d597a")], 82, gap=6))
+    upright_grid(edits["children"], 7, 81, 81, [193, 107], BOTTOM, gap=2)
     status = [
-        ui("Message", at(-80, -315, 1080, 56), label("", 20, "white", "left")),
-        button("Publish", at(560, -315, 140, 48), "Publish", "publish", color="#e76f51", comp="PublishLevel"),
-        ui("CheckPanel", at(0, -150, 720, 60), {"type": "UiImage", "color": [0.04, 0.06, 0.1, 1.0]}, {"type": "UiTransition"},
-           active=False, children=[
-            ui("Progress", at(-90, 0, 480, 24), {"type": "UiSlider"}),
-            button("Cancel", at(260, 0, 140, 48), "Cancel", "cancelCheck", color="#d62828"),
+        ui("Message", up(at(-80, -315, 1080, 56), -75, 32, 430, 56, BOTTOM), label("", 20, "white", "left")),
+        button("Publish", up(at(560, -315, 140, 48), 215, 32, 140, 81, BOTTOM), "Publish", "publish", color="#e76f51",
+               comp="PublishLevel"),
+        ui("CheckPanel", up(at(0, -150, 720, 60), 0, 321, 590, 172, BOTTOM), {"type": "UiImage", "color": [0.04, 0.06, 0.1, 1.0]},
+           {"type": "UiTransition"}, active=False, children=[
+            ui("Progress", up(at(-90, 0, 480, 24), -75, 0, 400, 24), {"type": "UiSlider"}),
+            button("Cancel", up(at(260, 0, 140, 48), 210, 0, 140, 81), "Cancel", "cancelCheck", color="#d62828"),
         ]),
     ]
     canvas = {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
@@ -160,26 +193,26 @@ def editor():
 def my_levels():
     def b(name, rect, text, op, arg=None, color="#2a9d8f", size=26):
         return button(name, rect, text, op, arg, color, size, target="Screen", comp="MyLevels")
-    row_t = ui("Row", {"sizeDelta": [1000, 70]}, {"type": "UiImage", "color": [1, 1, 1, 0.08]}, children=[
-        ui("Name", at(-300, 0, 380, 60), label("", 28, "white", "left")),
-        ui("Best", at(60, 0, 380, 60), label("", 22, "yellow", "left")),
-        ui("Play", at(330, 0, 110, 54), {"type": "UiImage", "color": "#e76f51"}, {"type": "UiButton"},
+    row_t = ui("Row", {"sizeDelta": [1000, 70], "portraitSize": [580, 110]}, {"type": "UiImage", "color": [1, 1, 1, 0.08]}, children=[
+        ui("Name", up(at(-300, 0, 380, 60), -135, 24, 290, 50), label("", 28, "white", "left")),
+        ui("Best", up(at(60, 0, 380, 60), -135, -26, 290, 44), label("", 22, "yellow", "left")),
+        ui("Play", up(at(330, 0, 110, 54), 125, 0, 120, 88), {"type": "UiImage", "color": "#e76f51"}, {"type": "UiButton"},
            children=[ui("Label", FILL, label("Play", 26, icon="play"))]),
-        ui("Edit", at(440, 0, 90, 54), {"type": "UiImage", "color": "#577590"}, {"type": "UiButton"},
+        ui("Edit", up(at(440, 0, 90, 54), 240, 0, 92, 88), {"type": "UiImage", "color": "#577590"}, {"type": "UiButton"},
            children=[ui("Label", FILL, label("Edit", 24, icon="pencil"))]),
     ])
     canvas = {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
         ui("Background", FILL, {"type": "UiImage", "color": PANEL}),
-        ui("Frame", at(0, 10, 1040, 500), {"type": "UiImage", "color": PANEL_FRAME, "raycastTarget": False}),
-        ui("Title", at(0, 300, 800, 80), label("My levels", 56, "yellow")),
-        ui("List", at(0, 10, 1000, 480), {"type": "RowLayout", "vertical": True, "spacing": 10}),
-        ui("Message", at(0, -270, 1100, 40), label("", 24)),
-        b("Back", at(-480, -320, 200, 56), "Back", "back", color="#577590"),
-        b("Community", at(-270, -320, 200, 56), "Community", "community", color="#6d597a"),
-        b("Prev", at(-120, -320, 80, 56), "<", "page", -1, "#264653"),
-        ui("Page", at(0, -320, 140, 56), label("1 / 1", 26)),
-        b("Next", at(120, -320, 80, 56), ">", "page", 1, "#264653"),
-        b("Make", at(460, -320, 260, 56), "Make a level", "makeLevel", color="#e9c46a"),
+        ui("Frame", up(at(0, 10, 1040, 500), 0, 30, 590, 610), {"type": "UiImage", "color": PANEL_FRAME, "raycastTarget": False}),
+        ui("Title", up(at(0, 300, 800, 80), 0, -150, 560, 80, TOP), label("My levels", 56, "yellow")),
+        ui("List", up(at(0, 10, 1000, 480), 0, 30, 580, 600), {"type": "RowLayout", "vertical": True, "spacing": 10}),
+        ui("Message", up(at(0, -270, 1100, 40), 0, 300, 580, 60, BOTTOM), label("", 24)),
+        b("Back", up(at(-480, -320, 200, 56), -190, -60, 200, 88, TOP), "Back", "back", color="#577590"),
+        b("Community", up(at(-270, -320, 200, 56), 190, -60, 200, 88, TOP), "Community", "community", color="#6d597a"),
+        b("Prev", up(at(-120, -320, 80, 56), -200, 220, 96, 88, BOTTOM), "<", "page", -1, "#264653"),
+        ui("Page", up(at(0, -320, 140, 56), 0, 220, 200, 60, BOTTOM), label("1 / 1", 26)),
+        b("Next", up(at(120, -320, 80, 56), 200, 220, 96, 88, BOTTOM), ">", "page", 1, "#264653"),
+        b("Make", up(at(460, -320, 260, 56), 0, 110, 320, 88, BOTTOM), "Make a level", "makeLevel", color="#e9c46a"),
     ]}
     screen = {"name": "Screen", "components": [{
         "type": "MyLevels", "list": "Canvas/List", "rowTemplate": "Row",

@@ -724,7 +724,9 @@ def hud(L, c):
         kids = c["children"]
         at = next(i for i, k in enumerate(kids) if k.get("name") == "TimeOut")
         kids.insert(at, ui("Hint", {"anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "pivot": [0.5, 1],
-                                    "sizeDelta": [1000, 34], "anchoredPosition": [0, -168]},
+                                    "sizeDelta": [1000, 34], "anchoredPosition": [0, -168],
+                                    # under the taller upright controls hint
+                                    "portraitSize": [580, 64], "portraitPosition": [0, -210]},
                            label("", 26, "white"), MOVE_WITH_HUD, active=False))
     return c
 
@@ -762,6 +764,11 @@ def label(text, size=32, color="white", align=None, icon=None):
 FILL = {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}
 
 
+def upright(size, at):
+    """A rect's size and place on a screen taller than wide."""
+    return {"portraitSize": size, "portraitPosition": at}
+
+
 def button(name, rect, text, target, comp, op, color="#2a9d8f", size=32, icon=None):
     return ui(name, rect, {"type": "UiImage", "color": color},
               {"type": "UiButton", "onClick": [{"target": target, "component": comp, "op": op}]},
@@ -784,13 +791,13 @@ def with_thumb_size(o):
 def canvas(L, time_limit):
     title = "%s %d-%d" % (L.theme["title"], (L.index - 1) // 10 + 1, (L.index - 1) % 10 + 1)
     # Solid enough that a time-out screen or a hint beneath stays out of the way.
-    pause_panel = ui("Pause", FILL, {"type": "UiImage", "color": [0.03, 0.05, 0.09, 1.0]}, {"type": "UiTransition"},
-                     active=False, children=[
-        ui("Title", {"sizeDelta": [600, 90], "anchoredPosition": [0, 200]}, label("Paused", 64, "yellow")),
-        button("Continue", {"sizeDelta": [320, 80], "anchoredPosition": [0, 90]}, "Continue", "Managers", "UIManager", "CloseMenuButtonContinue", icon="play"),
-        button("Restart", {"sizeDelta": [320, 80], "anchoredPosition": [0, -10]}, "Restart", "Managers", "UIManager", "NewGame", icon="retry"),
-        button("MainMenu", {"sizeDelta": [320, 80], "anchoredPosition": [0, -110]}, "Main menu", "Managers", "UIManager", "gtmm", color="#577590", icon="home"),
-        button("Settings", {"sizeDelta": [320, 80], "anchoredPosition": [0, -210]}, "Settings", "Managers", "UIManager", "openSettingsPanel", color="#6d597a", icon="settings"),
+    pause_panel = ui("Pause", FILL, {"type": "UiImage", "color": [0.03, 0.05, 0.09, 1.0]}, {"type": "UiTransition"}, {"type": "PanelScroll"}, active=False, children=[
+        ui("Title", {"sizeDelta": [600, 90], "anchoredPosition": [0, 200], "portraitSize": [560, 90], "portraitPosition": [0, 290]},
+           label("Paused", 64, "yellow")),
+        button("Continue", {"sizeDelta": [320, 80], "anchoredPosition": [0, 90], **upright([380, 96], [0, 150])}, "Continue", "Managers", "UIManager", "CloseMenuButtonContinue", icon="play"),
+        button("Restart", {"sizeDelta": [320, 80], "anchoredPosition": [0, -10], **upright([380, 96], [0, 35])}, "Restart", "Managers", "UIManager", "NewGame", icon="retry"),
+        button("MainMenu", {"sizeDelta": [320, 80], "anchoredPosition": [0, -110], **upright([380, 96], [0, -80])}, "Main menu", "Managers", "UIManager", "gtmm", color="#577590", icon="home"),
+        button("Settings", {"sizeDelta": [320, 80], "anchoredPosition": [0, -210], **upright([380, 96], [0, -195])}, "Settings", "Managers", "UIManager", "openSettingsPanel", color="#6d597a", icon="settings"),
     ])
     # the player's layout of the thumb controls (side, size, hold to run)
     thumbs = {"type": "ThumbControls", "left": "Canvas/Left", "right": "Canvas/Right", "jump": "Canvas/Jump"}
@@ -808,7 +815,8 @@ def canvas(L, time_limit):
            {"type": "RowLayout", "spacing": 12}, THUMB_SIZE,
            {"type": "LastHeart", "hearts": ["Canvas/Hearts/H%d" % i for i in (1, 2, 3)], "lastHeart": "Canvas/Hearts/Last"},
            children=[{"instance": "Heart", "name": "H%d" % i} for i in (1, 2, 3)] + [{"instance": "LastHeart", "name": "Last"}]),
-        with_thumb_size(button("PauseButton", {"anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1], "sizeDelta": [90, 90],
+        # 100 units: 44 CSS px on the smallest phones' 320 px short side
+        with_thumb_size(button("PauseButton", {"anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1], "sizeDelta": [100, 100],
                                                "anchoredPosition": [-20, -10]},
                                "", "Managers", "UIManager", "MenuButton", color="#264653", size=40, icon="pause")),
         ui("Left", {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [130, 130], "anchoredPosition": [30, 30]},
@@ -826,11 +834,11 @@ def canvas(L, time_limit):
         ui("Fade", FILL, {"type": "UiImage", "color": "black", "raycastTarget": False}, active=False),
         ui("TimeOut", FILL, {"type": "UiImage", "color": [0, 0, 0, 0.6]}, active=False, children=[
             # high enough to stay clear of grown thumb controls
-            ui("Title", {"sizeDelta": [700, 90], "anchoredPosition": [0, 120]}, label("Time is up!", 64, "yellow")),
+            ui("Title", {"sizeDelta": [700, 90], "anchoredPosition": [0, 120], "portraitSize": [560, 90]}, label("Time is up!", 64, "yellow")),
             ui("Count", {"sizeDelta": [300, 120], "anchoredPosition": [0, 10]}, label("6", 120)),
-            button("GiveUp", {"sizeDelta": [260, 70], "anchoredPosition": [-150, -75]}, "Give up", "Managers", "PlayerManager", "gameOverBtn", color="#d62828", icon="close"),
+            button("GiveUp", {"sizeDelta": [260, 70], "anchoredPosition": [-150, -75], **upright([270, 90], [-140, -90])}, "Give up", "Managers", "PlayerManager", "gameOverBtn", color="#d62828", icon="close"),
             # A rewarded video adds 30 s while the countdown runs.
-            ui("WatchAd", {"sizeDelta": [260, 70], "anchoredPosition": [150, -75]}, {"type": "UiImage", "color": "#2a9d8f"},
+            ui("WatchAd", {"sizeDelta": [260, 70], "anchoredPosition": [150, -75], **upright([270, 90], [140, -90])}, {"type": "UiImage", "color": "#2a9d8f"},
                {"type": "UiButton", "onClick": [{"target": "Canvas/TimeOut/WatchAd", "component": "ReklamCont", "op": "UserChoseToWatchAd"}]},
                {"type": "ReklamCont", "inGamePlay": True, "watchButton": "Canvas/TimeOut/WatchAd", "rewardLabel": "Canvas/TimeOut/WatchAd/Text"},
                children=[ui("Text", FILL, label("+30 s", 32, icon="video"))]),
@@ -847,7 +855,7 @@ def controls_hint(L):
     if L.index != 1:
         return []
     return [ui("ControlsHint", {"anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "pivot": [0.5, 1], "sizeDelta": [1180, 44],
-                                "anchoredPosition": [0, -120]},
+                                "anchoredPosition": [0, -120], "portraitSize": [580, 70]},
                {"type": "UiImage", "color": [0, 0, 0, 0.55], "raycastTarget": False},
                {"type": "ControlsHint", "hint": "Canvas/ControlsHint/Text"}, MOVE_WITH_HUD,
                children=[ui("Text", FILL, label("", 22))])]

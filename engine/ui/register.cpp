@@ -38,6 +38,23 @@ void registerUiTypes() {
         rect->hasAuthoredPosition_ = true;
       };
       t->fields.push_back(std::move(f));
+      // The upright layout: each field overrides one of the above.
+      const std::pair<const char*, Vec2 UiRect::Shape::*> upright[] = {
+          {"portraitAnchorMin", &UiRect::Shape::anchorMin}, {"portraitAnchorMax", &UiRect::Shape::anchorMax},
+          {"portraitPivot", &UiRect::Shape::pivot},         {"portraitSize", &UiRect::Shape::sizeDelta},
+          {"portraitPosition", &UiRect::Shape::position}};
+      for (unsigned bit = 0; bit < std::size(upright); ++bit) {
+        FieldInfo p;
+        p.name = upright[bit].first;
+        p.read = [member = upright[bit].second, bit](void* self, FieldReader& reader) {
+          auto* rect = static_cast<UiRect*>(self);
+          const Vec2 v = reader.readVec2();
+          if (bit < 3 && !(v.x >= 0.0f && v.x <= 1.0f && v.y >= 0.0f && v.y <= 1.0f)) reader.fail("two numbers from 0 to 1");
+          rect->portrait_.*member = v;
+          rect->portraitGiven_ |= 1u << bit;
+        };
+        t->fields.push_back(std::move(p));
+      }
       t->attached = [](Component& c) {
         auto* rect = static_cast<UiRect*>(&c);
         rect->loaded_ = true;
@@ -94,6 +111,7 @@ void registerUiTypes() {
       .field("latch", &TouchControl::latch)
       .optionalField("onPress", &TouchControl::onPress)
       .optionalField("onRelease", &TouchControl::onRelease);
+  r.component<PanelScroll>("PanelScroll").field("decelerationRate", &PanelScroll::decelerationRate);
   r.component<RowLayout>("RowLayout")
       .field("vertical", &RowLayout::vertical)
       .field("spacing", &RowLayout::spacing)

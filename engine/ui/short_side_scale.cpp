@@ -1,5 +1,3 @@
-#include <algorithm>
-
 #include "engine/ui/ui_screen.h"
 #include "platform/scene_object.h"
 #include "platform/ui.h"
@@ -11,6 +9,7 @@ namespace sky {
 // frame.
 void ScaleWithShortSide::onCreate() {
   if (const auto* r = get<UiRect>()) basePosition_ = r->anchoredPosition();
+  portrait_ = ui::portraitFor(ui::screen().pixels);
   baseScale_ = object().localScale();
   applied_ = 1.0f;
   onLateFrame();
@@ -18,7 +17,15 @@ void ScaleWithShortSide::onCreate() {
 
 void ScaleWithShortSide::onLateFrame() {
   const Vec2 canvas = ui::canvasSizeFor(ui::screen().pixels);
-  const float f = std::max(1.0f, std::min(canvas.x, canvas.y) / Canvas::kReferenceHeight) * extra_;
+  // A rect with an upright layout has a place of its own for each way up.
+  if (const bool portrait = ui::portraitFor(ui::screen().pixels); portrait != portrait_) {
+    portrait_ = portrait;
+    if (const auto* r = get<UiRect>(); r && r->hasPortrait()) {
+      basePosition_ = r->scenePosition(portrait);
+      applied_ = -1.0f;
+    }
+  }
+  const float f = ui::shortSideFactor(canvas) * extra_;
   if (f == applied_) return;
   applied_ = f;
   if (auto* r = get<UiRect>()) r->setAnchoredPosition(basePosition_ * f);

@@ -16,10 +16,20 @@ void setScreenPixels(Vec2 pixels);
 unsigned screenVersion();
 
 // Canvas size in reference units and pixels per reference unit for a
-// drawable of `pixels` (reference 1280 x 720 scaled to fit, the other side
-// grown to fill the screen).
+// drawable of `pixels` (reference 1280 x 720, or 600 x 900 on a screen
+// taller than wide, scaled to fit, the other side grown to fill the screen).
 float canvasScaleFor(Vec2 pixels);
 Vec2 canvasSizeFor(Vec2 pixels);
+// Whether a screen of `pixels` is laid out upright (taller than wide).
+bool portraitFor(Vec2 pixels);
+// What keeps a widget the same size on screen in either orientation: the
+// canvas's shorter side over 720.
+float shortSideFactor(Vec2 canvasSize);
+
+// Mouse wheel steps of this frame (up positive), and the system's hand-in
+// of the steps seen since the last frame.
+float wheelSteps();
+void setWheelSteps(float steps);
 
 // Touch controls: shown once a touch is seen, hidden when keys or a gamepad
 // are used.

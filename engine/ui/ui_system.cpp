@@ -94,6 +94,9 @@ void UiSystem::onSdlEvent(const SDL_Event& e) {
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_LEAVE) mouseIn_ = false;
       return;
+    case SDL_MOUSEWHEEL:
+      queueWheel(static_cast<float>(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y));
+      return;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
@@ -126,10 +129,15 @@ void UiSystem::onSdlEvent(const SDL_Event& e) {
 
 void UiSystem::relayout(Scene& scene, Vec2 oldCanvas, Vec2 newCanvas) {
   // Keep every rect's anchored position: its anchors follow the new edges.
+  // A rect with an upright layout takes that orientation's rect and place
+  // when the screen turns.
   std::vector<std::pair<UiRect*, Vec2>> keep;
   for (const auto& o : scene.objects())
     if (auto* r = o->get<UiRect>(); r && !o->get<Canvas>() && ui::canvasOf(*o))
       keep.emplace_back(r, ui::anchoredPosition(*r, oldCanvas));
+  const bool portrait = ui::portraitFor(ui::screen().pixels);
+  for (auto& [r, p] : keep)
+    if (r->hasPortrait()) p = r->useOrientation(portrait);
   for (auto& [r, p] : keep) ui::setAnchoredPosition(*r, p, newCanvas);
 }
 
@@ -146,6 +154,8 @@ void UiSystem::sceneActivated(Runtime&, Scene&) {
 void UiSystem::pollInput(Runtime& rt) {
   Scene* scene = rt.scene();
   if (!scene) return;
+  ui::setWheelSteps(wheel_);
+  wheel_ = 0.0f;
   if (screenVersion_ != ui::screenVersion()) {
     screenVersion_ = ui::screenVersion();
     const Vec2 now = ui::currentCanvasSize();

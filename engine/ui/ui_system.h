@@ -38,6 +38,9 @@ class UiSystem final : public RuntimeSystem {
   // reference units, origin bottom-left). The window feeds these.
   enum class PointerOp : std::uint8_t { Down, Move, Up };
   void queuePointer(PointerOp op, int id, Vec2 pos, bool touch);
+  // Mouse wheel steps (up positive), handed to the scrolling panels at the
+  // next input stage.
+  void queueWheel(float steps) { wheel_ += steps; }
   // Where the desktop mouse rests (nullptr: outside the window), for hover.
   void mouseAt(const Vec2* pos);
 
@@ -77,6 +80,7 @@ class UiSystem final : public RuntimeSystem {
   int sdlHandler_ = 0;
   unsigned screenVersion_ = 0;
   Vec2 layoutCanvas_{0.0f};
+  float wheel_ = 0.0f;  // wheel steps since the last frame
   bool wasBlocked_ = false;
   // Where the desktop mouse rests (canvas point), while it is in the window.
   bool mouseIn_ = false;

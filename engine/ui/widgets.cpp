@@ -24,6 +24,7 @@ struct ScreenState {
   bool touchShown = false;
   float textScale = 1.0f;
   bool reducedMotion = false;
+  float wheel = 0.0f;
 };
 ScreenState& state() { return runContext().service<ScreenState>(); }
 }  // namespace
@@ -38,7 +39,9 @@ void setScreenPixels(Vec2 pixels) {
 }
 unsigned screenVersion() { return state().version; }
 
+bool portraitFor(Vec2 pixels) { return pixels.y > pixels.x; }
 float canvasScaleFor(Vec2 pixels) {
+  if (portraitFor(pixels)) return std::min(pixels.x / Canvas::kPortraitWidth, pixels.y / Canvas::kPortraitHeight);
   return std::min(pixels.x / Canvas::kReferenceWidth, pixels.y / Canvas::kReferenceHeight);
 }
 Vec2 canvasSizeFor(Vec2 pixels) {
@@ -46,7 +49,11 @@ Vec2 canvasSizeFor(Vec2 pixels) {
   if (!(s > 0.0f)) return {Canvas::kReferenceWidth, Canvas::kReferenceHeight};
   return pixels / s;
 }
+float shortSideFactor(Vec2 canvasSize) { return std::min(canvasSize.x, canvasSize.y) / Canvas::kReferenceHeight; }
 Vec2 currentCanvasSize() { return canvasSizeFor(state().screen.pixels); }
+
+float wheelSteps() { return state().wheel; }
+void setWheelSteps(float steps) { state().wheel = steps; }
 
 void setTouchControlsShown(bool shown) { state().touchShown = shown; }
 bool touchControlsShown() { return state().touchShown; }
@@ -140,9 +147,40 @@ void UiRect::onCreate() {
   loaded_ = false;
   const Vec3 lp = object().localPosition();
   // A copy of a template placed by the code that made it keeps that place.
-  if (lp != positionAtLoad_) return;
+  const bool placedByCode = lp != positionAtLoad_;
   // A scene "position" stands when no anchored position is given.
-  if (hasAuthoredPosition_ || (lp.x == 0.0f && lp.y == 0.0f)) setAnchoredPosition(authoredPosition_);
+  if (!placedByCode && (hasAuthoredPosition_ || (lp.x == 0.0f && lp.y == 0.0f))) setAnchoredPosition(authoredPosition_);
+  if (!hasPortrait()) return;
+  // Parents are created before their children, so the children place
+  // themselves in the parent's rect of the screen's orientation.
+  landscape_ = {anchorMin, anchorMax, pivot, sizeDelta, anchoredPosition()};
+  const Shape& l = landscape_;
+  const Shape given = portrait_;
+  portrait_ = {portraitGiven_ & 1u ? given.anchorMin : l.anchorMin, portraitGiven_ & 2u ? given.anchorMax : l.anchorMax,
+               portraitGiven_ & 4u ? given.pivot : l.pivot, portraitGiven_ & 8u ? given.sizeDelta : l.sizeDelta,
+               portraitGiven_ & 16u ? given.position : l.position};
+  if (!ui::portraitFor(ui::screen().pixels)) return;
+  const Vec2 at = useOrientation(true);
+  if (!placedByCode) setAnchoredPosition(at);
+}
+
+Vec2 UiRect::useOrientation(bool portrait) {
+  if (!hasPortrait()) return anchoredPosition();
+  if (portraitShown_ == portrait) return (portrait ? portrait_ : landscape_).position;
+  // Keep what code changed in the orientation being left (a panel sized by
+  // a script), except the place, which each orientation has its own of.
+  Shape& leaving = portraitShown_ ? portrait_ : landscape_;
+  leaving.anchorMin = anchorMin;
+  leaving.anchorMax = anchorMax;
+  leaving.pivot = pivot;
+  leaving.sizeDelta = sizeDelta;
+  portraitShown_ = portrait;
+  const Shape& s = portrait ? portrait_ : landscape_;
+  anchorMin = s.anchorMin;
+  anchorMax = s.anchorMax;
+  pivot = s.pivot;
+  sizeDelta = s.sizeDelta;
+  return s.position;
 }
 
 // ---- UiImage ----

@@ -290,6 +290,8 @@ void LevelEditor::onStart() {
 }
 
 void LevelEditor::onFrame() {
+  // A turned screen gives the view another shape: lay the blocks out again.
+  if (view && view->rectSize() != drawnFor_) refresh();
   if (checking_) {
     const auto st = sky::levelChecker().poll();
     if (auto* bar = checkProgress.get()) bar->setValue(st.progress);
@@ -807,7 +809,10 @@ float LevelEditor::worldXAt(float canvasX) const {
   const Session& s = session();
   if (!view) return s.scroll;
   // Pointer positions have their origin at the canvas's bottom-left.
-  const float left = view->worldCenter().x + sky::Canvas::kReferenceWidth / 2.0f - view->rectSize().x / 2.0f;
+  float canvasWidth = sky::Canvas::kReferenceWidth;
+  for (const sky::SceneObject* o = &view->object(); o; o = o->parent())
+    if (const auto* c = o->get<sky::Canvas>()) canvasWidth = c->size().x;
+  const float left = view->worldCenter().x + canvasWidth / 2.0f - view->rectSize().x / 2.0f;
   return s.scroll + (canvasX - left) / s.zoom;
 }
 
@@ -920,6 +925,7 @@ void LevelEditor::refresh() {
   if (auto* t = messageText.get()) t->setText(s.messagePattern, s.messageArgs);
   if (!view || !blocks) return;
 
+  drawnFor_ = view->rectSize();
   const float width = view->rectSize().x, height = view->rectSize().y;
   const ThemeLook& look = themeLookOf(d.theme);
   paintSky(look);

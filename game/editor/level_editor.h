@@ -106,6 +106,7 @@ class LevelEditor : public sky::Component {
   void stepImport();
   std::unique_ptr<LevelImport> import_;  // an import under way, a few files a frame
   bool checking_ = false;
+  sky::Vec2 drawnFor_{0.0f};  // the view's size when the blocks were last laid out
   bool awaitingImport_ = false;  // the player is choosing files to import
   bool naming_ = false;
   bool askingName_ = false;  // the system's text field is open

@@ -51,7 +51,7 @@ void ThumbControls::onLateFrame() {
 float ThumbControls::fittingSize() const {
   const float chosen = static_cast<float>(size_) / 100.0f;
   if (canvas_.x <= 0.0f) return chosen;
-  const float shortSide = std::max(1.0f, std::min(canvas_.x, canvas_.y) / sky::Canvas::kReferenceHeight);
+  const float shortSide = std::min(canvas_.x, canvas_.y) / sky::Canvas::kReferenceHeight;
   float arrows = 0.0f;
   for (int i = 0; i < 2; ++i) arrows = std::max(arrows, std::abs(scene_[i].position.x) + scene_[i].size.x);
   const float jumpWidth = scene_[2].size.x;

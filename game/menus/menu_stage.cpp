@@ -64,11 +64,26 @@ void FitViewToCanvas::onFrame() {
   auto* cam = get<sky::Camera>();
   const sky::Canvas* c = canvas.get();
   if (!cam || !c || baseFov_ <= 0.0f) return;
-  const float taller = std::max(1.0f, c->size().y / sky::Canvas::kReferenceHeight);
+  // How much taller than 16:9 the screen is.
+  const sky::Vec2 size = c->size();
+  const float taller = std::max(1.0f, size.y * sky::Canvas::kReferenceWidth / (size.x * sky::Canvas::kReferenceHeight));
   const float half = std::atan(std::tan(baseFov_ * std::numbers::pi_v<float> / 360.0f) * taller);
   cam->fov = std::min(half * 360.0f / std::numbers::pi_v<float>, 120.0f);
 }
 
 void FitViewToCanvas::describe(sky::TypeBuilder<FitViewToCanvas>& b) { b.field("canvas", &FitViewToCanvas::canvas); }
+
+void UprightPlace::onStart() { scenePosition_ = object().localPosition(); }
+
+void UprightPlace::onLateFrame() {
+  const sky::Canvas* c = canvas.get();
+  if (!c) return;
+  const sky::Vec2 size = c->size();
+  object().setLocalPosition(size.y > size.x ? position : scenePosition_);
+}
+
+void UprightPlace::describe(sky::TypeBuilder<UprightPlace>& b) {
+  b.field("canvas", &UprightPlace::canvas).field("position", &UprightPlace::position);
+}
 
 }  // namespace skyhop

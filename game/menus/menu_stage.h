@@ -77,4 +77,22 @@ class FitViewToCanvas : public sky::Component {
   float baseFov_ = 0.0f;
 };
 
+// A 3D object of a menu's set that stands elsewhere while the screen is
+// taller than wide (the runner on show, which would be off the narrow
+// view's side): its local position is `position` there, the scene's
+// otherwise.
+class UprightPlace : public sky::Component {
+ public:
+  sky::Ref<sky::Canvas> canvas;
+  sky::Vec3 position{0.0f};
+
+  void onStart() override;
+  void onLateFrame() override;
+
+  static void describe(sky::TypeBuilder<UprightPlace>& b);
+
+ private:
+  sky::Vec3 scenePosition_{0.0f};
+};
+
 }  // namespace skyhop

@@ -52,6 +52,7 @@ void registerMenuTypes(sky::TypeRegistry& r) {
   sky::registerComponent<PoseOnStart>(r, "PoseOnStart");
   sky::registerComponent<CameraDrift>(r, "CameraDrift");
   sky::registerComponent<FitViewToCanvas>(r, "FitViewToCanvas");
+  sky::registerComponent<UprightPlace>(r, "UprightPlace");
 }
 
 }  // namespace skyhop

@@ -76,6 +76,7 @@ void ScSnap::SetPagePositions() {
   if (!viewport || !content) return;
 
   const sky::Vec2 size = viewport->rectSize();
+  _laidOutFor = size;
   std::int32_t width = 0;
   std::int32_t height = 0;
   std::int32_t contentWidth = 0;
@@ -136,6 +137,13 @@ void ScSnap::LerpToPage(int aPageIndex) {
 }
 
 void ScSnap::onFrame() {
+  // A turned screen gives the viewport another size: place the pages again
+  // and stay on the page shown.
+  if (const sky::UiRect* v = _scrollRectRect.get(); v && !_pagePositions.empty() && v->rectSize() != _laidOutFor) {
+    SetPagePositions();
+    SetPage(_currentPage);
+    _lerp = false;
+  }
   if (!_lerp) return;
   sky::UiRect* content = _container.get();
   if (!content) {

@@ -72,6 +72,7 @@ class ScSnap : public sky::Component {
   sky::Ref<sky::ScrollView> _scrollRectComponent;
   sky::Ref<sky::UiRect> _scrollRectRect;
   sky::Ref<sky::UiRect> _container;
+  sky::Vec2 _laidOutFor{0.0f};  // the viewport size the pages were placed for
   bool _horizontal = true;
   bool _lerp = false;
   sky::Vec2 _lerpTo{0.0f, 0.0f};

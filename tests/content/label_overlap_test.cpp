@@ -267,9 +267,9 @@ TEST_P(GameScenesLayout, NoTwoVisibleLabelsOverlapOnAnyScreen) {
   sky::registerEngineTypes();
   skyhop::registerGameTypes();
   // Screens, with the smallest text each must show: a desktop window, a
-  // phone's CSS pixels upright, and phones in device pixels.
+  // phone's CSS pixels sideways and upright, and phones in device pixels.
   const std::pair<sky::Vec2, float> screens[] = {
-      {{1280, 720}, 14.0f}, {{844, 390}, 12.0f}, {{720, 1280}, 0.0f}, {{2400, 1080}, 0.0f}};
+      {{1280, 720}, 14.0f}, {{844, 390}, 12.0f}, {{390, 844}, 12.0f}, {{720, 1280}, 0.0f}, {{2400, 1080}, 0.0f}};
   // A first start, a player in the first stage, and one who has won every
   // level and may claim everything.
   auto seed = [](sky::MemoryStore& st, int levels) {

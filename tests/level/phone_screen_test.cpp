@@ -64,7 +64,7 @@ TEST(PhoneScreen, ThumbControlsKeepTheirSizeHeldEitherWayAndStayApart) {
       const char* path;
       float w, h;
     } controls[] = {{"Canvas/Left", 130, 130}, {"Canvas/Right", 130, 130}, {"Canvas/Jump", 150, 150},
-                    {"Canvas/PauseButton", 90, 90}, {"Canvas/Timer", 200, 60}};
+                    {"Canvas/PauseButton", 100, 100}, {"Canvas/Timer", 200, 60}};
     for (const auto& [path, w, h] : controls) {
       const sky::SceneObject* c = sky::findObject(path);
       ASSERT_NE(c, nullptr) << path;

@@ -56,9 +56,10 @@ class SceneDir {
 
 // A headless runtime over a SceneDir's roster.
 inline std::unique_ptr<sky::Runtime> makeRuntime(const std::string& rosterPath, std::vector<std::string>* trace = nullptr,
-                                                 std::uint64_t seed = 0) {
+                                                 std::uint64_t seed = 0, float fps = 60.0f) {
   sky::RuntimeOptions o;
   o.headless = true;
+  o.fps = fps;
   o.roster = rosterPath;
   o.seed = seed;
   if (trace) o.trace = [trace](const std::string& l) { trace->push_back(l); };

@@ -106,6 +106,61 @@ TEST_F(UiLayout, WiderScreenReanchorsKeepingAnchoredPositions) {
   EXPECT_EQ(corner->object().position(), sky::Vec3(630, -350, 0));
 }
 
+// A phone turned upright: the narrow canvas, each rect's upright layout
+// (a child placed in its parent's upright rect), rects without one keeping
+// their anchored place, a short-side widget scaling its upright place, and
+// all of it back when the phone turns again; loading upright gives the same.
+TEST_F(UiLayout, UprightLayoutFollowsTheScreenWhenItTurns) {
+  const std::string scene = R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+      {"name": "Panel", "components": [{"type": "UiRect", "sizeDelta": [900, 600], "portraitSize": [560, 800]}], "children": [
+        {"name": "Button", "components": [{"type": "UiRect", "anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1],
+         "sizeDelta": [100, 50], "anchoredPosition": [-10, -10], "portraitAnchorMin": [0.5, 1],
+         "portraitAnchorMax": [0.5, 1], "portraitPivot": [0.5, 0.5], "portraitSize": [200, 88],
+         "portraitPosition": [0, -60]}]}]},
+      {"name": "Corner", "components": [{"type": "UiRect", "anchorMin": [1, 0], "anchorMax": [1, 0], "pivot": [1, 0],
+       "sizeDelta": [100, 100], "anchoredPosition": [-10, 10]}]},
+      {"name": "Thumb", "components": [{"type": "UiRect", "anchorMin": [0, 0], "anchorMax": [0, 0],
+       "anchoredPosition": [100, 100], "portraitPosition": [60, 240]}, {"type": "ScaleWithShortSide"}]}]}]})";
+  auto landscape = [&](const char* when) {
+    SCOPED_TRACE(when);
+    EXPECT_EQ(comp<sky::Canvas>("Canvas")->size(), Vec2(1280, 720));
+    EXPECT_EQ(comp<sky::UiRect>("Canvas/Panel")->rectSize(), Vec2(900, 600));
+    auto* b = comp<sky::UiRect>("Canvas/Panel/Button");
+    EXPECT_EQ(b->rectSize(), Vec2(100, 50));
+    EXPECT_EQ(b->object().position(), sky::Vec3(440, 290, 0));
+    EXPECT_EQ(comp<sky::UiRect>("Canvas/Corner")->anchoredPosition(), Vec2(-10, 10));
+    EXPECT_EQ(comp<sky::UiRect>("Canvas/Thumb")->anchoredPosition(), Vec2(100, 100));
+  };
+  auto upright = [&](const char* when) {
+    SCOPED_TRACE(when);
+    const Vec2 canvas = comp<sky::Canvas>("Canvas")->size();
+    EXPECT_FLOAT_EQ(canvas.x, 600.0f);
+    EXPECT_NEAR(canvas.y, 844.0f * 600.0f / 390.0f, 0.01f);
+    EXPECT_EQ(comp<sky::UiRect>("Canvas/Panel")->rectSize(), Vec2(560, 800));
+    auto* b = comp<sky::UiRect>("Canvas/Panel/Button");
+    EXPECT_EQ(b->rectSize(), Vec2(200, 88));
+    EXPECT_EQ(b->anchoredPosition(), Vec2(0, -60));
+    EXPECT_EQ(b->object().position(), sky::Vec3(0, 340, 0));
+    EXPECT_EQ(comp<sky::UiRect>("Canvas/Corner")->anchoredPosition(), Vec2(-10, 10));
+    const Vec2 thumb = comp<sky::UiRect>("Canvas/Thumb")->anchoredPosition();
+    EXPECT_NEAR(thumb.x, 60.0f * 600.0f / 720.0f, 0.01f);
+    EXPECT_NEAR(thumb.y, 240.0f * 600.0f / 720.0f, 0.01f);
+  };
+  open(scene);
+  rt->frame();
+  landscape("loaded sideways");
+  sky::ui::setScreenPixels({390, 844});
+  rt->frame();
+  upright("turned upright");
+  sky::ui::setScreenPixels({1280, 720});
+  rt->frame();
+  landscape("turned back");
+  open(scene, "", {390, 844});
+  rt->frame();
+  upright("loaded upright");
+  sky::ui::setScreenPixels({1280, 720});
+}
+
 TEST_F(UiLayout, RowLayoutSpreadsActiveChildrenAlongX) {
   open(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
       {"name": "Strip", "components": [{"type": "UiRect", "sizeDelta": [1000, 100]},
@@ -132,6 +187,13 @@ TEST_F(UiLayout, BadFieldValuesNameTheFileAndField) {
   const std::string e3 = loadErrors(R"({"objects": [{"name": "S", "components": [
       {"type": "ScrollView", "movement": "bouncy"}]}]})");
   EXPECT_NE(e3.find("unrestricted, elastic or clamped"), std::string::npos) << e3;
+  const std::string e5 = loadErrors(R"({"objects": [{"name": "R", "components": [
+      {"type": "UiRect", "portraitPivot": [2, 0]}]}]})");
+  EXPECT_NE(e5.find("/objects/0/components/0/portraitPivot"), std::string::npos) << e5;
+  EXPECT_NE(e5.find("0 to 1"), std::string::npos) << e5;
+  const std::string e6 = loadErrors(R"({"objects": [{"name": "R", "components": [
+      {"type": "UiRect", "portraitSize": "big"}]}]})");
+  EXPECT_NE(e6.find("/objects/0/components/0/portraitSize"), std::string::npos) << e6;
 }
 
 }  // namespace

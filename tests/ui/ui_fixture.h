@@ -12,6 +12,7 @@
 #include "engine/input/input_script.h"
 #include "engine/input/script_player.h"
 #include "engine/ui/register.h"
+#include "engine/ui/ui_screen.h"
 #include "engine/ui/ui_system.h"
 #include "platform/input.h"
 #include "platform/ui.h"
@@ -45,11 +46,11 @@ class UiFixture : public ::testing::Test {
   }
 
   // Opens the scene (JSON text) as the run's first scene, with the UI system
-  // and, when given, an input script.
-  void open(const std::string& sceneJson, const std::string& script = "") {
+  // and, when given, an input script and a screen (the reference one else).
+  void open(const std::string& sceneJson, const std::string& script = "", sky::Vec2 screenPixels = {0, 0}) {
     dir.roster({"Main"});
     dir.write("Main.json", sceneJson);
-    rt = makeRuntime((dir.path() / "roster.json").string());
+    rt = makeRuntime((dir.path() / "roster.json").string(), nullptr, 0, fps);
     player = nullptr;
     if (!script.empty()) {
       std::string err;
@@ -60,9 +61,12 @@ class UiFixture : public ::testing::Test {
       rt->addSystem(std::move(p));
     }
     ui = static_cast<sky::UiSystem*>(&rt->addSystem(sky::makeUiSystem(*rt, player)));
+    if (screenPixels.x > 0.0f) sky::ui::setScreenPixels(screenPixels);
     std::vector<sky::LoadError> errors;
     ASSERT_TRUE(rt->openFirst(0, errors)) << errorsText(errors);
   }
+
+  float fps = 60.0f;  // the headless rate of the next open()
 
   // Loads a scene expecting it to fail; returns the errors' text.
   std::string loadErrors(const std::string& sceneJson) {

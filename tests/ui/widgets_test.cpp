@@ -4,6 +4,7 @@
 
 #include "platform/clock.h"
 #include "engine/ui/image_style.h"
+#include "engine/ui/ui_screen.h"
 #include "tests/ui/ui_fixture.h"
 
 namespace {
@@ -74,6 +75,61 @@ TEST_F(UiWidgets, ElasticContentSpringsBackClampedContentStops) {
   EXPECT_FLOAT_EQ(content()->anchoredPosition().x, 400.0f);
   rt->runFrames(30);
   EXPECT_FLOAT_EQ(content()->anchoredPosition().x, 400.0f);
+}
+
+// A screen-filling panel whose last part lies below the screen: a flick
+// scrolls it and it coasts the same way at 30, 60 and 144 fps; it never
+// goes past its last part, a wheel step moves it, a taller screen brings
+// it back inside, and a panel whose parts fit does not move.
+TEST_F(UiWidgets, PanelScrollFollowsADragCoastsAndStaysInBounds) {
+  const std::string scene = R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+      {"name": "Panel", "components": [{"type": "UiRect", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+        {"type": "UiImage"}, {"type": "PanelScroll"}], "children": [
+        {"name": "Top", "components": [)" + rect(200, 100, 0, 200) + R"(, {"type": "UiImage"}, {"type": "UiButton"}]},
+        {"name": "Bottom", "components": [)" + rect(200, 100, 0, -700) + R"(, {"type": "UiImage"}]}]}]}]})";
+  std::vector<float> rests;
+  for (float rate : {30.0f, 60.0f, 144.0f}) {
+    SCOPED_TRACE(rate);
+    fps = rate;
+    const int frames = static_cast<int>(rate / 10.0f);  // a tenth of a second
+    open(scene, "drag Canvas/Panel/Top 0 60 " + std::to_string(frames) + "\n");
+    auto* panel = comp<sky::PanelScroll>("Canvas/Panel");
+    // The bottom part's lower edge, 750 below the centre, may come up to 8
+    // units above the screen's bottom edge (360 below).
+    EXPECT_EQ(panel->range(), Vec2(0.0f, 398.0f));
+    rt->runFrames(frames + 1);
+    EXPECT_NEAR(panel->offset(), 60.0f, 1.0f);
+    EXPECT_EQ(obj("Canvas/Panel/Top")->position().y, 200.0f + panel->offset());
+    rt->runFrames(static_cast<int>(rate) * 4);
+    EXPECT_GT(panel->offset(), 200.0f) << panel->offset();  // it coasted on
+    rests.push_back(panel->offset());
+  }
+  EXPECT_NEAR(rests[1], rests[0], rests[1] * 0.03f);
+  EXPECT_NEAR(rests[2], rests[1], rests[1] * 0.03f);
+  // A long flick stops at the end.
+  fps = 60.0f;
+  open(scene, "drag Canvas/Panel/Top 0 600 6\n");
+  auto* panel = comp<sky::PanelScroll>("Canvas/Panel");
+  rt->runFrames(240);
+  EXPECT_FLOAT_EQ(panel->offset(), 398.0f);
+  // A wheel step up shows more of the top.
+  ui->queueWheel(1.0f);
+  rt->frame();
+  EXPECT_FLOAT_EQ(panel->offset(), 308.0f);
+  // A taller screen (an upright phone) leaves less to scroll.
+  sky::ui::setScreenPixels({390, 844});
+  rt->frame();
+  EXPECT_NEAR(panel->offset(), 8.0f - 844.0f * 600.0f / 390.0f / 2.0f + 750.0f, 0.01f);
+  sky::ui::setScreenPixels({1280, 720});
+  // Parts that fit: the panel stays put.
+  open(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+      {"name": "Panel", "components": [{"type": "UiRect", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+        {"type": "UiImage"}, {"type": "PanelScroll"}], "children": [
+        {"name": "Top", "components": [)" + rect(200, 100, 0, 200) + R"(, {"type": "UiImage"}]}]}]}]})",
+       "drag Canvas/Panel/Top 0 200 5\n");
+  rt->runFrames(60);
+  EXPECT_EQ(comp<sky::PanelScroll>("Canvas/Panel")->offset(), 0.0f);
+  EXPECT_EQ(obj("Canvas/Panel/Top")->position().y, 200.0f);
 }
 
 TEST_F(UiWidgets, AlphaFadeRunsOnScaledTimeAndHoldsAtTimeScaleZero) {
