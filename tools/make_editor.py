@@ -121,7 +121,7 @@ def editor():
            for i in range(SKY_BANDS)]
     # Upright the view takes the height the rows of buttons leave.
     view_rect = dict(at(0, 40, 1240, 320), portraitAnchorMin=[0, 0], portraitAnchorMax=[1, 1],
-                     portraitSize=[-20, -814], portraitPosition=[0, 7])
+                     portraitSize=[-20, -834], portraitPosition=[0, 17])
     view = ui("View", view_rect, {"type": "UiImage", "color": "#1d3557"}, {"type": "EditorView"}, children=[
         ui("Sky", FILL, children=sky),
         ui("Grid", FILL),
@@ -139,7 +139,7 @@ def editor():
         laid = row(-205, [it or ("Spare", "", "", None, "") for it in items], 118, gap=6)
         # Upright: the page and the scroll and zoom buttons in two rows of
         # seven, each page's buttons where the first page's are.
-        upright_grid(laid + under, 7, 81, 81, [365, 279], BOTTOM, gap=3)
+        upright_grid(laid + under, 7, 81, 81, [385, 299], BOTTOM, gap=3)
         buttons = [b for b in laid if b["name"] != "Spare"]
         pages.append(ui("Palette" if p == 0 else "Palette%d" % (p // PAGE + 1), FILL, children=buttons, active=p == 0))
     edits = ui("Edit", FILL, children=row(-258, [
@@ -153,12 +153,12 @@ def editor():
         ("StarsDown", "Stars -", "adjust", 6, "#264653"), ("StarsUp", "Stars +", "adjust", 7, "#264653"),
         ("Watch", "Watch", "adjust", 8, "#264653"),
         ("Sign", "Sign", "editSign", None, "#6d597a")], 82, gap=6))
-    upright_grid(edits["children"], 7, 81, 81, [193, 107], BOTTOM, gap=2)
+    upright_grid(edits["children"], 7, 81, 81, [213, 127], BOTTOM, gap=2)
     status = [
-        ui("Message", up(at(-80, -315, 1080, 56), -75, 32, 430, 56, BOTTOM), label("", 20, "white", "left")),
-        button("Publish", up(at(560, -315, 140, 48), 215, 32, 140, 81, BOTTOM), "Publish", "publish", color="#e76f51",
+        ui("Message", up(at(-80, -315, 1080, 56), -75, 45, 430, 56, BOTTOM), label("", 20, "white", "left")),
+        button("Publish", up(at(560, -315, 140, 48), 215, 45, 140, 81, BOTTOM), "Publish", "publish", color="#e76f51",
                comp="PublishLevel"),
-        ui("CheckPanel", up(at(0, -150, 720, 60), 0, 321, 590, 172, BOTTOM), {"type": "UiImage", "color": [0.04, 0.06, 0.1, 1.0]},
+        ui("CheckPanel", up(at(0, -150, 720, 60), 0, 341, 590, 172, BOTTOM), {"type": "UiImage", "color": [0.04, 0.06, 0.1, 1.0]},
            {"type": "UiTransition"}, active=False, children=[
             ui("Progress", up(at(-90, 0, 480, 24), -75, 0, 400, 24), {"type": "UiSlider"}),
             button("Cancel", up(at(260, 0, 140, 48), 210, 0, 140, 81), "Cancel", "cancelCheck", color="#d62828"),

@@ -17,6 +17,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/ads/ads_system.h"
@@ -205,6 +206,13 @@ bool isOverlay(const sky::SceneObject& o) {
   return r && o.get<sky::UiImage>() && r->rectSize().x >= 300.0f && r->rectSize().y >= 150.0f;
 }
 
+// "Palette", "Palette2", "Palette3": pages that take turns in one place,
+// never shown together.
+bool pagesOfOneStrip(const sky::SceneObject& a, const sky::SceneObject& b) {
+  auto stem = [](std::string_view n) { return n.substr(0, n.find_last_not_of("0123456789") + 1); };
+  return a.parent() == b.parent() && stem(a.name()) == stem(b.name());
+}
+
 // The scene as loaded; each hidden part shown alone; each hidden panel (a
 // child of a canvas) with each hidden part inside it, and with each other
 // hidden panel. Each fault is reported once, with the first state showing it.
@@ -229,7 +237,7 @@ void checkStates(const sky::Scene& scene, bool banner, float minPixels, const st
         inner->setActive(false);
       }
       for (std::size_t j = i + 1; j < hidden.size(); ++j) {
-        if (!isPanel(*hidden[j])) continue;
+        if (!isPanel(*hidden[j]) || pagesOfOneStrip(*a, *hidden[j])) continue;
         hidden[j]->setActive(true);
         report(" with " + a->path() + " and " + hidden[j]->path());
         hidden[j]->setActive(false);
