@@ -10,6 +10,7 @@
 #include "engine/scene/assets.h"
 #include "game/editor/level_build.h"
 #include "game/register.h"
+#include "game/state/bot_rules.h"
 #include "game/state/scenes.h"
 #include "game/state/tags.h"
 #include "server/child_run.h"
@@ -121,9 +122,12 @@ int proveMain(int argc, char** argv) {
   skyhop::registerGameTypes();
   const std::string dir = argv[2];
   const std::string scene = dir + "/scene.json", plan = dir + "/plan.json", result = dir + "/result.json";
-  const char* args[] = {"skyhop-server",       "--check-level",      scene.c_str(),          plan.c_str(), result.c_str(),
-                        skyhop::tags::kPlayer, skyhop::scenes::kWinScene, skyhop::scenes::kLoseScene, argv[3]};
-  return sky::runCheckLevel(9, args);
+  const sky::BotRules rules = skyhop::botRules();
+  const std::string mask = std::to_string(rules.groundMask);
+  const char* args[] = {"skyhop-server",           "--check-level",          scene.c_str(),  plan.c_str(),
+                        result.c_str(),            rules.playerTag.c_str(),  rules.feetChild.c_str(), mask.c_str(),
+                        rules.starTag.c_str(),     skyhop::scenes::kWinScene, skyhop::scenes::kLoseScene, argv[3]};
+  return sky::runCheckLevel(12, args);
 }
 
 bool Workers::proveOne() {

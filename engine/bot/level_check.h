@@ -38,7 +38,8 @@ class ProcessLevelChecker final : public LevelChecker {
 void installLevelChecker(LevelChecker* checker);
 
 // The child's side: runs the bot and writes the result file. Returns the
-// exit status. Arguments: SCENE PLAN RESULT PLAYERTAG WINSCENE LOSESCENE SECONDS.
+// exit status. Arguments: SCENE PLAN RESULT PLAYERTAG FEETCHILD GROUNDMASK STARTAG
+// WINSCENE LOSESCENE SECONDS.
 int runCheckLevel(int argc, const char* const* argv);
 
 }  // namespace sky

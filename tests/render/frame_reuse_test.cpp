@@ -66,6 +66,9 @@ void open(Window& w, sky::RuntimeOptions o) {
   auto win = sky::makeWindowSystem(*w.rt, sky::Settings::empty(), &err);
   ASSERT_TRUE(win) << err;
   w.window = static_cast<sky::WindowSystem*>(&w.rt->addSystem(std::move(win)));
+  // A fixed scale: on a loaded machine the dynamic one changes, and a new
+  // scale rightly draws the 3D frame again.
+  w.window->setRenderScale(1.0f);
 }
 
 TEST(RenderFrameReuseChild, UnseenUiAndStillFrames) {
