@@ -34,6 +34,17 @@ void LeaderboardPanel::open() {
   if (auto* r = Race.get()) r->setActive(false);
   if (auto* t = Rows.get()) t->text = "Asking the server...";
   target_ = {};
+  awaitingOwnRun_ = online::rankPending(level_);
+  if (!awaitingOwnRun_) fetch();
+}
+
+void LeaderboardPanel::onFrame() {
+  if (!awaitingOwnRun_ || online::rankPending(level_)) return;
+  awaitingOwnRun_ = false;
+  if (auto* p = Panel.get(); p && p->activeSelf()) fetch();
+}
+
+void LeaderboardPanel::fetch() {
   sky::Ref<LeaderboardPanel> self = this;
   online::fetchBoard(level_, [self](std::vector<online::BoardEntry> entries, std::string why) {
     LeaderboardPanel* me = self.get();
@@ -50,6 +61,7 @@ void LeaderboardPanel::open() {
 }
 
 void LeaderboardPanel::close() {
+  awaitingOwnRun_ = false;
   if (auto* p = Panel.get()) p->setActive(false);
 }
 

@@ -1,7 +1,9 @@
 // The win scene's "Leaderboard": the level's top times and the player's
 // neighbours from the server, and "Race" to download the run just ahead of
 // the player (the leader when the player leads or has no time) and race its
-// ghost in the level. The button shows only with online play on.
+// ghost in the level. The button shows only with online play on. Opened
+// while the player's own win is still being checked, it waits for that
+// answer, so the board shows the player's place and the run ahead of it.
 #pragma once
 
 #include <string>
@@ -23,6 +25,7 @@ class LeaderboardPanel : public sky::Component {
   sky::Ref<sky::SceneObject> Race;    // optional
 
   void onStart() override;
+  void onFrame() override;
   void open();
   void close();
   void race();
@@ -30,7 +33,10 @@ class LeaderboardPanel : public sky::Component {
   static void describe(sky::TypeBuilder<LeaderboardPanel>& b);
 
  private:
+  void fetch();
+
   int level_ = 0;
+  bool awaitingOwnRun_ = false;
   online::BoardEntry target_;
 };
 

@@ -31,6 +31,7 @@ struct State {
   int nameTries = 0;
   Rank latest;
   std::string latestFile;  // the queue file of the latest win
+  int latestLevel = 0;     // its level, known before the answer
 };
 
 State& state() {
@@ -179,12 +180,19 @@ void winShown(int level, std::int32_t ms) {
     sky::logWarning(why + "; the run is not sent");
   } else {
     s.latestFile = name;
+    s.latestLevel = level;
     s.latest = Rank{};
   }
   sendQueued();
 }
 
 const Rank& latestRank() { return state().latest; }
+
+bool rankPending(int level) {
+  const State& s = state();
+  // Not sending means out of reach or still verifying: no answer is coming now.
+  return s.sending && !s.latestFile.empty() && s.latestLevel == level && s.latest.level == 0;
+}
 
 void fetchBoard(int level, std::function<void(std::vector<BoardEntry>, std::string why)> done) {
   if (!sky::onlineSettings().enabled) return done({}, "Online play is off (see the settings)");

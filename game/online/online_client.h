@@ -30,6 +30,9 @@ struct Rank {
 // The answer for the latest win, or a Rank with level 0 while there is none.
 const Rank& latestRank();
 
+// The latest win of `level` is with the server, its answer not yet come.
+bool rankPending(int level);
+
 // "World #3" once the rank is in, else "".
 std::string rankText(int level, std::int32_t ms);
 
