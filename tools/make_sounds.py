@@ -2,7 +2,7 @@
 """Makes the game's sound effects and music tracks.
 
 Effects go to assets/sounds/*.wav (22050 Hz, mono, 16 bit). Music tracks go
-to assets/music/*.ogg: each is rendered into a buffer exactly a whole number
+to assets/music/*.ogg (16000 Hz): each is rendered into a buffer exactly a whole number
 of bars long, with notes that ring past the end wrapped around to the start,
 so the track loops without a seam. Encoding needs `oggenc` (Debian package
 vorbis-tools); with --wav the tracks are written as WAV instead.
@@ -24,6 +24,7 @@ import tempfile
 import wave
 
 RATE = 22050
+MUSIC_RATE = 16000
 TAU = 2.0 * math.pi
 
 
@@ -518,6 +519,10 @@ def main():
         write_wav(path, track.data)
         print(f"{path}: {track.n / RATE:.2f} s")
 
+    # Music is rendered at a lower rate: at the quality it is packed at, the
+    # encoder drops what lies above 8 kHz anyway, and the files are a
+    # quarter smaller (the browser's download).
+    globals()["RATE"] = MUSIC_RATE
     for i, (name, make) in enumerate(TRACKS.items()):
         if want and name not in want:
             continue

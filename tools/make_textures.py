@@ -59,9 +59,9 @@ class Layer:
         self.v = [min(1.0, max(0.0, mean + (a - m) * k)) for a in self.v]
 
     def bytes(self):
-        # Steps of 2 grey levels: invisible under any colour, and the file
-        # packs a good deal smaller.
-        return bytes(min(254, int(round(a * 127)) * 2) for a in self.v)
+        # Steps of 4 grey levels: invisible in a pattern under any colour,
+        # and the file packs a good deal smaller.
+        return bytes(min(252, int(round(a * 63)) * 4) for a in self.v)
 
 
 class Noise:

@@ -335,10 +335,12 @@ void UiPass::submit() {
 }
 
 float UiPass::transitionLevel(const SceneObject& panel, float seconds, float now) {
-  const std::int64_t frame = gameClock().frameCount();
+  // Not drawn for a while: it was hidden, and comes in again. Frames the
+  // window skips drawing (nothing changed, a frame cap) are shorter.
+  constexpr float kHiddenFor = 0.25f;
   Shown& s = shown_[&panel];
-  if (s.lastFrame < frame - 1) s.since = now;  // hidden (or never drawn) until this frame
-  s.lastFrame = frame;
+  if (!(now - s.lastSeen <= kHiddenFor)) s.since = now;
+  s.lastSeen = now;
   if (ui::reducedMotion() || seconds <= 0.0f) return 1.0f;
   return std::clamp((now - s.since) / seconds, 0.0f, 1.0f);
 }

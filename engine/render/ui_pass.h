@@ -69,7 +69,7 @@ class UiPass {
 
  private:
   struct Shown {
-    std::int64_t lastFrame = -10;
+    float lastSeen = -1e9f;  // real time it was last drawn
     float since = 0.0f;
   };
   std::unordered_map<const SceneObject*, Shown> shown_;
@@ -98,7 +98,7 @@ class UiPass {
     bool culled;
   };
   // How far a panel that eases in (UiTransition) has come, 0..1: from the
-  // first frame it is drawn after a frame it was not.
+  // first frame it is drawn after a while it was not.
   float transitionLevel(const SceneObject& panel, float seconds, float now);
   void closeBatch();
   void setState(int mode, GLuint tex, const ui::UiNode& n);

@@ -1,4 +1,4 @@
-// The finish's gate: its two leaves (the children "HingeL" and "HingeR",
+// The finish's gate: its leaves (children named "HingeL" or "HingeR",
 // each turning about its own up axis) swing open once the runner reaches
 // the finish, over `seconds` of game time, so a slow-down at the finish
 // slows the swing with everything else.
