@@ -723,6 +723,7 @@ void LevelEditor::editSign() {
     return;
   }
   signing_ = true;
+  signAt_ = s.selected;
   typed_ = history().design().pieces[static_cast<std::size_t>(s.selected)].sign;
   if (sky::textEntry::open("The sign's text", typed_, kMaxSignLength)) {
     askingName_ = true;
@@ -737,8 +738,9 @@ void LevelEditor::editSign() {
 void LevelEditor::finishSign(bool keep) {
   naming_ = false;
   signing_ = false;
-  const int at = session().selected;
-  if (!keep || at < 0) {
+  // The piece the sign was begun on, wherever the selection went meanwhile.
+  const int at = signAt_;
+  if (!keep || at < 0 || static_cast<std::size_t>(at) >= history().design().pieces.size()) {
     say("The sign stays as it was.");
     refresh();
     return;

@@ -110,7 +110,8 @@ class LevelEditor : public sky::Component {
   bool awaitingImport_ = false;  // the player is choosing files to import
   bool naming_ = false;
   bool askingName_ = false;  // the system's text field is open
-  bool signing_ = false;     // what is typed is the selected piece's sign
+  bool signing_ = false;     // what is typed is a piece's sign
+  int signAt_ = -1;          // that piece
   std::size_t page_ = 0;
   std::string typed_;
   int suggested_ = 0;
