@@ -68,6 +68,8 @@ Module['preRun'].push(function () {
   // A level check in a worker is given its files and keeps no progress.
   if (Module['skyhopCheckJob']) return;
   FS.mkdirTree(STORE_DIR);
+  // The player's settings (language, assists, keys) last like the progress.
+  ENV['XDG_CONFIG_HOME'] = STORE_DIR + '/config';
   var unavailable = function (why) {
     Module['skyhopStoreOk'] = false;
     if (Module['skyhopStoreUnavailable']) Module['skyhopStoreUnavailable'](why);
@@ -262,12 +264,18 @@ Module['preRun'].push(function () {
     input.click();
     return true;
   };
-  Module['skyhopUiText'] = function (path) {
+  // A string the game gives for an object path.
+  function textAt(get, path) {
     if (!runtimeInitialized) return '';
     var sp = stackSave();
-    var text = UTF8ToString(_skyhop_ui_text(allocateUTF8OnStack(path)));
+    var text = UTF8ToString(get(allocateUTF8OnStack(path)));
     stackRestore(sp);
     return text;
+  }
+  // The label's text as the scene holds it (English) / as the player sees it.
+  Module['skyhopUiText'] = function (path) { return textAt(function (p) { return _skyhop_ui_text(p); }, path); };
+  Module['skyhopUiShownText'] = function (path) {
+    return textAt(function (p) { return _skyhop_ui_shown_text(p); }, path);
   };
   Module['skyhopUiTargets'] = function () {
     if (!runtimeInitialized) return [];

@@ -128,6 +128,13 @@ std::optional<Settings> loadRunSettings(const SettingsSources& src, std::vector<
   return Settings::fromDocument(src.user, std::move(doc));
 }
 
+namespace {
+std::function<void()>& settingsWritten() {
+  static std::function<void()> listener;
+  return listener;
+}
+}  // namespace
+
 bool saveSettingsFields(const std::string& file, const std::string& name, const json& fields,
                         std::vector<std::string>* warnings, std::string* error) {
   auto fail = [&](const std::string& why) {
@@ -184,8 +191,11 @@ bool saveSettingsFields(const std::string& file, const std::string& name, const 
     fs::remove(temp, ec);
     return fail("cannot replace the file");
   }
+  if (settingsWritten()) settingsWritten()();
   return true;
 }
+
+void setSettingsWrittenListener(std::function<void()> listener) { settingsWritten() = std::move(listener); }
 
 std::string defaultUserSettingsPath() {
   const std::string dir = engine::defaultConfigDir();
