@@ -74,6 +74,8 @@ Module['preRun'].push(function () {
   // A level check in a worker is given its files and keeps no progress.
   if (Module['skyhopCheckJob']) return;
   FS.mkdirTree(STORE_DIR);
+  // The player's settings (language, assists, keys) last like the progress.
+  ENV['XDG_CONFIG_HOME'] = STORE_DIR + '/config';
   var unavailable = function (why) {
     Module['skyhopStoreOk'] = false;
     if (Module['skyhopStoreUnavailable']) Module['skyhopStoreUnavailable'](why);

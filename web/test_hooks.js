@@ -22,12 +22,18 @@
     var v = ask(_skyhop_object_position, path);
     return v && { x: v[0], y: v[1], z: v[2] };
   };
-  Module['skyhopUiText'] = function (path) {
+  // A string the game gives for an object path.
+  function textAt(get, path) {
     if (!runtimeInitialized) return '';
     var sp = stackSave();
-    var text = UTF8ToString(_skyhop_ui_text(allocateUTF8OnStack(path)));
+    var text = UTF8ToString(get(allocateUTF8OnStack(path)));
     stackRestore(sp);
     return text;
+  }
+  // The label's text as the scene holds it (English) / as the player sees it.
+  Module['skyhopUiText'] = function (path) { return textAt(function (p) { return _skyhop_ui_text(p); }, path); };
+  Module['skyhopUiShownText'] = function (path) {
+    return textAt(function (p) { return _skyhop_ui_shown_text(p); }, path);
   };
   Module['skyhopUiTargets'] = function () {
     if (!runtimeInitialized) return [];

@@ -119,12 +119,17 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* skyhop_ui_targets() {
   return out.c_str();
 }
 
-// For tests: the text of the label at `path` of the active scene; empty when
-// there is none.
-extern "C" EMSCRIPTEN_KEEPALIVE const char* skyhop_ui_text(const char* path) {
+// For tests: the text of the label at `path` of the active scene, as the
+// scene holds it (English) or as the player sees it; empty when there is none.
+namespace {
+const char* labelText(const char* path, bool asShown) {
   static std::string out;
   out.clear();
   if (sky::SceneObject* o = activeObject(path))
-    if (const auto* t = o->get<sky::TextLabel>()) out = t->text;
+    if (const auto* t = o->get<sky::TextLabel>()) out = asShown ? t->localText() : t->text;
   return out.c_str();
 }
+}  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* skyhop_ui_text(const char* path) { return labelText(path, false); }
+extern "C" EMSCRIPTEN_KEEPALIVE const char* skyhop_ui_shown_text(const char* path) { return labelText(path, true); }

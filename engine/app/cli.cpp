@@ -25,6 +25,7 @@
 #include "engine/store/sqlite_store.h"
 #include "engine/store/store_path.h"
 #include "engine/store/user_files.h"
+#include "engine/systems/user_settings.h"
 #include "platform/log.h"
 
 namespace sky {
@@ -232,6 +233,7 @@ std::unique_ptr<AppRun> AppRun::start(int argc, const char* const* argv, void (*
   parts->userFiles = std::make_unique<DiskUserFiles>(
       userFilesRootFor(o.store.empty() ? engine::defaultStorePath() : o.store), host.storeWritten);
   installUserFiles(parts->userFiles.get());
+  setSettingsWrittenListener(host.storeWritten);
   parts->checker = std::make_unique<ProcessLevelChecker>();
   parts->checker->setBlocking(o.headless);
   installLevelChecker(parts->checker.get());

@@ -13,16 +13,6 @@
 #include "engine/systems/player_options_service.h"
 #include "engine/window/window_system.h"
 
-#if defined(__EMSCRIPTEN__)
-#include <emscripten.h>
-
-// In a page the settings file sits beside the progress on IndexedDB: a
-// saved choice is pushed there like a stored value.
-EM_JS(void, skyhopJsSettingsSaved, (), {
-  if (Module.skyhopStoreChanged) Module.skyhopStoreChanged();
-});
-#endif
-
 namespace sky {
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -125,6 +115,13 @@ std::optional<Settings> loadRunSettings(const SettingsSources& src, std::vector<
   return Settings::fromDocument(src.user, std::move(doc));
 }
 
+namespace {
+std::function<void()>& settingsWritten() {
+  static std::function<void()> listener;
+  return listener;
+}
+}  // namespace
+
 bool saveSettingsFields(const std::string& file, const std::string& name, const json& fields,
                         std::vector<std::string>* warnings, std::string* error) {
   auto fail = [&](const std::string& why) {
@@ -181,11 +178,11 @@ bool saveSettingsFields(const std::string& file, const std::string& name, const 
     fs::remove(temp, ec);
     return fail("cannot replace the file");
   }
-#if defined(__EMSCRIPTEN__)
-  skyhopJsSettingsSaved();
-#endif
+  if (settingsWritten()) settingsWritten()();
   return true;
 }
+
+void setSettingsWrittenListener(std::function<void()> listener) { settingsWritten() = std::move(listener); }
 
 std::string defaultUserSettingsPath() {
   const std::string dir = engine::defaultConfigDir();

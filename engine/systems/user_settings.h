@@ -10,6 +10,7 @@
 // errors end the run, as for any file named on the command line.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,6 +47,9 @@ bool checkSettingsSection(const std::string& name, const Settings& settings, std
 // are removed (each noted in *warnings), so the saved values take effect.
 bool saveSettingsFields(const std::string& file, const std::string& name, const nlohmann::json& fields,
                         std::vector<std::string>* warnings, std::string* error);
+// Told after every settings file saveSettingsFields wrote (a browser page
+// pushes its files to lasting storage then); empty for none.
+void setSettingsWrittenListener(std::function<void()> listener);
 
 // The player's settings file in the configuration folder, or "" when there is none.
 std::string defaultUserSettingsPath();

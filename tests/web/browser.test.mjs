@@ -484,6 +484,35 @@ test('the first visit fetches each file once, compressed, and a warm reload fetc
   }
 });
 
+test('the language comes from navigator.languages, switches at once in Options and is kept across a reload', async () => {
+  const context = await browser.newContext({ viewport: { width: 960, height: 540 } });
+  // The first language with a catalogue wins: Esperanto has none.
+  await context.addInitScript(() => {
+    Object.defineProperty(Navigator.prototype, 'languages', { get: () => ['eo', 'it-IT', 'de'] });
+  });
+  const page = await openPage(context);
+  const shows = (path, text) => page.waitForFunction(([q, t]) => Module.skyhopUiShownText(q) === t, [path, text],
+    { timeout: 10000, polling: 50 }).catch(async () => assert.fail(
+      `${path}: wanted "${text}", shows "${await page.evaluate((q) => Module.skyhopUiShownText(q), path)}"`));
+  await page.goto(server.url);
+  await sceneIs(page, 'MainMenu');
+  await shows('Canvas/Play/Text', 'Gioca');
+  assert.equal(await uiText(page, 'Canvas/Play/Text'), 'Play', 'the scene keeps its English text');
+  await clickUi(page, 'Canvas/Settings');
+  await shows('Canvas/SettingsPanel/Title', 'Impostazioni');
+  await clickUi(page, 'Canvas/SettingsPanel/Options');
+  await page.waitForTimeout(300);
+  await clickUi(page, 'Canvas/SettingsPanel/OptionsPanel/Language');
+  await shows('Canvas/SettingsPanel/Title', 'Ayarlar');  // the next one, Turkish, at once
+  await shows('Canvas/Play/Text', 'Oyna');
+  await page.waitForTimeout(500);  // the settings file reaches the page's storage
+  await page.reload();
+  await sceneIs(page, 'MainMenu');
+  await shows('Canvas/Play/Text', 'Oyna');  // the player's choice, not the browser's
+  assert.deepEqual(page.errors, []);
+  await context.close();
+});
+
 test('the editor by touch alone: a piece dragged, the view zoomed, pieces from the palette\'s further pages, the level renamed and a sign typed on the page\'s keyboard', async () => {
   const context = await browser.newContext({ viewport: { width: 844, height: 390 }, deviceScaleFactor: 2, isMobile: true,
                                              hasTouch: true });
