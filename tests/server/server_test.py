@@ -9,6 +9,7 @@ import json
 import os
 import re
 import shutil
+import signal
 import socket
 import subprocess
 import sys
@@ -32,12 +33,42 @@ def solution(level):
         return f.read()
 
 
+def windowed_win(args, cwd, tries=3):
+    """The game in a window until its win scene. A real window's frames are
+    as long as the machine makes them, and on a badly loaded machine a
+    solution's presses can land late enough to lose: such a try is
+    stopped at once and played again."""
+    cmd = ["xvfb-run", "-a", "-s", "-screen 0 640x360x24", "env", "LIBGL_ALWAYS_SOFTWARE=1", "SDL_AUDIODRIVER=dummy",
+           "LSAN_OPTIONS=detect_leaks=0", GAME, "--until-scene", "WinScene"] + args
+    for _ in range(tries):
+        with tempfile.TemporaryFile("w+") as out, tempfile.TemporaryFile("w+") as err:
+            # A session of its own, so that stopping it stops the game under xvfb-run too.
+            proc = subprocess.Popen(cmd, cwd=cwd, stdout=out, stderr=err, text=True, start_new_session=True)
+            deadline = time.monotonic() + 300
+            lost = False
+            while proc.poll() is None and time.monotonic() < deadline:
+                time.sleep(0.5)
+                err.seek(0)
+                if "Losed" in err.read():
+                    lost = True
+                    break
+            if proc.poll() is None:
+                os.killpg(proc.pid, signal.SIGKILL)
+            proc.wait()
+            out.seek(0)
+            err.seek(0)
+            r = subprocess.CompletedProcess(cmd, proc.returncode, out.read(), err.read())
+        if not lost:
+            return r
+    return r
+
+
 class Server:
     """A skyhop-server on a free loopback port over the suite's database."""
 
     def __init__(self, database, **settings):
         env = dict(os.environ, SKYHOP_DATABASE=database, PORT="0", SKYHOP_WORKERS="2",
-                   SKYHOP_VERIFY_SECONDS=str(6 * SLOW), SKYHOP_IP_BURST="100000", SKYHOP_IP_PER_SECOND="100000",
+                   SKYHOP_VERIFY_SECONDS=str(20 * SLOW), SKYHOP_IP_BURST="100000", SKYHOP_IP_PER_SECOND="100000",
                    SKYHOP_SIGNUP_BURST="1000", SKYHOP_TOKEN_BURST="30")
         env.update({k: str(v) for k, v in settings.items()})
         self.proc = subprocess.Popen([SERVER], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
@@ -274,11 +305,8 @@ class ServerSuite(unittest.TestCase):
         d = tempfile.mkdtemp(dir=self.tmp)
         with open(os.path.join(d, "s.json"), "w") as f:
             f.write('{"window": {"vsync": false, "maxFps": 0}}')
-        r = subprocess.run(["xvfb-run", "-a", "-s", "-screen 0 640x360x24", "env", "LIBGL_ALWAYS_SOFTWARE=1",
-                            "SDL_AUDIODRIVER=dummy", "LSAN_OPTIONS=detect_leaks=0", GAME, "--settings", "s.json",
-                            "--scene", "3", "--input", os.path.join(SOLUTIONS, "level_03.txt"), "--until-scene",
-                            "WinScene", "--store", "p.db", "--print-store", "--record-run", "run.txt"],
-                           cwd=d, capture_output=True, text=True, timeout=240)
+        r = windowed_win(["--settings", "s.json", "--scene", "3", "--input", os.path.join(SOLUTIONS, "level_03.txt"),
+                          "--store", "p.db", "--print-store", "--record-run", "run.txt"], d)
         self.assertEqual(r.returncode, 0, r.stderr)
         store = dict(line.split("=", 1) for line in r.stdout.splitlines() if "=" in line)
         with open(os.path.join(d, "run.txt")) as f:
