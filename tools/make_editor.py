@@ -91,20 +91,20 @@ def editor():
                     ("Export", "Export", "exportLevel", None, "#6d597a"),
                     ("Import", "Import", "importLevels", None, "#6d597a")], 96, gap=8)
     # Upright: everything in rows of thumb-sized buttons, the view between.
-    upright_grid(top, 6, 94, 81, [-46, -133], TOP, gap=5)
+    upright_grid(top, 6, 94, 83, [-46, -134], TOP, gap=5)
     info = [
-        ui("Name", up(at(-380, 262, 460, 40), -80, -220, 420, 40, TOP), label("", 26, "white", "left")),
-        button("Rename", up(at(-85, 262, 110, 48), 220, -220, 150, 81, TOP), "Rename", "rename", color="#6d597a"),
-        button("Theme", up(at(90, 262, 200, 48), -205, -307, 170, 81, TOP), "Theme", "cycleTheme", color="#6d597a"),
-        button("TimeDown", up(at(235, 262, 50, 48), -75, -307, 81, 81, TOP), "-", "changeTime", -5, "#264653", 26),
-        ui("Time", up(at(340, 262, 150, 40), 20, -307, 100, 40, TOP), label("", 24)),
-        button("TimeUp", up(at(445, 262, 50, 48), 115, -307, 81, 81, TOP), "+", "changeTime", 5, "#264653", 26),
-        button("Suggested", up(at(560, 262, 160, 48), 230, -307, 130, 81, TOP), "Fair time", "useSuggestedTime", color="#2a9d8f"),
-        ui("Piece", up(at(0, 217, 1240, 30), 0, -377, 580, 30, TOP), label("", 22, "yellow", "left")),
+        ui("Name", up(at(-380, 262, 460, 40), -80, -222, 420, 40, TOP), label("", 26, "white", "left")),
+        button("Rename", up(at(-85, 262, 110, 48), 220, -222, 150, 83, TOP), "Rename", "rename", color="#6d597a"),
+        button("Theme", up(at(90, 262, 200, 48), -205, -310, 170, 83, TOP), "Theme", "cycleTheme", color="#6d597a"),
+        button("TimeDown", up(at(235, 262, 50, 48), -75, -310, 83, 83, TOP), "-", "changeTime", -5, "#264653", 26),
+        ui("Time", up(at(340, 262, 150, 40), 20, -310, 100, 40, TOP), label("", 24)),
+        button("TimeUp", up(at(445, 262, 50, 48), 115, -310, 83, 83, TOP), "+", "changeTime", 5, "#264653", 26),
+        button("Suggested", up(at(560, 262, 160, 48), 230, -310, 130, 83, TOP), "Fair time", "useSuggestedTime", color="#2a9d8f"),
+        ui("Piece", up(at(0, 217, 1240, 30), 0, -381, 580, 30, TOP), label("", 22, "yellow", "left")),
     ]
     # Upright the view takes the height the rows of buttons leave.
     view_rect = dict(at(0, 40, 1240, 320), portraitAnchorMin=[0, 0], portraitAnchorMax=[1, 1],
-                     portraitSize=[-20, -814], portraitPosition=[0, 7])
+                     portraitSize=[-20, -823], portraitPosition=[0, 7.5])
     view = ui("View", view_rect, {"type": "UiImage", "color": "#1d3557"}, {"type": "EditorView"}, children=[
         ui("Grid", FILL),
         ui("Blocks", FILL),
@@ -112,7 +112,7 @@ def editor():
     under = row(-150, [("Left", "<", "scroll", -1, "#264653"), ("Right", ">", "scroll", 1, "#264653"),
                        ("ZoomOut", "Zoom -", "zoom", -1, "#264653"), ("ZoomIn", "Zoom +", "zoom", 1, "#264653")], 110)
     palette = ui("Palette", FILL, children=row(-205, [(KIND_NAMES[i], KINDS[i], "add", i, "#3a7d44") for i in range(8)], 148))
-    upright_grid(palette["children"] + under, 6, 94, 81, [365, 279], BOTTOM, gap=5)
+    upright_grid(palette["children"] + under, 6, 94, 83, [369, 282], BOTTOM, gap=5)
     edits = ui("Edit", FILL, children=row(-258, [
         ("Delete", "Delete", "deleteSelected", None, "#d62828"),
         ("Copy", "Copy", "copySelected", None, "#577590"),
@@ -123,12 +123,12 @@ def editor():
         ("SpeedDown", "Speed -", "adjust", 4, "#264653"), ("SpeedUp", "Speed +", "adjust", 5, "#264653"),
         ("StarsDown", "Stars -", "adjust", 6, "#264653"), ("StarsUp", "Stars +", "adjust", 7, "#264653"),
         ("Watch", "Watch", "adjust", 8, "#264653")], 88, gap=6))
-    upright_grid(edits["children"], 7, 81, 81, [193, 107], BOTTOM, gap=2)
+    upright_grid(edits["children"], 7, 83, 83, [195, 108], BOTTOM, gap=2)
     status = [
         ui("Message", up(at(0, -315, 1240, 56), 0, 32, 580, 56, BOTTOM), label("", 20, "white", "left")),
-        ui("CheckPanel", up(at(0, -150, 720, 60), 0, 321, 590, 172, BOTTOM), {"type": "UiImage", "color": [0.04, 0.06, 0.1, 1.0]}, active=False, children=[
+        ui("CheckPanel", up(at(0, -150, 720, 60), 0, 325.5, 590, 174, BOTTOM), {"type": "UiImage", "color": [0.04, 0.06, 0.1, 1.0]}, active=False, children=[
             ui("Progress", up(at(-90, 0, 480, 24), -75, 0, 400, 24), {"type": "UiSlider"}),
-            button("Cancel", up(at(260, 0, 140, 48), 210, 0, 140, 81), "Cancel", "cancelCheck", color="#d62828"),
+            button("Cancel", up(at(260, 0, 140, 48), 210, 0, 140, 83), "Cancel", "cancelCheck", color="#d62828"),
         ]),
     ]
     canvas = {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
