@@ -3,9 +3,10 @@
 machine where wall times are not.
 
     python3 tools/frame_instructions.py [--game BINARY] [--scenes Level01,MainMenu,...]
-                                        [--render-scale S] [--pause] [--cpu SECONDS]
+                                        [--render-scale S] [--pause] [--cpu SECONDS] [--size WxH]
 
-Each scene runs in a 1280x720 window on its own Xvfb display with Mesa's
+Each scene runs in a 1280x720 window (--size: another, such as an upright
+phone's 780x1688 drawable) on its own Xvfb display with Mesa's
 software rasteriser on one thread (LP_NUM_THREADS=1), at the render scale
 the automatic setting starts at there (0.5; --render-scale), 26 frames at a fixed
 1/60 s step, the ads loading at once (so every frame is one with the ads
@@ -108,6 +109,7 @@ def cpu_share(game, scene, seconds, scale):
 
 
 def main():
+    global W, H
     ap = argparse.ArgumentParser()
     ap.add_argument("--game", default=GAME)
     ap.add_argument("--scenes", default=",".join(DEFAULT_SCENES))
@@ -116,7 +118,9 @@ def main():
     ap.add_argument("--render-scale", type=float, default=0.5)
     ap.add_argument("--pause", action="store_true")
     ap.add_argument("--cpu", type=float, default=0.0)
+    ap.add_argument("--size", default="%dx%d" % (W, H))
     args = ap.parse_args()
+    W, H = (int(v) for v in args.size.lower().split("x"))
     if not available():
         sys.exit("Xvfb is needed (Debian package xvfb)")
     for scene in args.scenes.split(","):

@@ -103,16 +103,16 @@ def editor():
                     ("Export", "Export", "exportLevel", None, "#6d597a"),
                     ("Import", "Import", "importLevels", None, "#6d597a")], 96, gap=8)
     # Upright: everything in rows of thumb-sized buttons, the view between.
-    upright_grid(top, 6, 94, 81, [-46, -133], TOP, gap=5)
+    upright_grid(top, 6, 94, 83, [-46, -134], TOP, gap=5)
     info = [
-        ui("Name", up(at(-380, 262, 460, 40), -80, -220, 420, 40, TOP), label("", 26, "white", "left")),
-        button("Rename", up(at(-85, 262, 110, 48), 220, -220, 150, 81, TOP), "Rename", "rename", color="#6d597a"),
-        button("Theme", up(at(90, 262, 200, 48), -205, -307, 170, 81, TOP), "Theme", "cycleTheme", color="#6d597a"),
-        button("TimeDown", up(at(235, 262, 50, 48), -75, -307, 81, 81, TOP), "-", "changeTime", -5, "#264653", 26),
-        ui("Time", up(at(340, 262, 150, 40), 20, -307, 100, 40, TOP), label("", 24)),
-        button("TimeUp", up(at(445, 262, 50, 48), 115, -307, 81, 81, TOP), "+", "changeTime", 5, "#264653", 26),
-        button("Suggested", up(at(560, 262, 160, 48), 230, -307, 130, 81, TOP), "Fair time", "useSuggestedTime", color="#2a9d8f"),
-        ui("Piece", up(at(0, 217, 1240, 30), 0, -377, 580, 30, TOP), label("", 22, "yellow", "left")),
+        ui("Name", up(at(-380, 262, 460, 40), -80, -222, 420, 40, TOP), label("", 26, "white", "left")),
+        button("Rename", up(at(-85, 262, 110, 48), 220, -222, 150, 83, TOP), "Rename", "rename", color="#6d597a"),
+        button("Theme", up(at(90, 262, 200, 48), -205, -310, 170, 83, TOP), "Theme", "cycleTheme", color="#6d597a"),
+        button("TimeDown", up(at(235, 262, 50, 48), -75, -310, 83, 83, TOP), "-", "changeTime", -5, "#264653", 26),
+        ui("Time", up(at(340, 262, 150, 40), 20, -310, 100, 40, TOP), label("", 24)),
+        button("TimeUp", up(at(445, 262, 50, 48), 115, -310, 83, 83, TOP), "+", "changeTime", 5, "#264653", 26),
+        button("Suggested", up(at(560, 262, 160, 48), 230, -310, 130, 83, TOP), "Fair time", "useSuggestedTime", color="#2a9d8f"),
+        ui("Piece", up(at(0, 217, 1240, 30), 0, -381, 580, 30, TOP), label("", 22, "yellow", "left")),
     ]
     # The level's sky behind the grid, in bands the editor colours from the
     # theme's base scene.
@@ -121,7 +121,7 @@ def editor():
            for i in range(SKY_BANDS)]
     # Upright the view takes the height the rows of buttons leave.
     view_rect = dict(at(0, 40, 1240, 320), portraitAnchorMin=[0, 0], portraitAnchorMax=[1, 1],
-                     portraitSize=[-20, -834], portraitPosition=[0, 17])
+                     portraitSize=[-20, -843], portraitPosition=[0, 17.5])
     view = ui("View", view_rect, {"type": "UiImage", "color": "#1d3557"}, {"type": "EditorView"}, children=[
         ui("Sky", FILL, children=sky),
         ui("Grid", FILL),
@@ -139,7 +139,7 @@ def editor():
         laid = row(-205, [it or ("Spare", "", "", None, "") for it in items], 118, gap=6)
         # Upright: the page and the scroll and zoom buttons in two rows of
         # seven, each page's buttons where the first page's are.
-        upright_grid(laid + under, 7, 81, 81, [385, 299], BOTTOM, gap=3)
+        upright_grid(laid + under, 7, 83, 83, [389, 302], BOTTOM, gap=2)
         buttons = [b for b in laid if b["name"] != "Spare"]
         pages.append(ui("Palette" if p == 0 else "Palette%d" % (p // PAGE + 1), FILL, children=buttons, active=p == 0))
     edits = ui("Edit", FILL, children=row(-258, [
@@ -153,15 +153,15 @@ def editor():
         ("StarsDown", "Stars -", "adjust", 6, "#264653"), ("StarsUp", "Stars +", "adjust", 7, "#264653"),
         ("Watch", "Watch", "adjust", 8, "#264653"),
         ("Sign", "Sign", "editSign", None, "#6d597a")], 82, gap=6))
-    upright_grid(edits["children"], 7, 81, 81, [213, 127], BOTTOM, gap=2)
+    upright_grid(edits["children"], 7, 83, 83, [215, 128], BOTTOM, gap=2)
     status = [
         ui("Message", up(at(-80, -315, 1080, 56), -75, 45, 430, 56, BOTTOM), label("", 20, "white", "left")),
-        button("Publish", up(at(560, -315, 140, 48), 215, 45, 140, 81, BOTTOM), "Publish", "publish", color="#e76f51",
+        button("Publish", up(at(560, -315, 140, 48), 215, 45, 140, 83, BOTTOM), "Publish", "publish", color="#e76f51",
                comp="PublishLevel"),
-        ui("CheckPanel", up(at(0, -150, 720, 60), 0, 341, 590, 172, BOTTOM), {"type": "UiImage", "color": [0.04, 0.06, 0.1, 1.0]},
+        ui("CheckPanel", up(at(0, -150, 720, 60), 0, 345.5, 590, 174, BOTTOM), {"type": "UiImage", "color": [0.04, 0.06, 0.1, 1.0]},
            {"type": "UiTransition"}, active=False, children=[
             ui("Progress", up(at(-90, 0, 480, 24), -75, 0, 400, 24), {"type": "UiSlider"}),
-            button("Cancel", up(at(260, 0, 140, 48), 210, 0, 140, 81), "Cancel", "cancelCheck", color="#d62828"),
+            button("Cancel", up(at(260, 0, 140, 48), 210, 0, 140, 83), "Cancel", "cancelCheck", color="#d62828"),
         ]),
     ]
     canvas = {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [

@@ -805,7 +805,7 @@ def canvas(L, time_limit):
         ui("Timer", {"anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "pivot": [0.5, 1], "sizeDelta": [200, 60], "anchoredPosition": [0, -16]},
            label(str(time_limit), 44), {"type": "HudPulse", "warnAt": 5}, THUMB_SIZE),
         ui("LevelTitle", {"anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "pivot": [0.5, 1], "sizeDelta": [500, 36], "anchoredPosition": [0, -74]},
-           label(title, 24, [1, 1, 1, 0.8]), THUMB_SIZE),
+           label(title, 28, [1, 1, 1, 0.8]), THUMB_SIZE),  # 12 CSS px on a 320 px short side
         # a soft backing so the counter reads on a bright sky
         ui("CoinsBack", {"anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1], "sizeDelta": [250, 58], "anchoredPosition": [12, -16]},
            {"type": "UiImage", "color": [0.04, 0.07, 0.14, 0.35], "raycastTarget": False, "shadow": 0}, THUMB_SIZE),

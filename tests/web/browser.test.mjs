@@ -258,10 +258,12 @@ test('phone sizes: the canvas follows turns of the phone and the UI fits both wa
 
   // Full screen is the settings switch, reached from the pause menu; no banner covers the game.
   assert.equal(await page.locator('#offer').count(), 0, 'no full-screen banner');
+  // Frames run long on a loaded machine: wait for each panel to show.
+  const opened = (path) => page.waitForFunction((q) => window.Module.skyhopUiPoint(q), path, { timeout: 10000, polling: 50 });
   await clickUi(page, 'Canvas/PauseButton');
-  await page.waitForTimeout(200);
+  await opened('Canvas/Pause/Settings');
   await clickUi(page, 'Canvas/Pause/Settings');
-  await page.waitForTimeout(200);
+  await opened('Canvas/SettingsPanel/Fullscreen');
   await clickUi(page, 'Canvas/SettingsPanel/Fullscreen');
   await page.waitForFunction(() => document.fullscreenElement !== null, null, { timeout: 3000 });
   await clickUi(page, 'Canvas/SettingsPanel/Fullscreen');
@@ -554,8 +556,9 @@ test('the editor by touch alone: a piece dragged, the view zoomed, pieces from t
 
   const moved = await rect(piece);
   await tap('Canvas/ZoomIn');
-  const zoomed = await rect(piece);
-  assert.ok(zoomed.right - zoomed.left > (moved.right - moved.left) * 1.1, 'the view zoomed in');
+  const wider = (moved.right - moved.left) * 1.1;
+  await page.waitForFunction(([q, w]) => { const r = Module.skyhopUiRect(q); return r && r.right - r.left > w; },
+    [piece, wider], { timeout: 5000, polling: 50 }).catch(() => assert.fail('the view zoomed in'));
 
   // Rename: the page's own field, typed on the phone's keyboard.
   await tap('Canvas/Rename');
