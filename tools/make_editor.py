@@ -158,7 +158,7 @@ def editor():
         ui("Message", up(at(-80, -315, 1080, 56), -75, 45, 430, 56, BOTTOM), label("", 20, "white", "left")),
         button("Publish", up(at(560, -315, 140, 48), 215, 45, 140, 83, BOTTOM), "Publish", "publish", color="#e76f51",
                comp="PublishLevel"),
-        ui("CheckPanel", up(at(0, -150, 720, 60), 0, 345.5, 590, 174, BOTTOM), {"type": "UiImage", "color": [0.04, 0.06, 0.1, 1.0]},
+        ui("CheckPanel", up(at(0, -150, 720, 60), 0, 345.5, 600, 178, BOTTOM), {"type": "UiImage", "color": [0.04, 0.06, 0.1, 1.0]},
            {"type": "UiTransition"}, active=False, children=[
             ui("Progress", up(at(-90, 0, 480, 24), -75, 0, 400, 24), {"type": "UiSlider"}),
             button("Cancel", up(at(260, 0, 140, 48), 210, 0, 140, 83), "Cancel", "cancelCheck", color="#d62828"),
