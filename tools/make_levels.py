@@ -635,6 +635,33 @@ class Level:
             self.watch(s0 + 3.4, top + 1.3)
         self.optional = False
 
+    def secret(self, watch=True):
+        # A hidden shelf above the camera's band: a pit in the path with a
+        # bounce pad at its bottom, which the main route jumps; a runner who
+        # drops in is thrown up and double-jumps onto the shelf. Two stars
+        # rising from the pit are the hint.
+        h = self.h
+        self.ground(4.0)
+        edge, pit = self.x, 1.6
+        floor = h - 1.2
+        self.box(self.name("PitFloor"), edge - 0.2, edge + pit + 0.2, floor, thick=1.0, color=self.theme["soil"])
+        self.objects.append({"instance": "BouncePad", "name": self.name("Pad"), "position": [r(edge + pit / 2.0), r(floor), 0]})
+        self.cue({"x": r(edge - 0.55), "do": "jump", "land": r(edge + pit)}, "main")
+        self.x = edge + pit
+        self.ground(14.0)
+        self.optional = True
+        self.star(edge + pit / 2.0, h + 0.6)
+        self.star(edge + 3.6, h + 2.6)
+        self.cue({"x": r(edge + 3.6), "do": "double", "falling": True}, "stars")
+        s0, top = edge + 5.6, h + 3.3
+        self.box(self.name("Secret"), s0, s0 + 6.0, top, thick=0.4, color=self.theme["platform"])
+        for i in range(3):
+            self.star(s0 + 1.2 + i * 1.6, top + 1.0)
+        if watch:
+            self.watch(s0 + 5.0, top + 1.3)
+        self.optional = False
+        self.secrets = getattr(self, "secrets", 0) + 1
+
     # --- teaching signs -------------------------------------------------------
     SIGNS = {
         "run": ("Hold Right or D to run", "Push the left stick right to run", "Hold the right arrow to run"),
@@ -1224,9 +1251,15 @@ SPLICES = {
 }
 
 
+# Hidden shelves above the camera's band, after the third checkpoint.
+SECRETS = (6, 9, 13, 17, 22, 27)
+
+
 def spliced(index, segs):
     out, cps = [], 0
     adds = dict(SPLICES.get(index, []))
+    if index in SECRETS:
+        adds[3] = adds.get(3, []) + [("secret",)]
     for seg in segs:
         out.append(seg)
         if seg[0] == "cp":
@@ -1254,7 +1287,7 @@ FINALES = {
     30: "crumbling ledges over the drop, hopped without a stop, straight into three fast spinners "
         "under a gate that a switch holds open only as long as a clean run takes.",
 }
-ROUTES = ("highroad", "cellar", "loft")
+ROUTES = ("highroad", "cellar", "loft", "secret")
 MECHANICS = [("spinners", ("spinner", "gauntlet")), ("falling blocks", ("falling", "rain")),
              ("vanishing floors", ("vanish",)), ("crumbling ledges", ("crumble", "collapse")),
              ("movers", ("mover", "bridge")), ("lifts", ("lift",)), ("bounce pads", ("bounce",)),
@@ -1312,11 +1345,14 @@ def level_table(levels, stats):
             "time; a press on a belt counts at the belt's pace). The hardest press of each",
             "level narrows as the game goes on: leaps nearer a single jump's reach, then",
             "belt throws nearer theirs. Stars: on the main route, and extra on the optional routes (high",
-            "roads, cellars, lofts, each with a watch), which the bot's second pass",
+            "roads, cellars, lofts and secret shelves, each with a watch), which the bot's second pass",
             "collects.", ""] + [
             "- **%s**: %s" % (THEMES[k]["title"], STAGE_NOTES[k]) for k in ("meadow", "orchard", "haunted")] + [
             "", "Each stage ends with a set piece seen only there:", ""] + [
             "- **Level %d**: %s" % (n, FINALES[n]) for n in sorted(FINALES)] + ["",
+            "Secrets: %d hidden shelves above the camera's band (levels %s), each reached from a bounce pad "
+            "at the bottom of a pit the main route jumps, hinted at by two stars rising from the pit, with "
+            "three stars and a watch." % (len(SECRETS), ", ".join(str(n) for n in SECRETS)), "",
             "Standing still: %s in the median level, %s at most." % (
                 "%.0f %%" % (100 * known[(len(known) - 1) // 2]) if known else "?",
                 "%.0f %%" % (100 * known[-1]) if known else "?"), "",
