@@ -9,6 +9,7 @@ import json
 import os
 import re
 import shutil
+import signal
 import socket
 import subprocess
 import sys
@@ -41,7 +42,8 @@ def windowed_win(args, cwd, tries=3):
            "LSAN_OPTIONS=detect_leaks=0", GAME, "--until-scene", "WinScene"] + args
     for _ in range(tries):
         with tempfile.TemporaryFile("w+") as out, tempfile.TemporaryFile("w+") as err:
-            proc = subprocess.Popen(cmd, cwd=cwd, stdout=out, stderr=err, text=True)
+            # A session of its own, so that stopping it stops the game under xvfb-run too.
+            proc = subprocess.Popen(cmd, cwd=cwd, stdout=out, stderr=err, text=True, start_new_session=True)
             deadline = time.monotonic() + 300
             lost = False
             while proc.poll() is None and time.monotonic() < deadline:
@@ -51,7 +53,7 @@ def windowed_win(args, cwd, tries=3):
                     lost = True
                     break
             if proc.poll() is None:
-                proc.kill()
+                os.killpg(proc.pid, signal.SIGKILL)
             proc.wait()
             out.seek(0)
             err.seek(0)
