@@ -1,5 +1,6 @@
 #include "engine/levels/user_level_host.h"
 
+#include "engine/core/run_context.h"
 #include "engine/core/scene.h"
 #include "engine/core/services.h"
 #include "engine/core/virtual_input.h"
@@ -9,7 +10,11 @@
 namespace sky {
 namespace {
 
-UserLevelHost* gHost = nullptr;
+// The run's host: a run's user level system answers only in its own run.
+struct InstalledHost {
+  UserLevelHost* host = nullptr;
+};
+UserLevelHost*& installedHost() { return runContext().service<InstalledHost>().host; }
 
 class NoHost final : public UserLevelHost {
  public:
@@ -28,11 +33,12 @@ class NoHost final : public UserLevelHost {
 
 }  // namespace
 
-void installUserLevelHost(UserLevelHost* host) { gHost = host; }
+void installUserLevelHost(UserLevelHost* host) { installedHost() = host; }
 
 UserLevelHost& userLevelHost() {
   static NoHost none;
-  return gHost ? *gHost : none;
+  UserLevelHost* host = installedHost();
+  return host ? *host : none;
 }
 
 UserLevelSystem::UserLevelSystem(SceneManager& scenes) : scenes_(scenes) {
@@ -41,7 +47,7 @@ UserLevelSystem::UserLevelSystem(SceneManager& scenes) : scenes_(scenes) {
 
 UserLevelSystem::~UserLevelSystem() {
   leaveSandbox();
-  if (gHost == this) installUserLevelHost(nullptr);
+  if (installedHost() == this) installUserLevelHost(nullptr);
 }
 
 void UserLevelSystem::reportEnd(bool won, float seconds) {

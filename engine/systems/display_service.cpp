@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/run_context.h"
 #include "engine/loop/runtime.h"
 #include "engine/systems/user_settings.h"
 #include "engine/window/window_system.h"
@@ -23,10 +24,11 @@ class MemoryDisplay final : public Display {
   DisplayOptions options_;
 };
 
-Display*& installed() {
-  static Display* d = nullptr;
-  return d;
-}
+// The run's display service, when it has one.
+struct InstalledDisplay {
+  Display* display = nullptr;
+};
+Display*& installed() { return runContext().service<InstalledDisplay>().display; }
 
 class DisplayService final : public RuntimeSystem, public Display {
  public:
@@ -95,8 +97,9 @@ class DisplayService final : public RuntimeSystem, public Display {
 }  // namespace
 
 Display& display() {
-  static MemoryDisplay memory;
-  return installed() ? *installed() : memory;
+  // Without a display service (headless tools, tests) the run keeps the
+  // options in memory, and the next run starts from the defaults.
+  return installed() ? *installed() : runContext().service<MemoryDisplay>();
 }
 
 std::unique_ptr<RuntimeSystem> makeDisplayService(Runtime& rt, const Settings& settings, std::string savePath,
