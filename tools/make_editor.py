@@ -203,7 +203,7 @@ def my_levels():
         ui("Edit", up(at(440, 0, 90, 54), 240, 0, 92, 88), {"type": "UiImage", "color": "#577590"}, {"type": "UiButton"},
            children=[ui("Label", FILL, label("Edit", 24, icon="pencil"))]),
     ])
-    canvas = {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+    canvas = {"name": "Canvas", "components": [{"type": "Canvas", "padFocus": True}], "children": [
         ui("Background", FILL, {"type": "UiImage", "color": PANEL}),
         ui("Frame", up(at(0, 10, 1040, 500), 0, 30, 590, 610), {"type": "UiImage", "color": PANEL_FRAME, "raycastTarget": False}),
         ui("Title", up(at(0, 300, 800, 80), 0, -150, 560, 80, TOP), label("My levels", 56, "yellow")),
@@ -247,7 +247,7 @@ def community():
         b("Report", up(at(110, -220, 200, 56), -145, -392, 280, 84), "Report", "report", color="#6d597a"),
         b("Close", up(at(330, -220, 200, 56), 145, -392, 280, 84), "Close", "closeLevel", color="#577590"),
     ])
-    canvas = {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+    canvas = {"name": "Canvas", "components": [{"type": "Canvas", "padFocus": True}], "children": [
         ui("Background", FILL, {"type": "UiImage", "color": "#1d3557"}),
         ui("Title", up(at(0, 300, 800, 80), 65, -50, 400, 80, TOP), label("Community", 56, "yellow")),
         b("Newest", up(at(-330, 235, 200, 50), -197, -146, 190, 84, TOP), "Newest", "sort", 0, "#264653"),
