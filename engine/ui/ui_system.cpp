@@ -90,6 +90,7 @@ void UiSystem::onSdlEvent(const SDL_Event& e) {
       if (e.motion.which == SDL_TOUCH_MOUSEID) return;
       mouseIn_ = true;
       mousePos_ = fromWindow(e.motion.windowID, e.motion.x, e.motion.y);
+      padFocus_.clear();  // the mouse takes over from a gamepad's focus
       if (!(e.motion.state & SDL_BUTTON_LMASK)) return;
       queuePointer(PointerOp::Move, kMouse, fromWindow(e.motion.windowID, e.motion.x, e.motion.y), false);
       return;

@@ -617,3 +617,58 @@ test('the editor by touch alone: a piece dragged, the view zoomed, pieces from t
   assert.deepEqual(page.errors, [], 'console errors');
   await context.close();
 });
+
+test('a gamepad in the menus: the d-pad walks the buttons, A clicks, the shoulders page the level grid', async () => {
+  const context = await browser.newContext({ viewport: { width: 480, height: 640 } });
+  // A standard pad the page's gamepad interface reports.
+  await context.addInitScript(() => {
+    const pad = { id: 'Test pad', index: 0, connected: true, mapping: 'standard', timestamp: 1,
+                  axes: [0, 0, 0, 0], buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })) };
+    navigator.getGamepads = () => [pad];
+    window.testPad = {
+      plugIn() {
+        const e = new Event('gamepadconnected');
+        e.gamepad = pad;
+        window.dispatchEvent(e);
+      },
+      set(button, down) {
+        pad.buttons[button] = { pressed: down, touched: down, value: down ? 1 : 0 };
+        pad.timestamp++;
+      },
+    };
+  });
+  const page = await openPage(context);
+  const press = async (button) => {
+    await page.evaluate((b) => window.testPad.set(b, true), button);
+    await page.waitForTimeout(120);
+    await page.evaluate((b) => window.testPad.set(b, false), button);
+    await page.waitForTimeout(120);
+  };
+  const [DOWN, A, RIGHT_SHOULDER] = [13, 0, 5];
+  await page.goto(server.url);
+  await sceneIs(page, 'MainMenu');
+  await page.evaluate(() => window.testPad.plugIn());
+  await page.waitForTimeout(300);
+  // The first step lands on the top-left button, Settings.
+  await press(DOWN);
+  await press(A);
+  await page.waitForFunction(() => Module.skyhopUiPoint('Canvas/SettingsPanel/Close'), null, { timeout: 10000, polling: 50 });
+  // Down the left column of switches to the bottom row's left button, Options.
+  for (let i = 0; i < 6; i++) await press(DOWN);
+  await press(A);
+  await page.waitForFunction(() => Module.skyhopUiPoint('Canvas/SettingsPanel/OptionsPanel/Close'), null,
+                             { timeout: 10000, polling: 50 })
+    .catch(() => assert.fail('the d-pad did not walk down to Options'));
+
+  await page.goto(server.url + '?args=--scene+LevelSelection');
+  await sceneIs(page, 'LevelSelection');
+  await page.evaluate(() => window.testPad.plugIn());
+  await page.waitForTimeout(300);
+  await press(RIGHT_SHOULDER);
+  await page.waitForFunction(() => {
+    const p = Module.skyhopUiPoint('Canvas/Pager/Content/Page2/Level11');
+    return p && p.x > 0 && p.x < 1;
+  }, null, { timeout: 5000, polling: 50 }).catch(() => assert.fail('the right shoulder did not turn the page'));
+  assert.deepEqual(page.errors, [], 'console errors');
+  await context.close();
+});
