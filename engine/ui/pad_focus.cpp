@@ -95,10 +95,14 @@ UiButton* PadFocus::frame(Scene& scene) {
   }
   const std::string pad = input::controls().padButtonPressed();
   Vec2 dir(0.0f);
-  if (pad == "dpup") dir = {0.0f, 1.0f};
-  else if (pad == "dpdown") dir = {0.0f, -1.0f};
-  else if (pad == "dpleft") dir = {-1.0f, 0.0f};
-  else if (pad == "dpright") dir = {1.0f, 0.0f};
+  if (pad == "dpup")
+    dir = {0.0f, 1.0f};
+  else if (pad == "dpdown")
+    dir = {0.0f, -1.0f};
+  else if (pad == "dpleft")
+    dir = {-1.0f, 0.0f};
+  else if (pad == "dpright")
+    dir = {1.0f, 0.0f};
   // The stick steps once each time it is pushed past the mark (down is positive).
   const float stick = input::axis("Vertical");
   if (dir == Vec2(0.0f) && std::fabs(stick) >= kStickStep && std::fabs(lastStick_) < kStickStep)

@@ -90,14 +90,20 @@ TEST_F(UiWidgets, PadFocusStepsThroughShownButtonsAndThePanelFollows) {
   std::string buttons;
   for (int i = 0; i < 6; ++i)
     buttons += std::string(i ? "," : "") + R"({"name": "B)" + std::to_string(i) + R"(", "components": [)" +
-               rect(200, 100, 0, 300.0f - 150.0f * static_cast<float>(i)) + R"(, {"type": "UiImage"}, {"type": "UiButton"}]})";
-  const std::string scene = R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas", "padFocus": true}], "children": [
+               rect(200, 100, 0, 300.0f - 150.0f * static_cast<float>(i)) +
+               R"(, {"type": "UiImage"}, {"type": "UiButton"}]})";
+  const std::string scene =
+      R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas", "padFocus": true}], "children": [
       {"name": "Panel", "components": [{"type": "UiRect", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
-        {"type": "UiImage"}, {"type": "PanelScroll"}], "children": [)" + buttons + R"(,
-        {"name": "Hidden", "active": false, "components": [)" + rect(200, 100, 0, 75) + R"(, {"type": "UiButton"}]},
-        {"name": "Aside", "components": [)" + rect(200, 100, 400, 300) + R"(, {"type": "UiButton"}]}]}]},
+        {"type": "UiImage"}, {"type": "PanelScroll"}], "children": [)" +
+      buttons + R"(,
+        {"name": "Hidden", "active": false, "components": [)" +
+      rect(200, 100, 0, 75) + R"(, {"type": "UiButton"}]},
+        {"name": "Aside", "components": [)" +
+      rect(200, 100, 400, 300) + R"(, {"type": "UiButton"}]}]}]},
       {"name": "Other", "components": [{"type": "Canvas", "sortOrder": 1}], "children": [
-        {"name": "Far", "components": [)" + rect(100, 100, 0, 225) + R"(, {"type": "UiButton"}]}]}]})";
+        {"name": "Far", "components": [)" +
+      rect(100, 100, 0, 225) + R"(, {"type": "UiButton"}]}]}]})";
   open(scene);
   // One push of the stick (down is positive): out for a frame, then back.
   auto push = [&](float v) {
@@ -113,8 +119,8 @@ TEST_F(UiWidgets, PadFocusStepsThroughShownButtonsAndThePanelFollows) {
   };
   rt->frame();
   EXPECT_EQ(focused(), "none") << "no focus before the pad is used";
-  const char* want[] = {"Canvas/Panel/B0", "Canvas/Panel/B1", "Canvas/Panel/B3", "Canvas/Panel/B4", "Canvas/Panel/B5",
-                        "Canvas/Panel/B5"};
+  const char* want[] = {"Canvas/Panel/B0", "Canvas/Panel/B1", "Canvas/Panel/B3",
+                        "Canvas/Panel/B4", "Canvas/Panel/B5", "Canvas/Panel/B5"};
   auto* panel = comp<sky::PanelScroll>("Canvas/Panel");
   for (const char* path : want) {
     push(1.0f);
