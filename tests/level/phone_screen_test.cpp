@@ -140,8 +140,6 @@ TEST(PhoneScreen, ThumbControlsMirrorAndGrowForThePlayer) {
       EXPECT_NEAR(again[i].size().x, before[i].size().x, 0.5f) << i;
     }
   }
-  sky::installStore(nullptr);
-  sky::ui::setScreenPixels({1280, 720});
 }
 
 // --- in a real window ---------------------------------------------------

@@ -129,9 +129,9 @@ TEST(RenderFrameReuseChild, PausedLevelKeepsItsPicture) {
   sky::registerEngineTypes();
   skyhop::registerGameTypes();
   sky::MemoryStore store;
-  sky::installStore(&store);
   {
     sky::RuntimeOptions o;
+    o.store = &store;
     Window w;
     ASSERT_NO_FATAL_FAILURE(open(w, std::move(o)));
     auto* presser = static_cast<Presser*>(&w.rt->addSystem(std::make_unique<Presser>()));
@@ -153,7 +153,6 @@ TEST(RenderFrameReuseChild, PausedLevelKeepsItsPicture) {
     }
     w.rt->endRun();
   }
-  sky::installStore(nullptr);
 }
 
 TEST(RenderFrameReuse, UnderXvfb) {
