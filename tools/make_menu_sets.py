@@ -138,7 +138,7 @@ FIT = {"type": "FitViewToCanvas", "canvas": "Canvas"}
 def main_menu_set():
     camera = {"name": "Camera3D", "position": [0, 1.25, 9.0], "rotation": [-3, 0, 0],
               # The set drifts slowly: its 3D need not be drawn every frame.
-              "components": [{"type": "Camera", "fov": 40, "redrawRate": 20},
+              "components": [{"type": "Camera", "fov": 40, "redrawRate": 15},
                              {"type": "CameraDrift", "sway": [0.45, 0.12, 0], "degrees": 2.0, "period": 18},
                              FIT]}
     props = [("tree", -8.4, -6.0), ("flower", -5.4, -2.2), ("tree", 2.0, -7.5), ("flower", 3.0, -2.6),
