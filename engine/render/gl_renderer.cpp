@@ -30,6 +30,13 @@ struct GlRenderer::Impl {
   FrameTarget offscreen;
   bool offscreenValid = false;
   std::uint64_t offscreenSig = 0;
+  // That picture stretched over the frame, kept while it stands still, so
+  // a changing UI over it (a pause menu coming in) costs a copy and not a
+  // stretch a frame.
+  LayerTarget stretched;
+  bool stretchedValid = false;
+  bool stretchWarm = false;
+  std::uint64_t stretchedSig = 0;
   float scale = 1.0f;
   bool software = false;
   bool warm = false;
@@ -144,10 +151,35 @@ bool GlRenderer::drawFrame(const Scene* scene, float alpha, int width, int heigh
         glBindFramebuffer(GL_READ_FRAMEBUFFER, d.offscreen.fbo());
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
         glBlitFramebuffer(0, 0, sw, sh, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-      } else {
+      } else if (!still) {
+        if (!d.stretchWarm) {
+          // The first kept stretch and its copy build the software
+          // rasteriser's code for them now, under a frame that is drawn
+          // anyway, and not when a pause menu first comes in.
+          d.stretchWarm = true;
+          d.stretched.ensure(width, height);
+          glBindFramebuffer(GL_FRAMEBUFFER, d.stretched.fbo());
+          glViewport(0, 0, width, height);
+          d.stretch.draw(d.offscreen.texture());
+          glBindFramebuffer(GL_READ_FRAMEBUFFER, d.stretched.fbo());
+          glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
+          glBlitFramebuffer(0, 0, 1, 1, 0, 0, 1, 1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        }
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
         glViewport(0, 0, width, height);
         d.stretch.draw(d.offscreen.texture());
+        d.stretchedValid = false;
+      } else {
+        if (d.stretched.ensure(width, height) || !d.stretchedValid || d.stretchedSig != sig3d) {
+          glBindFramebuffer(GL_FRAMEBUFFER, d.stretched.fbo());
+          glViewport(0, 0, width, height);
+          d.stretch.draw(d.offscreen.texture());
+          d.stretchedValid = true;
+          d.stretchedSig = sig3d;
+        }
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, d.stretched.fbo());
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
       }
     }
   }

@@ -13,6 +13,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/virtual_input.h"
 #include "engine/loop/runtime.h"
+#include "engine/render/gl_api.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/render/register.h"
 #include "engine/scene/assets.h"
@@ -112,6 +113,49 @@ TEST(RenderFrameReuseChild, UnseenUiAndStillFrames) {
   const auto& moved = w.frame();
   EXPECT_TRUE(moved.drawn);
   EXPECT_TRUE(moved.scene3D);
+  w.rt->endRun();
+  w.rt.reset();
+}
+
+// The pixel at the middle of the frame last shown: the software
+// rasteriser under Xvfb keeps the back buffer through a swap.
+std::uint32_t middlePixel() {
+  GLint vp[4] = {0, 0, 0, 0};
+  glGetIntegerv(GL_VIEWPORT, vp);
+  unsigned char px[4] = {0, 0, 0, 0};
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glReadPixels(vp[2] / 2, vp[3] / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+  return static_cast<std::uint32_t>(px[0]) << 16 | static_cast<std::uint32_t>(px[1]) << 8 | px[2];
+}
+
+TEST(RenderFrameReuseChild, AKeptScaledPictureUnderANewUiLooksTheSame) {
+  if (!std::getenv("SKYHOP_REUSE_CHILD")) GTEST_SKIP() << "runs inside RenderFrameReuse.UnderXvfb";
+  skytest::SceneDir dir;
+  sky::registerUiTypes();
+  sky::registerRenderTypes();
+  dir.roster({"Main"});
+  dir.write("Main.json", kScene);
+  sky::RuntimeOptions o;
+  o.roster = (dir.path() / "roster.json").string();
+  Window w;
+  ASSERT_NO_FATAL_FAILURE(open(w, std::move(o)));
+  w.window->setRenderScale(0.5f);
+  std::vector<sky::LoadError> errors;
+  ASSERT_TRUE(w.rt->openFirst(0, errors)) << skytest::errorsText(errors);
+  sky::Scene& scene = *w.rt->scene();
+  for (int i = 0; i < 30; ++i) w.frame();
+  // The box moves: its half-size picture is drawn and stretched.
+  scene.find("Box")->setPosition({0.01f, 0, 0});
+  ASSERT_TRUE(w.frame().scene3D);
+  const std::uint32_t drawn = middlePixel();
+  // Only the panel beside it changes, twice: the kept picture goes back.
+  for (float a : {0.5f, 0.75f}) {
+    scene.find("Canvas/Panel")->get<sky::UiImage>()->color.a = a;
+    const auto& f = w.frame();
+    ASSERT_TRUE(f.drawn);
+    EXPECT_FALSE(f.scene3D);
+    EXPECT_EQ(middlePixel(), drawn) << a;
+  }
   w.rt->endRun();
   w.rt.reset();
 }
