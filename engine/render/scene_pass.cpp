@@ -505,12 +505,18 @@ std::uint64_t ScenePass::prepare(const Scene& scene, const MotionSmoother& motio
   boxMats_.clear();
   outlined_.clear();
   f.now = gameClock().unscaledTime();
-  Signature sig;
-  sig.add(&scene);
-  sig.add(f.bg);
-  sig.add(w);
-  sig.add(h);
-  if (!f.cam) return sig.value();
+  // Two halves: `look` is everything but where things are (the camera and
+  // every shape's matrix), so a change of place alone can be measured in
+  // pixels (pixelsMoved).
+  Signature sig, look;
+  look.add(&scene);
+  look.add(f.bg);
+  look.add(w);
+  look.add(h);
+  if (!f.cam) {
+    lookSig_ = look.value();
+    return lookSig_;
+  }
 
   const SceneObject& co = f.cam->object();
   Mat4 camWorld = glm::translate(Mat4(1.0f), co.position()) * glm::mat4_cast(co.rotation());
@@ -539,31 +545,82 @@ std::uint64_t ScenePass::prepare(const Scene& scene, const MotionSmoother& motio
   for (const auto* list : {&opaque_, &clear_})
     for (const DrawItem& d : *list) {
       sig.add(d.model);
-      sig.add(d.shape->color);
-      sig.add(d.shape->glow);
-      sig.add(static_cast<int>(d.shape->shape) * 16 + static_cast<int>(d.shape->material));
+      look.add(d.shape);
+      look.add(d.shape->color);
+      look.add(d.shape->glow);
+      look.add(static_cast<int>(d.shape->shape) * 16 + static_cast<int>(d.shape->material));
     }
-  for (const Blob& b : blobs_) sig.add(b);
+  for (const Blob& b : blobs_) {
+    sig.add(b.at);
+    sig.add(b.radius);
+    look.add(b.strength);
+  }
   if (const DirectionalLight* l = f.light) {
-    sig.add(l->object().worldMatrix());
-    sig.add(l->color);
-    sig.add(l->intensity);
-    sig.add(l->ambient);
-    sig.add(l->shadowStrength);
-    sig.add(l->rim);
-    sig.add(l->outline);
+    look.add(l->object().worldMatrix());
+    look.add(l->color);
+    look.add(l->intensity);
+    look.add(l->ambient);
+    look.add(l->shadowStrength);
+    look.add(l->rim);
+    look.add(l->outline);
   }
   if (const Environment* e = f.env) {
     for (const Color& c : {e->skyTop, e->skyHorizon, e->ground, e->cloudColor, e->depthColor, e->backdropNear,
                            e->backdropFar})
-      sig.add(c);
+      look.add(c);
     for (float v : {e->groundHeight, e->clouds, e->fogStart, e->fogEnd, e->fogAmount, e->depthTop, e->depthRange, e->rain})
-      sig.add(v);
-    sig.add(static_cast<int>(e->drawGround) * 16 + static_cast<int>(e->backdrop));
+      look.add(v);
+    look.add(static_cast<int>(e->drawGround) * 16 + static_cast<int>(e->backdrop));
   }
   // Live particles and rain move with real time.
-  if (particlePool().liveCount(f.now) > 0 || (f.env && f.env->rain > 0.0f)) sig.add(f.now);
+  if (particlePool().liveCount(f.now) > 0 || (f.env && f.env->rain > 0.0f)) look.add(f.now);
+  lookSig_ = look.value();
+  sig.add(lookSig_);
   return sig.value();
+}
+
+namespace {
+
+// Where the unit shape's centre and three of its faces land, in pixels of a
+// w x h target; false if one lies behind the camera.
+bool landmarks(const Mat4& viewProj, const Mat4& model, bool tall, int w, int h, Vec2 out[4]) {
+  const Vec4 local[4] = {{0.0f, 0.0f, 0.0f, 1.0f}, {0.5f, 0.0f, 0.0f, 1.0f},
+                         {0.0f, tall ? 1.0f : 0.5f, 0.0f, 1.0f}, {0.0f, 0.0f, 0.5f, 1.0f}};
+  for (int i = 0; i < 4; ++i) {
+    const Vec4 c = viewProj * (model * local[i]);
+    if (c.w <= 1e-4f) return false;
+    out[i] = {(c.x / c.w) * 0.5f * static_cast<float>(w), (c.y / c.w) * 0.5f * static_cast<float>(h)};
+  }
+  return true;
+}
+
+}  // namespace
+
+float ScenePass::pixelsMoved() const {
+  constexpr float kFar = 1e9f;
+  const Frame& f = frame_;
+  if (!drawn_.valid || drawn_.look != lookSig_ || !f.cam) return kFar;
+  if (drawn_.models.size() != opaque_.size() + clear_.size() || drawn_.blobs.size() != blobs_.size()) return kFar;
+  float most = 0.0f;
+  std::size_t i = 0;
+  for (const auto* list : {&opaque_, &clear_})
+    for (const DrawItem& d : *list) {
+      const bool tall = d.shape->shape == Shape::Capsule;
+      Vec2 now[4], then[4];
+      if (!landmarks(f.viewProj, d.model, tall, f.w, f.h, now) ||
+          !landmarks(drawn_.viewProj, drawn_.models[i], tall, f.w, f.h, then))
+        return kFar;
+      for (int k = 0; k < 4; ++k) most = std::max(most, glm::length(now[k] - then[k]));
+      ++i;
+    }
+  for (std::size_t b = 0; b < blobs_.size(); ++b) {
+    Vec2 now[4], then[4];
+    if (!landmarks(f.viewProj, drawn_.blobMatrix(blobs_[b]), false, f.w, f.h, now) ||
+        !landmarks(drawn_.viewProj, drawn_.blobs[b], false, f.w, f.h, then))
+      return kFar;
+    for (int k = 0; k < 4; ++k) most = std::max(most, glm::length(now[k] - then[k]));
+  }
+  return most;
 }
 
 void ScenePass::draw(const Scene& scene, const MotionSmoother& motion, int w, int h, GLuint target,
@@ -574,6 +631,15 @@ void ScenePass::draw(const Scene& scene, const MotionSmoother& motion, int w, in
 
 void ScenePass::render(GLuint target, TextureCache& textures) {
   const Frame& f = frame_;
+  // Where everything stood in this picture, before the lists are sorted.
+  drawn_.valid = f.cam != nullptr;
+  drawn_.look = lookSig_;
+  drawn_.viewProj = f.viewProj;
+  drawn_.models.clear();
+  for (const auto* list : {&opaque_, &clear_})
+    for (const DrawItem& d : *list) drawn_.models.push_back(d.model);
+  drawn_.blobs.clear();
+  for (const Blob& b : blobs_) drawn_.blobs.push_back(Drawn::blobMatrix(b));
   const int w = f.w, h = f.h;
   glClearColor(f.bg.r, f.bg.g, f.bg.b, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

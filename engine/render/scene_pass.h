@@ -48,6 +48,10 @@ class ScenePass {
   void reuseShadows(bool on) { reuseShadows_ = on; }
   // The prepared camera's redraw rate (0: every frame).
   float redrawRate() const { return frame_.cam ? frame_.cam->redrawRate : 0.0f; }
+  // How far, in pixels of the target, the prepared frame has moved any
+  // shape from where the last rendered picture shows it; very large when
+  // anything else changed (a colour, the light, a shape more or less).
+  float pixelsMoved() const;
 
  private:
   struct DrawItem {
@@ -138,6 +142,19 @@ class ScenePass {
   bool frontCw_ = false;
   ParticlePass particles_;
   const Scene* lastScene_ = nullptr;
+  std::uint64_t lookSig_ = 0;
+  // The last rendered picture: its look and where its shapes stood.
+  struct Drawn {
+    bool valid = false;
+    std::uint64_t look = 0;
+    Mat4 viewProj{1.0f};
+    std::vector<Mat4> models;
+    std::vector<Mat4> blobs;
+    // A blob as a unit shape: its disc is the shape's middle.
+    static Mat4 blobMatrix(const Blob& b) {
+      return glm::scale(glm::translate(Mat4(1.0f), b.at), Vec3(2.0f * b.radius));
+    }
+  } drawn_;
   Frame frame_;
 };
 
