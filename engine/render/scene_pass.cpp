@@ -91,11 +91,24 @@ void main() {
   vec3 p = aPos * axes + uModel[3].xyz;
   vec3 an = abs(aNormal);
 #ifdef DECAL
-  // Once across its top or front; a fringe repeats along x at a step that
-  // does not match the ground's, so the two do not line up into a grid.
-  vec2 uv = an.y > 0.7 ? aPos.xz + 0.5 : vec2(aPos.x + 0.5, 0.5 - aPos.y);
-  if (uMat.z > 0.5) uv.x = p.x * 0.37;
-  vUv = vec3(uv, uMat.x);
+  // Once across the broad face of its thin box (the edges read a corner of
+  // the layer, which is cut away: seen edge-on they would draw a line). A
+  // fringe repeats along x at a step that does not match the ground's, so
+  // the two do not line up into a grid.
+  vec2 uv = vec2(0.002);
+  bool broad = false;
+  if (axes.y <= min(axes.x, axes.z)) {
+    broad = an.y > 0.5;
+    uv = aPos.xz + 0.5;
+  } else if (axes.z <= axes.x) {
+    broad = an.z > 0.5;
+    uv = vec2(aPos.x + 0.5, 0.5 - aPos.y);
+  } else {
+    broad = an.x > 0.5;
+    uv = vec2(aPos.z + 0.5, 0.5 - aPos.y);
+  }
+  if (broad && uMat.z > 0.5) uv.x = p.x * 0.37;
+  vUv = vec3(broad ? uv : vec2(0.002), uMat.x);
 #else
   vec2 uv = vec2(p.x, -p.y);
   float layer = uMat.y;
