@@ -10,6 +10,7 @@
 
 #include "engine/render/gpu_resources.h"
 #include "engine/render/scene_pass.h"
+#include "engine/render/stretch_pass.h"
 #include "engine/render/ui_pass.h"
 #include "platform/clock.h"
 
@@ -37,6 +38,7 @@ struct GlRenderer::Impl {
   FrameStats stats;
   ScenePass scene;
   UiPass ui;
+  StretchPass stretch;
   bool drawn = false;
   bool keep = false;
   int scenesSeen = 0;
@@ -57,7 +59,7 @@ bool GlRenderer::init(std::string* error) {
     for (const char* soft : {"llvmpipe", "softpipe", "SwiftShader", "Software"})
       if (n.find(soft) != std::string::npos) impl_->software = true;
   }
-  return impl_->scene.init(error) && impl_->ui.init(error);
+  return impl_->scene.init(error) && impl_->ui.init(error) && impl_->stretch.init(error);
 }
 
 bool GlRenderer::drawFrame(const Scene* scene, float alpha, int width, int height, const AdOverlay* overlay) {
@@ -131,10 +133,15 @@ bool GlRenderer::drawFrame(const Scene* scene, float alpha, int width, int heigh
         d.offscreenSig = sig3d;
         st.scene3D = true;
       }
-      glBindFramebuffer(GL_READ_FRAMEBUFFER, d.offscreen.fbo());
-      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
-      glBlitFramebuffer(0, 0, sw, sh, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
-                        sw == width && sh == height ? GL_NEAREST : GL_LINEAR);
+      if (sw == width && sh == height) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, d.offscreen.fbo());
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
+        glBlitFramebuffer(0, 0, sw, sh, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+      } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glViewport(0, 0, width, height);
+        d.stretch.draw(d.offscreen.colour());
+      }
     }
   }
   glBindFramebuffer(GL_FRAMEBUFFER, fbo);

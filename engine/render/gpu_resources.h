@@ -45,7 +45,8 @@ class TextureCache {
   bool fontTried_[kFontFaceCount] = {};
 };
 
-// The offscreen colour and depth buffers a frame is drawn into.
+// The offscreen colour and depth buffers a frame is drawn into; the colour
+// is a texture, so a smaller picture can be stretched over the window.
 class FrameTarget {
  public:
   FrameTarget() = default;
@@ -55,6 +56,7 @@ class FrameTarget {
   // True when the size changed (the old contents are gone).
   bool ensure(int w, int h);
   GLuint fbo() const { return fbo_; }
+  GLuint colour() const { return color_; }
   int width() const { return w_; }
   int height() const { return h_; }
 
