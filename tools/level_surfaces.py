@@ -9,8 +9,6 @@ make_levels.py calls `dress(objects, theme, stage)` on the level's objects
 and `plants` helpers for the scenery it places.
 """
 
-import random
-
 # What the earth is made of, by stage, and the colour of its top layer
 # (the ground's own box, under the turf): light enough that a ledge's face
 # still stands out from the drop below it.
@@ -18,19 +16,6 @@ EARTH = {"meadow": "dirt", "orchard": "dirt", "haunted": "rock"}
 TOPSOIL = {"meadow": "#c9a97c", "orchard": "#c09068", "haunted": "#8a7aa8"}
 
 TURF_THICK, TURF_OVER = 0.22, 0.12
-# The fringe of grass along a ledge's front: its top stands this far above
-# the turf (tufts), its bottom hangs this far below it (a ragged lip).
-FRINGE_UP, FRINGE_DOWN = 0.1, 0.26
-# Decals lie this far above what they cover, thin enough to read as paint.
-DECAL_LIFT, DECAL_THICK = 0.006, 0.004
-
-# Decals on the grass by stage, each with its colour and its size range.
-TOP_DECALS = {
-    "meadow": [("moss", "#3c7422", 1.8, 3.0), ("pebbles", "#c4bcac", 1.4, 2.2), ("litter", "#a08a34", 1.6, 2.4)],
-    "orchard": [("litter", "#d0782a", 1.8, 2.8), ("litter", "#b8402a", 1.6, 2.4), ("pebbles", "#c0b098", 1.4, 2.0)],
-    "haunted": [("puddle", "#6a6064", 2.0, 3.2), ("moss", "#4c4650", 1.6, 2.6), ("pebbles", "#8c8484", 1.4, 2.0)],
-}
-STONE = {"meadow": "#a8a090", "orchard": "#b09c84", "haunted": "#6e6884"}
 
 
 def _renderer(o):
@@ -48,64 +33,18 @@ def _set(o, material):
 
 def turf(name, x0, x1, top, depth, theme, stage, k, seed=0):
     """A slab of grass over a stretch of ground, a little wider and deeper
-    than it so that it overhangs every edge, with a fringe along its front
-    (tufts above, a pale line at the edge, a ragged lip below) that marks
-    the ledge against the drop, and decals over it and the earth below.
-    Neighbouring slabs sit a hair apart in height so their overlaps do not
-    flicker."""
+    than it so that it overhangs every edge. The game adds its detail when
+    the level loads (GroundDetail: the fringe along its front that marks the
+    ledge against the drop, decals on it and cracks in the earth below),
+    from a seed of the level and the slab. Neighbouring slabs sit a hair
+    apart in height so their overlaps do not flicker."""
     lift = 0.02 + 0.004 * (k % 2)
     w, d = x1 - x0 + 2 * TURF_OVER, depth + 2 * TURF_OVER
     cx = (x0 + x1) / 2.0
-    fringe = {"type": "ShapeRenderer", "shape": "box", "color": theme["ground"],
-              "size": [_r(w), _r(TURF_THICK + FRINGE_UP + FRINGE_DOWN), 0.01], "material": "fringe"}
-    if stage == "haunted":
-        fringe["glow"] = 0.3  # reads against the dark drop
-    fy = (FRINGE_UP - FRINGE_DOWN) / 2.0
-    kids = [{"name": "Fringe", "position": [0, _r(fy), _r(d / 2.0 + 0.012)], "components": [fringe]}]
-    kids += decals(x0, x1, top, lift, depth, stage, random.Random("%s/%d/%d/%.2f" % (stage, seed, k, x0)))
-    return {"name": name, "position": [_r(cx), _r(top + lift - TURF_THICK / 2.0), 0], "children": kids,
+    return {"name": name, "position": [_r(cx), _r(top + lift - TURF_THICK / 2.0), 0],
             "components": [{"type": "ShapeRenderer", "shape": "box", "color": theme["ground"],
-                            "size": [_r(w), TURF_THICK, _r(d)], "material": "grass"}]}
-
-
-def decals(x0, x1, top, lift, depth, stage, rng):
-    """Moss, pebbles, leaves or puddles over the turf, cracks in the earth's
-    face and a few stones along the front edge, at places drawn from `rng`
-    (the same on every run). Positions are relative to the turf's centre."""
-    cx = (x0 + x1) / 2.0
-    base = TURF_THICK / 2.0  # the turf's top, from its centre
-    out = []
-    # On the grass: one every 2 to 4.5 units, away from the ends.
-    x = x0 + rng.uniform(0.8, 2.5)
-    n = 0
-    while x < x1 - 1.0:
-        kind, colour, lo, hi = rng.choice(TOP_DECALS[stage])
-        s = min(rng.uniform(lo, hi), 2.0 * min(x - x0, x1 - x))
-        z = rng.uniform(-depth / 2.0 + s / 2.0, depth / 2.0 - s / 2.0)
-        n += 1
-        out.append({"name": "Decal%d" % n, "position": [_r(x - cx), _r(base + DECAL_LIFT), _r(z)],
-                    "rotation": [0, rng.choice((0, 90, 180, 270)), 0],
-                    "components": [{"type": "ShapeRenderer", "shape": "box", "color": colour,
-                                    "size": [_r(s), DECAL_THICK, _r(s * rng.uniform(0.7, 1.0))], "material": kind}]})
-        x += rng.uniform(2.0, 4.5)
-    # Cracks in the earth's face, under the lip, one every 5 to 9 units.
-    face = depth / 2.0 + 0.006
-    x = x0 + rng.uniform(1.0, 4.0)
-    while x < x1 - 0.7:
-        s = rng.uniform(0.9, 1.4)
-        n += 1
-        out.append({"name": "Decal%d" % n, "position": [_r(x - cx), _r(base - lift - 0.68), _r(face)],
-                    "components": [{"type": "ShapeRenderer", "shape": "box", "color": TOPSOIL[stage],
-                                    "size": [_r(s), _r(s * 0.38), DECAL_THICK], "material": "cracks"}]})
-        x += rng.uniform(5.0, 9.0)
-    # A stone or two half sunk at the front edge.
-    for i in range(rng.choice((0, 1, 1, 2))):
-        sx = rng.uniform(x0 + 0.5, x1 - 0.5)
-        a, b = rng.uniform(0.22, 0.4), rng.uniform(0.12, 0.2)
-        out.append({"name": "Pebble%d" % (i + 1), "position": [_r(sx - cx), _r(base), _r(depth / 2.0 - 0.1)],
-                    "components": [{"type": "ShapeRenderer", "shape": "sphere", "color": STONE[stage],
-                                    "size": [_r(a), _r(b), _r(a * 0.8)], "material": "stone"}]})
-    return out
+                            "size": [_r(w), TURF_THICK, _r(d)], "material": "grass"},
+                           {"type": "GroundDetail", "stage": stage, "seed": seed * 1000 + k}]}
 
 
 def dress(objects, theme, stage):

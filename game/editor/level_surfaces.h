@@ -18,7 +18,7 @@ struct SurfaceColours {
 // A slab of grass over the ground from x0 to x1 with its top at `top`, a
 // little wider and deeper so it overhangs every edge; `k` numbers the slabs
 // of a level (neighbours sit a hair apart in height, and it seeds where the
-// decals lie, the same on every build).
+// decals lie, the same on every run).
 nlohmann::json turf(const std::string& name, float x0, float x1, float top, float depth, const SurfaceColours& c,
                     int k);
 

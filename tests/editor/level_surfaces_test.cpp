@@ -1,60 +1,89 @@
 // A player-made level is drawn in the same materials as the shipped levels
-// of its theme: turf with a fringe over every stretch of ground, the
-// theme's earth below, wood, metal and stone for the pieces, and decals.
+// of its theme: turf with a fringe over every stretch of ground, decals on
+// it, the theme's earth below, wood, metal and stone for the pieces. Both
+// are loaded in the real runtime, where the turf's detail is made.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "engine/app/engine_types.h"
+#include "engine/core/scene.h"
+#include "engine/loop/runtime.h"
 #include "engine/scene/assets.h"
 #include "game/editor/level_build.h"
 #include "game/editor/level_design.h"
+#include "game/register.h"
+#include "platform/physics.h"
+#include "platform/render.h"
+#include "platform/scene_object.h"
+#include "tests/support/test_runtime.h"
 
 namespace ed = skyhop::editor;
-using nlohmann::json;
 
 namespace {
 
-const json* renderer(const json& o) {
-  if (o.contains("components"))
-    for (const json& c : o["components"])
-      if (c.value("type", "") == "ShapeRenderer") return &c;
-  return nullptr;
-}
+struct Survey {
+  std::set<sky::Material> materials;
+  std::vector<std::string> plainSolids;  // solid pieces drawn without a pattern
+  int lips = 0, fringes = 0, grounds = 0;
+  std::vector<std::string> detailColliders;  // colliders under a turf (there must be none)
+  std::string earthOfGrounds;                // materials of the Ground boxes, each once
+};
 
-bool solid(const json& o) {
-  if (o.contains("components"))
-    for (const json& c : o["components"])
-      if (c.value("type", "") == "BoxCollider" && !c.value("isTrigger", false)) return true;
+bool solid(const sky::SceneObject& o) {
+  for (const auto& c : o.components())
+    if (const auto* b = dynamic_cast<const sky::BoxCollider*>(c.get()); b && !b->isTrigger) return true;
   return false;
 }
 
-// The Level object's pieces of a built or shipped scene.
-const json& levelPieces(const json& scene) {
-  for (const json& o : scene["objects"])
-    if (o.value("name", "") == "Level") return o["children"];
-  ADD_FAILURE() << "no Level object";
-  static const json none = json::array();
-  return none;
+void walk(const sky::SceneObject& o, Survey& s, bool underTurf) {
+  const std::string& name = o.name();
+  const bool turf = name.rfind("Lip", 0) == 0;
+  if (turf) ++s.lips;
+  if (underTurf && name == "Fringe") ++s.fringes;
+  if ((turf || underTurf) && solid(o)) s.detailColliders.push_back(o.path());
+  if (const auto* r = o.get<sky::ShapeRenderer>()) {
+    s.materials.insert(r->material);
+    if (r->material == sky::Material::None && solid(o) && r->glow == 0.0f) s.plainSolids.push_back(o.path());
+    if (name.rfind("Ground", 0) == 0) {
+      ++s.grounds;
+      const std::string m = std::to_string(static_cast<int>(r->material));
+      if (s.earthOfGrounds.find(m) == std::string::npos) s.earthOfGrounds += m;
+    }
+  }
+  for (const sky::SceneObject* c : o.children()) walk(*c, s, underTurf || turf);
 }
 
-// Every material drawn under Level, and the solid pieces drawn plain.
-void survey(const json& list, std::set<std::string>& materials, std::vector<std::string>& plainSolids) {
-  for (const json& o : list) {
-    if (const json* r = renderer(o)) {
-      if (r->contains("material")) materials.insert((*r)["material"].get<std::string>());
-      else if (solid(o) && r->value("glow", 0.0) == 0.0) plainSolids.push_back(o.value("name", "?"));
-    }
-    if (o.contains("children")) survey(o["children"], materials, plainSolids);
-  }
+// The active scene's Level object.
+Survey surveyLevel() {
+  Survey s;
+  const sky::SceneObject* level = sky::findObject("Level");
+  EXPECT_NE(level, nullptr);
+  if (level) walk(*level, s, false);
+  return s;
+}
+
+std::unique_ptr<sky::Runtime> openFile(const std::string& file) {
+  sky::registerEngineTypes();
+  skyhop::registerGameTypes();
+  sky::RuntimeOptions o;
+  o.headless = true;
+  auto rt = std::make_unique<sky::Runtime>(std::move(o));
+  std::string err;
+  EXPECT_TRUE(rt->init(&err)) << err;
+  std::vector<sky::LoadError> errors;
+  EXPECT_TRUE(rt->scenes().openFile(file, errors)) << file << ": " << skytest::errorsText(errors);
+  rt->runFrames(1);
+  return rt;
 }
 
 TEST(UserLevelSurfaces, GroundAndPiecesAreDrawnInTheThemesMaterialsLikeItsShippedLevels) {
-  const std::map<std::string, std::string> earth = {{"meadow", "dirt"}, {"orchard", "dirt"}, {"haunted", "rock"}};
+  using M = sky::Material;
+  const std::map<std::string, M> earth = {{"meadow", M::Dirt}, {"orchard", M::Dirt}, {"haunted", M::Rock}};
   for (const char* theme : ed::kThemes) {
     SCOPED_TRACE(theme);
     ed::LevelDesign d;
@@ -68,62 +97,40 @@ TEST(UserLevelSurfaces, GroundAndPiecesAreDrawnInTheThemesMaterialsLikeItsShippe
     ASSERT_TRUE(sky::readWholeFile(sky::assetsRoot() + "/" + ed::baseSceneFor(theme), base));
     ed::BuiltLevel built;
     ASSERT_TRUE(ed::buildLevel(d, base, built, &err)) << err;
-    const json scene = json::parse(built.sceneJson);
-    const json& pieces = levelPieces(scene);
-
-    std::set<std::string> made, shipped;
-    std::vector<std::string> plain, shippedPlain;
-    survey(pieces, made, plain);
+    skytest::SceneDir dir;
+    Survey made;
+    {
+      const auto rt = openFile(dir.write("made.json", built.sceneJson));
+      made = surveyLevel();
+    }
     // The stage's ten shipped levels, between them, hold every kind of piece.
+    Survey shipped;
     const int first = theme == std::string("meadow") ? 1 : theme == std::string("orchard") ? 11 : 21;
     for (int i = first; i < first + 10; ++i) {
-      std::string text;
       char file[32];
       std::snprintf(file, sizeof file, "/scenes/level_%02d.json", i);
-      ASSERT_TRUE(sky::readWholeFile(sky::assetsRoot() + file, text)) << file;
-      survey(levelPieces(json::parse(text)), shipped, shippedPlain);
+      const auto rt = openFile(sky::assetsRoot() + file);
+      const Survey s = surveyLevel();
+      shipped.materials.insert(s.materials.begin(), s.materials.end());
+      shipped.plainSolids.insert(shipped.plainSolids.end(), s.plainSolids.begin(), s.plainSolids.end());
+      EXPECT_EQ(s.fringes, s.lips) << file;
     }
-    EXPECT_TRUE(shippedPlain.empty()) << shippedPlain.size() << " shipped solid pieces drawn plain, first "
-                                      << shippedPlain.front();
-    // The ground: earth under turf, a fringe along its front, decals on it.
-    for (const char* m : {"grass", "fringe", "cracks", "wood", "metal", "stone"}) EXPECT_TRUE(made.count(m)) << m;
-    EXPECT_TRUE(made.count(earth.at(theme)));
-    EXPECT_TRUE(made.count("moss") || made.count("pebbles") || made.count("litter") || made.count("puddle"));
-    // The same materials as the shipped levels, and no solid piece plain.
-    for (const std::string& m : made) EXPECT_TRUE(shipped.count(m) || m == "none") << m << " is not a shipped material";
-    EXPECT_TRUE(plain.empty()) << plain.size() << " solid pieces drawn plain, first " << plain.front();
+    EXPECT_TRUE(shipped.plainSolids.empty()) << "shipped, drawn plain: " << shipped.plainSolids.front();
 
-    // Every stretch of ground has its turf over it, as wide as it and more.
-    int grounds = 0, lips = 0;
-    for (const json& o : pieces) {
-      const std::string name = o.value("name", "");
-      if (name.rfind("Ground", 0) == 0) {
-        ++grounds;
-        EXPECT_EQ((*renderer(o))["material"], earth.at(theme)) << name;
-      }
-      if (name.rfind("Lip", 0) == 0) {
-        ++lips;
-        ASSERT_TRUE(o.contains("children"));
-        EXPECT_EQ(o["children"][0]["name"], "Fringe");
-        EXPECT_FALSE(solid(o)) << name << " must add no collider";
-      }
-    }
-    EXPECT_GE(lips, 3);
-    EXPECT_LE(lips, grounds);
+    for (M m : {M::Grass, M::Fringe, M::Cracks, M::Wood, M::Metal, M::Stone, earth.at(theme)})
+      EXPECT_TRUE(made.materials.count(m)) << static_cast<int>(m);
+    EXPECT_TRUE(made.materials.count(M::Moss) || made.materials.count(M::Pebbles) || made.materials.count(M::Litter) ||
+                made.materials.count(M::Puddle));
+    for (M m : made.materials) EXPECT_TRUE(m == M::None || shipped.materials.count(m)) << static_cast<int>(m);
+    EXPECT_TRUE(made.plainSolids.empty()) << made.plainSolids.size() << " drawn plain, first " << made.plainSolids.front();
+    // Every stretch of ground under its turf, every turf with its fringe,
+    // and none of that detail in the way.
+    EXPECT_EQ(made.earthOfGrounds, std::to_string(static_cast<int>(earth.at(theme))));
+    EXPECT_GE(made.lips, 3);
+    EXPECT_LE(made.lips, made.grounds);
+    EXPECT_EQ(made.fringes, made.lips);
+    EXPECT_TRUE(made.detailColliders.empty()) << made.detailColliders.front();
   }
-}
-
-TEST(UserLevelSurfaces, TheSameDesignIsDressedTheSameOnEveryBuild) {
-  ed::LevelDesign d;
-  d.name = "Twice";
-  d.pieces = {ed::defaultPiece(ed::PieceKind::Ground), ed::defaultPiece(ed::PieceKind::Gap),
-              ed::defaultPiece(ed::PieceKind::Ground)};
-  std::string base;
-  ASSERT_TRUE(sky::readWholeFile(sky::assetsRoot() + "/" + ed::baseSceneFor(d.theme), base));
-  ed::BuiltLevel a, b;
-  ASSERT_TRUE(ed::buildLevel(d, base, a, nullptr));
-  ASSERT_TRUE(ed::buildLevel(d, base, b, nullptr));
-  EXPECT_EQ(a.sceneJson, b.sceneJson);
 }
 
 }  // namespace
