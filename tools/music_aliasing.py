@@ -24,7 +24,7 @@ import tempfile
 import wave
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import make_sounds  # noqa: E402
+from skyhop_gen import sounds as make_sounds  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), ".."))
 TOP = 7500.0   # the band compared: what both rates can hold
