@@ -149,6 +149,7 @@ void LeaderboardPanel::highlight() {
 
 void LeaderboardPanel::onFrame() {
   if (!isOpen()) return;
+  sky::ui::keepPadFocusAway();  // the board's lines take the d-pad
   if (awaitingOwnRun_ && !online::rankPending(level_)) {
     awaitingOwnRun_ = false;
     fetch();
