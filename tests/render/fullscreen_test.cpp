@@ -25,7 +25,7 @@
 namespace {
 
 // A button over the bottom-right quarter of the canvas.
-const char* kScene = R"({"objects": [
+const char* kFullscreenScene = R"({"objects": [
   {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
     {"name": "Go", "components": [{"type": "UiRect", "anchorMin": [0.5, 0], "anchorMax": [1, 0.5], "sizeDelta": [0, 0]},
        {"type": "UiImage", "color": "#40a040"},
@@ -50,7 +50,7 @@ TEST(WindowFullscreenChild, AnIgnoredRequestStillCoversTheScreenAndComesBack) {
   sky::registerUiTypes();
   skytest::registerProbes();
   dir.roster({"Main"});
-  dir.write("Main.json", kScene);
+  dir.write("Main.json", kFullscreenScene);
   sky::RuntimeOptions o;
   o.headless = false;
   o.roster = (dir.path() / "roster.json").string();

@@ -28,7 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* kScene = R"({"objects": [
+const char* kSmokeScene = R"({"objects": [
   {"name": "Cam", "position": [0, 1.5, 9], "components": [{"type": "Camera", "fov": 55}]},
   {"name": "Sun", "rotation": [-50, 30, 0], "components": [{"type": "DirectionalLight"}]},
   {"name": "Stage", "components": [{"type": "Environment", "groundHeight": -1.5}]},
@@ -98,7 +98,7 @@ TEST(RenderSmokeChild, DrawSceneAndSaveScreenshot) {
   sky::registerRenderTypes();
   skytest::registerProbes();
   dir.roster({"Main"});
-  dir.write("Main.json", kScene);
+  dir.write("Main.json", kSmokeScene);
   sky::RuntimeOptions o;
   o.headless = false;
   o.roster = (dir.path() / "roster.json").string();
