@@ -6,7 +6,7 @@ PACKAGES="build-essential cmake ninja-build pkg-config git
   libsdl2-dev libsdl2-mixer-dev libx11-dev libepoxy-dev libglm-dev libbullet-dev
   nlohmann-json3-dev libsqlite3-dev sqlite3 libstb-dev libfontconfig-dev fonts-dejavu-core fonts-comfortaa
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth libgl1-mesa-dri python3 desktop-file-utils lintian glslang-tools ccache
+  xvfb xauth libgl1-mesa-dri python3 desktop-file-utils lintian glslang-tools ccache clang-format
   libcpp-httplib-dev libpqxx-dev libssl-dev postgresql
   clang-16 libclang-rt-16-dev"
 # clang 16 builds the sanitizer suite and the fuzzers (one build for both);
