@@ -4,6 +4,7 @@
 
 #include "game/ads/native_adss.h"
 #include "game/menus/level_grid.h"
+#include "game/menus/shown.h"
 #include "game/state/best_times.h"
 #include "game/state/keys.h"
 #include "platform/clock.h"
@@ -21,10 +22,6 @@ namespace {
 const sky::Color kLine = sky::Color::rgba(0.2f, 0.3f, 0.45f, 1.0f);
 const sky::Color kMine = sky::Color::rgba(0.35f, 0.3f, 0.55f, 1.0f);
 const sky::Color kChosen = sky::Color::rgba(0.85f, 0.6f, 0.15f, 1.0f);
-
-void setActive(const sky::Ref<sky::SceneObject>& r, bool on) {
-  if (auto* o = r.get()) o->setActive(on);
-}
 
 sky::TextLabel* lineText(const sky::Ref<sky::UiButton>& b) {
   auto* o = b.get() ? &b->object() : nullptr;
@@ -56,8 +53,8 @@ std::string boardText(const std::vector<online::BoardEntry>& entries) {
 void LeaderboardPanel::onStart() {
   const int reached = sky::progressStore().getInt(browse ? keys::kLevels : keys::kNextLevel);
   level_ = browse ? std::clamp(reached, 1, static_cast<int>(GoToLevel::kMaxRuledLevel)) : reached;
-  setActive(Button, !sky::onlineSettings().server.empty() && level_ > 0);
-  setActive(Panel, false);
+  setShown(Button, !sky::onlineSettings().server.empty() && level_ > 0);
+  setShown(Panel, false);
 }
 
 bool LeaderboardPanel::isOpen() const {
@@ -66,7 +63,7 @@ bool LeaderboardPanel::isOpen() const {
 }
 
 void LeaderboardPanel::open() {
-  setActive(Panel, true);
+  setShown(Panel, true);
   show();
 }
 
@@ -77,14 +74,14 @@ void LeaderboardPanel::show() {
   selected_ = -1;
   target_ = {};
   if (auto* t = Title.get()) t->text = "Level " + std::to_string(level_);
-  setActive(PrevLevel, browse && level_ > 1);
-  setActive(NextLevel, browse && level_ < GoToLevel::kMaxRuledLevel);
-  setActive(Race, false);
+  setShown(PrevLevel, browse && level_ > 1);
+  setShown(NextLevel, browse && level_ < GoToLevel::kMaxRuledLevel);
+  setShown(Race, false);
   for (auto& e : Entries)
     if (auto* b = e.get()) b->object().setActive(false);
   const bool on = sky::onlineSettings().enabled;
-  setActive(TurnOn, !on);
-  setActive(TurnOff, on);
+  setShown(TurnOn, !on);
+  setShown(TurnOff, on);
   if (auto* r = Rows.get()) {
     r->object().setActive(true);
     r->text = on ? "Asking the server..."
@@ -118,7 +115,7 @@ void LeaderboardPanel::showEntries() {
     if (entries_[i].me && !entries_[i - 1].me) pick = &entries_[i - 1];
   if (pick && pick->me) pick = nullptr;  // the player leads: nobody to chase
   if (pick) target_ = *pick;
-  setActive(Race, pick != nullptr);
+  setShown(Race, pick != nullptr);
   if (Entries.empty() || entries_.empty()) {
     if (auto* t = Rows.get()) t->text = boardText(entries_);
     return;
@@ -176,7 +173,7 @@ void LeaderboardPanel::onFrame() {
 
 void LeaderboardPanel::close() {
   awaitingOwnRun_ = false;
-  setActive(Panel, false);
+  setShown(Panel, false);
 }
 
 void LeaderboardPanel::race() {
