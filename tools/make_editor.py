@@ -18,6 +18,7 @@ KINDS = [("Ground", "Ground"), ("Gap", "Gap"), ("Step", "Step"), ("Mover", "Movi
          ("Patrol", "Patroller"), ("HighRoad", "High road"), ("Cellar", "Cellar"), ("Loft", "Loft"),
          ("Checkpoint", "Checkpoint")]
 PAGE = 9
+BOARD_LINES = 6  # a shared level's board: the top and the player's neighbours
 SKY_BANDS = 12
 # The menus' one backing: the shop's and the achievements' panel colour,
 # with a lighter frame behind a list.
@@ -229,17 +230,39 @@ def community():
         ui("Open", at(420, 0, 140, 50), {"type": "UiImage", "color": "#e76f51"}, {"type": "UiButton"},
            children=[ui("Label", FILL, label("Open", 24))]),
     ])
+    def board_op(op, arg=None):
+        bind = {"target": "Screen", "component": "LeaderboardPanel", "op": op}
+        if arg is not None:
+            bind["arg"] = arg
+        return {"type": "UiButton", "onClick": [bind]}
+    # The level's board: a button per line, each racing that run.
+    lines = [ui("Line%d" % i, at(0, 125 - 50 * i, 480, 46), {"type": "UiImage", "color": "#33496f"}, board_op("pick", i),
+                active=False, children=[ui("Text", FILL, label("", 20))]) for i in range(BOARD_LINES)]
+    board = ui("Board", at(260, 60, 480, 300), children=[ui("Rows", FILL, label("", 22, "white", "left"))] + lines)
+    bottom = [("Play", "Play", "play", "#e76f51"), ("Race", "Race", None, "#b5892b"), ("Like", "Like", "like", "#2a9d8f"),
+              ("Report", "Report", "report", "#6d597a"), ("Unpublish", "Unpublish", "unpublish", "#d62828"),
+              ("Close", "Close", "closeLevel", "#577590")]
+    buttons = []
+    for i, (name, text, op, color) in enumerate(bottom):
+        rect = at(-450 + 180 * i, -220, 170, 56)
+        if op:
+            buttons.append(b(name, rect, text, op, color=color, size=22))
+        else:
+            buttons.append(ui(name, rect, {"type": "UiImage", "color": color}, board_op("race"), active=False,
+                              children=[ui("Label", FILL, label(text, 22))]))
+    buttons[4]["active"] = False  # the author's alone
+    confirm = ui("Confirm", FILL, {"type": "UiImage", "color": [0.04, 0.06, 0.1, 1.0]}, active=False, children=[
+        ui("Question", at(0, 60, 900, 120), label("Take this level off the server? Its times and likes go with it.", 28)),
+        b("Yes", at(-130, -80, 220, 60), "Unpublish", "confirmUnpublish", color="#d62828"),
+        b("No", at(130, -80, 220, 60), "Keep it", "cancelUnpublish", color="#577590"),
+    ])
     level = ui("Level", at(0, -10, 1100, 560), {"type": "UiImage", "color": [0.04, 0.06, 0.1, 1.0]}, active=False,
                children=[
         ui("Name", at(0, 230, 1000, 60), label("", 40, "yellow")),
         ui("Info", at(-260, 60, 480, 260), label("", 24, "white", "left")),
-        ui("Board", at(260, 60, 480, 260), label("", 22, "white", "left")),
+        board,
         ui("Message", at(0, -130, 1000, 40), label("", 22)),
-        b("Play", at(-330, -220, 200, 56), "Play", "play", color="#e76f51"),
-        b("Like", at(-110, -220, 200, 56), "Like", "like", color="#2a9d8f"),
-        b("Report", at(110, -220, 200, 56), "Report", "report", color="#6d597a"),
-        b("Close", at(330, -220, 200, 56), "Close", "closeLevel", color="#577590"),
-    ])
+    ] + buttons + [confirm])
     canvas = {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
         ui("Background", FILL, {"type": "UiImage", "color": "#1d3557"}),
         ui("Title", at(0, 300, 800, 80), label("Community", 56, "yellow")),
@@ -258,8 +281,11 @@ def community():
     screen = {"name": "Screen", "components": [{
         "type": "CommunityPage", "list": "Canvas/List", "rowTemplate": "Row", "messageText": "Canvas/Message",
         "pageText": "Canvas/Page", "sortText": "Canvas/Sort", "detail": "Canvas/Level",
-        "detailName": "Canvas/Level/Name", "detailInfo": "Canvas/Level/Info", "detailBoard": "Canvas/Level/Board",
-        "detailMessage": "Canvas/Level/Message"}]}
+        "detailName": "Canvas/Level/Name", "detailInfo": "Canvas/Level/Info",
+        "detailMessage": "Canvas/Level/Message", "board": "Screen",
+        "unpublishButton": "Canvas/Level/Unpublish", "unpublishConfirm": "Canvas/Level/Confirm"},
+        {"type": "LeaderboardPanel", "Panel": "Canvas/Level/Board", "Rows": "Canvas/Level/Board/Rows",
+         "Race": "Canvas/Level/Race", "Entries": ["Canvas/Level/Board/Line%d" % i for i in range(BOARD_LINES)]}]}
     return {"objects": [screen, canvas], "templates": {"Row": row_t}}
 
 

@@ -192,6 +192,11 @@ void winShown(int level, std::int32_t ms) {
 
 const Rank& latestRank() { return state().latest; }
 
+std::string playerId() {
+  const json player = readJson(kPlayerFile);
+  return player.is_object() && player.value("id", json()).is_string() ? player["id"].get<std::string>() : "";
+}
+
 void withToken(std::function<void(const std::string& token, const std::string& why)> done) {
   if (!sky::onlineSettings().enabled) return done("", "Online play is off (see the settings)");
   auto token = [] {
