@@ -114,26 +114,26 @@ void LeaderboardPanel::show() {
   for (auto& e : Entries)
     if (auto* b = e.get()) b->object().setActive(false);
   const bool on = sky::onlineSettings().enabled;
-  if (!key_.empty()) {
-    if (auto* r = Rows.get()) {
-      r->object().setActive(true);
-      r->setText(on ? "Asking the server..." : "Online play is off (see the settings)");
-    }
-    if (on) fetch();
-    return;
+  // A shared level's page has no switch of its own: the settings have it.
+  if (key_.empty()) {
+    setActive(TurnOn, !on);
+    setActive(TurnOff, on);
   }
-  setActive(TurnOn, !on);
-  setActive(TurnOff, on);
   if (auto* r = Rows.get()) {
     r->object().setActive(true);
     if (on) r->setText("Asking the server...");
+    else if (!key_.empty()) r->setText("Online play is off (see the settings)");
     else
       r->setText("Online play is off. Turn it on to send your won runs to {0}, where they are checked, and to see the leaderboards.",
                  {sky::TextArg::plain(sky::onlineSettings().server)});
   }
   if (!on) return;
-  awaitingOwnRun_ = online::rankPending(level_);
+  awaitingOwnRun_ = ownRunPending();
   if (!awaitingOwnRun_) fetch();
+}
+
+bool LeaderboardPanel::ownRunPending() const {
+  return key_.empty() ? online::rankPending(level_) : online::boardPending(key_);
 }
 
 void LeaderboardPanel::fetch() {
@@ -189,7 +189,7 @@ void LeaderboardPanel::highlight() {
 
 void LeaderboardPanel::onFrame() {
   if (!isOpen()) return;
-  if (awaitingOwnRun_ && !online::rankPending(level_)) {
+  if (awaitingOwnRun_ && !ownRunPending()) {
     awaitingOwnRun_ = false;
     fetch();
   }

@@ -59,6 +59,7 @@ class LeaderboardPanel : public sky::Component {
   void highlight();
   void raceEntry(const online::BoardEntry& e);
   bool isOpen() const;
+  bool ownRunPending() const;  // the player's latest win on this board is still with the server
 
   int level_ = 0;
   std::string key_;  // a shared level's board, else the game's level_

@@ -44,6 +44,8 @@ const Rank& latestRank();
 
 // The latest win of `level` is with the server, its answer not yet come.
 bool rankPending(int level);
+// The same for a shared level's win ("shared:ID").
+bool boardPending(const std::string& levelKey);
 
 // "World #3" once the rank is in, else "".
 std::string rankText(int level, std::int32_t ms);

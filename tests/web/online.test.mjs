@@ -352,6 +352,9 @@ test('community in the page: offline changes nothing; online it lists, opens, li
   const me = JSON.parse(await page.evaluate((dir) => FS.readFile(dir + '/online/player.json', { encoding: 'utf8' }), STORE));
   const board = await call('/v1/levels/' + key + '/leaderboard?limit=5');
   assert.deepEqual(board.body.entries.map((e) => [e.player, e.ms]), [[me.name, sent.claimedMs]]);
+  // The level's page waited for that answer: its board has the player's line.
+  await page.waitForFunction(() => Module.skyhopUiText('Canvas/Level/Board/Line0/Text').endsWith('(you)'), null,
+    { timeout: 20000 });
   assert.equal(await store(), progress, 'the shared level changed the store');
   assert.deepEqual(page.errors, [], 'console errors');
   await context.close();
