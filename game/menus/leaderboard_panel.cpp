@@ -5,7 +5,6 @@
 #include "game/ads/native_adss.h"
 #include "game/menus/community_page.h"
 #include "game/menus/level_grid.h"
-#include "game/state/best_times.h"
 #include "game/state/keys.h"
 #include "game/state/rival_run.h"
 #include "platform/clock.h"
@@ -36,12 +35,17 @@ sky::TextLabel* lineText(const sky::Ref<sky::UiButton>& b) {
   return nullptr;
 }
 
+// A line's rank and time in the player's language; the name untranslated,
+// made safe to show.
+std::vector<sky::TextArg> lineArgs(const online::BoardEntry& e) {
+  return {sky::TextArg::of(static_cast<std::int32_t>(std::clamp(e.rank, 0LL, 2000000000LL))),
+          sky::TextArg::plain(shownName(e.player)), sky::TextArg::runTime(e.ms)};
+}
+
 }  // namespace
 
 void showLine(sky::TextLabel& t, const online::BoardEntry& e, bool gap) {
-  // Players' names are shown as they are; the rank and time in the player's language.
-  std::vector<sky::TextArg> args = {sky::TextArg::of(static_cast<std::int32_t>(std::clamp(e.rank, 0LL, 2000000000LL))),
-                                    sky::TextArg::plain(shownName(e.player)), sky::TextArg::runTime(e.ms)};
+  std::vector<sky::TextArg> args = lineArgs(e);
   if (e.me) args.push_back(sky::TextArg::text("(you)"));
   if (gap) t.setText(e.me ? "...  {0}  {1}  {2}  {3}" : "...  {0}  {1}  {2}", std::move(args));
   else t.setText(e.me ? "{0}  {1}  {2}  {3}" : "{0}  {1}  {2}", std::move(args));
@@ -57,9 +61,7 @@ void showBoardText(sky::TextLabel& t, const std::vector<online::BoardEntry>& ent
     const std::size_t n = args.size();
     pattern += "{" + std::to_string(n) + "}  {" + std::to_string(n + 1) + "}  {" + std::to_string(n + 2) + "}" +
                (e.me ? "  {" + std::to_string(n + 3) + "}\n" : "\n");
-    args.push_back(sky::TextArg::of(static_cast<std::int32_t>(std::clamp(e.rank, 0LL, 2000000000LL))));
-    args.push_back(sky::TextArg::plain(shownName(e.player)));
-    args.push_back(sky::TextArg::runTime(e.ms));
+    for (sky::TextArg& a : lineArgs(e)) args.push_back(std::move(a));
     if (e.me) args.push_back(sky::TextArg::text("(you)"));
     last = e.rank;
   }
