@@ -69,6 +69,20 @@ void showBoardText(sky::TextLabel& t, const std::vector<online::BoardEntry>& ent
   t.setText(pattern, std::move(args));
 }
 
+void fitLines(std::vector<online::BoardEntry>& entries, std::size_t lines) {
+  if (entries.size() <= lines || lines == 0) return;
+  const auto mine = std::find_if(entries.begin(), entries.end(), [](const online::BoardEntry& e) { return e.me; });
+  const auto at = static_cast<std::size_t>(mine - entries.begin());
+  if (mine == entries.end() || at < lines) return entries.resize(lines);
+  // The top, then the player's line between its neighbours.
+  const std::size_t around = std::min<std::size_t>(3, lines);
+  const std::size_t from = std::min(at - 1, entries.size() - around);
+  std::vector<online::BoardEntry> kept(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(lines - around));
+  kept.insert(kept.end(), entries.begin() + static_cast<std::ptrdiff_t>(from),
+              entries.begin() + static_cast<std::ptrdiff_t>(from + around));
+  entries = std::move(kept);
+}
+
 void showReason(sky::TextLabel& t, const std::string& why) {
   // The client's messages are the catalogue's texts; a status keeps its number.
   constexpr std::string_view kSaid = "The server said ";
@@ -166,6 +180,7 @@ void LeaderboardPanel::showEntries() {
     return;
   }
   if (auto* r = Rows.get()) r->object().setActive(false);
+  fitLines(entries_, Entries.size());
   for (std::size_t i = 0; i < Entries.size(); ++i) {
     auto* b = Entries[i].get();
     if (!b) continue;

@@ -75,6 +75,9 @@ class LeaderboardPanel : public sky::Component {
 // player's own marked, in the player's language.
 void showLine(sky::TextLabel& t, const online::BoardEntry& e, bool gap);
 void showBoardText(sky::TextLabel& t, const std::vector<online::BoardEntry>& entries);
+// Cuts a board to `lines` lines, keeping the player's own: the top, then
+// the player's line between its neighbours.
+void fitLines(std::vector<online::BoardEntry>& entries, std::size_t lines);
 // A reason from the online client ("The server is out of reach"), translated.
 void showReason(sky::TextLabel& t, const std::string& why);
 

@@ -59,3 +59,32 @@ TEST(BoardText, LinesAndMessagesSpeakThePlayersLanguage) {
     EXPECT_EQ(t.localText(), r.shown) << r.why;
   }
 }
+
+// A board with more entries than lines keeps the player's own line in view.
+TEST(BoardText, AShortBoardKeepsThePlayersLine) {
+  auto board = [](int n, int me) {
+    std::vector<skyhop::online::BoardEntry> out;
+    for (int r = 1; r <= n; ++r) out.push_back({r, "P" + std::to_string(r), 1000 * r, std::to_string(r), r == me});
+    return out;
+  };
+  const struct {
+    const char* what;
+    int entries, me;
+    std::size_t lines;
+    std::vector<long long> ranks;
+  } cases[] = {
+      {"fits already", 5, 3, 6, {1, 2, 3, 4, 5}},
+      {"the player among the top", 10, 4, 6, {1, 2, 3, 4, 5, 6}},
+      {"nobody is the player", 10, 0, 6, {1, 2, 3, 4, 5, 6}},
+      {"the player further down", 10, 8, 6, {1, 2, 3, 7, 8, 9}},
+      {"the player last", 10, 10, 6, {1, 2, 3, 8, 9, 10}},
+      {"the player just past the lines", 10, 7, 6, {1, 2, 3, 6, 7, 8}},
+  };
+  for (const auto& c : cases) {
+    auto entries = board(c.entries, c.me);
+    skyhop::fitLines(entries, c.lines);
+    std::vector<long long> ranks;
+    for (const auto& e : entries) ranks.push_back(e.rank);
+    EXPECT_EQ(ranks, c.ranks) << c.what;
+  }
+}
