@@ -236,7 +236,7 @@ def community():
             bind["arg"] = arg
         return {"type": "UiButton", "onClick": [bind]}
     # The level's board: a button per line, each racing that run.
-    lines = [ui("Line%d" % i, at(0, 125 - 50 * i, 480, 46), {"type": "UiImage", "color": "#33496f"}, board_op("pick", i),
+    lines = [ui("Line%d" % i, at(0, 125 - 50 * i, 480, 48), {"type": "UiImage", "color": "#33496f"}, board_op("pick", i),
                 active=False, children=[ui("Text", FILL, label("", 20))]) for i in range(BOARD_LINES)]
     board = ui("Board", at(260, 60, 480, 300), children=[ui("Rows", FILL, label("", 22, "white", "left"))] + lines)
     bottom = [("Play", "Play", "play", "#e76f51"), ("Race", "Race", None, "#b5892b"), ("Like", "Like", "like", "#2a9d8f"),
