@@ -67,7 +67,7 @@ namespace {
 
 // The bindings section's reads on the shared reader; each fault goes to
 // *error at once, as the section stops at its first.
-struct Reader {
+struct BindingsReader {
   JsonReader r;
   std::string* error;
   bool fail(const std::string& path, const std::string& why) {
@@ -121,7 +121,7 @@ struct Reader {
 std::optional<Bindings> Bindings::fromSettings(const Settings& settings, std::string* error) {
   Bindings b = defaults();
   const json& sec = settings.section("bindings");
-  Reader r{JsonReader(settings.file()), error};
+  BindingsReader r{JsonReader(settings.file()), error};
   if (!r.onlyKeys(sec, "/bindings", {"axes", "buttons", "padKeys", "deadZone"})) return std::nullopt;
 
   if (auto it = sec.find("deadZone"); it != sec.end()) {

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "game/economy/saturating.h"
+#include "game/menus/shown.h"
 #include "game/state/keys.h"
 #include "platform/clock.h"
 #include "platform/input.h"
@@ -13,10 +14,6 @@
 
 namespace skyhop {
 namespace {
-
-void setShown(const sky::Ref<sky::SceneObject>& o, bool on) {
-  if (auto* obj = o.get()) obj->setActive(on);
-}
 
 // A viewport side as a whole number of units (truncated toward zero).
 std::int32_t wholeUnits(float v) {

@@ -316,10 +316,10 @@ TEST_P(GameScenesLayout, NoTwoVisibleLabelsOverlapOnAnyScreen) {
   const std::string userLevel = skytest::playerMadeLevel(dir, "Overlap");
   for (int levels : {0, 5, 30}) {
   sky::MemoryStore store;
-  sky::installStore(&store);
   for (const auto& [px, minPixels, thumbPixels] : screens) {
     sky::RuntimeOptions o;
     o.headless = true;
+    o.store = &store;
     sky::Runtime rt(o);
     std::string err;
     ASSERT_TRUE(rt.init(&err)) << err;
@@ -385,8 +385,6 @@ TEST_P(GameScenesLayout, NoTwoVisibleLabelsOverlapOnAnyScreen) {
     }
   }
   }
-  sky::installStore(nullptr);
-  sky::ui::setScreenPixels({1280, 720});
   sky::ui::setTouchControlsShown(false);
   for (const auto& f : faults) ADD_FAILURE() << f;
   for (const auto& t : untranslated) ADD_FAILURE() << look.language << ": \"" << t << "\" is shown untranslated";

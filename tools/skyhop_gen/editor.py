@@ -22,6 +22,7 @@ KINDS = [("Ground", "Ground"), ("Gap", "Gap"), ("Step", "Step"), ("Mover", "Movi
          ("Patrol", "Patroller"), ("HighRoad", "High road"), ("Cellar", "Cellar"), ("Loft", "Loft"),
          ("Checkpoint", "Checkpoint")]
 PAGE = 9
+BOARD_LINES = 6  # a shared level's board: the top and the player's neighbours
 SKY_BANDS = 12
 # The menus' one backing: the shop's and the achievements' panel colour,
 # with a lighter frame behind a list.
@@ -226,19 +227,41 @@ def community():
         ui("Open", up(at(420, 0, 140, 50), 210, 0, 140, 84), {"type": "UiImage", "color": "#e76f51"}, {"type": "UiButton"},
            children=[ui("Label", FILL, label("Open", 24))]),
     ])
+    def board_op(op, arg=None):
+        bind = {"target": "Screen", "component": "LeaderboardPanel", "op": op}
+        if arg is not None:
+            bind["arg"] = arg
+        return {"type": "UiButton", "onClick": [bind]}
+    # The level's board: a button per line, each racing that run.
+    lines = [ui("Line%d" % i, up(at(0, 125 - 50 * i, 480, 48), 0, 195 - 78 * i, 540, 74), {"type": "UiImage", "color": "#33496f"}, board_op("pick", i),
+                active=False, children=[ui("Text", FILL, label("", 20))]) for i in range(BOARD_LINES)]
+    board = ui("Board", up(at(260, 60, 480, 300), 0, 10, 560, 476), children=[ui("Rows", FILL, label("", 22, "white", "left"))] + lines)
+    bottom = [("Play", "Play", "play", "#e76f51"), ("Race", "Race", None, "#b5892b"), ("Like", "Like", "like", "#2a9d8f"),
+              ("Report", "Report", "report", "#6d597a"), ("Unpublish", "Unpublish", "unpublish", "#d62828"),
+              ("Close", "Close", "closeLevel", "#577590")]
+    buttons = []
+    for i, (name, text, op, color) in enumerate(bottom):
+        # Upright: three to a row, two rows under the board.
+        rect = up(at(-450 + 180 * i, -220, 170, 56), -190 + 190 * (i % 3), -318 - 88 * (i // 3), 180, 84)
+        if op:
+            buttons.append(b(name, rect, text, op, color=color, size=22))
+        else:
+            buttons.append(ui(name, rect, {"type": "UiImage", "color": color}, board_op("race"), active=False,
+                              children=[ui("Label", FILL, label(text, 22))]))
+    buttons[4]["active"] = False  # the author's alone
+    confirm = ui("Confirm", FILL, {"type": "UiImage", "color": [0.04, 0.06, 0.1, 1.0]}, active=False, children=[
+        ui("Question", up(at(0, 60, 900, 120), 0, 80, 560, 200), label("Take this level off the server? Its times and likes go with it.", 28)),
+        b("Yes", up(at(-130, -80, 220, 60), -140, -100, 260, 84), "Unpublish", "confirmUnpublish", color="#d62828"),
+        b("No", up(at(130, -80, 220, 60), 140, -100, 260, 84), "Keep it", "cancelUnpublish", color="#577590"),
+    ])
     # Upright the level's page covers the whole screen.
     level = ui("Level", up(at(0, -10, 1100, 560), 0, 0, 0, 0) | {"portraitAnchorMin": [0, 0], "portraitAnchorMax": [1, 1]},
-               {"type": "UiImage", "color": [0.04, 0.06, 0.1, 1.0]},
-               active=False, children=[
-        ui("Name", up(at(0, 230, 1000, 60), 0, 380, 560, 60), label("", 40, "yellow")),
-        ui("Info", up(at(-260, 60, 480, 260), 0, 180, 560, 260), label("", 24, "white", "left")),
-        ui("Board", up(at(260, 60, 480, 260), 0, -90, 560, 260), label("", 22, "white", "left")),
-        ui("Message", up(at(0, -130, 1000, 40), 0, -245, 560, 40), label("", 22)),
-        b("Play", up(at(-330, -220, 200, 56), -145, -300, 280, 84), "Play", "play", color="#e76f51"),
-        b("Like", up(at(-110, -220, 200, 56), 145, -300, 280, 84), "Like", "like", color="#2a9d8f"),
-        b("Report", up(at(110, -220, 200, 56), -145, -392, 280, 84), "Report", "report", color="#6d597a"),
-        b("Close", up(at(330, -220, 200, 56), 145, -392, 280, 84), "Close", "closeLevel", color="#577590"),
-    ])
+               {"type": "UiImage", "color": [0.04, 0.06, 0.1, 1.0]}, active=False, children=[
+        ui("Name", up(at(0, 230, 1000, 60), 0, 420, 560, 50), label("", 40, "yellow")),
+        ui("Info", up(at(-260, 60, 480, 260), 0, 320, 560, 130), label("", 24, "white", "left")),
+        board,
+        ui("Message", up(at(0, -130, 1000, 40), 0, -255, 560, 36), label("", 22)),
+    ] + buttons + [confirm])
     canvas = {"name": "Canvas", "components": [{"type": "Canvas", "padFocus": True}], "children": [
         ui("Background", FILL, {"type": "UiImage", "color": "#1d3557"}),
         ui("Title", up(at(0, 300, 800, 80), 65, -50, 400, 80, TOP), label("Community", 56, "yellow")),
@@ -258,8 +281,11 @@ def community():
     screen = {"name": "Screen", "components": [{
         "type": "CommunityPage", "list": "Canvas/List", "rowTemplate": "Row", "messageText": "Canvas/Message",
         "pageText": "Canvas/Page", "sortText": "Canvas/Sort", "detail": "Canvas/Level",
-        "detailName": "Canvas/Level/Name", "detailInfo": "Canvas/Level/Info", "detailBoard": "Canvas/Level/Board",
-        "detailMessage": "Canvas/Level/Message"}]}
+        "detailName": "Canvas/Level/Name", "detailInfo": "Canvas/Level/Info",
+        "detailMessage": "Canvas/Level/Message", "board": "Screen",
+        "unpublishButton": "Canvas/Level/Unpublish", "unpublishConfirm": "Canvas/Level/Confirm"},
+        {"type": "LeaderboardPanel", "Panel": "Canvas/Level/Board", "Rows": "Canvas/Level/Board/Rows",
+         "Race": "Canvas/Level/Race", "Entries": ["Canvas/Level/Board/Line%d" % i for i in range(BOARD_LINES)]}]}
     return {"objects": [screen, canvas], "templates": {"Row": row_t}}
 
 

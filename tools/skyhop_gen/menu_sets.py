@@ -137,8 +137,11 @@ FIT = {"type": "FitViewToCanvas", "canvas": "Canvas"}
 
 def main_menu_set():
     camera = {"name": "Camera3D", "position": [0, 1.25, 9.0], "rotation": [-3, 0, 0],
-              # The set drifts slowly: its 3D need not be drawn every frame.
-              "components": [{"type": "Camera", "fov": 40, "redrawRate": 20},
+              # The set drifts slowly and the hero idles: a software
+              # rasteriser keeps the menu near a quarter of a core by
+              # drawing its 3D 12 times a second (on twos, as in drawn
+              # animation); the UI over it answers at once.
+              "components": [{"type": "Camera", "fov": 40, "redrawRate": 12},
                              {"type": "CameraDrift", "sway": [0.45, 0.12, 0], "degrees": 2.0, "period": 18},
                              # upright the buttons stack at the bottom: the
                              # view looks down so the runner stands above them
