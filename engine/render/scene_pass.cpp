@@ -49,7 +49,8 @@ out vec3 vShade;  // the colour in shadow
 #endif
 out vec3 vLit;    // the colour in sunlight
 #ifdef TEXTURED
-// The material's layers for tops and sides, and 1 for a round shape.
+// The material's layers for tops and sides, and 1 for a round shape (for a
+// decal: 1 when it runs along its front in steps instead of once across).
 uniform vec3 uMat;
 out highp vec3 vUv;  // pattern coordinates and layer
 out float vDetail;   // how much of the pattern the haze leaves
@@ -89,6 +90,26 @@ void main() {
   vec3 axes = vec3(length(uModel[0].xyz), length(uModel[1].xyz), length(uModel[2].xyz));
   vec3 p = aPos * axes + uModel[3].xyz;
   vec3 an = abs(aNormal);
+#ifdef DECAL
+  // Once across the broad face of its thin box (the edges read a corner of
+  // the layer, which is cut away: seen edge-on they would draw a line). A
+  // fringe repeats along x at a step that does not match the ground's, so
+  // the two do not line up into a grid.
+  vec2 uv = vec2(0.002);
+  bool broad = false;
+  if (axes.y <= min(axes.x, axes.z)) {
+    broad = an.y > 0.5;
+    uv = aPos.xz + 0.5;
+  } else if (axes.z <= axes.x) {
+    broad = an.z > 0.5;
+    uv = vec2(aPos.x + 0.5, 0.5 - aPos.y);
+  } else {
+    broad = an.x > 0.5;
+    uv = vec2(aPos.z + 0.5, 0.5 - aPos.y);
+  }
+  if (broad && uMat.z > 0.5) uv.x = p.x * 0.37;
+  vUv = vec3(broad ? uv : vec2(0.002), uMat.x);
+#else
   vec2 uv = vec2(p.x, -p.y);
   float layer = uMat.y;
   if (uMat.z < 0.5) {
@@ -100,6 +121,7 @@ void main() {
     }
   }
   vUv = vec3(uv * 0.5, layer);  // a layer covers 2 x 2 units
+#endif
   vDetail = 1.0 - max(fog.x, fog.y);
 #endif
 #ifdef SHADOWS
@@ -136,7 +158,11 @@ void main() {
 #endif
 #ifdef TEXTURED
   // Mid-grey leaves the colour as it is.
-  c *= mix(1.0, 2.0 * texture(uMaterials, vUv).r, vDetail);
+  float t = texture(uMaterials, vUv).r;
+#ifdef DECAL
+  if (t < 0.1) discard;  // outside the decal's shape
+#endif
+  c *= mix(1.0, 2.0 * t, vDetail);
 #endif
   fragColor = vec4(c, uColor.a);
 }
@@ -199,7 +225,8 @@ ScenePass::~ScenePass() {
   destroyMesh(blobQuad_);
   glDeleteFramebuffers(1, &shadowFbo_);
   glDeleteTextures(1, &shadowTex_);
-  for (const MeshProgram* p : {&plain_, &shadowed_, &plainTextured_, &shadowedTextured_}) glDeleteProgram(p->id);
+  for (const MeshProgram* p : {&plain_, &shadowed_, &plainTextured_, &shadowedTextured_, &plainDecal_, &shadowedDecal_})
+    glDeleteProgram(p->id);
   glDeleteProgram(blobProg_);
   glDeleteProgram(depthProg_);
 }
@@ -234,7 +261,9 @@ bool ScenePass::initMeshProgram(MeshProgram& p, const char* defines, std::string
 bool ScenePass::init(std::string* error) {
   if (!initMeshProgram(plain_, "", error) || !initMeshProgram(shadowed_, "#define SHADOWS 1\n", error) ||
       !initMeshProgram(plainTextured_, "#define TEXTURED 1\n", error) ||
-      !initMeshProgram(shadowedTextured_, "#define SHADOWS 1\n#define TEXTURED 1\n", error))
+      !initMeshProgram(shadowedTextured_, "#define SHADOWS 1\n#define TEXTURED 1\n", error) ||
+      !initMeshProgram(plainDecal_, "#define TEXTURED 1\n#define DECAL 1\n", error) ||
+      !initMeshProgram(shadowedDecal_, "#define SHADOWS 1\n#define TEXTURED 1\n#define DECAL 1\n", error))
     return false;
   materials_.load();
   blobProg_ = buildProgram(kBlobVs, kBlobFs, error);
@@ -303,6 +332,7 @@ void ScenePass::collect(const SceneObject& o, const Mat4& correction, const Moti
                                          glm::dot(Vec3(model[2]), Vec3(model[2])));
     DrawItem item{r, model, -vp.z, reach};
     (r->color.a < 0.999f ? clear_ : opaque_).push_back(item);
+    if (isDecal(r->material)) continue;  // flat on a surface: no outline, nothing to land a shadow on
     if (outline > 0.0f && r->color.a >= 0.999f && r->glow < 0.5f) outlined_.push_back({model, r->shape, outline});
     // Shadows fall on solid boxes only, not through see-through ones.
     if (r->shape == Shape::Box && r->color.a >= 0.999f) boxMats_.push_back(model);
@@ -370,7 +400,8 @@ void ScenePass::drawMesh(const MeshUniforms& u, Shape shape, const Mat4& model, 
   glUniform1f(u.glow, std::clamp(glow, 0.0f, 1.0f));
   if (u.mat >= 0) {
     const Vec2 l = MaterialTextures::layers(material);
-    glUniform3f(u.mat, l.x, l.y, shape == Shape::Box ? 0.0f : 1.0f);
+    const bool along = isDecal(material) ? material == Material::Fringe : shape != Shape::Box;
+    glUniform3f(u.mat, l.x, l.y, along ? 1.0f : 0.0f);
   }
   const GpuMesh& g = meshFor(shape, model);
   glBindVertexArray(g.vao);
@@ -402,10 +433,18 @@ bool ScenePass::textured(const DrawItem& d) const {
   return d.shape->material != Material::None && materials_.texture() != 0 && d.shape->glow < 0.5f;
 }
 
+int ScenePass::kindOf(const DrawItem& d) const {
+  if (!textured(d)) return 2;
+  return isDecal(d.shape->material) ? 1 : 0;
+}
+
 ScenePass::MeshProgram& ScenePass::programFor(const DrawItem& d) {
   const bool shadow = receivesShadow(d);
-  if (textured(d)) return shadow ? shadowedTextured_ : plainTextured_;
-  return shadow ? shadowed_ : plain_;
+  switch (kindOf(d)) {
+    case 0: return shadow ? shadowedTextured_ : plainTextured_;
+    case 1: return shadow ? shadowedDecal_ : plainDecal_;
+    default: return shadow ? shadowed_ : plain_;
+  }
 }
 
 Mat4 ScenePass::drawShadowMap(Vec3 lightDir, const Camera& cam, Vec3 camPos, Vec3 camForward, float aspect) {
@@ -473,8 +512,9 @@ Mat4 ScenePass::drawShadowMap(Vec3 lightDir, const Camera& cam, Vec3 camPos, Vec
 }
 
 bool ScenePass::castsShadow(const DrawItem& d) const {
-  // Lights cast no shadow; scenery far from the play plane casts none on it.
-  return d.shape->glow < 0.5f && std::fabs(d.model[3].z) <= kShadowReach;
+  // Lights and decals cast no shadow; scenery far from the play plane casts
+  // none on it.
+  return d.shape->glow < 0.5f && !isDecal(d.shape->material) && std::fabs(d.model[3].z) <= kShadowReach;
 }
 
 std::uint64_t ScenePass::prepare(const Scene& scene, const MotionSmoother& motion, int w, int h) {
@@ -670,7 +710,7 @@ void ScenePass::render(GLuint target, TextureCache& textures) {
   // skipping them saves shading pixels that would be drawn over.
   glEnable(GL_CULL_FACE);
   glDisable(GL_BLEND);
-  for (MeshProgram* p : {&plain_, &shadowed_, &plainTextured_, &shadowedTextured_}) {
+  for (MeshProgram* p : {&plain_, &shadowed_, &plainTextured_, &shadowedTextured_, &plainDecal_, &shadowedDecal_}) {
     const MeshUniforms& u = p->u;
     glUseProgram(p->id);
     glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
@@ -703,13 +743,14 @@ void ScenePass::render(GLuint target, TextureCache& textures) {
   // What takes shadows first (near the play plane, so near the camera),
   // then the scenery; each near to far, so hidden pixels are rejected by
   // the depth test before they are shaded.
-  // Within each, patterned shapes apart from plain ones, so the program
-  // changes at most three times.
+  // Within each, patterned shapes, then the decals on them (drawn over
+  // what is already there, so only their own pixels are shaded), then
+  // plain ones: the program changes at most five times.
   std::sort(opaque_.begin(), opaque_.end(), [this](const DrawItem& a, const DrawItem& b) {
     const bool ra = receivesShadow(a), rb = receivesShadow(b);
     if (ra != rb) return ra;
-    const bool ta = textured(a), tb = textured(b);
-    return ta != tb ? ta : a.depth < b.depth;
+    const int ka = kindOf(a), kb = kindOf(b);
+    return ka != kb ? ka < kb : a.depth < b.depth;
   });
   const MeshProgram* bound = nullptr;
   for (const DrawItem& d : opaque_) {

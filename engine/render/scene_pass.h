@@ -105,6 +105,8 @@ class ScenePass {
                 Material material = Material::None);
   bool receivesShadow(const DrawItem& d) const;
   bool textured(const DrawItem& d) const;
+  // 0: patterned, 1: a decal, 2: plain colour.
+  int kindOf(const DrawItem& d) const;
   MeshProgram& programFor(const DrawItem& d);
   bool castsShadow(const DrawItem& d) const;
   void setFrontFace(float det);
@@ -113,7 +115,7 @@ class ScenePass {
   // camera sees; returns the map's world-to-texture matrix.
   Mat4 drawShadowMap(Vec3 lightDir, const Camera& cam, Vec3 camPos, Vec3 camForward, float aspect);
 
-  MeshProgram plain_, shadowed_, plainTextured_, shadowedTextured_;
+  MeshProgram plain_, shadowed_, plainTextured_, shadowedTextured_, plainDecal_, shadowedDecal_;
   MaterialTextures materials_;
   SkyPass sky_;
   GLuint blobProg_ = 0, depthProg_ = 0;

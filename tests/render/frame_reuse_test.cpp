@@ -191,7 +191,7 @@ TEST(RenderFrameReuseChild, APacedSetWaitsUntilSomethingMovedAPixel) {
 }
 
 // Presses the key the test asks for at the input stage of the next frame.
-struct Presser : sky::RuntimeSystem {
+struct ReusePresser : sky::RuntimeSystem {
   std::function<void(sky::VirtualInput&)> next;
   void pollInput(sky::Runtime&) override {
     if (next) next(sky::VirtualInput::instance());
@@ -204,12 +204,12 @@ TEST(RenderFrameReuseChild, PausedLevelKeepsItsPicture) {
   sky::registerEngineTypes();
   skyhop::registerGameTypes();
   sky::MemoryStore store;
-  sky::installStore(&store);
   {
     sky::RuntimeOptions o;
+    o.store = &store;
     Window w;
     ASSERT_NO_FATAL_FAILURE(open(w, std::move(o)));
-    auto* presser = static_cast<Presser*>(&w.rt->addSystem(std::make_unique<Presser>()));
+    auto* presser = static_cast<ReusePresser*>(&w.rt->addSystem(std::make_unique<ReusePresser>()));
     std::vector<sky::LoadError> errors;
     ASSERT_TRUE(w.rt->openFirst("Level01", errors)) << skytest::errorsText(errors);
     for (int i = 0; i < 20; ++i) EXPECT_TRUE(w.frame().scene3D) << "a running level draws every frame";
@@ -228,7 +228,6 @@ TEST(RenderFrameReuseChild, PausedLevelKeepsItsPicture) {
     }
     w.rt->endRun();
   }
-  sky::installStore(nullptr);
 }
 
 TEST(RenderFrameReuse, UnderXvfb) {

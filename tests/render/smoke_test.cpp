@@ -22,13 +22,14 @@
 #include "engine/window/window_system.h"
 #include "tests/support/probe.h"
 #include "tests/support/test_runtime.h"
+#include "tests/support/window_child.h"
 #include "tests/support/xvfb_child.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const char* kScene = R"({"objects": [
+const char* kSmokeScene = R"({"objects": [
   {"name": "Cam", "position": [0, 1.5, 9], "components": [{"type": "Camera", "fov": 55}]},
   {"name": "Sun", "rotation": [-50, 30, 0], "components": [{"type": "DirectionalLight"}]},
   {"name": "Stage", "components": [{"type": "Environment", "groundHeight": -1.5}]},
@@ -97,18 +98,12 @@ TEST(RenderSmokeChild, DrawSceneAndSaveScreenshot) {
   sky::registerUiTypes();
   sky::registerRenderTypes();
   skytest::registerProbes();
-  dir.roster({"Main"});
-  dir.write("Main.json", kScene);
-  sky::RuntimeOptions o;
-  o.headless = false;
-  o.roster = (dir.path() / "roster.json").string();
-  auto rt = std::make_unique<sky::Runtime>(std::move(o));
   std::string err;
-  ASSERT_TRUE(rt->init(&err)) << err;
+  auto rt = skytest::windowRuntime(dir, kSmokeScene, &err);
+  ASSERT_TRUE(rt) << err;
   rt->addSystem(sky::makeUiSystem(*rt, nullptr));
-  auto win = sky::makeWindowSystem(*rt, sky::Settings::empty(), &err, out);
-  ASSERT_TRUE(win) << err;
-  auto* window = static_cast<sky::WindowSystem*>(&rt->addSystem(std::move(win)));
+  sky::WindowSystem* window = skytest::addWindow(*rt, sky::Settings::empty(), &err, out);
+  ASSERT_TRUE(window) << err;
   const std::string playerSettings = (dir.path() / "player.json").string();
   auto display = sky::makeDisplayService(*rt, sky::Settings::empty(), playerSettings, &err);
   ASSERT_TRUE(display) << err;
