@@ -25,15 +25,6 @@ void BouncePad::onTriggerEnter(sky::Collider& other) {
   if (auto* runner = runnerOf(other)) runner->launch(force);
 }
 
-void Conveyor::onTriggerEnter(sky::Collider& other) {
-  if (auto* runner = runnerOf(other)) runner->setBelt(speed);
-}
-
-void Conveyor::onTriggerExit(sky::Collider& other) {
-  // Belts end to end: the one stepped onto has already set its speed.
-  if (auto* runner = runnerOf(other); runner && runner->belt() == speed) runner->setBelt(0.0f);
-}
-
 void Conveyor::onStart() { stripes_ = object().find("Stripes"); }
 
 void Conveyor::onFrame() {

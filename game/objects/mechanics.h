@@ -4,6 +4,7 @@
 // that moves does so by game time, so it is where it is at any frame rate.
 #pragma once
 
+#include "game/level/player_controller.h"
 #include "platform/component.h"
 #include "platform/handle.h"
 #include "platform/math.h"
@@ -36,11 +37,10 @@ class BouncePad : public sky::Component {
 
 // Moves a runner standing on it along x at `speed` units per second
 // (negative runs against it); a jump off it keeps that push in the air.
-class Conveyor : public sky::Component {
+class Conveyor : public sky::Component, public CarryingSurface {
  public:
   float speed = 0.0f;
-  void onTriggerEnter(sky::Collider& other) override;
-  void onTriggerExit(sky::Collider& other) override;
+  float carrySpeed() const override { return speed; }
   void onStart() override;
   void onFrame() override;  // the belt's stripes crawl with it
 

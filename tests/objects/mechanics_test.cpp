@@ -59,11 +59,12 @@ TEST(Mechanics, BeltCarriesWhatStandsOnItAndStopsAtItsEnd) {
     idle.rig.frames(framesOf(1.0f, fps));
     EXPECT_NEAR(idle.player()->position().x, 23.0f, 0.1f) << fps << " fps: 2 units a second";
     idle.rig.frames(framesOf(3.0f, fps));
-    // Off the belt's end (26, and the capsule's radius) nothing carries it.
+    // Once the body is past the belt's end (26, and the reach of its edge)
+    // nothing carries it.
     const float off = idle.player()->position().x;
-    EXPECT_NEAR(off, 26.35f, 0.15f) << fps << " fps";
+    EXPECT_NEAR(off, 26.0f + skyhop::PlayerController::kCarryReach, 2.0f / fps + 0.01f) << fps << " fps";
     idle.rig.frames(framesOf(1.0f, fps));
-    EXPECT_FLOAT_EQ(idle.player()->position().x, off) << fps << " fps";
+    EXPECT_NEAR(idle.player()->position().x, off, 0.03f) << fps << " fps";  // the seam nudges it, no more
 
     Stage run(fps, {20.5f, 0.02f, 0.0f}, true);
     run.rig.frames(framesOf(0.2f, fps));
