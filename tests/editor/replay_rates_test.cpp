@@ -99,6 +99,30 @@ sky::BotResult playByBot(const ed::LevelDesign& d, const skytest::SceneDir& dir,
   return broken.error.empty() ? sky::runLevelBot(bot) : broken;
 }
 
+// The fastest spinner the editor sets is passed however far the runner
+// has come to it, so the check's proof does not hang on the arrival's phase
+// (at 220 degrees/s and up some run-ups lose).
+TEST(EditorCheck, AFastestSpinnerIsPassedAfterAnyRunUp) {
+  sky::registerEngineTypes();
+  skyhop::registerGameTypes();
+  skytest::SceneDir dir;
+  sky::DiskUserFiles files{dir.path().string()};
+  for (float run : {2.0f, 4.0f, 6.0f, 9.0f, 11.0f, 13.0f}) {
+    SCOPED_TRACE("run-up " + std::to_string(run));
+    ed::LevelDesign d;
+    d.theme = "haunted";
+    d.timeLimit = 600;
+    ed::Piece spinner = ed::defaultPiece(ed::PieceKind::Spinner);
+    spinner.size = ed::sizeRange(ed::PieceKind::Spinner).hi;
+    spinner.speed = ed::speedEditRange(ed::PieceKind::Spinner).hi;
+    d.pieces = {ed::defaultPiece(ed::PieceKind::Ground), spinner, ed::defaultPiece(ed::PieceKind::Ground)};
+    d.pieces[0].size = run;
+    sky::BotRun bot;
+    const sky::BotResult r = playByBot(d, dir, files, bot);
+    EXPECT_EQ(r.outcome, sky::BotResult::Outcome::Won) << r.error << " x " << r.furthestX;
+  }
+}
+
 // Belts, bridges of moving platforms, lifts, crumbling ledges and patrols
 // one after another for well over a minute: what a frame rate changed in
 // their rules would add up here.
