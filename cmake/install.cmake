@@ -23,7 +23,7 @@ foreach(size 16 32 48 64 128 256)
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME skyhop.png)
 endforeach()
 install(FILES README.md packaging/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/skyhop)
-# The changelog and the manual page (tools/make_manpage.py writes it from
+# The changelog and the manual page (tools/skyhop_gen/manpage.py writes it from
 # docs/command-line.md) are installed compressed, without a name or time in
 # the gzip header so that packages repeat.
 foreach(_doc changelog skyhop.6)

@@ -6,7 +6,7 @@ PACKAGES="build-essential cmake ninja-build pkg-config git
   libsdl2-dev libsdl2-mixer-dev libx11-dev libepoxy-dev libglm-dev libbullet-dev
   nlohmann-json3-dev libsqlite3-dev sqlite3 libstb-dev libfontconfig-dev fonts-dejavu-core fonts-comfortaa
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth libgl1-mesa-dri python3 desktop-file-utils lintian glslang-tools ccache
+  xvfb xauth libgl1-mesa-dri python3 desktop-file-utils lintian glslang-tools ccache clang-format
   libcpp-httplib-dev libpqxx-dev libssl-dev postgresql"
 # The fuzzers need clang as well: FUZZ=1 sh scripts/install-deps.sh
 [ "${FUZZ:-0}" = "1" ] && PACKAGES="$PACKAGES clang libclang-rt-14-dev"

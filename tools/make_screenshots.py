@@ -24,7 +24,7 @@ import tempfile
 import zlib
 
 sys.path.insert(0, os.path.dirname(__file__))
-from png_read import read_png  # noqa: E402
+from skyhop_gen.png_read import read_png  # noqa: E402
 from xvfb_display import XvfbDisplay, available as xvfb_available  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), ".."))

@@ -13,7 +13,7 @@ build="${1:-build/release}"
 reports=$(mktemp -d)
 trap 'rm -rf "$reports"' EXIT
 # The bot plays without a clock of its own making: the limits come from it.
-SKYHOP_UNTIMED=1 python3 tools/make_levels.py
+SKYHOP_UNTIMED=1 python3 tools/generate.py levels
 mkdir -p assets/levels/solutions
 for n in $(seq -w 1 30); do
   for route in main stars; do
@@ -25,11 +25,11 @@ for n in $(seq -w 1 30); do
     echo "$out"
   done
 done
-python3 tools/make_levels.py --stats "$reports"
+python3 tools/generate.py levels --stats "$reports"
 # How much timing each press allows, for the level table (a few minutes).
 if [ "${SKYHOP_SKIP_WINDOWS:-}" = "" ]; then
   python3 tools/timing_windows.py "$build"
-  python3 tools/make_levels.py
+  python3 tools/generate.py levels
 fi
 # The main-path test plays level 1 by its solution between the menus.
 python3 - <<'PY'

@@ -118,6 +118,8 @@ class AnimationController {
   int paramIndexOf(int id) const;
 
  private:
+  friend class AnimationControllerReader;
+
   std::string file_;
   std::vector<Param> params_;
   std::vector<State> states_;

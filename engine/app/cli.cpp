@@ -134,10 +134,13 @@ std::optional<CliOptions> parseCommandLine(int argc, const char* const* argv, st
 
 struct AppRun::Parts {
   CliOptions options;
-  std::unique_ptr<engine::SqliteStore> store;
-  std::unique_ptr<Runtime> runtime;
   std::unique_ptr<DiskUserFiles> userFiles;
   std::unique_ptr<ProcessLevelChecker> checker;
+  // The app's own context, made before the runtime's (which covers it):
+  // the player's files and the checker are lent here, and go with it.
+  RunContext context;
+  std::unique_ptr<engine::SqliteStore> store;
+  std::unique_ptr<Runtime> runtime;
   ScriptPlayer* player = nullptr;
   // SKYHOP_KILL_AFTER_FRAME=N: killed right after frame N, for crash tests.
   long killAfterFrame = 0;
@@ -147,8 +150,6 @@ struct AppRun::Parts {
 
   ~Parts() {
     runtime.reset();  // scenes and subsystems may still write to the store
-    installLevelChecker(nullptr);
-    installUserFiles(nullptr);
   }
 };
 

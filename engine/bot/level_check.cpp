@@ -1,4 +1,3 @@
-#include "engine/core/json_read.h"
 #include "engine/bot/level_check.h"
 
 #include <algorithm>
@@ -28,7 +27,9 @@ extern char** environ;
 #endif
 
 #include "engine/bot/bot_run.h"
+#include "engine/core/json_read.h"
 #include "engine/core/log_sink.h"
+#include "engine/core/run_context.h"
 #include "engine/scene/assets.h"
 
 #ifdef SKYHOP_WORKER_CHECKS
@@ -53,8 +54,6 @@ EM_JS(void, skyhopJsCheckCancel, (), {
 
 namespace sky {
 namespace {
-
-LevelChecker* gChecker = nullptr;
 
 class NoChecker final : public LevelChecker {
  public:
@@ -106,11 +105,12 @@ bool parseMask(const char* text, unsigned long& out) {
 
 }  // namespace
 
-void installLevelChecker(LevelChecker* checker) { gChecker = checker; }
+void installLevelChecker(LevelChecker* checker) { lend(checker); }
 
 LevelChecker& levelChecker() {
-  static NoChecker none;
-  return gChecker ? *gChecker : none;
+  static NoChecker none;  // holds nothing
+  LevelChecker* checker = lent<LevelChecker>();
+  return checker ? *checker : none;
 }
 
 ProcessLevelChecker::~ProcessLevelChecker() { cancel(); }

@@ -34,7 +34,8 @@ class ProcessLevelChecker final : public LevelChecker {
   bool workerRunning_ = false;  // browser build: a worker runs the check
 };
 
-// nullptr: a checker that refuses (no child processes in this build).
+// Lends `checker` to the installed run context until it ends (nullptr takes
+// it back). A run lent none has a checker that refuses.
 void installLevelChecker(LevelChecker* checker);
 
 // The child's side: runs the bot and writes the result file. Returns the

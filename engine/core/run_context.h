@@ -64,10 +64,17 @@ class RunContext {
   // run in reverse order of creation).
   template <class T>
   T& service() {
-    static const std::size_t slot = newServiceSlot();
-    return *static_cast<T*>(object(slot, [] { return static_cast<void*>(new T()); },
+    return *static_cast<T*>(object(slotOf<T>(), [] { return static_cast<void*>(new T()); },
                                    [](void* p) { delete static_cast<T*>(p); }));
   }
+  // The run's T if it has been made, else null (nothing is made).
+  template <class T>
+  T* existing() const {
+    const std::size_t slot = slotOf<T>();
+    return slot < services_.size() ? static_cast<T*>(services_[slot].object) : nullptr;
+  }
+  // The context this one covers; null for the outside one.
+  RunContext* covered() const { return outer_; }
   // The object in `slot`, made with `create` when there is none yet (the
   // game's run state, platform/run_state.h, lives here too).
   void* object(std::size_t slot, void* (*create)(), void (*destroy)(void*)) {
@@ -75,6 +82,11 @@ class RunContext {
     return make(slot, create, destroy);
   }
   static std::size_t newServiceSlot();
+  template <class T>
+  static std::size_t slotOf() {
+    static const std::size_t slot = newServiceSlot();
+    return slot;
+  }
 
  private:
   friend RunContext& detail::outsideRun();
@@ -92,8 +104,33 @@ class RunContext {
   std::vector<std::size_t> created_;
 };
 
+// An object a run lends to the code it runs (the player's files, the level
+// checker), not owned. A run started inside another (the bot's) sees what
+// the covered run lent, so an app can lend before its runtime exists, from
+// a context of its own that the runtime's covers.
+template <class T>
+struct Lent {
+  T* object = nullptr;
+};
+
 // The installed context: the innermost live one. Inline: the clock and the
 // input are read through it many times a frame.
 inline RunContext& runContext() { return detail::currentRun ? *detail::currentRun : detail::outsideRun(); }
+
+// Lends `object` to the installed context (null takes it back); the
+// context forgets it when it ends.
+template <class T>
+void lend(T* object) {
+  runContext().service<Lent<T>>().object = object;
+}
+
+// What the installed context, or the nearest one it covers, lent; null when
+// none did.
+template <class T>
+T* lent() {
+  for (const RunContext* c = &runContext(); c; c = c->covered())
+    if (const Lent<T>* l = c->existing<Lent<T>>(); l && l->object) return l->object;
+  return nullptr;
+}
 
 }  // namespace sky

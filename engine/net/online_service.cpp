@@ -7,6 +7,7 @@
 #include <httplib.h>
 #endif
 
+#include "engine/core/json_reader.h"
 #include "engine/net/web_fetch.h"
 #include "engine/scene/content_id.h"
 #include "platform/log.h"
@@ -43,34 +44,26 @@ bool plainServer(const std::string& s) {
 }  // namespace
 
 bool readOnlineSettings(const Settings& s, OnlineSettings& out, std::string* error) {
+  JsonReader r(s.file());
   const nlohmann::json& sec = s.section("online");
+  const std::string p = "/online";
+  constexpr const char* kAddress = "expected an address like \"https://skyhop.example\" (no trailing slash)";
   OnlineSettings o;
-  auto fail = [&](const std::string& field, const std::string& why) {
-    if (error) *error = s.file() + ": /online/" + field + ": " + why;
-    return false;
-  };
-  for (auto it = sec.begin(); it != sec.end(); ++it) {
-    const std::string& k = it.key();
-    if (k == "enabled") {
-      if (!it->is_boolean()) return fail(k, "expected true or false");
-      o.enabled = it->get<bool>();
-    } else if (k == "server") {
-      if (!it->is_string() || (!it->get<std::string>().empty() && !plainServer(it->get<std::string>())))
-        return fail(k, "expected an address like \"https://skyhop.example\" (no trailing slash)");
-      o.server = it->get<std::string>();
-    } else if (k == "name") {
-      if (!it->is_string() || it->get<std::string>().size() > 64) return fail(k, "expected a name");
-      o.name = it->get<std::string>();
-    } else {
-      return fail(k, "unknown field");
+  const bool ok = [&] {
+    if (!r.onlyKeys(sec, p, {"enabled", "server", "name"}) || !r.readBool(sec, p, "enabled", o.enabled) ||
+        !r.readText(sec, p, "server", o.server, kAddress) || !r.readText(sec, p, "name", o.name, "expected a name"))
+      return false;
+    if (!o.server.empty() && !plainServer(o.server)) return r.fail(JsonReader::join(p, "server"), kAddress);
+    if (o.name.size() > 64) return r.fail(JsonReader::join(p, "name"), "expected a name");
+    if (o.server.empty()) {
+      // A web page (or a packager) may name the server in place of the file.
+      const char* env = std::getenv("SKYHOP_SERVER");
+      if (env && *env && plainServer(env)) o.server = env;
     }
-  }
-  if (o.server.empty()) {
-    // A web page (or a packager) may name the server in place of the file.
-    const char* env = std::getenv("SKYHOP_SERVER");
-    if (env && *env && plainServer(env)) o.server = env;
-  }
-  if (o.enabled && o.server.empty()) return fail("server", "online is on but no server is given");
+    return !(o.enabled && o.server.empty()) ||
+           r.fail(JsonReader::join(p, "server"), "online is on but no server is given");
+  }();
+  if (!ok) return r.report(error);
   out = o;
   return true;
 }

@@ -1,5 +1,5 @@
 // The surface patterns of materials (assets/textures/materials.png, made by
-// tools/make_textures.py): square greyscale layers stacked top to bottom,
+// tools/skyhop_gen/textures.py): square greyscale layers stacked top to bottom,
 // uploaded as one mipmapped texture array. A pattern's mean is mid-grey, so
 // it darkens and lightens a shape's colour without changing its tone.
 #pragma once

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/core/run_context.h"
 #include "engine/core/test_hooks.h"
 #include "engine/scene/assets.h"
 
@@ -30,7 +31,10 @@ namespace sky {
 namespace fs = std::filesystem;
 
 namespace {
-UserFiles* gFiles = nullptr;
+// Where a run that was lent no files keeps them.
+struct TemporaryUserFiles {
+  DiskUserFiles files{(fs::temp_directory_path() / "skyhop-user-files").string()};
+};
 
 bool safeFolder(std::string_view folder) { return safeFileName(folder); }
 
@@ -170,12 +174,11 @@ std::string userFilesRootFor(const std::string& storePath) {
   return dir.empty() ? std::string(".") : dir.string();
 }
 
-void installUserFiles(UserFiles* files) { gFiles = files; }
+void installUserFiles(UserFiles* files) { lend(files); }
 
 UserFiles& userFiles() {
-  if (gFiles) return *gFiles;
-  static DiskUserFiles fallback((fs::temp_directory_path() / "skyhop-user-files").string());
-  return fallback;
+  if (UserFiles* files = lent<UserFiles>()) return *files;
+  return runContext().service<TemporaryUserFiles>().files;
 }
 
 #if defined(__EMSCRIPTEN__)

@@ -31,7 +31,9 @@ class DiskUserFiles final : public UserFiles {
   std::function<void()> written_;
 };
 
-// nullptr: back to a folder of the system's temporary directory.
+// Lends `files` to the installed run context until it ends (nullptr takes
+// them back). A run lent none keeps its files in a folder of the system's
+// temporary directory.
 void installUserFiles(UserFiles* files);
 
 // The folder user files live in for a store at `storePath`.

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/json_reader.h"
 #include "engine/core/run_context.h"
 #include "engine/scene/language.h"
 #include "engine/systems/user_settings.h"
@@ -90,52 +91,40 @@ class PlayerOptionsService final : public RuntimeSystem, public PlayerSettings {
 }  // namespace
 
 bool readPlayerOptions(const Settings& s, PlayerOptions& out, std::string* error) {
+  JsonReader r(s.file());
   const nlohmann::json& sec = s.section("player");
-  auto fail = [&](const std::string& field, const std::string& why) {
-    if (error) *error = s.file() + ": /player/" + field + ": " + why;
-    return false;
-  };
+  const std::string p = "/player";
   PlayerOptions o;
   o.language = "";
-  for (auto it = sec.begin(); it != sec.end(); ++it) {
-    const std::string& k = it.key();
-    const nlohmann::json& v = it.value();
-    auto flag = [&](bool& f) {
-      if (!v.is_boolean()) return fail(k, "expected true or false");
-      f = v.get<bool>();
-      return true;
-    };
-    auto percent = [&](int& p, int lo, int hi, int step) {
-      if (!v.is_number_integer() || v.get<long long>() < lo || v.get<long long>() > hi ||
-          (v.get<long long>() - lo) % step != 0)
-        return fail(k, "expected a whole percent from " + std::to_string(lo) + " to " + std::to_string(hi) +
-                           (step > 1 ? " in steps of " + std::to_string(step) : ""));
-      p = v.get<int>();
-      return true;
-    };
-    bool ok = true;
-    if (k == "language") {
-      const auto codes = languages();
-      if (!v.is_string() || std::find_if(codes.begin(), codes.end(), [&](const char* c) {
-                              return v.get<std::string>() == c;
-                            }) == codes.end()) {
-        std::string known;
-        for (const char* c : codes) known += (known.empty() ? "" : ", ") + std::string(c);
-        return fail(k, "expected one of " + known);
+  auto percent = [&](const char* k, int& v, int lo, int hi, int step) {
+    const std::string why = "expected a whole percent from " + std::to_string(lo) + " to " + std::to_string(hi) +
+                            (step > 1 ? " in steps of " + std::to_string(step) : "");
+    if (!r.readInt(sec, p, k, v, lo, hi, why)) return false;
+    return (v - lo) % step == 0 || r.fail(JsonReader::join(p, k), why);
+  };
+  auto language = [&] {
+    const auto* v = JsonReader::find(sec, "language");
+    if (!v) return true;
+    const auto codes = languages();
+    for (const char* c : codes)
+      if (v->is_string() && v->get_ref<const std::string&>() == c) {
+        o.language = c;
+        return true;
       }
-      o.language = v.get<std::string>();
-    } else if (k == "gameSpeed") ok = percent(o.gameSpeed, 50, 100, 10);
-    else if (k == "controlSize") ok = percent(o.controlSize, 100, 150, 1);
-    else if (k == "extraTime") ok = flag(o.extraTime);
-    else if (k == "infiniteHearts") ok = flag(o.infiniteHearts);
-    else if (k == "leftHanded") ok = flag(o.leftHanded);
-    else if (k == "holdToRun") ok = flag(o.holdToRun);
-    else if (k == "colourSafe") ok = flag(o.colourSafe);
-    else if (k == "reducedMotion") ok = flag(o.reducedMotion);
-    else if (k == "largeText") ok = flag(o.largeText);
-    else return fail(k, "unknown field");
-    if (!ok) return false;
-  }
+    std::string known;
+    for (const char* c : codes) known += (known.empty() ? "" : ", ") + std::string(c);
+    return r.fail(JsonReader::join(p, "language"), "expected one of " + known);
+  };
+  const bool ok = r.onlyKeys(sec, p,
+                             {"language", "gameSpeed", "controlSize", "extraTime", "infiniteHearts", "leftHanded",
+                              "holdToRun", "colourSafe", "reducedMotion", "largeText"}) &&
+                  language() && percent("gameSpeed", o.gameSpeed, 50, 100, 10) &&
+                  percent("controlSize", o.controlSize, 100, 150, 1) && r.readBool(sec, p, "extraTime", o.extraTime) &&
+                  r.readBool(sec, p, "infiniteHearts", o.infiniteHearts) &&
+                  r.readBool(sec, p, "leftHanded", o.leftHanded) && r.readBool(sec, p, "holdToRun", o.holdToRun) &&
+                  r.readBool(sec, p, "colourSafe", o.colourSafe) &&
+                  r.readBool(sec, p, "reducedMotion", o.reducedMotion) && r.readBool(sec, p, "largeText", o.largeText);
+  if (!ok) return r.report(error);
   if (o.language.empty()) o.language = systemLanguage();
   out = o;
   return true;

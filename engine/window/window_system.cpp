@@ -14,6 +14,7 @@
 #include "engine/loop/runtime.h"
 #include "engine/loop/sdl_events.h"
 #include "engine/loop/window_size.h"
+#include "engine/core/json_reader.h"
 #include "engine/core/virtual_input.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/ui/ui_screen.h"
@@ -36,41 +37,32 @@ constexpr const char* kFocusLost = "FocusLost";
 }
 
 bool readWindowOptions(const Settings& settings, WindowOptions& out, std::string* error) {
+  JsonReader r(settings.file());
   const auto& w = settings.section("window");
-  if (!w.is_object()) {
-    if (error) *error = settings.file() + ": /window: expected an object";
-    return false;
-  }
-  for (auto it = w.begin(); it != w.end(); ++it) {
-    const std::string& k = it.key();
-    const auto& v = it.value();
-    auto fail = [&](const std::string& what) {
-      if (error) *error = settings.file() + ": /window/" + k + ": " + what;
+  WindowOptions o = out;
+  const std::string p = "/window";
+  const bool ok = [&] {
+    if (!r.object(w, p) ||
+        !r.onlyKeys(w, p, {"vsync", "width", "height", "fullscreen", "maxFps", "renderScale"}) ||
+        !r.readBool(w, p, "vsync", o.vsync) || !r.readBool(w, p, "fullscreen", o.fullscreen))
       return false;
-    };
-    if (k == "vsync" || k == "fullscreen") {
-      if (!v.is_boolean()) return fail("expected true or false");
-      (k == "vsync" ? out.vsync : out.fullscreen) = v.get<bool>();
-    } else if (k == "width" || k == "height") {
-      if (!v.is_number_integer() || v.get<long long>() < 320 || v.get<long long>() > 16384)
-        return fail("expected a whole number of pixels from 320 to 16384");
-      (k == "width" ? out.width : out.height) = static_cast<int>(v.get<long long>());
-    } else if (k == "maxFps") {
-      if (!v.is_number_integer() || (v.get<long long>() != 0 && (v.get<long long>() < 10 || v.get<long long>() > 1000)))
-        return fail("expected 0 (uncapped) or a whole number of frames per second from 10 to 1000");
-      out.maxFps = static_cast<int>(v.get<long long>());
-    } else if (k == "renderScale") {
-      if (v.is_string() && v.get<std::string>() == "auto") {
-        out.renderScale = WindowOptions::kRenderScaleAuto;
-      } else {
-        if (!v.is_number() || !(v.get<double>() >= 0.25 && v.get<double>() <= 1.0))
-          return fail("expected \"auto\" or a share of the window's pixels from 0.25 to 1");
-        out.renderScale = static_cast<float>(v.get<double>());
-      }
-    } else {
-      return fail("unknown field (vsync, width, height, fullscreen, maxFps, renderScale)");
+    constexpr const char* kPixels = "expected a whole number of pixels from 320 to 16384";
+    if (!r.readInt(w, p, "width", o.width, 320, 16384, kPixels) ||
+        !r.readInt(w, p, "height", o.height, 320, 16384, kPixels))
+      return false;
+    constexpr const char* kFps = "expected 0 (uncapped) or a whole number of frames per second from 10 to 1000";
+    if (!r.readInt(w, p, "maxFps", o.maxFps, 0, 1000, kFps)) return false;
+    if (o.maxFps > 0 && o.maxFps < 10) return r.fail(JsonReader::join(p, "maxFps"), kFps);
+    const auto* scale = JsonReader::find(w, "renderScale");
+    if (scale && scale->is_string() && scale->get_ref<const std::string&>() == "auto") {
+      o.renderScale = WindowOptions::kRenderScaleAuto;
+      return true;
     }
-  }
+    return r.readFloat(w, p, "renderScale", o.renderScale, 0.25f, 1.0f,
+                       "expected \"auto\" or a share of the window's pixels from 0.25 to 1");
+  }();
+  if (!ok) return r.report(error);
+  out = o;
   return true;
 }
 

@@ -4,15 +4,13 @@
 #include "game/state/keys.h"
 #include "game/state/scenes.h"
 #include "platform/log.h"
+#include "platform/run_state.h"
 #include "platform/scene_loader.h"
 #include "platform/user_level.h"
 
 namespace skyhop::editor {
 
-Session& session() {
-  static Session s;
-  return s;
-}
+Session& session() { return sky::runState<Session>(); }
 
 const std::vector<std::string>& carriedKeys() {
   // Settings the player chose still apply; nothing else crosses over.

@@ -40,6 +40,7 @@ struct Session {
   PlayOutcome outcome;
 };
 
+// The run's session: a new run (or test runtime) starts a new level.
 Session& session();
 
 // Saves the design and plays it; a win or a loss comes back to

@@ -10,5 +10,5 @@ sh scripts/web/deps.sh
 sh scripts/web/libs.sh
 cmake --preset web >/dev/null
 cmake --build --preset web --parallel "${JOBS:-$(nproc)}" --target skyhop
-python3 tools/make_web_page.py build/web-game build/web
+python3 tools/generate.py web_page build/web-game build/web
 echo "web build: build/web/"

@@ -10,7 +10,7 @@ sh scripts/build.sh web
 # their probes; build/web is the product they check holds none.
 export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"  # the toolchain's JS optimiser
 cmake --build --preset web --parallel "${JOBS:-$(nproc)}" --target skyhop-hooked
-python3 tools/make_web_page.py build/web-game/hooked build/web-test
+python3 tools/generate.py web_page build/web-game/hooked build/web-test
 [ -x build/release/skyhop ] || sh scripts/build.sh release
 cd tests/web
 PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error

@@ -101,7 +101,7 @@ TEST(PlayerOptions, ABadFieldIsNamedAndItsSectionKeepsTheDefaults) {
       {R"({"gameSpeed": 40})", "/player/gameSpeed: expected a whole percent from 50 to 100 in steps of 10"},
       {R"({"controlSize": 151})", "/player/controlSize: expected a whole percent from 100 to 150"},
       {R"({"largeText": "yes"})", "/player/largeText: expected true or false"},
-      {R"({"colour": true})", "/player/colour: unknown field"},
+      {R"({"colour": true})", "/player/colour: unknown key (expected one of: language, gameSpeed, controlSize, extraTime, infiniteHearts, leftHanded, holdToRun, colourSafe, reducedMotion, largeText)"},
   };
   for (const auto& [section, why] : cases) {
     const std::string user = dir.write("user.json", std::string(R"({"player": )") + section + "}");

@@ -53,7 +53,7 @@ TEST(UserSettings, PlayerFileOverDefaultsSectionBySection) {
        "user.json: not valid JSON"},
       {"an unknown field spoils only its section",
        R"({"window": {"fullscreen": true, "colour": "red"}, "ads": {"banner": {"fill": false}}})", defaultWindow,
-       false, "user.json: /window/colour: unknown field"},
+       false, "user.json: /window/colour: unknown key"},
       {"a bad value is named by its field", R"({"window": {"width": 10}})", defaultWindow, true,
        "user.json: /window/width: expected a whole number of pixels"},
       {"a section that is no object", R"({"window": [1, 2], "ads": {"banner": {"fill": false}}})", defaultWindow,
@@ -88,7 +88,7 @@ TEST(UserSettings, FileNamedForTheRunMustBeSoundAndBrokenDefaultsStop) {
   const std::string bad = dir.write("run.json", R"({"window": {"colour": "red"}})");
   std::string err;
   EXPECT_FALSE(sky::loadRunSettings({defaults, bad, true}, nullptr, &err));
-  EXPECT_NE(err.find("run.json: /window/colour: unknown field"), std::string::npos) << err;
+  EXPECT_NE(err.find("run.json: /window/colour: unknown key"), std::string::npos) << err;
   EXPECT_FALSE(sky::loadRunSettings({defaults, (dir.path() / "absent.json").string(), true}, nullptr, &err));
   EXPECT_NE(err.find("absent.json: cannot read the file"), std::string::npos) << err;
   const std::string brokenDefaults = dir.write("broken.json", R"({"window": {"vsync": 1}})");
@@ -111,7 +111,7 @@ TEST(UserSettings, SavingKeepsTheRestOfTheFileAndSetsAsideABrokenOne) {
   EXPECT_EQ(json::parse(readFile(file)),
             json::parse(R"({"bindings": {"Jump": {"keys": ["Up"]}}, "window": {"width": 1600, "maxFps": 144}})"));
   ASSERT_EQ(notes.size(), 2u);
-  EXPECT_NE(notes[0].find("settings.json: /window/colour: unknown field"), std::string::npos) << notes[0];
+  EXPECT_NE(notes[0].find("settings.json: /window/colour: unknown key"), std::string::npos) << notes[0];
   EXPECT_NE(notes[1].find("settings.json: /window/vsync: expected true or false"), std::string::npos) << notes[1];
   dir.write("cfg/skyhop/settings.json", "{ half a file");
   ASSERT_TRUE(sky::saveSettingsFields(file, "window", {{"fullscreen", true}}, nullptr, &err)) << err;

@@ -14,6 +14,7 @@
 #include "engine/loop/runtime.h"
 #include "engine/app/systems.h"
 #include "engine/bot/bot_run.h"
+#include "engine/core/run_context.h"
 #include "engine/bot/level_bot.h"
 #include "engine/bot/level_check.h"
 #include "engine/store/user_files.h"
@@ -40,6 +41,7 @@ struct EditorRig {
   skytest::SceneDir dir;
   sky::DiskUserFiles files{dir.path().string()};
   sky::ProcessLevelChecker checker{SKYHOP_BINARY};
+  sky::RunContext context;  // lent the files and the checker; the runtime's covers it
   std::unique_ptr<sky::Runtime> rt;
 
   explicit EditorRig(ed::LevelDesign d, float fps = 60.0f) {
@@ -48,12 +50,11 @@ struct EditorRig {
     sky::installUserFiles(&files);
     checker.setBlocking(true);
     sky::installLevelChecker(&checker);
-    ed::session() = ed::Session{};
-    ed::session().history.reset(std::move(d));
-    ed::session().started = true;
     sky::RuntimeOptions o;
     o.fps = fps;
     rt = std::make_unique<sky::Runtime>(std::move(o));
+    ed::session().history.reset(std::move(d));  // the new run's session
+    ed::session().started = true;
     std::string err;
     EXPECT_TRUE(rt->init(&err)) << err;
     sky::CliOptions cli;
@@ -62,11 +63,6 @@ struct EditorRig {
     std::vector<sky::LoadError> errors;
     EXPECT_TRUE(rt->openFirst("LevelEditor", errors)) << skytest::errorsText(errors);
     rt->runFrames(1);
-  }
-  ~EditorRig() {
-    rt.reset();
-    sky::installLevelChecker(nullptr);
-    sky::installUserFiles(nullptr);
   }
   void check() {
     ed::LevelEditor::instance->check();
@@ -286,6 +282,7 @@ TEST(EditorCheck, AHandEditedSceneThatDoesNotLoadIsRefusedWithItsFileAndField) {
 TEST(EditorCheck, ACancelledCheckEndsItsChildAtOnce) {
   skytest::SceneDir dir;
   sky::DiskUserFiles files(dir.path().string());
+  sky::RunContext run;
   sky::installUserFiles(&files);
   ed::LevelDesign d = withGap(2.4f);
   // A long level, so that the check is still running when it is cancelled.
@@ -308,7 +305,6 @@ TEST(EditorCheck, ACancelledCheckEndsItsChildAtOnce) {
   EXPECT_EQ(checker.poll().state, sky::LevelChecker::State::Cancelled);
   // Its scratch files are gone with it.
   EXPECT_FALSE(std::filesystem::exists(req.sceneFile + ".plan"));
-  sky::installUserFiles(nullptr);
 }
 
 }  // namespace

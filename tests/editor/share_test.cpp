@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <set>
 
+#include "engine/core/run_context.h"
 #include "engine/store/user_files.h"
 #include "game/editor/level_design.h"
 #include "game/editor/user_levels.h"
@@ -18,8 +19,8 @@ namespace {
 struct FilesRig {
   skytest::SceneDir dir;
   sky::DiskUserFiles files{dir.path().string()};
+  sky::RunContext run;  // lent the files; gone with the rig
   FilesRig() { sky::installUserFiles(&files); }
-  ~FilesRig() { sky::installUserFiles(nullptr); }
 };
 
 ed::LevelDesign level(const std::string& name) {

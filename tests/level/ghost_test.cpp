@@ -62,7 +62,7 @@ class LateProbe final : public sky::RuntimeSystem {
 Trace play(const std::string& script, float fps, sky::UserFiles& files, float seconds = 20.0f,
            const std::function<void(leveltest::LevelRig&)>& setup = {}) {
   leveltest::LevelRig rig(leveltest::sceneAsset("level_01.json"), {}, fps);
-  sky::installUserFiles(&files);
+  sky::installUserFiles(&files);  // into the rig's run, over the rig's own files
   if (setup) setup(rig);
   rig.script(script);
   rig.open();
@@ -89,7 +89,6 @@ Trace play(const std::string& script, float fps, sky::UserFiles& files, float se
   tr.endScene = rig.sceneName();
   tr.store = rig.store.values();
   tr.outcome = GhostRun::last();
-  sky::installUserFiles(nullptr);
   return tr;
 }
 

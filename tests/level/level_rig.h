@@ -13,6 +13,7 @@
 #include "engine/app/engine_types.h"
 #include "engine/loop/runtime.h"
 #include "engine/core/memory_store.h"
+#include "engine/core/run_context.h"
 #include "engine/store/user_files.h"
 #include "engine/core/services.h"
 #include "engine/input/input_script.h"
@@ -26,6 +27,7 @@
 #include "platform/input.h"
 #include "platform/reflect.h"
 #include "platform/scene_loader.h"
+#include "tests/support/rig_driver.h"
 #include "tests/support/test_runtime.h"
 
 namespace leveltest {
@@ -58,12 +60,12 @@ inline void holdAxis(float v) {
 // Scenes by build index: 0 an empty boot scene, 1 the level under test, then
 // the result scenes as empty placeholders (only their names matter here,
 // unless a test passes the real ones in `extra`).
-class LevelRig {
+class LevelRig : public skytest::RigDriver {
  public:
   explicit LevelRig(std::string levelFile, std::vector<std::pair<std::string, std::string>> extra = {},
                     float fps = 60.0f) {
     registerAll();
-    sky::installUserFiles(&files);  // best runs stay in this rig's folder
+    sky::installUserFiles(&files);  // into the rig's context: best runs stay in this rig's folder
     const std::string empty = dir.write("empty.json", R"({"objects": []})");
     std::vector<std::pair<std::string, std::string>> scenes = {
         {"Boot", empty}, {"Level01", std::move(levelFile)}, {"WinScene", empty}, {"LoseScene", empty},
@@ -87,29 +89,26 @@ class LevelRig {
     rt = std::make_unique<sky::Runtime>(std::move(o));
     std::string err;
     EXPECT_TRUE(rt->init(&err)) << err;
-    resetLevelFlags();
+    // The level's two flags are class-wide by design: a previous test may
+    // have left them set.
+    skyhop::PlayerManager::gameOver = false;
+    skyhop::PlayerManager::winLevel = false;
   }
-  ~LevelRig() {
-    rt.reset();
-    sky::installUserFiles(nullptr);
-  }
+  // The runtime (in the base) goes before the store and files it uses.
+  ~LevelRig() { rt.reset(); }
 
   // Drives input from a script (call before open): the script's virtual
   // input, clicks and on-screen touches act as a player's would.
   void script(const std::string& text) {
+    addScriptPlayer(text);
+    ASSERT_NE(player, nullptr);
     std::string err;
-    auto commands = sky::parseInputScript(text, "test.input", &err);
-    ASSERT_TRUE(commands) << err;
-    auto player = std::make_unique<sky::ScriptPlayer>(std::move(*commands), "test.input");
-    sky::ScriptPlayer* sp = player.get();
-    rt->addSystem(std::move(player));
-    auto input = sky::makeInputSystem(*rt, sky::Settings::empty(), sp, "", &err);
+    auto input = sky::makeInputSystem(*rt, sky::Settings::empty(), player, "", &err);
     ASSERT_TRUE(input) << err;
     rt->addSystem(std::move(input));
-    rt->addSystem(sky::makeUiSystem(*rt, sp));
-    script_ = sp;
+    rt->addSystem(sky::makeUiSystem(*rt, player));
   }
-  const sky::ScriptPlayer* scriptPlayer() const { return script_; }
+  const sky::ScriptPlayer* scriptPlayer() const { return player; }
   // Test code at each input stage (call before open).
   void onInput(std::function<void()> fn) {
     auto hook = std::make_unique<InputHook>();
@@ -123,16 +122,10 @@ class LevelRig {
     std::vector<sky::LoadError> errors;
     ASSERT_TRUE(rt->openFirst(buildIndex, errors)) << skytest::errorsText(errors);
   }
-  void frames(int n) { rt->runFrames(n); }
-  void frame() { rt->frame(); }
+  using RigDriver::open;
 
+  // Null when the object is not there (tests ask that too).
   sky::SceneObject* find(const std::string& path) const { return rt->scene()->find(path); }
-  template <class T>
-  T* get(const std::string& path) const {
-    sky::SceneObject* o = find(path);
-    EXPECT_NE(o, nullptr) << path;
-    return o ? o->get<T>() : nullptr;
-  }
   std::string sceneName() const { return rt->scene() ? rt->scene()->name() : ""; }
   std::int64_t frameCount() const { return sky::gameClock().frameCount(); }
   int stored(const char* key) { return store.getInt(key); }
@@ -140,15 +133,10 @@ class LevelRig {
   skytest::SceneDir dir;
   sky::MemoryStore store;
   sky::DiskUserFiles files{dir.path().string()};
-  std::unique_ptr<sky::Runtime> rt;
 
  private:
-  sky::ScriptPlayer* script_ = nullptr;
-  // Flags are class-wide: a previous test may have left them set.
-  static void resetLevelFlags() {
-    skyhop::PlayerManager::gameOver = false;
-    skyhop::PlayerManager::winLevel = false;
-  }
+  // Lent the rig's files before the runtime exists; the runtime's covers it.
+  sky::RunContext context_;
 };
 
 }  // namespace leveltest

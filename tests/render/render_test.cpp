@@ -322,7 +322,7 @@ TEST(RenderWindow, SettingsAreCheckedFieldByField) {
   EXPECT_NE(err3.find("settings.json: /window/width"), std::string::npos) << err3;
   auto [ok4, o4, err4] = load(R"({"window": {"vsnyc": true}})");
   EXPECT_FALSE(ok4);
-  EXPECT_NE(err4.find("/window/vsnyc: unknown field"), std::string::npos) << err4;
+  EXPECT_NE(err4.find("/window/vsnyc: unknown key (expected one of: vsync, width, height, fullscreen, maxFps, renderScale)"), std::string::npos) << err4;
   // The frame cap: the display's rate by default, 0 for none, else 10..1000.
   EXPECT_EQ(o2.maxFps, sky::WindowOptions::kMaxFpsDisplay);
   const struct {

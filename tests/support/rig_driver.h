@@ -17,9 +17,14 @@ namespace skytest {
 
 class RigDriver {
  public:
-  // Plays `script` at the input stage of each frame (added before other systems).
+  // Plays `script` at the input stage of each frame (added before other
+  // systems); an empty script adds nothing.
   void addScript(const std::string& script) {
-    if (script.empty()) return;
+    if (!script.empty()) addScriptPlayer(script);
+  }
+  // The same, with a player even for an empty script (the input and UI
+  // systems read their clicks and touches from it).
+  void addScriptPlayer(const std::string& script) {
     std::string err;
     auto cmds = sky::parseInputScript(script, "test.in", &err);
     EXPECT_TRUE(cmds) << err;

@@ -51,7 +51,7 @@ before(async () => {
   db = join(tmp, 'db');
   const database = execFileSync('sh', [join(ROOT, 'scripts', 'server.sh'), '--db-only', db], { encoding: 'utf8' }).trim();
   // The page names the server in its "skyhop-server" meta tag, as a host's
-  // copy would (tools/make_web_page.py with SKYHOP_SERVER); the page's own
+  // copy would (tools/skyhop_gen/web_page.py with SKYHOP_SERVER); the page's own
   // origin is the only one the server lets call, so it is known first.
   const site = join(tmp, 'site');
   cpSync(WEB_DIR, site, { recursive: true });

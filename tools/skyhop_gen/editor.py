@@ -1,12 +1,16 @@
 #!/usr/bin/env python3
 """Writes the level editor scene, the "My levels" scene and "Community".
 
-    python3 tools/make_editor.py
+    python3 tools/generate.py editor            write the three scenes
+    python3 tools/generate.py editor --check    fail if a written file is stale
 """
 import json
 import os
 
-from make_levels import FILL, MIN_TEXT, SCENES, ui
+from . import SCENES
+from . import scene
+from .output import parser, write_or_check
+from .scene import FILL, label, ui
 
 # The palette's pieces in the editor's order of kinds, a page of buttons at
 # a time: (button name, text).
@@ -29,17 +33,6 @@ def at(x, y, w, h):
     return {"sizeDelta": [w, h], "anchoredPosition": [x, y]}
 
 
-def label(text, size=24, color="white", align=None, icon=None, icon_color=None):
-    c = {"type": "TextLabel", "text": text, "fontSize": max(size, MIN_TEXT), "color": color}
-    if align:
-        c["alignment"] = align
-    if icon:
-        c["icon"] = "pictures/icon_%s.png" % icon
-    if icon_color:
-        c["iconColor"] = icon_color
-    return c
-
-
 # Icons of the buttons that have room for one beside their text.
 ICONS = {"Menu": "home", "New": "plus", "Save": "save", "Undo": "undo", "Redo": "redo", "Play": "play", "Check": "tick",
          "Back": "back", "Make": "pencil", "Cancel": "close"}
@@ -48,12 +41,11 @@ DARK_TEXT = {"#e9c46a": "#203040"}
 
 
 def button(name, rect, text, op, arg=None, color="#2a9d8f", size=20, target="Editor", comp="LevelEditor"):
-    bind = {"target": target, "component": comp, "op": op}
-    if arg is not None:
-        bind["arg"] = arg
+    """The editor's buttons call the editor, with an icon by name and dark
+    text on light colours."""
     ink = DARK_TEXT.get(color)
-    return ui(name, rect, {"type": "UiImage", "color": color}, {"type": "UiButton", "onClick": [bind]},
-              children=[ui("Label", FILL, label(text, size, ink or "white", icon=ICONS.get(name), icon_color=ink))])
+    return scene.button(name, rect, text, target, comp, op, color, size, icon=ICONS.get(name), arg=arg,
+                        ink=ink or "white", icon_color=ink)
 
 
 def row(y, items, width, gap=8, height=48):
@@ -264,13 +256,13 @@ def community():
     return {"objects": [screen, canvas], "templates": {"Row": row_t}}
 
 
-def main():
-    for name, doc in (("level_editor.json", editor()), ("my_levels.json", my_levels()), ("community.json", community())):
-        with open(os.path.join(SCENES, name), "w") as f:
-            json.dump(doc, f, indent=1)
-            f.write("\n")
-    print("wrote the editor scenes")
-
-
-if __name__ == "__main__":
-    main()
+def main(argv=None):
+    args = parser(__doc__).parse_args(argv)
+    files = {os.path.join(SCENES, name): json.dumps(doc, indent=1) + "\n"
+             for name, doc in (("level_editor.json", editor()), ("my_levels.json", my_levels()),
+                               ("community.json", community()))}
+    if write_or_check(files, args.check, "editor"):
+        return 1
+    if not args.check:
+        print("wrote the editor scenes")
+    return 0

@@ -9,10 +9,9 @@ vorbis-tools); with --wav the tracks are written as WAV instead.
 
 Everything is seeded, so a run makes the same sound every time.
 
-    python3 tools/make_sounds.py [--out assets] [--wav] [--only NAME ...]
+    python3 tools/generate.py sounds [--out assets] [--wav] [--only NAME ...]
 """
 
-import argparse
 import math
 import os
 import random
@@ -22,6 +21,9 @@ import subprocess
 import sys
 import tempfile
 import wave
+
+from . import ROOT
+from .output import parser
 
 RATE = 22050
 MUSIC_RATE = 16000
@@ -499,18 +501,17 @@ def menu(rng):
 TRACKS = {"meadow": meadow, "orchard": orchard, "spooky": spooky, "menu": menu}
 
 
-def main():
-    here = os.path.dirname(os.path.abspath(__file__))
-    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    ap.add_argument("--out", default=os.path.join(here, "..", "assets"), help="the assets folder")
+def main(argv=None):
+    ap = parser(__doc__, check=False)
+    ap.add_argument("--out", default=os.path.join(ROOT, "assets"), help="the assets folder")
     ap.add_argument("--wav", action="store_true", help="write music as WAV instead of Ogg Vorbis")
     ap.add_argument("--quality", type=int, default=-1, help="oggenc quality (-1..10)")
     ap.add_argument("--only", nargs="*", help="names of effects or tracks to make")
-    args = ap.parse_args()
+    args = ap.parse_args(argv)
     want = set(args.only or [])
 
     if not args.wav and not shutil.which("oggenc"):
-        sys.exit("make_sounds: oggenc not found (apt-get install vorbis-tools), or use --wav")
+        sys.exit("sounds: oggenc not found (apt-get install vorbis-tools), or use --wav")
 
     for name, track in effects(random.Random(7)).items():
         if want and name not in want:
@@ -534,7 +535,3 @@ def main():
             path = os.path.join(args.out, "music", name + ".ogg")
             write_ogg(path, track.data, args.quality)
         print(f"{path}: {track.n / RATE:.2f} s")
-
-
-if __name__ == "__main__":
-    main()

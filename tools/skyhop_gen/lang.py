@@ -11,14 +11,14 @@ put together from their parts' translations.
 A "{N}" in a text is a value the game puts in (a number, a time, a name);
 every translation keeps each of them.
 
-    python3 tools/make_lang.py            write every catalogue
-    python3 tools/make_lang.py --check    fail if a written file is stale
+    python3 tools/generate.py lang            write every catalogue
+    python3 tools/generate.py lang --check    fail if a written file is stale
 """
 import json
 import os
-import sys
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+from . import ROOT
+from .output import parser
 LANG = os.path.join(ROOT, "assets", "lang")
 CODES = ["de", "fr", "es", "pt-BR", "it", "tr", "pl"]
 
@@ -901,8 +901,8 @@ def catalogues():
     return out
 
 
-def main():
-    check = "--check" in sys.argv[1:]
+def main(argv=None):
+    check = parser(__doc__).parse_args(argv).check
     stale = []
     os.makedirs(LANG, exist_ok=True)
     for code, table in catalogues().items():
@@ -917,10 +917,6 @@ def main():
             with open(path, "w", encoding="utf-8") as f:
                 f.write(text)
     if stale:
-        print("stale (run tools/make_lang.py):\n  " + "\n  ".join(stale))
+        print("stale (run python3 tools/generate.py lang):\n  " + "\n  ".join(stale))
         return 1
     return 0
-
-
-if __name__ == "__main__":
-    sys.exit(main())

@@ -12,18 +12,19 @@ in the design, the fall zone, stars and watches, and writes
 Time limits come from the bot's measured times in assets/levels/stats.json
 (written by tools/make_solutions.sh).
 
-    python3 tools/make_levels.py            write everything
-    python3 tools/make_levels.py --check    fail if a written file is stale
-    python3 tools/make_levels.py --stats DIR   read the bot's reports first
+    python3 tools/generate.py levels            write everything
+    python3 tools/generate.py levels --check    fail if a written file is stale
+    python3 tools/generate.py levels --stats DIR   read the bot's reports first
 """
 import json
 import math
 import os
 
-import level_looks
-import level_surfaces
-
-ROOT = os.path.join(os.path.dirname(__file__), "..")
+from . import ROOT
+from . import looks as level_looks
+from . import surfaces as level_surfaces
+from .output import parser, write_or_check
+from .scene import FILL, button, label, ui, upright
 DOCS = os.path.join(ROOT, "docs")
 # Height of the start; the camera keeps its height between 4 and 6, so
 # paths from about 1.5 below this to 3.5 above it stay well framed.
@@ -811,43 +812,6 @@ def checkpoints(L):
             for i, (x, h) in enumerate(L.cps)]
 
 
-def ui(name, rect, *components, children=None, active=True):
-    o = {"name": name, "components": [dict({"type": "UiRect"}, **rect)] + list(components)}
-    if children:
-        o["children"] = children
-    if not active:
-        o["active"] = False
-    return o
-
-
-# The smallest text, in reference units: 12 px on a phone held sideways
-# (844 x 390 CSS px), over 14 px in a 1280 x 720 window.
-MIN_TEXT = 23
-
-
-def label(text, size=32, color="white", align=None, icon=None):
-    c = {"type": "TextLabel", "text": text, "fontSize": max(size, MIN_TEXT), "color": color}
-    if align:
-        c["alignment"] = align
-    if icon:
-        c["icon"] = "pictures/icon_%s.png" % icon
-    return c
-
-
-FILL = {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}
-
-
-def upright(size, at):
-    """A rect's size and place on a screen taller than wide."""
-    return {"portraitSize": size, "portraitPosition": at}
-
-
-def button(name, rect, text, target, comp, op, color="#2a9d8f", size=32, icon=None):
-    return ui(name, rect, {"type": "UiImage", "color": color},
-              {"type": "UiButton", "onClick": [{"target": target, "component": comp, "op": op}]},
-              children=[ui("Label", FILL, label(text, size, icon=icon))])
-
-
 # What a thumb presses, and the HUD along the top, keeps its size on the
 # screen held either way: on an upright phone the canvas's 1280 units span
 # the screen's narrow side. The wide hint banners below the HUD only move
@@ -1380,7 +1344,7 @@ def level_table(levels, stats):
     shares = [standing_share(i) for i in range(1, len(levels) + 1)]
     known = sorted(v for v in shares if v is not None)
     rows = ["# Levels", "",
-            "Written by `tools/make_levels.py` from the level designs and the bot's last run",
+            "Written by `tools/generate.py levels` from the level designs and the bot's last run",
             "(`tools/make_solutions.sh`, `tools/timing_windows.py`); do not edit by hand.", "",
             "Length is the run from the start to the finish line in world units. The bot's",
             "time is its main route at 60 fps. The limit is 1.8 times that plus 10 s,",
@@ -1476,26 +1440,20 @@ def read_reports(folder):
     return bad
 
 
-def main():
-    import sys
-    if "--stats" in sys.argv[1:]:
-        bad = read_reports(sys.argv[sys.argv.index("--stats") + 1])
+def main(argv=None):
+    ap = parser(__doc__)
+    ap.add_argument("--stats", metavar="DIR", help="read the bot's reports in DIR first")
+    args = ap.parse_args(argv)
+    if args.stats:
+        bad = read_reports(args.stats)
         for line in bad:
             print(line)
         if bad:
-            sys.exit(1)
+            return 1
     files = outputs()
-    if "--check" in sys.argv[1:]:
-        stale = [p for p, text in files.items() if not os.path.exists(p) or open(p).read() != text]
-        for p in stale:
-            print("out of date: %s (run tools/make_levels.py)" % os.path.relpath(p, ROOT))
-        sys.exit(1 if stale else 0)
+    if args.check:
+        return write_or_check(files, True, "levels")
     os.makedirs(LEVELS, exist_ok=True)
-    for p, text in files.items():
-        with open(p, "w") as f:
-            f.write(text)
+    write_or_check(files, False, "levels")
     print("wrote %d levels" % len(DESIGNS))
-
-
-if __name__ == "__main__":
-    main()
+    return 0

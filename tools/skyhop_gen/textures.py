@@ -9,18 +9,20 @@ Layers, in order: grass (seen from above), turf (grass seen from the
 side), dirt and rock (strata), planks, metal plates, stone blocks, leaves
 and bark. Standard library only; the output is the same on every run.
 
-    python3 tools/make_textures.py            write the file
-    python3 tools/make_textures.py --check    fail if the file is stale or missing
+    python3 tools/generate.py textures            write the file
+    python3 tools/generate.py textures --check    fail if the file is stale or missing
 """
 import math
 import os
 import random
 import struct
-import sys
 import zlib
 
+from . import ROOT
+from .output import parser
+
 N = 128  # texels along a layer's side: 64 per world unit
-OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "textures", "materials.png")
+OUT = os.path.join(ROOT, "assets", "textures", "materials.png")
 
 
 class Layer:
@@ -313,16 +315,17 @@ def build():
     return png_grey(N, N * len(LAYERS), bytes(data))
 
 
-def main(argv):
+def main(argv=None):
+    check = parser(__doc__).parse_args(argv).check
     png = build()
-    if "--check" in argv:
+    if check:
         try:
             with open(OUT, "rb") as f:
                 same = f.read() == png
         except OSError:
             same = False
         if not same:
-            print("%s is stale or missing: run python3 tools/make_textures.py" % os.path.normpath(OUT))
+            print("%s is stale or missing: run python3 tools/generate.py textures" % os.path.normpath(OUT))
             return 1
         return 0
     os.makedirs(os.path.dirname(OUT), exist_ok=True)
@@ -330,7 +333,3 @@ def main(argv):
         f.write(png)
     print("wrote %d layers (%d bytes) to %s" % (len(LAYERS), len(png), os.path.normpath(OUT)))
     return 0
-
-
-if __name__ == "__main__":
-    sys.exit(main(sys.argv[1:]))

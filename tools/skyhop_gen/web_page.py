@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Lays out the browser build: make_web_page.py GAME_BUILD_DIR OUT_DIR.
+"""Lays out the browser build: generate.py web_page GAME_BUILD_DIR OUT_DIR.
 
 Copies skyhop.js/.wasm/.data from the game's build, writes the page, the
 web app manifest, its icons (drawn with the picture generator's canvas) and
@@ -13,10 +13,9 @@ import os
 import shutil
 import sys
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-ROOT = os.path.join(HERE, "..")
-sys.path.insert(0, HERE)
-from make_pictures import Canvas, star  # noqa: E402
+from . import ROOT
+from .output import parser
+from .pictures import Canvas, star
 
 SKY_TOP = (70, 150, 230, 255)
 SKY_BOTTOM = (150, 210, 250, 255)
@@ -68,16 +67,17 @@ MANIFEST = {
 }
 
 
-def main(argv):
-    if len(argv) != 3:
-        sys.stderr.write("usage: make_web_page.py GAME_BUILD_DIR OUT_DIR\n")
-        return 2
-    game, out = argv[1], argv[2]
+def main(argv=None):
+    ap = parser(__doc__, check=False)
+    ap.add_argument("game", metavar="GAME_BUILD_DIR", help="the web build's game files")
+    ap.add_argument("out", metavar="OUT_DIR", help="where the page goes")
+    args = ap.parse_args(argv)
+    game, out = args.game, args.out
     os.makedirs(out, exist_ok=True)
     for name in ("skyhop.js", "skyhop.wasm", "skyhop.data"):
         src = os.path.join(game, name)
         if not os.path.isfile(src):
-            sys.stderr.write("make_web_page.py: %s: missing (build the web preset first)\n" % src)
+            sys.stderr.write("web_page: %s: missing (build the web preset first)\n" % src)
             return 2
         shutil.copyfile(src, os.path.join(out, name))
     shutil.copyfile(os.path.join(ROOT, "web", "check_worker.js"), os.path.join(out, "check_worker.js"))
@@ -109,7 +109,3 @@ def main(argv):
     with open(os.path.join(out, "sw.js"), "w") as f:
         f.write(sw)
     return 0
-
-
-if __name__ == "__main__":
-    sys.exit(main(sys.argv))

@@ -3,9 +3,9 @@ turf over every stretch of ground, with a lip hanging over its edges;
 strata in the earth below it; wood for crates and ledges, metal for what
 moves, stone for crumbling ledges and the landmarks' masonry; leaves and
 bark for plants. Nothing here adds a collider or moves a solid: the play
-plane stays exactly as make_levels.py laid it.
+plane stays exactly as the levels generator laid it.
 
-make_levels.py calls `dress(objects, theme, stage)` on the level's objects
+The levels generator calls `dress(objects, theme, stage)` on the level's objects
 and `plants` helpers for the scenery it places.
 """
 

@@ -3,7 +3,7 @@
 the hero on show in a stage's scenery, lit like the levels.
 
   assets/scenes/templates/menu_heroes.json   the hero in each outfit (the
-                                             body of tools/make_character.py)
+                                             body of the character generator)
   the "Set" and "Skins" objects of main_menu.json, win_scene.json and
   lose_scene.json (the rest of those scenes is left as it is)
 
@@ -12,16 +12,16 @@ celebrating and the lose scene the hero slumped, each in the set of the
 stage just played (StageSet picks it from the stored level). The sets are
 draw-only: they stay out of the state hash and carry no colliders.
 
-    python3 tools/make_menu_sets.py            write everything
-    python3 tools/make_menu_sets.py --check    fail if a written file is stale
+    python3 tools/generate.py menu_sets            write everything
+    python3 tools/generate.py menu_sets --check    fail if a written file is stale
 """
 import json
 import os
-import sys
 
-sys.path.insert(0, os.path.dirname(__file__))
-from make_character import body  # noqa: E402
-from make_levels import SCENES, THEMES, Level, stage_look, shape  # noqa: E402
+from . import SCENES
+from .character import body
+from .levels import THEMES, Level, shape, stage_look
+from .output import parser, write_or_check
 
 HEROES = os.path.join(SCENES, "templates", "menu_heroes.json")
 HEROES_USE = "scenes/templates/menu_heroes.json"
@@ -188,18 +188,10 @@ def outputs():
     return files
 
 
-def main():
-    files = outputs()
-    if "--check" in sys.argv[1:]:
-        stale = [p for p, text in files.items() if not os.path.exists(p) or open(p).read() != text]
-        for p in stale:
-            print("out of date: %s (run tools/make_menu_sets.py)" % os.path.relpath(p))
-        sys.exit(1 if stale else 0)
-    for p, text in files.items():
-        with open(p, "w") as f:
-            f.write(text)
-    print("wrote the menu sets")
-
-
-if __name__ == "__main__":
-    main()
+def main(argv=None):
+    args = parser(__doc__).parse_args(argv)
+    if write_or_check(outputs(), args.check, "menu_sets"):
+        return 1
+    if not args.check:
+        print("wrote the menu sets")
+    return 0

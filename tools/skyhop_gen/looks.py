@@ -3,7 +3,7 @@ weather it is played in, and the landmark behind its path that a player
 remembers it by. The last level of each stage is its finale: the stage's
 most dramatic sky, its biggest landmark and fireworks at the finish.
 
-make_levels.py asks `sky_for` for the sun and sky of a level (the stage's
+The levels generator asks `sky_for` for the sun and sky of a level (the stage's
 look with the time of day laid over it) and `landmark` for the objects
 behind the play plane; neither touches anything the runner can reach.
 """

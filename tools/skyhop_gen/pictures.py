@@ -5,16 +5,18 @@ Standard library only: every picture is drawn from simple shapes on a small
 RGBA canvas and written as PNG. Run from anywhere; the output is the same
 every time, so the files can be regenerated and compared.
 
-    python3 tools/make_pictures.py            write the pictures and the desktop icons
-    python3 tools/make_pictures.py --check    fail if a picture is stale, missing or left over
+    python3 tools/generate.py pictures            write the pictures and the desktop icons
+    python3 tools/generate.py pictures --check    fail if a picture is stale, missing or left over
 """
 import math
 import os
 import struct
-import sys
 import zlib
 
-OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "pictures")
+from . import ROOT
+from .output import parser
+
+OUT = os.path.join(ROOT, "assets", "pictures")
 
 
 class Canvas:
@@ -892,20 +894,20 @@ def check_files():
         if not os.path.exists(path):
             faults.append("%s: missing" % name)
         elif open(path, "rb").read() != cv.png():
-            faults.append("%s: differs from what tools/make_pictures.py draws" % name)
+            faults.append("%s: differs from what the pictures generator draws" % name)
     for name in sorted(os.listdir(OUT)):
         if name.endswith(".png") and name not in pictures:
-            faults.append("%s: not drawn by tools/make_pictures.py any more" % name)
+            faults.append("%s: not drawn by the pictures generator any more" % name)
     for f in faults:
         print(f)
     if faults:
-        print("run python3 tools/make_pictures.py")
+        print("run python3 tools/generate.py pictures")
         return 1
     print("%d pictures current" % len(pictures))
     return 0
 
 
-def main():
+def write_pictures():
     os.makedirs(OUT, exist_ok=True)
     pictures = all_pictures()
     for name, cv in sorted(pictures.items()):
@@ -915,7 +917,7 @@ def main():
     return 0
 
 
-ICON_OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "packaging", "icons")
+ICON_OUT = os.path.join(ROOT, "packaging", "icons")
 ICON_SIZES = (16, 32, 48, 64, 128, 256)
 
 
@@ -975,7 +977,7 @@ def write_icons():
     return 0
 
 
-if __name__ == "__main__":
-    if "--check" in sys.argv[1:]:
-        sys.exit(check_files())
-    sys.exit(main() or write_icons())
+def main(argv=None):
+    if parser(__doc__).parse_args(argv).check:
+        return check_files()
+    return write_pictures() or write_icons()

@@ -8,12 +8,14 @@ neck), with the visible shapes hanging below them, so limbs swing and bend
 from where they join.
 The outfits Base, Hoodie and Police are switched on one at a time.
 
-    python3 tools/make_character.py
+    python3 tools/generate.py character            write both
+    python3 tools/generate.py character --check    fail if a written file is stale
 """
 import json
 import os
 
-ROOT = os.path.join(os.path.dirname(__file__), "..")
+from . import ROOT
+from .output import parser, write_or_check
 PLAYER = os.path.join(ROOT, "assets", "scenes", "templates", "player.json")
 SELECTION = os.path.join(ROOT, "assets", "scenes", "selection_menu.json")
 
@@ -121,12 +123,13 @@ def body(which, shadow=True):
                                           leg("L", -0.12, trousers), leg("R", 0.12, trousers)]}
 
 
-def write(path, doc):
-    with open(path, "w") as f:
-        json.dump(doc, f, indent=1)
+def main(argv=None):
+    args = parser(__doc__).parse_args(argv)
+    files = {}
 
+    def write(path, doc):
+        files[path] = json.dumps(doc, indent=1) + "\n"
 
-def main():
     player = json.load(open(PLAYER))
     model = next(c for c in player["templates"]["Player"]["children"] if c["name"] == "Model")
     # In a level the outfit is picked at run time; trousers stay dark.
@@ -140,8 +143,8 @@ def main():
     for i, skin in enumerate(turntables["children"]):
         skin["children"] = [body(i, shadow=False)]
     write(SELECTION, menu)
-    print("wrote the hero's body")
-
-
-if __name__ == "__main__":
-    main()
+    if write_or_check(files, args.check, "character"):
+        return 1
+    if not args.check:
+        print("wrote the hero's body")
+    return 0

@@ -3,14 +3,14 @@
 (docs/command-line.md): its synopsis, the table of options, the files the
 game reads and writes, and the exit status.
 
-    python3 tools/make_manpage.py            write it
-    python3 tools/make_manpage.py --check    fail if the written page is stale
+    python3 tools/generate.py manpage            write it
+    python3 tools/generate.py manpage --check    fail if the written page is stale
 """
 import os
 import re
-import sys
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+from . import ROOT
+from .output import parser
 DOC = os.path.join(ROOT, "docs", "command-line.md")
 OUT = os.path.join(ROOT, "packaging", "skyhop.6")
 
@@ -70,7 +70,7 @@ def page():
     files = table_rows(section(lines, "Files"))
 
     out = [
-        '.\\" Written by tools/make_manpage.py from docs/command-line.md; do not edit.',
+        '.\\" Written by tools/generate.py manpage from docs/command-line.md; do not edit.',
         ".TH SKYHOP 6 \"\" \"Skyhop\" \"Games\"",
         ".SH NAME",
         "skyhop \\- 3D side\\-view platform game",
@@ -100,12 +100,13 @@ def page():
     return "\n".join(out) + "\n"
 
 
-def main():
+def main(argv=None):
+    check = parser(__doc__).parse_args(argv).check
     text = page()
-    if "--check" in sys.argv[1:]:
+    if check:
         have = open(OUT, encoding="utf-8").read() if os.path.exists(OUT) else ""
         if have != text:
-            print("%s is stale: run python3 tools/make_manpage.py" % os.path.relpath(OUT, ROOT))
+            print("%s is stale: run python3 tools/generate.py manpage" % os.path.relpath(OUT, ROOT))
             return 1
         print("manual page current")
         return 0
@@ -113,7 +114,3 @@ def main():
         f.write(text)
     print("wrote %s" % os.path.relpath(OUT, ROOT))
     return 0
-
-
-if __name__ == "__main__":
-    sys.exit(main())
