@@ -26,6 +26,11 @@ Bindings Bindings::defaults() {
   h.padNegative = {SDL_CONTROLLER_BUTTON_DPAD_LEFT};
   h.padPositive = {SDL_CONTROLLER_BUTTON_DPAD_RIGHT};
   b.axes.emplace_back("Horizontal", std::move(h));
+  // The stick's up and down, for moving between a menu's buttons (down is
+  // positive, as the stick reads); the d-pad does that on its own.
+  AxisBinding v;
+  v.padAxis = SDL_CONTROLLER_AXIS_LEFTY;
+  b.axes.emplace_back("Vertical", std::move(v));
   ButtonBinding jump;
   jump.keys = {"Space", "W"};
   jump.pad = {SDL_CONTROLLER_BUTTON_A};

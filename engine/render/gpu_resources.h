@@ -55,6 +55,8 @@ class FrameTarget {
   // True when the size changed (the old contents are gone).
   bool ensure(int w, int h);
   GLuint fbo() const { return fbo_; }
+  // The colour, as a texture with linear filtering.
+  GLuint texture() const { return color_; }
   int width() const { return w_; }
   int height() const { return h_; }
 
@@ -70,10 +72,13 @@ class LayerTarget {
   LayerTarget(const LayerTarget&) = delete;
   LayerTarget& operator=(const LayerTarget&) = delete;
   ~LayerTarget();
-  // True when the size changed (the old contents are gone).
+  // True when the size changed (the old contents are gone); the target is
+  // then left bound, its texture on unit 0.
   bool ensure(int w, int h);
   GLuint fbo() const { return fbo_; }
   GLuint texture() const { return tex_; }
+  int width() const { return w_; }
+  int height() const { return h_; }
 
  private:
   GLuint fbo_ = 0, tex_ = 0;

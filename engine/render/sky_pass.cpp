@@ -204,8 +204,6 @@ SkyPass::~SkyPass() {
   glDeleteVertexArrays(1, &vao_);
   glDeleteTextures(1, &noiseTex_);
   glDeleteTextures(1, &skylineTex_);
-  glDeleteFramebuffers(1, &fbo_);
-  glDeleteTextures(1, &tex_);
 }
 
 bool SkyPass::initProgram(Program& p, const char* defines, std::string* error) {
@@ -364,35 +362,22 @@ bool SkyPass::barelyMoved(const Environment& env, const Mat4& inv, Vec3 camPos) 
   const float tall = std::fabs(skyAt(inv, camPos, 0.0f, 1.0f).y - skyAt(inv, camPos, 0.0f, -1.0f).y);
   if (!(wide > 0.0f && tall > 0.0f)) return false;
   constexpr float kStill = 0.5f;  // of one of the sky's pixels
-  return across * static_cast<float>(w_) / wide < kStill && slope * static_cast<float>(h_) / tall < kStill;
+  return across * static_cast<float>(target_.width()) / wide < kStill &&
+         slope * static_cast<float>(target_.height()) / tall < kStill;
 }
 
 void SkyPass::draw(const Environment& env, const Mat4& viewProj, Vec3 camPos, int w, int h, bool mayKeep) {
   const int sw = std::max(1, (w + 1) / 2), sh = std::max(1, (h + 1) / 2);
   const Mat4 inv = glm::inverse(viewProj);
-  if (mayKeep && fbo_ && sw == w_ && sh == h_ && barelyMoved(env, inv, camPos)) {
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+  if (mayKeep && target_.fbo() && sw == target_.width() && sh == target_.height() &&
+      barelyMoved(env, inv, camPos)) {
+    glBindFramebuffer(GL_FRAMEBUFFER, target_.fbo());
     return;
   }
   drawn_ = {true, lookOf(env), inv, camPos};
-  if (!fbo_) {
-    glGenFramebuffers(1, &fbo_);
-    glGenTextures(1, &tex_);
-  }
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, tex_);
-  if (sw != w_ || sh != h_) {
-    w_ = sw;
-    h_ = sh;
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, sw, sh, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex_, 0);
-  }
-  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+  target_.ensure(sw, sh);
+  glActiveTexture(GL_TEXTURE0);  // the noise goes on unit 0 below
+  glBindFramebuffer(GL_FRAMEBUFFER, target_.fbo());
   glViewport(0, 0, sw, sh);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
@@ -432,7 +417,7 @@ void SkyPass::draw(const Environment& env, const Mat4& viewProj, Vec3 camPos, in
 void SkyPass::stretch() {
   glUseProgram(compositeProg_);
   glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, tex_);
+  glBindTexture(GL_TEXTURE_2D, target_.texture());
   glUniform1i(compositeSky_, 0);
   glBindVertexArray(vao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "engine/render/gpu_resources.h"
 #include "platform/math.h"
 #include "platform/render.h"
 
@@ -66,11 +67,11 @@ class SkyPass {
   Program programs_[kVariants];
   GLuint compositeProg_ = 0, vao_ = 0;
   GLint compositeSky_ = -1;
-  GLuint noiseTex_ = 0, skylineTex_ = 0, fbo_ = 0, tex_ = 0;
+  GLuint noiseTex_ = 0, skylineTex_ = 0;
+  LayerTarget target_;  // half the frame's size
   Backdrop skylineKind_ = Backdrop::None;
   // The lowest and highest skyline over all three layers, in texture units.
   float skylineLow_ = 0.0f, skylineHigh_ = 1.0f;
-  int w_ = 0, h_ = 0;
   // This frame's inputs, for the variants' uniforms and the bands.
   const Environment* env_ = nullptr;
   Mat4 inv_{1.0f};

@@ -37,25 +37,39 @@ PixelBox onScreen(const sky::SceneObject& o, sky::Vec2 px) {
   return {(glm::min(a, b) + half) * k, (glm::max(a, b) + half) * k};
 }
 
-TEST(PhoneScreen, ThumbControlsKeepTheirSizeHeldEitherWayAndStayApart) {
-  sky::registerEngineTypes();
-  skyhop::registerGameTypes();
+// Level 21 on a headless runtime with a screen of `px` pixels and a store
+// of its own, run for its first frame.
+struct PhoneLevel {
+  explicit PhoneLevel(sky::Vec2 px) {
+    sky::registerEngineTypes();
+    skyhop::registerGameTypes();
+    sky::RuntimeOptions o;
+    o.headless = true;
+    o.store = &store;
+    rt = std::make_unique<sky::Runtime>(std::move(o));
+    std::string err;
+    ok = rt->init(&err);
+    EXPECT_TRUE(ok) << err;
+    if (!ok) return;
+    sky::ui::setScreenPixels(px);  // as a window would, once the runtime is up
+    std::vector<sky::LoadError> errors;
+    ok = rt->openFirst("Level21", errors);
+    EXPECT_TRUE(ok) << skytest::errorsText(errors);
+    if (ok) rt->frame();
+  }
   sky::MemoryStore store;
-  sky::installStore(&store);
+  std::unique_ptr<sky::Runtime> rt;
+  bool ok = false;
+};
+
+TEST(PhoneScreen, ThumbControlsKeepTheirSizeHeldEitherWayAndStayApart) {
   // Landscape 16:9 (the reference), tall and very tall phones, a wide one, a tablet.
   const sky::Vec2 screens[] = {{1280, 720}, {720, 1280}, {1080, 2520}, {2400, 1080}, {1024, 768}};
   for (const sky::Vec2 px : screens) {
     SCOPED_TRACE(std::to_string(static_cast<int>(px.x)) + "x" + std::to_string(static_cast<int>(px.y)));
-    sky::RuntimeOptions o;
-    o.headless = true;
-    sky::Runtime rt(o);
-    std::string err;
-    ASSERT_TRUE(rt.init(&err)) << err;
-    sky::ui::setScreenPixels(px);  // as a window would, once the runtime is up
-    std::vector<sky::LoadError> errors;
-    ASSERT_TRUE(rt.openFirst("Level21", errors)) << skytest::errorsText(errors);
-    rt.frame();
-    rt.frame();  // the HUD's pulses have had a late frame
+    PhoneLevel level(px);
+    ASSERT_TRUE(level.ok);
+    level.rt->frame();  // the HUD's pulses have had a late frame
     const float shortSide = std::min(px.x, px.y);
     std::vector<PixelBox> boxes;
     // The same share of the short side as on the reference screen (720
@@ -81,29 +95,17 @@ TEST(PhoneScreen, ThumbControlsKeepTheirSizeHeldEitherWayAndStayApart) {
     EXPECT_GT(boxes[1].min.x - boxes[0].max.x, 0.1f * boxes[0].size().x);
     EXPECT_GT(boxes[2].min.x - boxes[1].max.x, boxes[2].size().x * 0.5f);
   }
-  sky::installStore(nullptr);
-  sky::ui::setScreenPixels({1280, 720});
 }
 
 // Left-handed and at 150 %: the jump moves to the left edge, the arrows to
 // the right in their order, all of them half as big again (on an upright
 // phone as much bigger as leaves them apart) and on screen.
 TEST(PhoneScreen, ThumbControlsMirrorAndGrowForThePlayer) {
-  sky::registerEngineTypes();
-  skyhop::registerGameTypes();
-  sky::MemoryStore store;
-  sky::installStore(&store);
   for (const sky::Vec2 px : {sky::Vec2(1280, 720), sky::Vec2(720, 1280)}) {
     SCOPED_TRACE(std::to_string(static_cast<int>(px.x)) + "x" + std::to_string(static_cast<int>(px.y)));
-    sky::RuntimeOptions o;
-    o.headless = true;
-    sky::Runtime rt(o);
-    std::string err;
-    ASSERT_TRUE(rt.init(&err)) << err;
-    sky::ui::setScreenPixels(px);
-    std::vector<sky::LoadError> errors;
-    ASSERT_TRUE(rt.openFirst("Level21", errors)) << skytest::errorsText(errors);
-    rt.frame();
+    PhoneLevel level(px);
+    ASSERT_TRUE(level.ok);
+    sky::Runtime& rt = *level.rt;
     auto boxesNow = [&] {
       std::vector<PixelBox> b;
       for (const char* path : {"Canvas/Left", "Canvas/Right", "Canvas/Jump"}) b.push_back(onScreen(*sky::findObject(path), px));
@@ -138,8 +140,6 @@ TEST(PhoneScreen, ThumbControlsMirrorAndGrowForThePlayer) {
       EXPECT_NEAR(again[i].size().x, before[i].size().x, 0.5f) << i;
     }
   }
-  sky::installStore(nullptr);
-  sky::ui::setScreenPixels({1280, 720});
 }
 
 // --- in a real window ---------------------------------------------------

@@ -25,9 +25,9 @@ TEST(MenusPauseKeys, FocusLossPausesAndEscapeToggles) {
   sky::registerEngineTypes();
   skyhop::registerGameTypes();
   sky::MemoryStore store;
-  sky::installStore(&store);
   {
     sky::RuntimeOptions o;
+    o.store = &store;
     sky::Runtime rt(o);
     std::string err;
     ASSERT_TRUE(rt.init(&err)) << err;
@@ -57,7 +57,6 @@ TEST(MenusPauseKeys, FocusLossPausesAndEscapeToggles) {
     rt.frame();
     EXPECT_TRUE(paused());
   }
-  sky::installStore(nullptr);
 }
 
 }  // namespace

@@ -38,9 +38,9 @@ class Robustness : public ::testing::Test {
   // Runs every scene of the roster for `frames` frames, pressing random
   // buttons when `monkey` is set.
   void playEveryScene(sky::ProgressStore& store, int frames, bool monkey, std::uint64_t seed) {
-    sky::installStore(&store);
     sky::RuntimeOptions o;
     o.seed = seed;
+    o.store = &store;
     sky::Runtime rt(o);
     std::string err;
     ASSERT_TRUE(rt.init(&err)) << err;
@@ -61,7 +61,6 @@ class Robustness : public ::testing::Test {
         sky::runFrame(rt);
       }
     }
-    sky::installStore(nullptr);
   }
 
   static void poke(sky::Runtime& rt, sky::SeededRandom& rnd) {

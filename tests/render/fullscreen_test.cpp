@@ -20,6 +20,7 @@
 #include "engine/window/window_system.h"
 #include "tests/support/probe.h"
 #include "tests/support/test_runtime.h"
+#include "tests/support/window_child.h"
 #include "tests/support/xvfb_child.h"
 
 namespace {
@@ -49,20 +50,14 @@ TEST(WindowFullscreenChild, AnIgnoredRequestStillCoversTheScreenAndComesBack) {
   skytest::SceneDir dir;
   sky::registerUiTypes();
   skytest::registerProbes();
-  dir.roster({"Main"});
-  dir.write("Main.json", kFullscreenScene);
-  sky::RuntimeOptions o;
-  o.headless = false;
-  o.roster = (dir.path() / "roster.json").string();
-  auto rt = std::make_unique<sky::Runtime>(std::move(o));
   std::string err;
-  ASSERT_TRUE(rt->init(&err)) << err;
+  auto rt = skytest::windowRuntime(dir, kFullscreenScene, &err);
+  ASSERT_TRUE(rt) << err;
   rt->addSystem(sky::makeUiSystem(*rt, nullptr));
   const auto settings = sky::Settings::fromDocument(
       "window.json", nlohmann::json::parse(R"({"window": {"width": 640, "height": 360, "vsync": false}})"));
-  auto win = sky::makeWindowSystem(*rt, settings, &err);
-  ASSERT_TRUE(win) << err;
-  auto* window = static_cast<sky::WindowSystem*>(&rt->addSystem(std::move(win)));
+  sky::WindowSystem* window = skytest::addWindow(*rt, settings, &err);
+  ASSERT_TRUE(window) << err;
   std::vector<sky::LoadError> errors;
   ASSERT_TRUE(rt->openFirst(0, errors)) << skytest::errorsText(errors);
   SDL_Window* w = window->sdlWindow();

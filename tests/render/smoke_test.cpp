@@ -22,6 +22,7 @@
 #include "engine/window/window_system.h"
 #include "tests/support/probe.h"
 #include "tests/support/test_runtime.h"
+#include "tests/support/window_child.h"
 #include "tests/support/xvfb_child.h"
 
 namespace {
@@ -97,18 +98,12 @@ TEST(RenderSmokeChild, DrawSceneAndSaveScreenshot) {
   sky::registerUiTypes();
   sky::registerRenderTypes();
   skytest::registerProbes();
-  dir.roster({"Main"});
-  dir.write("Main.json", kSmokeScene);
-  sky::RuntimeOptions o;
-  o.headless = false;
-  o.roster = (dir.path() / "roster.json").string();
-  auto rt = std::make_unique<sky::Runtime>(std::move(o));
   std::string err;
-  ASSERT_TRUE(rt->init(&err)) << err;
+  auto rt = skytest::windowRuntime(dir, kSmokeScene, &err);
+  ASSERT_TRUE(rt) << err;
   rt->addSystem(sky::makeUiSystem(*rt, nullptr));
-  auto win = sky::makeWindowSystem(*rt, sky::Settings::empty(), &err, out);
-  ASSERT_TRUE(win) << err;
-  auto* window = static_cast<sky::WindowSystem*>(&rt->addSystem(std::move(win)));
+  sky::WindowSystem* window = skytest::addWindow(*rt, sky::Settings::empty(), &err, out);
+  ASSERT_TRUE(window) << err;
   const std::string playerSettings = (dir.path() / "player.json").string();
   auto display = sky::makeDisplayService(*rt, sky::Settings::empty(), playerSettings, &err);
   ASSERT_TRUE(display) << err;

@@ -30,9 +30,9 @@ TEST_P(Effects, PlayOnlyWithTheSoundSwitchOn) {
   skyhop::registerGameTypes();
   sky::MemoryStore store;
   store.setInt(skyhop::keys::kSound, sound);
-  sky::installStore(&store);
   {
     sky::RuntimeOptions o;
+    o.store = &store;
     sky::Runtime rt(o);
     std::string err;
     ASSERT_TRUE(rt.init(&err)) << err;
@@ -55,7 +55,6 @@ TEST_P(Effects, PlayOnlyWithTheSoundSwitchOn) {
     rt.scene()->find("Canvas/MainMenu")->get<sky::UiButton>()->click();
     EXPECT_EQ(oneShotsOf(rt, "Effects", "sounds/button.wav"), sound);
   }
-  sky::installStore(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(SoundSwitch, Effects, ::testing::Values(0, 1));

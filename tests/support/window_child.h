@@ -17,6 +17,28 @@
 
 namespace skytest {
 
+// A runtime with a real window's frames to come over `sceneJson`, the only
+// scene of `dir` ("Main"); null with the reason.
+inline std::unique_ptr<sky::Runtime> windowRuntime(const SceneDir& dir, const std::string& sceneJson,
+                                                   std::string* err) {
+  dir.roster({"Main"});
+  dir.write("Main.json", sceneJson);
+  sky::RuntimeOptions o;
+  o.headless = false;
+  o.roster = (dir.path() / "roster.json").string();
+  auto rt = std::make_unique<sky::Runtime>(std::move(o));
+  if (!rt->init(err)) return nullptr;
+  return rt;
+}
+
+// Opens the window (sized by `settings`, frames kept to `screenshot` when
+// given) as the runtime's next system; null with the reason.
+inline sky::WindowSystem* addWindow(sky::Runtime& rt, const sky::Settings& settings, std::string* err,
+                                    const std::string& screenshot = "") {
+  auto win = sky::makeWindowSystem(rt, settings, err, screenshot);
+  return win ? static_cast<sky::WindowSystem*>(&rt.addSystem(std::move(win))) : nullptr;
+}
+
 // Opens `sceneJson` as the only scene of `dir` (assets under dir/assets),
 // draws `frames` frames and writes the last one to `out`. The component
 // types must be registered already. `straight`: frames go straight to the
@@ -25,17 +47,11 @@ namespace skytest {
 inline void drawSceneToPicture(const SceneDir& dir, const std::string& sceneJson, const char* out, int frames,
                                bool straight = false) {
   sky::setAssetsRoot((dir.path() / "assets").string());
-  dir.roster({"Main"});
-  dir.write("Main.json", sceneJson);
-  sky::RuntimeOptions o;
-  o.headless = false;
-  o.roster = (dir.path() / "roster.json").string();
-  auto rt = std::make_unique<sky::Runtime>(std::move(o));
   std::string err;
-  ASSERT_TRUE(rt->init(&err)) << err;
-  auto win = sky::makeWindowSystem(*rt, sky::Settings::empty(), &err, straight ? "" : out);
-  ASSERT_TRUE(win) << err;
-  auto* window = static_cast<sky::WindowSystem*>(&rt->addSystem(std::move(win)));
+  auto rt = windowRuntime(dir, sceneJson, &err);
+  ASSERT_TRUE(rt) << err;
+  sky::WindowSystem* window = addWindow(*rt, sky::Settings::empty(), &err, straight ? "" : out);
+  ASSERT_TRUE(window) << err;
   // Full resolution, as the kept screenshot is drawn.
   window->setRenderScale(1.0f);
   std::vector<sky::LoadError> errors;
