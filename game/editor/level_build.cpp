@@ -35,9 +35,6 @@ const Theme& themeOf(const std::string& name) {
   return kThemeLooks[0];
 }
 
-double r3(double v) { return std::round(v * 1000.0) / 1000.0; }
-json vec(double x, double y, double z) { return json::array({r3(x), r3(y), r3(z)}); }
-
 // The runner's pace on flat ground, and how much brisker than their
 // designed speed platforms go, as in the shipped levels.
 constexpr float kRun = 4.5f;
