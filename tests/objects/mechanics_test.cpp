@@ -264,7 +264,7 @@ TEST(Mechanics, BreakableWallGivesWayOnlyToAHardEnoughHit) {
       {"dropped on from a jump's height", Face::Floor, false, 8.2f, 1.0f, false},
       {"dropped on from a double jump's", Face::Floor, false, 8.2f, 2.5f, true},
   };
-  for (float fps : kRates)
+  for (float fps : kMechanicsRates)
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(static_cast<int>(fps)) + " fps");
       skytest::SceneDir dir;
