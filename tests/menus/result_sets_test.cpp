@@ -2,6 +2,7 @@
 // line of a real win, the stage and pose of the hero on show, the state
 // hash that the sets stay out of, and (in a real window) the hero drawn.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <stb/stb_image.h>
 
 #include <cstdlib>
@@ -23,12 +24,18 @@ namespace {
 namespace keys = skyhop::keys;
 namespace last_win = skyhop::last_win;
 
+int starsUnder(const nlohmann::json& objects) {
+  int n = 0;
+  for (const auto& o : objects) {
+    if (o.value("instance", "") == "Star") ++n;
+    if (o.contains("children")) n += starsUnder(o["children"]);
+  }
+  return n;
+}
+
 // Stars placed in a level file, counted from the file itself.
 int starsIn(const std::string& levelFile) {
-  const std::string text = skytest::readText(levelFile), star = "\"instance\": \"Star\"";
-  int n = 0;
-  for (auto at = text.find(star); at != std::string::npos; at = text.find(star, at + 1)) ++n;
-  return n;
+  return starsUnder(nlohmann::json::parse(skytest::readText(levelFile)).value("objects", nlohmann::json::array()));
 }
 
 TEST(ResultSets, ARealWinShowsTheStarsTakenOutOfTheLevelsTotalAtAnyFrameRate) {

@@ -23,7 +23,7 @@ import os
 from . import ROOT
 from . import looks as level_looks
 from . import surfaces as level_surfaces
-from .output import parser, write_or_check
+from .output import parser, scene_text, write_or_check
 from .scene import FILL, button, label, ui, upright
 DOCS = os.path.join(ROOT, "docs")
 # Height of the start; the camera keeps its height between 4 and 6, so
@@ -1409,7 +1409,7 @@ def outputs():
         limit = time_limit(bot) if bot is not None else 120
         if os.environ.get("SKYHOP_UNTIMED"):
             limit = 900
-        files[os.path.join(SCENES, "level_%02d.json" % i)] = json.dumps(scene(L, limit, len(segs)), indent=1) + "\n"
+        files[os.path.join(SCENES, "level_%02d.json" % i)] = scene_text(scene(L, limit, len(segs)))
         files[os.path.join(LEVELS, "level_%02d.plan.json" % i)] = json.dumps(
             {"cues": L.cues["main"], "stars": L.cues["stars"]}, indent=1) + "\n"
         levels.append((theme, segs, L))
