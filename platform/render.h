@@ -60,11 +60,20 @@ struct FieldTraits<ModelFile> {
 // from above (blades on top, turf on the sides); dirt and rock run in
 // strata; wood in planks; metal in riveted plates; stone in blocks; leaves
 // and bark for plants.
-enum class Material : std::uint8_t { None, Grass, Dirt, Rock, Wood, Metal, Stone, Leaves, Bark };
-inline constexpr int kMaterialCount = 9;
+// The rest are decals: a thin box laid on a surface shows the pattern once
+// across its top (moss, cracks, pebbles, leaf litter, a puddle), or along
+// its front in steps of about 2 units (the fringe of grass at a ledge);
+// what lies outside the pattern is cut away.
+enum class Material : std::uint8_t {
+  None, Grass, Dirt, Rock, Wood, Metal, Stone, Leaves, Bark,
+  Moss, Cracks, Pebbles, Litter, Puddle, Fringe
+};
+inline constexpr int kMaterialCount = 15;
+inline constexpr bool isDecal(Material m) { return m >= Material::Moss; }
 
 // "none", "grass", "dirt", "rock", "wood", "metal", "stone", "leaves",
-// "bark"; false for anything else.
+// "bark", "moss", "cracks", "pebbles", "litter", "puddle", "fringe"; false
+// for anything else.
 bool parseMaterial(std::string_view name, Material& out);
 
 template <>
@@ -72,7 +81,8 @@ struct FieldTraits<Material> {
   static constexpr bool reference = false;
   static void read(FieldReader& r, Material& v) {
     if (!parseMaterial(r.readString(), v))
-      r.fail("a material: none, grass, dirt, rock, wood, metal, stone, leaves or bark");
+      r.fail("a material: none, grass, dirt, rock, wood, metal, stone, leaves, bark, moss, cracks, pebbles, "
+             "litter, puddle or fringe");
   }
 };
 

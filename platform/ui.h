@@ -103,6 +103,9 @@ class Canvas : public Component {
   // Canvases draw in ascending order; later ones are on top and get the
   // pointer first.
   int sortOrder = 0;
+  // A gamepad's d-pad moves between its buttons (menus; during play the
+  // pad runs and jumps instead, so a level's canvas takes it only paused).
+  bool padFocus = false;
 
   // Size in reference units (1280 x 720 headless).
   Vec2 size() const;
@@ -454,6 +457,9 @@ class PanelScroll : public Component {
   float offset() const { return offset_; }
   // The offsets the panel's parts allow now: [low, high].
   Vec2 range() const;
+  // Moves the panel the least that shows world y from `lo` to `hi` (a part
+  // a gamepad's focus reached).
+  void reveal(float lo, float hi);
 
   void onDragBegin(const PointerEvent& e) override;
   void onDragMove(const PointerEvent& e) override;
@@ -483,6 +489,10 @@ namespace ui {
 // On-screen touch controls are shown (a touch has been seen since the
 // keyboard or a gamepad was last used).
 bool touchControlsShown();
+// A shown panel that reads the d-pad itself (a list of lines) calls this
+// once a frame, so the menu's gamepad focus stays away while it is up.
+void keepPadFocusAway();
+bool padFocusKeptAway();
 }  // namespace ui
 
 }  // namespace sky

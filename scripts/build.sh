@@ -3,6 +3,9 @@
 set -eu
 preset="${1:-release}"
 cd "$(dirname "$0")/.."
+# The compiler cache sees paths relative to the checkout, so that the
+# release and package trees (and another clone) share their objects.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
 if [ "$preset" = "web" ]; then
   exec sh scripts/web/build.sh
 fi

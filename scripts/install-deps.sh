@@ -7,9 +7,10 @@ PACKAGES="build-essential cmake ninja-build pkg-config git
   nlohmann-json3-dev libsqlite3-dev sqlite3 libstb-dev libfontconfig-dev fonts-dejavu-core fonts-comfortaa
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri python3 desktop-file-utils lintian glslang-tools ccache clang-format
-  libcpp-httplib-dev libpqxx-dev libssl-dev postgresql"
-# The fuzzers need clang as well: FUZZ=1 sh scripts/install-deps.sh
-[ "${FUZZ:-0}" = "1" ] && PACKAGES="$PACKAGES clang libclang-rt-14-dev"
+  libcpp-httplib-dev libpqxx-dev libssl-dev postgresql
+  clang-16 libclang-rt-16-dev"
+# clang 16 builds the sanitizer suite and the fuzzers (one build for both);
+# clang 14 lacks C++20's captured structured bindings.
 
 missing=""
 for p in $PACKAGES; do

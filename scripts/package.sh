@@ -4,6 +4,9 @@
 # packages the binary links against, found by dpkg-shlibdeps, plus the font.
 set -eu
 cd "$(dirname "$0")/.."
+# The compiler cache sees paths relative to the checkout, so that the
+# release and package trees (and another clone) share their objects.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
 cmake --preset package >/dev/null
 cmake --build --preset package --parallel "${JOBS:-$(nproc)}"
 cd build/package

@@ -260,7 +260,9 @@ void Api::ghost(const httplib::Request& req, httplib::Response& res) {
   auto c = pool_.take();
   pqxx::read_transaction t(*c);
   const pqxx::result r =
-      t.exec_params("SELECT ghost FROM runs WHERE id = $1 AND status = 'verified' AND ghost IS NOT NULL", id);
+      t.exec_params("SELECT ghost FROM runs r WHERE id = $1 AND status = 'verified' AND length(ghost) > 0 "
+                    "AND NOT EXISTS (SELECT 1 FROM levels l WHERE r.level = 'shared:' || l.id AND l.hidden)",
+                    id);
   if (r.empty()) return fail(res, 404, "no ghost for run " + id);
   const pqxx::binarystring bytes(r[0][0]);
   res.status = 200;

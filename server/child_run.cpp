@@ -13,6 +13,18 @@
 #include <sstream>
 #include <thread>
 
+
+// g++ says so with __SANITIZE_ADDRESS__, clang through __has_feature.
+#if defined(__SANITIZE_ADDRESS__)
+#define SKYHOP_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SKYHOP_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifndef SKYHOP_ADDRESS_SANITIZER
+#define SKYHOP_ADDRESS_SANITIZER 0
+#endif
 namespace skyserver {
 
 ScratchDir::ScratchDir(const char* prefix) {
@@ -50,7 +62,7 @@ ChildEnd runChild(const std::vector<std::string>& args, const std::string& dir, 
   for (auto& a : argText) argv.push_back(a.data());
   argv.push_back(nullptr);
   rlimit cpu{static_cast<rlim_t>(seconds), static_cast<rlim_t>(seconds) + 1};
-#if defined(__SANITIZE_ADDRESS__)
+#if SKYHOP_ADDRESS_SANITIZER
   const rlim_t memory = 0;  // the address sanitizer reserves far more than it uses
   (void)c.verifyMemoryMb;
 #else

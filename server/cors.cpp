@@ -32,7 +32,7 @@ bool Cors::handle(const httplib::Request& req, httplib::Response& res) const {
   }
   res.set_header("Access-Control-Expose-Headers", "Retry-After");
   if (req.method != "OPTIONS") return false;
-  res.set_header("Access-Control-Allow-Methods", "GET, POST, OPTIONS");
+  res.set_header("Access-Control-Allow-Methods", "GET, POST, DELETE, OPTIONS");
   res.set_header("Access-Control-Allow-Headers", "Authorization, Content-Type");
   res.set_header("Access-Control-Max-Age", "600");
   res.status = 204;

@@ -140,7 +140,7 @@ void LevelsApi::list(const httplib::Request& req, httplib::Response& res) {
   const pqxx::result r = t.exec_params(
       std::string("SELECT l.id, l.name, p.name, l.theme, l.bot_ms, l.plays, l.likes, "
                   "(SELECT min(ms) FROM runs r WHERE r.level = 'shared:' || l.id AND r.content = $1 "
-                  "  AND r.status = 'verified') FROM levels l JOIN players p ON p.id = l.author_id "
+                  "  AND r.status = 'verified'), l.author_id FROM levels l JOIN players p ON p.id = l.author_id "
                   "WHERE l.status = 'proven' AND NOT l.hidden ORDER BY ") +
           order + " LIMIT $2 OFFSET $3",
       content_, kLevelsPerPage + 1, page * kLevelsPerPage);
@@ -150,6 +150,7 @@ void LevelsApi::list(const httplib::Request& req, httplib::Response& res) {
     levels.push_back({{"id", row[0].as<std::string>()},
                       {"name", row[1].as<std::string>()},
                       {"author", row[2].as<std::string>()},
+                      {"authorId", row[8].as<std::string>()},
                       {"theme", row[3].as<std::string>()},
                       {"botMs", row[4].as<int>()},
                       {"plays", row[5].as<long long>()},

@@ -31,7 +31,7 @@ bool buildFor(const LevelDesign& d, skyhop::editor::BuiltLevel& built, std::stri
   return skyhop::editor::buildLevel(d, base, built, error);
 }
 
-constexpr int kMaxAttempts = 3;
+constexpr int kMaxProveAttempts = 3;
 
 }  // namespace
 
@@ -152,7 +152,7 @@ bool Workers::proveOne() {
   LevelDesign d;
   std::string err;
   LevelVerdict v;
-  if (attempts > kMaxAttempts) v.reason = "proving failed " + std::to_string(kMaxAttempts) + " times";
+  if (attempts > kMaxProveAttempts) v.reason = "proving failed " + std::to_string(kMaxProveAttempts) + " times";
   else if (!skyhop::editor::fromJson("design", text, d, &err)) v.reason = err;
   else v = proveDesign(d, config_);
   {

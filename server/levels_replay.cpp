@@ -11,7 +11,9 @@
 #include "engine/input/run_recording.h"
 #include "engine/input/script_player.h"
 #include "engine/loop/runtime.h"
+#include "engine/store/user_files.h"
 #include "engine/systems/systems.h"
+#include "game/level/best_run.h"
 #include "game/register.h"
 #include "game/state/best_times.h"
 #include "game/state/scenes.h"
@@ -47,9 +49,16 @@ int verifySharedMain(const std::string& dir, double fps) {
   // The level is the only scene: its recorded name (a player-made level's)
   // names no scene here.
   std::erase_if(*commands, [](const sky::ScriptCommand& c) { return c.op == sky::ScriptOp::Scene; });
-  // A fresh store of its own: the win is read from it.
+  // A fresh store of its own: the win is read from it. The player's files
+  // (where the level keeps the run's ghost) are the scratch folder, never a
+  // folder another replay shares.
   sky::MemoryStore store;
   o.store = &store;
+  sky::DiskUserFiles files(dir);
+  sky::installUserFiles(&files);
+  struct Uninstall {
+    ~Uninstall() { sky::installUserFiles(nullptr); }
+  } uninstall;
   sky::Runtime rt(std::move(o));
   if (!rt.init(&err)) return refuse(err);
   auto* player = static_cast<sky::ScriptPlayer*>(
@@ -70,6 +79,12 @@ int verifySharedMain(const std::string& dir, double fps) {
   if (rt.scenes().activeName() != skyhop::scenes::kWinScene || ms <= 0) return refuse("the replay does not win the level");
   result["won"] = true;
   result["ms"] = ms;
+  // The ghost the level kept of this run, for the ghost endpoint.
+  for (const std::string& name : files.list(skyhop::best_run::kFolder)) {
+    std::string bytes;
+    if (name.ends_with(".run") && files.read(skyhop::best_run::kFolder, name, bytes, &err))
+      writeFile(dir + "/ghost.run", bytes);
+  }
   return writeFile(dir + "/result.json", result.dump()) ? 0 : 2;
 }
 

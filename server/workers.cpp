@@ -21,7 +21,7 @@ std::string toHex(const std::string& bytes) {
   return s;
 }
 
-constexpr int kMaxAttempts = 3;
+constexpr int kMaxReplayAttempts = 3;
 
 }  // namespace
 
@@ -100,7 +100,7 @@ bool Workers::takeOne() {
   }
   Verdict v;
   if (replay.level < 0 && replay.sceneJson.empty()) v.reason = "level: the shared level is gone";
-  else if (attempts > kMaxAttempts) v.reason = "the replay failed " + std::to_string(kMaxAttempts) + " times";
+  else if (attempts > kMaxReplayAttempts) v.reason = "the replay failed " + std::to_string(kMaxReplayAttempts) + " times";
   else v = verifyRun(replay, config_);
   {
     auto c = pool_.take();

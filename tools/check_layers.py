@@ -104,12 +104,14 @@ def edges_of(file, args, cwd, stubs):
     for _ in range(32):
         r = subprocess.run(args + ["-nostdinc", "-isystem", stubs, "-fdirectives-only", "-E", "-H", "-o", os.devnull,
                                    file], cwd=cwd, capture_output=True, text=True)
-        missing = re.search(r"fatal error: ([^:]+): No such file or directory", r.stderr)
-        if r.returncode == 0 or not missing or missing.group(1).startswith((".", "/")):
+        # g++: "fatal error: a/b.h: No such file or directory"; clang: "fatal error: 'a/b.h' file not found"
+        missing = re.search(r"fatal error: (?:'([^']+)' file not found|([^:]+): No such file or directory)", r.stderr)
+        name = missing and (missing.group(1) or missing.group(2))
+        if r.returncode == 0 or not name or name.startswith((".", "/")):
             break
-        if re.match(r"(platform|engine|game|web|app|server|tools|bench|fuzz|tests)/", missing.group(1)):
+        if re.match(r"(platform|engine|game|web|app|server|tools|bench|fuzz|tests)/", name):
             break  # one of ours: a real error
-        stub = os.path.join(stubs, missing.group(1))
+        stub = os.path.join(stubs, name)
         os.makedirs(os.path.dirname(stub), exist_ok=True)
         open(stub, "a").close()
     if r.returncode != 0:

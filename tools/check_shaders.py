@@ -18,7 +18,8 @@ import tempfile
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), ".."))
 HEADER = "#version 300 es\nprecision mediump float;\n"
 VARIANTS = ["", "#define SHADOWS 1\n", "#define BACKDROP 1\n", "#define TEXTURED 1\n",
-            "#define SHADOWS 1\n#define TEXTURED 1\n"]
+            "#define SHADOWS 1\n#define TEXTURED 1\n", "#define TEXTURED 1\n#define DECAL 1\n",
+            "#define SHADOWS 1\n#define TEXTURED 1\n#define DECAL 1\n"]
 
 
 def main():

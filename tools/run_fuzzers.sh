@@ -1,20 +1,22 @@
 #!/bin/sh
-# Builds the libFuzzer targets with clang and runs each for a bounded time
-# (FUZZ_SECONDS, default 60) on a seed corpus made from the real assets and
-# fuzz/seeds. Inputs may grow to FUZZ_MAX_LEN bytes (default 400000): a
-# document nested sixty thousand deep is some 360 KB. FUZZ_TARGETS picks
-# the targets (all three by default).
+# A bounded libFuzzer search of the fuzz targets: the sanitizer build's
+# (build/asan: clang with ASan, UBSan and coverage on every object), each for
+# FUZZ_SECONDS (default 60), side by side, on a seed corpus made from the
+# real assets and fuzz/seeds. Inputs may grow to FUZZ_MAX_LEN bytes (default
+# 400000): a document nested sixty thousand deep is some 360 KB.
+# FUZZ_TARGETS picks the targets (all three by default). A target that finds
+# a fault fails the run, and the input that shows it is named.
 set -eu
 cd "$(dirname "$0")/.."
 secs="${FUZZ_SECONDS:-60}"
 maxlen="${FUZZ_MAX_LEN:-400000}"
 targets="${FUZZ_TARGETS:-scene_file settings input_script}"
-FUZZ=1 sh scripts/install-deps.sh
-cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKYHOP_FUZZ=ON \
-  -DSKYHOP_TESTS=OFF -DSKYHOP_BENCH=OFF -DSKYHOP_SANITIZE=ON \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
-cmake --build build/fuzz --target fuzz_scene_file fuzz_settings fuzz_input_script
-corpus=build/fuzz/corpus
+build=build/asan
+cmake --preset asan >/dev/null
+for t in $targets; do set -- "$@" "fuzz_$t"; done
+cmake --build --preset asan --parallel "${JOBS:-$(nproc)}" --target "$@"
+corpus="$build/fuzz-corpus"
+crashes="$build/fuzz-crashes"
 mkdir -p "$corpus/scene_file" "$corpus/settings" "$corpus/input_script"
 find assets/scenes -name '*.json' -exec cp {} "$corpus/scene_file/" \;
 find assets/settings -name '*.json' -exec cp {} "$corpus/settings/" \;
@@ -33,12 +35,33 @@ for f in fuzz/regressions/*; do
     script-*) cp "$f" "$corpus/input_script/" ;;
   esac
 done
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+export SKYHOP_ASSETS="$PWD/assets" XDG_CONFIG_HOME="$PWD/$build/fuzz-no-user-config"
+# -timeout is generous: a slow CI machine must not report a slow input as a hang.
+for t in $targets; do
+  rm -rf "${crashes:?}/$t" && mkdir -p "$crashes/$t"
+  echo "fuzz_$t: ${secs}s"
+  (
+    "$build/fuzz/fuzz_$t" -max_total_time="$secs" -max_len="$maxlen" -timeout=30 -rss_limit_mb=2048 \
+      -print_final_stats=1 -artifact_prefix="$crashes/$t/" "$corpus/$t" >"$build/fuzz-$t.log" 2>&1
+    echo $? >"$build/fuzz-$t.status"
+  ) &
+done
+wait
 status=0
 for t in $targets; do
-  mkdir -p "build/fuzz/crashes/$t"
-  echo "fuzz_$t: ${secs}s"
-  SKYHOP_ASSETS="$PWD/assets" ./build/fuzz/fuzz/fuzz_$t -max_total_time="$secs" -max_len="$maxlen" -timeout=10 -rss_limit_mb=2048 \
-    -artifact_prefix="build/fuzz/crashes/$t/" "$corpus/$t" >"build/fuzz/$t.log" 2>&1 || status=1
-  tail -n 2 "build/fuzz/$t.log"
+  code="$(cat "$build/fuzz-$t.status")"
+  runs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$build/fuzz-$t.log")"
+  if [ "$code" = 0 ]; then
+    echo "fuzz_$t: no fault in ${runs:-?} runs"
+    continue
+  fi
+  status=1
+  echo "fuzz_$t: FAULT (status $code); the end of $build/fuzz-$t.log:"
+  tail -n 40 "$build/fuzz-$t.log"
+  for f in "$crashes/$t"/*; do
+    [ -f "$f" ] && echo "fuzz_$t: the input that shows it: $f (again: $build/fuzz/fuzz_$t $f)"
+  done
 done
 exit $status

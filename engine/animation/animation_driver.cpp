@@ -21,7 +21,9 @@ int AnimationDriver::idOf(std::string_view name) {
   return id;
 }
 
-namespace {
+// The state's part records, in a named namespace: the state is a member of
+// a class with external linkage, so its fields' types must have it too.
+namespace driver_parts {
 struct Offset {
   Vec3 move{0.0f};
   Quat rotate{1.0f, 0.0f, 0.0f, 0.0f};
@@ -36,7 +38,11 @@ struct Part {
   Offset applied;  // what the last frame put on it
   Offset from;     // blend start
 };
+}  // namespace driver_parts
+using driver_parts::Offset;
+using driver_parts::Part;
 
+namespace {
 SceneObject* findPart(SceneObject* root, const std::string& name) {
   for (SceneObject* ch : root->children()) {
     if (ch->name() == name && !ch->destroyPending()) return ch;

@@ -43,8 +43,6 @@ void AudioService::halt(Voice& v) {
   v.handle = -1;
 }
 
-static float clampVolume(float v) { return v < 0.0f || !(v == v) ? 0.0f : v > 1.0f ? 1.0f : v; }
-
 float AudioService::heard(const Voice& v, float ownerVolume) const {
   const float bus = v.music ? musicLevel_ * kMusicTrim : effectsLevel_ * kEffectsTrim;
   return clampVolume(ownerVolume * v.scale) * bus;

@@ -11,6 +11,9 @@
 
 namespace sky {
 
+// A volume in [0, 1]; NaN is silence.
+inline float clampVolume(float v) { return !(v >= 0.0f) ? 0.0f : v > 1.0f ? 1.0f : v; }
+
 class SoundSource;
 
 // Makes voices heard. Handles are the backend's own; -1 means silent.

@@ -6,7 +6,6 @@
 
 namespace sky {
 namespace {
-float clampVolume(float v) { return !(v >= 0.0f) ? 0.0f : v > 1.0f ? 1.0f : v; }
 bool isMusicClip(const SoundSource& s) { return s.music || s.clip.path.rfind("music/", 0) == 0; }
 }  // namespace
 

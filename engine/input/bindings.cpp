@@ -26,6 +26,11 @@ Bindings Bindings::defaults() {
   h.padNegative = {SDL_CONTROLLER_BUTTON_DPAD_LEFT};
   h.padPositive = {SDL_CONTROLLER_BUTTON_DPAD_RIGHT};
   b.axes.emplace_back("Horizontal", std::move(h));
+  // The stick's up and down, for moving between a menu's buttons (down is
+  // positive, as the stick reads); the d-pad does that on its own.
+  AxisBinding v;
+  v.padAxis = SDL_CONTROLLER_AXIS_LEFTY;
+  b.axes.emplace_back("Vertical", std::move(v));
   ButtonBinding jump;
   jump.keys = {"Space", "W"};
   jump.pad = {SDL_CONTROLLER_BUTTON_A};
@@ -62,7 +67,7 @@ namespace {
 
 // The bindings section's reads on the shared reader; each fault goes to
 // *error at once, as the section stops at its first.
-struct Reader {
+struct BindingsReader {
   JsonReader r;
   std::string* error;
   bool fail(const std::string& path, const std::string& why) {
@@ -116,7 +121,7 @@ struct Reader {
 std::optional<Bindings> Bindings::fromSettings(const Settings& settings, std::string* error) {
   Bindings b = defaults();
   const json& sec = settings.section("bindings");
-  Reader r{JsonReader(settings.file()), error};
+  BindingsReader r{JsonReader(settings.file()), error};
   if (!r.onlyKeys(sec, "/bindings", {"axes", "buttons", "padKeys", "deadZone"})) return std::nullopt;
 
   if (auto it = sec.find("deadZone"); it != sec.end()) {

@@ -10,10 +10,17 @@
 
 #include "engine/render/gpu_resources.h"
 #include "engine/render/scene_pass.h"
+#include "engine/render/stretch_pass.h"
 #include "engine/render/ui_pass.h"
 #include "platform/clock.h"
 
 namespace sky::render {
+
+namespace {
+// How far a paced set may drift, in pixels of its 3D picture, before it is
+// drawn again.
+constexpr float kPacedStepPixels = 1.0f;
+}  // namespace
 
 struct GlRenderer::Impl {
   TextureCache textures;
@@ -23,6 +30,13 @@ struct GlRenderer::Impl {
   FrameTarget offscreen;
   bool offscreenValid = false;
   std::uint64_t offscreenSig = 0;
+  // That picture stretched over the frame, kept while it stands still, so
+  // a changing UI over it (a pause menu coming in) costs a copy and not a
+  // stretch a frame.
+  LayerTarget stretched;
+  bool stretchedValid = false;
+  bool stretchWarm = false;
+  std::uint64_t stretchedSig = 0;
   float scale = 1.0f;
   bool software = false;
   bool warm = false;
@@ -36,6 +50,7 @@ struct GlRenderer::Impl {
   float last3DAt = 0.0f;  // unscaled time the 3D picture on screen was drawn
   FrameStats stats;
   ScenePass scene;
+  StretchPass stretch;
   UiPass ui;
   bool drawn = false;
   bool keep = false;
@@ -57,7 +72,7 @@ bool GlRenderer::init(std::string* error) {
     for (const char* soft : {"llvmpipe", "softpipe", "SwiftShader", "Software"})
       if (n.find(soft) != std::string::npos) impl_->software = true;
   }
-  return impl_->scene.init(error) && impl_->ui.init(error);
+  return impl_->scene.init(error) && impl_->stretch.init(error) && impl_->ui.init(error);
 }
 
 bool GlRenderer::drawFrame(const Scene* scene, float alpha, int width, int height, const AdOverlay* overlay) {
@@ -89,12 +104,13 @@ bool GlRenderer::drawFrame(const Scene* scene, float alpha, int width, int heigh
   // are always drawn in full.
   bool still = scene && !d.keep && d.shown && sig3d == d.last3D;
   // A set behind a menu with a redraw rate keeps its picture until its
-  // next turn, whatever moved.
+  // next turn, whatever moved, and after that for as long as nothing on it
+  // has moved by a pixel of its picture (a slow drift redraws less often).
   const float rate = scene ? d.scene.redrawRate() : 0.0f;
   const bool paced = scene && !d.keep && rate > 0.0f;
   const float now = gameClock().unscaledTime();
-  if (paced && !still && d.shown && d.offscreenValid && d.offscreenSig == d.last3D && now - d.last3DAt < 1.0f / rate &&
-      now >= d.last3DAt) {
+  if (paced && !still && d.shown && d.offscreenValid && d.offscreenSig == d.last3D && now >= d.last3DAt &&
+      (now - d.last3DAt < 1.0f / rate || d.scene.pixelsMoved() < kPacedStepPixels)) {
     still = true;
     sig3d = d.last3D;
   }
@@ -131,10 +147,40 @@ bool GlRenderer::drawFrame(const Scene* scene, float alpha, int width, int heigh
         d.offscreenSig = sig3d;
         st.scene3D = true;
       }
-      glBindFramebuffer(GL_READ_FRAMEBUFFER, d.offscreen.fbo());
-      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
-      glBlitFramebuffer(0, 0, sw, sh, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
-                        sw == width && sh == height ? GL_NEAREST : GL_LINEAR);
+      if (sw == width && sh == height) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, d.offscreen.fbo());
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
+        glBlitFramebuffer(0, 0, sw, sh, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+      } else if (!still) {
+        if (!d.stretchWarm) {
+          // The first kept stretch and its copy build the software
+          // rasteriser's code for them now, under a frame that is drawn
+          // anyway, and not when a pause menu first comes in.
+          d.stretchWarm = true;
+          d.stretched.ensure(width, height);
+          glBindFramebuffer(GL_FRAMEBUFFER, d.stretched.fbo());
+          glViewport(0, 0, width, height);
+          d.stretch.draw(d.offscreen.texture());
+          glBindFramebuffer(GL_READ_FRAMEBUFFER, d.stretched.fbo());
+          glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
+          glBlitFramebuffer(0, 0, 1, 1, 0, 0, 1, 1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glViewport(0, 0, width, height);
+        d.stretch.draw(d.offscreen.texture());
+        d.stretchedValid = false;
+      } else {
+        if (d.stretched.ensure(width, height) || !d.stretchedValid || d.stretchedSig != sig3d) {
+          glBindFramebuffer(GL_FRAMEBUFFER, d.stretched.fbo());
+          glViewport(0, 0, width, height);
+          d.stretch.draw(d.offscreen.texture());
+          d.stretchedValid = true;
+          d.stretchedSig = sig3d;
+        }
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, d.stretched.fbo());
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+      }
     }
   }
   glBindFramebuffer(GL_FRAMEBUFFER, fbo);

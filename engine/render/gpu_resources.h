@@ -55,6 +55,8 @@ class FrameTarget {
   // True when the size changed (the old contents are gone).
   bool ensure(int w, int h);
   GLuint fbo() const { return fbo_; }
+  // The colour, as a texture with linear filtering.
+  GLuint texture() const { return color_; }
   int width() const { return w_; }
   int height() const { return h_; }
 

@@ -52,7 +52,7 @@ bool MaterialTextures::load() {
 
 Vec2 MaterialTextures::layers(Material m) {
   // In the file's order: grass, turf, dirt, rock, planks, metal, stone,
-  // leaves, bark.
+  // leaves, bark, then the decals.
   switch (m) {
     case Material::Grass: return {0.0f, 1.0f};
     case Material::Dirt: return {2.0f, 2.0f};
@@ -62,6 +62,12 @@ Vec2 MaterialTextures::layers(Material m) {
     case Material::Stone: return {6.0f, 6.0f};
     case Material::Leaves: return {7.0f, 7.0f};
     case Material::Bark: return {8.0f, 8.0f};
+    case Material::Moss: return {9.0f, 9.0f};
+    case Material::Cracks: return {10.0f, 10.0f};
+    case Material::Pebbles: return {11.0f, 11.0f};
+    case Material::Litter: return {12.0f, 12.0f};
+    case Material::Puddle: return {13.0f, 13.0f};
+    case Material::Fringe: return {14.0f, 14.0f};
     case Material::None: break;
   }
   return {0.0f, 0.0f};

@@ -14,7 +14,7 @@ namespace sky::render {
 class MaterialTextures {
  public:
   static constexpr const char* kFile = "textures/materials.png";
-  static constexpr int kLayers = 9;
+  static constexpr int kLayers = 15;
 
   MaterialTextures() = default;
   MaterialTextures(const MaterialTextures&) = delete;

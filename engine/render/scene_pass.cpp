@@ -49,7 +49,8 @@ out vec3 vShade;  // the colour in shadow
 #endif
 out vec3 vLit;    // the colour in sunlight
 #ifdef TEXTURED
-// The material's layers for tops and sides, and 1 for a round shape.
+// The material's layers for tops and sides, and 1 for a round shape (for a
+// decal: 1 when it runs along its front in steps instead of once across).
 uniform vec3 uMat;
 out highp vec3 vUv;  // pattern coordinates and layer
 out float vDetail;   // how much of the pattern the haze leaves
@@ -89,6 +90,26 @@ void main() {
   vec3 axes = vec3(length(uModel[0].xyz), length(uModel[1].xyz), length(uModel[2].xyz));
   vec3 p = aPos * axes + uModel[3].xyz;
   vec3 an = abs(aNormal);
+#ifdef DECAL
+  // Once across the broad face of its thin box (the edges read a corner of
+  // the layer, which is cut away: seen edge-on they would draw a line). A
+  // fringe repeats along x at a step that does not match the ground's, so
+  // the two do not line up into a grid.
+  vec2 uv = vec2(0.002);
+  bool broad = false;
+  if (axes.y <= min(axes.x, axes.z)) {
+    broad = an.y > 0.5;
+    uv = aPos.xz + 0.5;
+  } else if (axes.z <= axes.x) {
+    broad = an.z > 0.5;
+    uv = vec2(aPos.x + 0.5, 0.5 - aPos.y);
+  } else {
+    broad = an.x > 0.5;
+    uv = vec2(aPos.z + 0.5, 0.5 - aPos.y);
+  }
+  if (broad && uMat.z > 0.5) uv.x = p.x * 0.37;
+  vUv = vec3(broad ? uv : vec2(0.002), uMat.x);
+#else
   vec2 uv = vec2(p.x, -p.y);
   float layer = uMat.y;
   if (uMat.z < 0.5) {
@@ -100,6 +121,7 @@ void main() {
     }
   }
   vUv = vec3(uv * 0.5, layer);  // a layer covers 2 x 2 units
+#endif
   vDetail = 1.0 - max(fog.x, fog.y);
 #endif
 #ifdef SHADOWS
@@ -136,7 +158,11 @@ void main() {
 #endif
 #ifdef TEXTURED
   // Mid-grey leaves the colour as it is.
-  c *= mix(1.0, 2.0 * texture(uMaterials, vUv).r, vDetail);
+  float t = texture(uMaterials, vUv).r;
+#ifdef DECAL
+  if (t < 0.1) discard;  // outside the decal's shape
+#endif
+  c *= mix(1.0, 2.0 * t, vDetail);
 #endif
   fragColor = vec4(c, uColor.a);
 }
@@ -199,7 +225,8 @@ ScenePass::~ScenePass() {
   destroyMesh(blobQuad_);
   glDeleteFramebuffers(1, &shadowFbo_);
   glDeleteTextures(1, &shadowTex_);
-  for (const MeshProgram* p : {&plain_, &shadowed_, &plainTextured_, &shadowedTextured_}) glDeleteProgram(p->id);
+  for (const MeshProgram* p : {&plain_, &shadowed_, &plainTextured_, &shadowedTextured_, &plainDecal_, &shadowedDecal_})
+    glDeleteProgram(p->id);
   glDeleteProgram(blobProg_);
   glDeleteProgram(depthProg_);
 }
@@ -234,7 +261,9 @@ bool ScenePass::initMeshProgram(MeshProgram& p, const char* defines, std::string
 bool ScenePass::init(std::string* error) {
   if (!initMeshProgram(plain_, "", error) || !initMeshProgram(shadowed_, "#define SHADOWS 1\n", error) ||
       !initMeshProgram(plainTextured_, "#define TEXTURED 1\n", error) ||
-      !initMeshProgram(shadowedTextured_, "#define SHADOWS 1\n#define TEXTURED 1\n", error))
+      !initMeshProgram(shadowedTextured_, "#define SHADOWS 1\n#define TEXTURED 1\n", error) ||
+      !initMeshProgram(plainDecal_, "#define TEXTURED 1\n#define DECAL 1\n", error) ||
+      !initMeshProgram(shadowedDecal_, "#define SHADOWS 1\n#define TEXTURED 1\n#define DECAL 1\n", error))
     return false;
   materials_.load();
   blobProg_ = buildProgram(kBlobVs, kBlobFs, error);
@@ -303,6 +332,7 @@ void ScenePass::collect(const SceneObject& o, const Mat4& correction, const Moti
                                          glm::dot(Vec3(model[2]), Vec3(model[2])));
     DrawItem item{r, model, -vp.z, reach};
     (r->color.a < 0.999f ? clear_ : opaque_).push_back(item);
+    if (isDecal(r->material)) continue;  // flat on a surface: no outline, nothing to land a shadow on
     if (outline > 0.0f && r->color.a >= 0.999f && r->glow < 0.5f) outlined_.push_back({model, r->shape, outline});
     // Shadows fall on solid boxes only, not through see-through ones.
     if (r->shape == Shape::Box && r->color.a >= 0.999f) boxMats_.push_back(model);
@@ -370,7 +400,8 @@ void ScenePass::drawMesh(const MeshUniforms& u, Shape shape, const Mat4& model, 
   glUniform1f(u.glow, std::clamp(glow, 0.0f, 1.0f));
   if (u.mat >= 0) {
     const Vec2 l = MaterialTextures::layers(material);
-    glUniform3f(u.mat, l.x, l.y, shape == Shape::Box ? 0.0f : 1.0f);
+    const bool along = isDecal(material) ? material == Material::Fringe : shape != Shape::Box;
+    glUniform3f(u.mat, l.x, l.y, along ? 1.0f : 0.0f);
   }
   const GpuMesh& g = meshFor(shape, model);
   glBindVertexArray(g.vao);
@@ -402,10 +433,18 @@ bool ScenePass::textured(const DrawItem& d) const {
   return d.shape->material != Material::None && materials_.texture() != 0 && d.shape->glow < 0.5f;
 }
 
+int ScenePass::kindOf(const DrawItem& d) const {
+  if (!textured(d)) return 2;
+  return isDecal(d.shape->material) ? 1 : 0;
+}
+
 ScenePass::MeshProgram& ScenePass::programFor(const DrawItem& d) {
   const bool shadow = receivesShadow(d);
-  if (textured(d)) return shadow ? shadowedTextured_ : plainTextured_;
-  return shadow ? shadowed_ : plain_;
+  switch (kindOf(d)) {
+    case 0: return shadow ? shadowedTextured_ : plainTextured_;
+    case 1: return shadow ? shadowedDecal_ : plainDecal_;
+    default: return shadow ? shadowed_ : plain_;
+  }
 }
 
 Mat4 ScenePass::drawShadowMap(Vec3 lightDir, const Camera& cam, Vec3 camPos, Vec3 camForward, float aspect) {
@@ -473,8 +512,9 @@ Mat4 ScenePass::drawShadowMap(Vec3 lightDir, const Camera& cam, Vec3 camPos, Vec
 }
 
 bool ScenePass::castsShadow(const DrawItem& d) const {
-  // Lights cast no shadow; scenery far from the play plane casts none on it.
-  return d.shape->glow < 0.5f && std::fabs(d.model[3].z) <= kShadowReach;
+  // Lights and decals cast no shadow; scenery far from the play plane casts
+  // none on it.
+  return d.shape->glow < 0.5f && !isDecal(d.shape->material) && std::fabs(d.model[3].z) <= kShadowReach;
 }
 
 std::uint64_t ScenePass::prepare(const Scene& scene, const MotionSmoother& motion, int w, int h) {
@@ -505,12 +545,18 @@ std::uint64_t ScenePass::prepare(const Scene& scene, const MotionSmoother& motio
   boxMats_.clear();
   outlined_.clear();
   f.now = gameClock().unscaledTime();
-  Signature sig;
-  sig.add(&scene);
-  sig.add(f.bg);
-  sig.add(w);
-  sig.add(h);
-  if (!f.cam) return sig.value();
+  // Two halves: `look` is everything but where things are (the camera and
+  // every shape's matrix), so a change of place alone can be measured in
+  // pixels (pixelsMoved).
+  Signature sig, look;
+  look.add(&scene);
+  look.add(f.bg);
+  look.add(w);
+  look.add(h);
+  if (!f.cam) {
+    lookSig_ = look.value();
+    return lookSig_;
+  }
 
   const SceneObject& co = f.cam->object();
   Mat4 camWorld = glm::translate(Mat4(1.0f), co.position()) * glm::mat4_cast(co.rotation());
@@ -539,31 +585,82 @@ std::uint64_t ScenePass::prepare(const Scene& scene, const MotionSmoother& motio
   for (const auto* list : {&opaque_, &clear_})
     for (const DrawItem& d : *list) {
       sig.add(d.model);
-      sig.add(d.shape->color);
-      sig.add(d.shape->glow);
-      sig.add(static_cast<int>(d.shape->shape) * 16 + static_cast<int>(d.shape->material));
+      look.add(d.shape);
+      look.add(d.shape->color);
+      look.add(d.shape->glow);
+      look.add(static_cast<int>(d.shape->shape) * 16 + static_cast<int>(d.shape->material));
     }
-  for (const Blob& b : blobs_) sig.add(b);
+  for (const Blob& b : blobs_) {
+    sig.add(b.at);
+    sig.add(b.radius);
+    look.add(b.strength);
+  }
   if (const DirectionalLight* l = f.light) {
-    sig.add(l->object().worldMatrix());
-    sig.add(l->color);
-    sig.add(l->intensity);
-    sig.add(l->ambient);
-    sig.add(l->shadowStrength);
-    sig.add(l->rim);
-    sig.add(l->outline);
+    look.add(l->object().worldMatrix());
+    look.add(l->color);
+    look.add(l->intensity);
+    look.add(l->ambient);
+    look.add(l->shadowStrength);
+    look.add(l->rim);
+    look.add(l->outline);
   }
   if (const Environment* e = f.env) {
     for (const Color& c : {e->skyTop, e->skyHorizon, e->ground, e->cloudColor, e->depthColor, e->backdropNear,
                            e->backdropFar})
-      sig.add(c);
+      look.add(c);
     for (float v : {e->groundHeight, e->clouds, e->fogStart, e->fogEnd, e->fogAmount, e->depthTop, e->depthRange, e->rain})
-      sig.add(v);
-    sig.add(static_cast<int>(e->drawGround) * 16 + static_cast<int>(e->backdrop));
+      look.add(v);
+    look.add(static_cast<int>(e->drawGround) * 16 + static_cast<int>(e->backdrop));
   }
   // Live particles and rain move with real time.
-  if (particlePool().liveCount(f.now) > 0 || (f.env && f.env->rain > 0.0f)) sig.add(f.now);
+  if (particlePool().liveCount(f.now) > 0 || (f.env && f.env->rain > 0.0f)) look.add(f.now);
+  lookSig_ = look.value();
+  sig.add(lookSig_);
   return sig.value();
+}
+
+namespace {
+
+// Where the unit shape's centre and three of its faces land, in pixels of a
+// w x h target; false if one lies behind the camera.
+bool landmarks(const Mat4& viewProj, const Mat4& model, bool tall, int w, int h, Vec2 out[4]) {
+  const Vec4 local[4] = {{0.0f, 0.0f, 0.0f, 1.0f}, {0.5f, 0.0f, 0.0f, 1.0f},
+                         {0.0f, tall ? 1.0f : 0.5f, 0.0f, 1.0f}, {0.0f, 0.0f, 0.5f, 1.0f}};
+  for (int i = 0; i < 4; ++i) {
+    const Vec4 c = viewProj * (model * local[i]);
+    if (c.w <= 1e-4f) return false;
+    out[i] = {(c.x / c.w) * 0.5f * static_cast<float>(w), (c.y / c.w) * 0.5f * static_cast<float>(h)};
+  }
+  return true;
+}
+
+}  // namespace
+
+float ScenePass::pixelsMoved() const {
+  constexpr float kFar = 1e9f;
+  const Frame& f = frame_;
+  if (!drawn_.valid || drawn_.look != lookSig_ || !f.cam) return kFar;
+  if (drawn_.models.size() != opaque_.size() + clear_.size() || drawn_.blobs.size() != blobs_.size()) return kFar;
+  float most = 0.0f;
+  std::size_t i = 0;
+  for (const auto* list : {&opaque_, &clear_})
+    for (const DrawItem& d : *list) {
+      const bool tall = d.shape->shape == Shape::Capsule;
+      Vec2 now[4], then[4];
+      if (!landmarks(f.viewProj, d.model, tall, f.w, f.h, now) ||
+          !landmarks(drawn_.viewProj, drawn_.models[i], tall, f.w, f.h, then))
+        return kFar;
+      for (int k = 0; k < 4; ++k) most = std::max(most, glm::length(now[k] - then[k]));
+      ++i;
+    }
+  for (std::size_t b = 0; b < blobs_.size(); ++b) {
+    Vec2 now[4], then[4];
+    if (!landmarks(f.viewProj, drawn_.blobMatrix(blobs_[b]), false, f.w, f.h, now) ||
+        !landmarks(drawn_.viewProj, drawn_.blobs[b], false, f.w, f.h, then))
+      return kFar;
+    for (int k = 0; k < 4; ++k) most = std::max(most, glm::length(now[k] - then[k]));
+  }
+  return most;
 }
 
 void ScenePass::draw(const Scene& scene, const MotionSmoother& motion, int w, int h, GLuint target,
@@ -574,6 +671,15 @@ void ScenePass::draw(const Scene& scene, const MotionSmoother& motion, int w, in
 
 void ScenePass::render(GLuint target, TextureCache& textures) {
   const Frame& f = frame_;
+  // Where everything stood in this picture, before the lists are sorted.
+  drawn_.valid = f.cam != nullptr;
+  drawn_.look = lookSig_;
+  drawn_.viewProj = f.viewProj;
+  drawn_.models.clear();
+  for (const auto* list : {&opaque_, &clear_})
+    for (const DrawItem& d : *list) drawn_.models.push_back(d.model);
+  drawn_.blobs.clear();
+  for (const Blob& b : blobs_) drawn_.blobs.push_back(Drawn::blobMatrix(b));
   const int w = f.w, h = f.h;
   glClearColor(f.bg.r, f.bg.g, f.bg.b, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -604,7 +710,7 @@ void ScenePass::render(GLuint target, TextureCache& textures) {
   // skipping them saves shading pixels that would be drawn over.
   glEnable(GL_CULL_FACE);
   glDisable(GL_BLEND);
-  for (MeshProgram* p : {&plain_, &shadowed_, &plainTextured_, &shadowedTextured_}) {
+  for (MeshProgram* p : {&plain_, &shadowed_, &plainTextured_, &shadowedTextured_, &plainDecal_, &shadowedDecal_}) {
     const MeshUniforms& u = p->u;
     glUseProgram(p->id);
     glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
@@ -637,13 +743,14 @@ void ScenePass::render(GLuint target, TextureCache& textures) {
   // What takes shadows first (near the play plane, so near the camera),
   // then the scenery; each near to far, so hidden pixels are rejected by
   // the depth test before they are shaded.
-  // Within each, patterned shapes apart from plain ones, so the program
-  // changes at most three times.
+  // Within each, patterned shapes, then the decals on them (drawn over
+  // what is already there, so only their own pixels are shaded), then
+  // plain ones: the program changes at most five times.
   std::sort(opaque_.begin(), opaque_.end(), [this](const DrawItem& a, const DrawItem& b) {
     const bool ra = receivesShadow(a), rb = receivesShadow(b);
     if (ra != rb) return ra;
-    const bool ta = textured(a), tb = textured(b);
-    return ta != tb ? ta : a.depth < b.depth;
+    const int ka = kindOf(a), kb = kindOf(b);
+    return ka != kb ? ka < kb : a.depth < b.depth;
   });
   const MeshProgram* bound = nullptr;
   for (const DrawItem& d : opaque_) {

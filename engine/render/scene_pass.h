@@ -48,6 +48,10 @@ class ScenePass {
   void reuseShadows(bool on) { reuseShadows_ = on; }
   // The prepared camera's redraw rate (0: every frame).
   float redrawRate() const { return frame_.cam ? frame_.cam->redrawRate : 0.0f; }
+  // How far, in pixels of the target, the prepared frame has moved any
+  // shape from where the last rendered picture shows it; very large when
+  // anything else changed (a colour, the light, a shape more or less).
+  float pixelsMoved() const;
 
  private:
   struct DrawItem {
@@ -101,6 +105,8 @@ class ScenePass {
                 Material material = Material::None);
   bool receivesShadow(const DrawItem& d) const;
   bool textured(const DrawItem& d) const;
+  // 0: patterned, 1: a decal, 2: plain colour.
+  int kindOf(const DrawItem& d) const;
   MeshProgram& programFor(const DrawItem& d);
   bool castsShadow(const DrawItem& d) const;
   void setFrontFace(float det);
@@ -109,7 +115,7 @@ class ScenePass {
   // camera sees; returns the map's world-to-texture matrix.
   Mat4 drawShadowMap(Vec3 lightDir, const Camera& cam, Vec3 camPos, Vec3 camForward, float aspect);
 
-  MeshProgram plain_, shadowed_, plainTextured_, shadowedTextured_;
+  MeshProgram plain_, shadowed_, plainTextured_, shadowedTextured_, plainDecal_, shadowedDecal_;
   MaterialTextures materials_;
   SkyPass sky_;
   GLuint blobProg_ = 0, depthProg_ = 0;
@@ -138,6 +144,19 @@ class ScenePass {
   bool frontCw_ = false;
   ParticlePass particles_;
   const Scene* lastScene_ = nullptr;
+  std::uint64_t lookSig_ = 0;
+  // The last rendered picture: its look and where its shapes stood.
+  struct Drawn {
+    bool valid = false;
+    std::uint64_t look = 0;
+    Mat4 viewProj{1.0f};
+    std::vector<Mat4> models;
+    std::vector<Mat4> blobs;
+    // A blob as a unit shape: its disc is the shape's middle.
+    static Mat4 blobMatrix(const Blob& b) {
+      return glm::scale(glm::translate(Mat4(1.0f), b.at), Vec3(2.0f * b.radius));
+    }
+  } drawn_;
   Frame frame_;
 };
 

@@ -7,7 +7,7 @@
 namespace sky::render {
 namespace {
 
-constexpr float kPi = std::numbers::pi_v<float>;
+constexpr float kShapePi = std::numbers::pi_v<float>;
 
 void quad(Mesh& m, Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 n) {
   const auto base = static_cast<std::uint32_t>(m.vertices.size());
@@ -33,11 +33,11 @@ Mesh box() {
 Mesh roundShape(float radius, float stretch, int rings, int segments) {
   Mesh m;
   for (int r = 0; r <= rings; ++r) {
-    const float phi = kPi * static_cast<float>(r) / static_cast<float>(rings);
+    const float phi = kShapePi * static_cast<float>(r) / static_cast<float>(rings);
     const float y = std::cos(phi), s = std::sin(phi);
     const bool upper = r <= rings / 2;
     for (int k = 0; k <= segments; ++k) {
-      const float th = 2.0f * kPi * static_cast<float>(k) / static_cast<float>(segments);
+      const float th = 2.0f * kShapePi * static_cast<float>(k) / static_cast<float>(segments);
       const Vec3 n{s * std::cos(th), y, s * std::sin(th)};
       Vec3 p = n * radius;
       p.y += upper ? stretch : -stretch;
@@ -67,7 +67,7 @@ void disc(Mesh& m, float y, float radius, int segments, bool up) {
   const Vec3 n{0, up ? 1.0f : -1.0f, 0};
   m.vertices.push_back({{0, y, 0}, n});
   for (int k = 0; k <= segments; ++k) {
-    const float th = 2.0f * kPi * static_cast<float>(k) / static_cast<float>(segments);
+    const float th = 2.0f * kShapePi * static_cast<float>(k) / static_cast<float>(segments);
     m.vertices.push_back({{radius * std::cos(th), y, radius * std::sin(th)}, n});
   }
   for (int k = 0; k < segments; ++k) {
@@ -85,7 +85,7 @@ void side(Mesh& m, float y0, float r0, float y1, float r1, int segments) {
   const auto base = static_cast<std::uint32_t>(m.vertices.size());
   const float slope = (r0 - r1) / (y1 - y0);
   for (int k = 0; k <= segments; ++k) {
-    const float th = 2.0f * kPi * static_cast<float>(k) / static_cast<float>(segments);
+    const float th = 2.0f * kShapePi * static_cast<float>(k) / static_cast<float>(segments);
     const float c = std::cos(th), s = std::sin(th);
     const Vec3 n = glm::normalize(Vec3{c, slope, s});
     m.vertices.push_back({{r0 * c, y0, r0 * s}, n});
@@ -118,7 +118,7 @@ Mesh star() {
   const float outer = 0.5f, inner = 0.2f, half = 0.15f;
   std::vector<Vec2> rim;
   for (int i = 0; i < points * 2; ++i) {
-    const float a = kPi / 2.0f + kPi * static_cast<float>(i) / static_cast<float>(points);
+    const float a = kShapePi / 2.0f + kShapePi * static_cast<float>(i) / static_cast<float>(points);
     const float r = i % 2 == 0 ? outer : inner;
     rim.push_back({r * std::cos(a), r * std::sin(a)});
   }
@@ -150,10 +150,10 @@ Mesh torus(int seg, int sides) {
   Mesh m;
   const float major = 0.35f, minor = 0.15f;
   for (int i = 0; i <= seg; ++i) {
-    const float u = 2.0f * kPi * static_cast<float>(i) / static_cast<float>(seg);
+    const float u = 2.0f * kShapePi * static_cast<float>(i) / static_cast<float>(seg);
     const Vec3 dir{std::cos(u), std::sin(u), 0};
     for (int j = 0; j <= sides; ++j) {
-      const float v = 2.0f * kPi * static_cast<float>(j) / static_cast<float>(sides);
+      const float v = 2.0f * kShapePi * static_cast<float>(j) / static_cast<float>(sides);
       const Vec3 n = dir * std::cos(v) + Vec3{0, 0, std::sin(v)};
       m.vertices.push_back({dir * major + n * minor, n});
     }

@@ -190,7 +190,7 @@ std::vector<unsigned char> skylines(Backdrop kind, int width) {
   return out;
 }
 
-Vec3 rgb(Color c) { return {c.r, c.g, c.b}; }
+Vec3 asVec3(Color c) { return {c.r, c.g, c.b}; }
 
 // Where the shader's skyline heights sit: texture value * 0.4 - 0.14, lifted
 // a little as the camera rises.
@@ -283,15 +283,15 @@ const SkyPass::Uniforms& SkyPass::use(int v) {
   const Environment& env = *env_;
   const Uniforms& u = p.u;
   glUniformMatrix4fv(u.invViewProj, 1, GL_FALSE, glm::value_ptr(inv_));
-  glUniform3fv(u.top, 1, glm::value_ptr(rgb(env.skyTop)));
-  glUniform3fv(u.horizon, 1, glm::value_ptr(rgb(env.skyHorizon)));
+  glUniform3fv(u.top, 1, glm::value_ptr(asVec3(env.skyTop)));
+  glUniform3fv(u.horizon, 1, glm::value_ptr(asVec3(env.skyHorizon)));
   glUniform3fv(u.camPos, 1, glm::value_ptr(camPos_));
-  glUniform3fv(u.cloudColor, 1, glm::value_ptr(rgb(env.cloudColor)));
+  glUniform3fv(u.cloudColor, 1, glm::value_ptr(asVec3(env.cloudColor)));
   glUniform1f(u.cover, std::clamp(env.clouds, 0.0f, 1.0f));
-  glUniform3fv(u.depthColor, 1, glm::value_ptr(rgb(env.depthColor)));
+  glUniform3fv(u.depthColor, 1, glm::value_ptr(asVec3(env.depthColor)));
   glUniform1i(u.noise, 0);
-  glUniform3fv(u.layerNear, 1, glm::value_ptr(rgb(env.backdropNear)));
-  glUniform3fv(u.layerFar, 1, glm::value_ptr(rgb(env.backdropFar)));
+  glUniform3fv(u.layerNear, 1, glm::value_ptr(asVec3(env.backdropNear)));
+  glUniform3fv(u.layerFar, 1, glm::value_ptr(asVec3(env.backdropFar)));
   glUniform1i(u.skyline, 2);
   return u;
 }

@@ -110,16 +110,16 @@ class MemoryControls final : public ControlsBase {
   Bindings bindings_ = Bindings::defaults();
 };
 
-input::Controls*& installed() {
+input::Controls*& installedControls() {
   static input::Controls* c = nullptr;
   return c;
 }
 
 class ControlsService final : public RuntimeSystem, public ControlsBase {
  public:
-  ControlsService(Runtime& rt, std::string savePath) : rt_(rt), savePath_(std::move(savePath)) { installed() = this; }
+  ControlsService(Runtime& rt, std::string savePath) : rt_(rt), savePath_(std::move(savePath)) { installedControls() = this; }
   ~ControlsService() override {
-    if (installed() == this) installed() = nullptr;
+    if (installedControls() == this) installedControls() = nullptr;
   }
   std::string padButtonPressed() const override {
     InputSystem* in = rt_.system<InputSystem>();
@@ -149,7 +149,7 @@ class ControlsService final : public RuntimeSystem, public ControlsBase {
 }  // namespace
 
 input::Controls& input::controls() {
-  return installed() ? *installed() : runContext().service<MemoryControls>();
+  return installedControls() ? *installedControls() : runContext().service<MemoryControls>();
 }
 
 std::unique_ptr<RuntimeSystem> makeControlsService(Runtime& rt, std::string savePath) {

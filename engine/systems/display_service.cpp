@@ -28,16 +28,16 @@ class MemoryDisplay final : public Display {
 struct InstalledDisplay {
   Display* display = nullptr;
 };
-Display*& installed() { return runContext().service<InstalledDisplay>().display; }
+Display*& installedDisplay() { return runContext().service<InstalledDisplay>().display; }
 
 class DisplayService final : public RuntimeSystem, public Display {
  public:
   DisplayService(Runtime& rt, DisplayOptions initial, std::string savePath)
       : rt_(rt), options_(initial), savePath_(std::move(savePath)) {
-    installed() = this;
+    installedDisplay() = this;
   }
   ~DisplayService() override {
-    if (installed() == this) installed() = nullptr;
+    if (installedDisplay() == this) installedDisplay() = nullptr;
   }
 
   DisplayOptions options() const override {
@@ -99,7 +99,7 @@ class DisplayService final : public RuntimeSystem, public Display {
 Display& display() {
   // Without a display service (headless tools, tests) the run keeps the
   // options in memory, and the next run starts from the defaults.
-  return installed() ? *installed() : runContext().service<MemoryDisplay>();
+  return installedDisplay() ? *installedDisplay() : runContext().service<MemoryDisplay>();
 }
 
 std::unique_ptr<RuntimeSystem> makeDisplayService(Runtime& rt, const Settings& settings, std::string savePath,

@@ -53,7 +53,7 @@ class MemoryPlayerSettings final : public PlayerSettings {
   PlayerOptions options_;
 };
 
-PlayerSettings*& installed() {
+PlayerSettings*& installedOptions() {
   static PlayerSettings* p = nullptr;
   return p;
 }
@@ -62,11 +62,11 @@ class PlayerOptionsService final : public RuntimeSystem, public PlayerSettings {
  public:
   PlayerOptionsService(PlayerOptions initial, std::string savePath)
       : options_(clamped(std::move(initial))), savePath_(std::move(savePath)) {
-    installed() = this;
+    installedOptions() = this;
     apply(options_);
   }
   ~PlayerOptionsService() override {
-    if (installed() == this) installed() = nullptr;
+    if (installedOptions() == this) installedOptions() = nullptr;
   }
 
   const PlayerOptions& options() const override { return options_; }
@@ -131,7 +131,7 @@ bool readPlayerOptions(const Settings& s, PlayerOptions& out, std::string* error
 }
 
 PlayerSettings& playerSettings() {
-  return installed() ? *installed() : runContext().service<MemoryPlayerSettings>();
+  return installedOptions() ? *installedOptions() : runContext().service<MemoryPlayerSettings>();
 }
 
 std::unique_ptr<RuntimeSystem> makePlayerOptionsService(const Settings& settings, std::string savePath,

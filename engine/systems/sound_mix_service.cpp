@@ -33,7 +33,7 @@ class MemoryMix final : public SoundMix {
   SoundLevels levels_;
 };
 
-SoundMix*& installed() {
+SoundMix*& installedMix() {
   static SoundMix* m = nullptr;
   return m;
 }
@@ -41,11 +41,11 @@ SoundMix*& installed() {
 class SoundMixService final : public RuntimeSystem, public SoundMix {
  public:
   SoundMixService(SoundLevels initial, std::string savePath) : levels_(clamped(initial)), savePath_(std::move(savePath)) {
-    installed() = this;
+    installedMix() = this;
     apply(levels_);
   }
   ~SoundMixService() override {
-    if (installed() == this) installed() = nullptr;
+    if (installedMix() == this) installedMix() = nullptr;
   }
 
   SoundLevels levels() const override { return levels_; }
@@ -72,7 +72,7 @@ class SoundMixService final : public RuntimeSystem, public SoundMix {
 
 SoundMix& soundMix() {
   static MemoryMix memory;
-  return installed() ? *installed() : memory;
+  return installedMix() ? *installedMix() : memory;
 }
 
 std::unique_ptr<RuntimeSystem> makeSoundMixService(const Settings& settings, std::string savePath, std::string* error) {

@@ -64,6 +64,13 @@ void PanelScroll::moveTo(float offset) {
   offset_ = to;
 }
 
+void PanelScroll::reveal(float lo, float hi) {
+  const float half = ui::currentCanvasSize().y * 0.5f - kMargin;
+  velocity_ = 0.0f;
+  if (hi > half) moveTo(offset_ - (hi - half));
+  else if (lo < -half) moveTo(offset_ + (-half - lo));
+}
+
 void PanelScroll::onDragBegin(const PointerEvent&) {
   dragging_ = true;
   velocity_ = 0.0f;

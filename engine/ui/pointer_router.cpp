@@ -198,10 +198,10 @@ void PointerRouter::up(Scene& scene, int id, Vec2 pos) {
   applyTouchInput();
 }
 
-void PointerRouter::hover(Scene& scene, const Vec2* pos) {
-  UiButton* now = nullptr;
+void PointerRouter::hover(Scene& scene, const Vec2* pos, UiButton* focus) {
+  UiButton* now = focus;
   // Only a free pointer hovers; a held one shows the press instead.
-  if (pos && pointers_.empty())
+  if (!now && pos && pointers_.empty())
     if (SceneObject* hit = hitTest(scene, *pos))
       if (UiButton* b = buttonAbove(hit); b && b->interactable()) now = b;
   UiButton* was = hovered_.get();

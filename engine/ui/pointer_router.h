@@ -28,8 +28,9 @@ class PointerRouter {
   void move(Scene& scene, int id, Vec2 pos);
   void up(Scene& scene, int id, Vec2 pos);
   // The desktop pointer resting at `pos` (nullptr: it left the window or
-  // a touch took over) hovers the interactable button under it.
-  void hover(Scene& scene, const Vec2* pos);
+  // a touch took over) hovers the interactable button under it; a
+  // gamepad's `focus`, where there is one, shows the same way instead.
+  void hover(Scene& scene, const Vec2* pos, UiButton* focus = nullptr);
   // Ends every pointer without clicks (scene change, input taken away).
   void cancelAll();
   // Once a frame: lets go of controls whose objects went away.

@@ -19,7 +19,7 @@ struct FieldTraits<ScrollView::Movement> {
 
 void registerUiTypes() {
   auto& r = typeRegistry();
-  r.component<Canvas>("Canvas").field("sortOrder", &Canvas::sortOrder);
+  r.component<Canvas>("Canvas").field("sortOrder", &Canvas::sortOrder).field("padFocus", &Canvas::padFocus);
   r.component<UiRect>("UiRect")
       .field("anchorMin", &UiRect::anchorMin)
       .field("anchorMax", &UiRect::anchorMax)

@@ -63,6 +63,8 @@ std::unique_ptr<RuntimeSystem> makeUiSystem(Runtime& rt, ScriptPlayer* script) {
 void UiSystem::queuePointer(PointerOp op, int id, Vec2 pos, bool touch) { queue_.push_back({op, id, pos, touch}); }
 
 void UiSystem::mouseAt(const Vec2* pos) {
+  // The mouse moving takes over from a gamepad's focus.
+  if (pos && (!mouseIn_ || *pos != mousePos_)) padFocus_.clear();
   mouseIn_ = pos != nullptr;
   if (pos) mousePos_ = *pos;
 }
@@ -88,6 +90,7 @@ void UiSystem::onSdlEvent(const SDL_Event& e) {
       if (e.motion.which == SDL_TOUCH_MOUSEID) return;
       mouseIn_ = true;
       mousePos_ = fromWindow(e.motion.windowID, e.motion.x, e.motion.y);
+      padFocus_.clear();  // the mouse takes over from a gamepad's focus
       if (!(e.motion.state & SDL_BUTTON_LMASK)) return;
       queuePointer(PointerOp::Move, kMouse, fromWindow(e.motion.windowID, e.motion.x, e.motion.y), false);
       return;
@@ -143,6 +146,7 @@ void UiSystem::relayout(Scene& scene, Vec2 oldCanvas, Vec2 newCanvas) {
 
 void UiSystem::sceneActivated(Runtime&, Scene&) {
   router_.cancelAll();
+  padFocus_.clear();
   queue_.clear();
   drags_.clear();
   touchIds_.clear();
@@ -174,6 +178,7 @@ void UiSystem::pollInput(Runtime& rt) {
   wasBlocked_ = false;
   const auto queued = std::move(queue_);
   queue_.clear();
+  if (!queued.empty()) padFocus_.clear();  // a pointer takes over from the pad
   for (const auto& q : queued) {
     switch (q.op) {
       case PointerOp::Down: router_.down(*scene, q.id, q.pos, q.touch); break;
@@ -199,8 +204,9 @@ void UiSystem::pollInput(Runtime& rt) {
     }
   }
   router_.tick();
+  UiButton* focus = padFocus_.frame(*scene);
   // Every frame, so a button that moves under a still mouse lights up too.
-  router_.hover(*scene, mouseIn_ ? &mousePos_ : nullptr);
+  router_.hover(*scene, mouseIn_ ? &mousePos_ : nullptr, focus);
 }
 
 SceneObject* UiSystem::scriptTarget(const char* cmd, const std::string& path, std::string* why) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/loop/runtime_system.h"
+#include "engine/ui/pad_focus.h"
 #include "engine/ui/pointer_router.h"
 
 union SDL_Event;
@@ -33,6 +34,7 @@ class UiSystem final : public RuntimeSystem {
   void sceneActivated(Runtime& rt, Scene& scene) override;
 
   ui::PointerRouter& router() { return router_; }
+  const ui::PadFocus& padFocus() const { return padFocus_; }
 
   // Pointer input to be routed at the next input stage (canvas points,
   // reference units, origin bottom-left). The window feeds these.
@@ -71,6 +73,7 @@ class UiSystem final : public RuntimeSystem {
 
   Runtime& rt_;
   ui::PointerRouter router_;
+  ui::PadFocus padFocus_;
   std::vector<Queued> queue_;
   std::vector<ScriptDrag> drags_;
   std::map<std::string, int> touchIds_;

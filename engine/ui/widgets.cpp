@@ -25,6 +25,7 @@ struct ScreenState {
   float textScale = 1.0f;
   bool reducedMotion = false;
   float wheel = 0.0f;
+  std::int64_t padKeptAwayAt = -2;  // frame of the last keepPadFocusAway()
 };
 ScreenState& state() { return runContext().service<ScreenState>(); }
 }  // namespace
@@ -56,6 +57,9 @@ float wheelSteps() { return state().wheel; }
 void setWheelSteps(float steps) { state().wheel = steps; }
 
 void setTouchControlsShown(bool shown) { state().touchShown = shown; }
+void keepPadFocusAway() { state().padKeptAwayAt = gameClock().frameCount(); }
+// Asked at the next frame's input stage, before the panel runs again.
+bool padFocusKeptAway() { return gameClock().frameCount() - state().padKeptAwayAt <= 1; }
 bool touchControlsShown() { return state().touchShown; }
 
 float textScale() { return state().textScale; }

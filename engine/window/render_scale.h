@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 
 namespace sky {
 
@@ -28,6 +29,12 @@ class DynamicScale {
   float factor() const { return factor_; }
   // Back to `start` (1, or kSoftwareStart on a software rasteriser).
   void reset(float start = 1.0f);
+  // The same 3D resolution on a drawable `ratio` times as dense as before.
+  void rescale(float ratio);
+
+  // How the last full window of frames went (None between windows).
+  enum class Verdict { None, Slow, Fair, Good };
+  Verdict verdict() const { return verdict_; }
 
  private:
   static constexpr int kWindow = 20;      // frames judged together
@@ -39,6 +46,33 @@ class DynamicScale {
   int wait_ = kFirstWait;
   bool justRaised_ = false;
   float factor_ = 1.0f;
+  Verdict verdict_ = Verdict::None;
+};
+
+// How many drawable pixels a page gives each CSS pixel. Besides the 3D,
+// every drawable pixel costs a software rasteriser the stretch of the 3D
+// picture, the UI and the present, so once the dynamic scale is at its
+// floor and frames still run long, the page is asked for a sparser canvas
+// (the CSS size, and so the size of text and buttons, is unchanged); it is
+// asked for a denser one again after frames have kept their pace at full
+// dynamic scale for a while.
+class PixelCap {
+ public:
+  static constexpr std::array<float, 5> kSteps{2.0f, 1.75f, 1.5f, 1.25f, 1.0f};
+  float cap() const { return kSteps[static_cast<std::size_t>(step_)]; }
+  // A judged window: `factor` the dynamic factor after it, `ratio` the
+  // drawable pixels per CSS pixel now. Returns true when the cap changed.
+  bool judge(DynamicScale::Verdict v, float factor, float ratio);
+
+ private:
+  static constexpr int kSlowToLower = 2;   // slow windows at the floor
+  static constexpr int kFirstWait = 8;     // good windows at full scale before a step up
+  static constexpr int kLongestWait = 64;  // after repeated misses at a step
+  int step_ = 0;
+  int slow_ = 0;
+  int good_ = 0;
+  int wait_ = kFirstWait;
+  bool justRaised_ = false;
 };
 
 }  // namespace sky

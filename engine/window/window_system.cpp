@@ -28,6 +28,10 @@ EM_JS(int, skyhopJsFullscreen, (), { return document.fullscreenElement ? 1 : 0; 
 EM_JS(void, skyhopJsSetFullscreen, (int on), {
   if (Module.skyhopFullscreen) Module.skyhopFullscreen(!!on);
 });
+// The page sizes the canvas by its pixel ratio, at most `cap`.
+EM_JS(void, skyhopJsSetPixelCap, (float cap), {
+  if (Module.skyhopSetPixelCap) Module.skyhopSetPixelCap(cap);
+});
 #endif
 
 namespace sky {
@@ -139,8 +143,15 @@ void WindowSystem::updateScreenSize() {
   int sdlW = 0, sdlH = 0, realW = 0, realH = 0;
   SDL_GetWindowSize(window_, &sdlW, &sdlH);
   windowSize(window_, &realW, &realH);
+  const float ratioBefore = drawW_ > 0 ? pixelRatio_ : 0.0f;  // 0: the first look
   SDL_GL_GetDrawableSize(window_, &drawW_, &drawH_);
   pixelRatio_ = sdlW > 0 ? static_cast<float>(drawW_) / static_cast<float>(sdlW) : 1.0f;
+#if defined(__EMSCRIPTEN__)
+  // A sparser canvas from the page's cap keeps the 3D's own resolution.
+  if (ratioBefore > 0.0f && pixelRatio_ > 0.0f && pixelRatio_ != ratioBefore) dynamic_.rescale(ratioBefore / pixelRatio_);
+#else
+  (void)ratioBefore;
+#endif
   if (sdlW > 0 && sdlH > 0 && realW > 0 && realH > 0 && (realW != sdlW || realH != sdlH)) {
     // SDL's record is wrong: draw what the window really holds, at SDL's
     // pixels per window unit.
@@ -238,6 +249,9 @@ float WindowSystem::nextFrameDelta() {
   if (fixedScale_ == WindowOptions::kRenderScaleAuto && screenshot_.empty()) {
     const double rate = limiter_.rate() > 0.0 ? limiter_.rate() : 60.0;
     dynamic_.frame(dt, 1.0 / rate);
+#if defined(__EMSCRIPTEN__)
+    if (pixelCap_.judge(dynamic_.verdict(), dynamic_.factor(), pixelRatio_)) skyhopJsSetPixelCap(pixelCap_.cap());
+#endif
   }
   // Whole microseconds, so that a run's recording keeps every delta exactly
   // in a few digits.

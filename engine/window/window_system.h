@@ -112,6 +112,7 @@ class WindowSystem final : public RuntimeSystem, public FrameTimer {
   float pixelRatio_ = 1.0f;
   float fixedScale_ = WindowOptions::kRenderScaleAuto;
   DynamicScale dynamic_;
+  PixelCap pixelCap_;  // asked of the page in a browser
   bool coveringDisplay_ = false;     // the fallback for an ignored request is on
   bool realSizeKnown_ = false;       // the windowing system tells the real size
   std::uint32_t fullscreenCheckUntil_ = 0;  // SDL ticks; 0: no request waiting to be checked

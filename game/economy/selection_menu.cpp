@@ -15,7 +15,7 @@
 namespace skyhop {
 namespace {
 
-void setShown(const sky::Ref<sky::SceneObject>& o, bool on) {
+void showObject(const sky::Ref<sky::SceneObject>& o, bool on) {
   if (auto* obj = o.get()) obj->setActive(on);
 }
 
@@ -42,14 +42,14 @@ void SelectionMenu::onFrame() {
     offerPolice = store.getInt(keys::kPlayerPolice) != 1;
     free = !offerPolice;
   }
-  setShown(Button0, free);
-  setShown(Buy1, offerHoodie);
-  setShown(Buy2, offerPolice);
+  showObject(Button0, free);
+  showObject(Buy1, offerHoodie);
+  showObject(Buy2, offerPolice);
 }
 
 void SelectionMenu::showOnly(int index) {
-  for (const auto& s : Skins) setShown(s, false);
-  if (index >= 0 && static_cast<std::size_t>(index) < Skins.size()) setShown(Skins[static_cast<std::size_t>(index)], true);
+  for (const auto& s : Skins) showObject(s, false);
+  if (index >= 0 && static_cast<std::size_t>(index) < Skins.size()) showObject(Skins[static_cast<std::size_t>(index)], true);
 }
 
 void SelectionMenu::NextT() {
@@ -131,8 +131,8 @@ void LoseWinScene::onStart() {
   // The skin the level was played with, which an unbought choice is not.
   const std::int32_t p = skins::played();
   if (p < 0 || p >= kMaxShown || static_cast<std::size_t>(p) >= PlayerSkin.size()) return;
-  for (const auto& s : PlayerSkin) setShown(s, false);
-  setShown(PlayerSkin[static_cast<std::size_t>(p)], true);
+  for (const auto& s : PlayerSkin) showObject(s, false);
+  showObject(PlayerSkin[static_cast<std::size_t>(p)], true);
 }
 
 void LoseWinScene::describe(sky::TypeBuilder<LoseWinScene>& b) { b.field("PlayerSkin", &LoseWinScene::PlayerSkin); }

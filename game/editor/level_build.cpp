@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/editor/level_surfaces.h"
+
 namespace skyhop::editor {
 namespace {
 
@@ -24,7 +26,7 @@ constexpr Theme kThemeLooks[] = {
     // The shipped levels' materials of each theme.
     {"meadow", "scenes/level_02.json", "#7cba45", "#7a5a3a", "#8a7660", "#f2c14e", "#dcb489"},
     {"orchard", "scenes/level_12.json", "#8cb04a", "#8a5a32", "#a36a44", "#f07f7d", "#e6b884"},
-    {"haunted", "scenes/level_22.json", "#6a6090", "#3a3350", "#7a6a9a", "#b48cff", "#9a8ab8"},
+    {"haunted", "scenes/level_22.json", "#6c6488", "#3a3350", "#7a6a9a", "#b48cff", "#9a8ab8"},
 };
 
 const Theme& themeOf(const std::string& name) {
@@ -78,7 +80,11 @@ json fallingBlockLook(const char* color) {
 // Lays out and builds the level geometry, as the level generator does.
 class Builder {
  public:
-  Builder(const LevelDesign& d, bool build) : d_(d), t_(themeOf(d.theme)), build_(build) {}
+  Builder(const LevelDesign& d, bool build)
+      : d_(d),
+        t_(themeOf(d.theme)),
+        build_(build),
+        surfaces_{t_.name, t_.ground, t_.soil, t_.wall, t_.platform, t_.block} {}
 
   void run() {
     if (build_)
@@ -112,6 +118,9 @@ class Builder {
   std::vector<std::pair<float, float>> placedCps_;  // the designer's checkpoints
   float finishX_ = 0.0f;
   float x_ = -6.0f, h_ = 0.0f;
+
+  // Wood, metal and stone for the pieces, as the shipped levels have them.
+  void dressPieces() { dress(objects_, surfaces_); }
 
  private:
   std::string name(const char* base) { return base + std::to_string(++n_); }
@@ -239,6 +248,10 @@ class Builder {
   void ground(float length, int stars, bool withWatch, float thick = 1.0f) {
     const float x0 = x_, x1 = x_ + length;
     box(name("Ground"), x0, x1, h_, thick);
+    if (build_) {
+      ++lips_;
+      objects_.push_back(turf("Lip" + std::to_string(lips_), x0, x1, h_, 4.0f, surfaces_, lips_));
+    }
     if (build_)
       objects_.push_back({{"name", name("Soil")},
                           {"position", vec((x0 + x1) / 2.0, h_ - 2.5, 0)},
@@ -560,6 +573,8 @@ class Builder {
   const LevelDesign& d_;
   const Theme& t_;
   bool build_;
+  SurfaceColours surfaces_;
+  int lips_ = 0;
   int n_ = 0;
 
  public:
@@ -675,6 +690,7 @@ bool buildLevel(const LevelDesign& d, const std::string& baseScene, BuiltLevel& 
   json* env = findComponent(*stage, "Environment");
   if (!pm || !cam || !fz || !env) return fail("expected PlayerManager, CameraController, the fall zone's BoxCollider and Environment");
 
+  b.dressPieces();
   (*level)["children"] = b.objects_;
   const json points = checkpoints(b);
   (*cps)["children"] = points;

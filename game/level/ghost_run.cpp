@@ -139,7 +139,11 @@ void GhostRun::loadRival() {
   if (!bytes) return;
   auto run = std::make_unique<best_run::Run>();
   std::string why;
-  if (!best_run::decode(*bytes, *run, &why) || run->level != level_ || run->fingerprint != recording_.fingerprint) {
+  // A level a player made is named by the file it plays from, which is the
+  // player's own: its layout alone tells whether the run fits.
+  const bool playerMade = sky::sceneLoader().activeBuildIndex() == rival_run::kPlayerMade;
+  if (!best_run::decode(*bytes, *run, &why) || (run->level != level_ && !playerMade) ||
+      run->fingerprint != recording_.fingerprint) {
     sky::logWarning("ghost: the downloaded run does not fit " + level_ + (why.empty() ? "" : ": " + why));
     return;
   }

@@ -5,6 +5,7 @@
 #include "game/level/controls_hint.h"
 #include "game/level/game_manager.h"
 #include "game/level/ghost_run.h"
+#include "game/level/ground_detail.h"
 #include "game/level/hud_pulse.h"
 #include "game/level/last_heart.h"
 #include "game/level/player_controller.h"
@@ -32,6 +33,7 @@ void registerLevelTypes(sky::TypeRegistry& r) {
   sky::registerComponent<GhostRun>(r, "GhostRun");
   sky::registerComponent<ControlsHint>(r, "ControlsHint");
   sky::registerComponent<LastHeart>(r, "LastHeart");
+  sky::registerComponent<GroundDetail>(r, "GroundDetail");
 }
 
 }  // namespace skyhop

@@ -9,6 +9,7 @@
 #include "game/menus/leaderboard_panel.h"
 #include "game/online/online_client.h"
 #include "platform/ads.h"
+#include "platform/log.h"
 #include "platform/run_recording.h"
 #include "platform/scene_loader.h"
 #include "platform/text.h"
@@ -93,8 +94,10 @@ void CommunityPage::describe(sky::TypeBuilder<CommunityPage>& b) {
       .field("detail", &CommunityPage::detail)
       .field("detailName", &CommunityPage::detailName)
       .field("detailInfo", &CommunityPage::detailInfo)
-      .field("detailBoard", &CommunityPage::detailBoard)
       .field("detailMessage", &CommunityPage::detailMessage)
+      .field("board", &CommunityPage::board)
+      .optionalField("unpublishButton", &CommunityPage::unpublishButton)
+      .optionalField("unpublishConfirm", &CommunityPage::unpublishConfirm)
       .op("sort", &CommunityPage::sort)
       .op("page", &CommunityPage::page)
       .op("open", &CommunityPage::open)
@@ -102,6 +105,9 @@ void CommunityPage::describe(sky::TypeBuilder<CommunityPage>& b) {
       .op("play", &CommunityPage::play)
       .op("like", &CommunityPage::like)
       .op("report", &CommunityPage::report)
+      .op("unpublish", &CommunityPage::unpublish)
+      .op("confirmUnpublish", &CommunityPage::confirmUnpublish)
+      .op("cancelUnpublish", &CommunityPage::cancelUnpublish)
       .op("back", &CommunityPage::back);
 }
 
@@ -117,6 +123,7 @@ void CommunityPage::onStart() {
   if (auto banner = sky::adsService().lastBanner()) banner->destroy();  // it would cover the buttons
   Kept& k = kept();
   if (auto* d = detail.get()) d->setActive(false);
+  if (auto* c = unpublishConfirm.get()) c->setActive(false);
   std::string ended;
   if (k.ended) {
     // The shared level's run, recorded whole, goes to the server like any win.
@@ -134,19 +141,20 @@ void CommunityPage::onStart() {
   }
 }
 
-void CommunityPage::fetch() {
+void CommunityPage::fetch(std::string after) {
   Kept& k = kept();
   if (auto* s = sortText.get()) s->setText("{0}", {TextArg::text(k.sort == 0 ? "Newest" : k.sort == 1 ? "Most liked" : "Most played")});
   if (auto* p = pageText.get()) p->setText("{0}", {TextArg::of(k.page + 1)});
   say("Asking the server...");
   sky::Ref<CommunityPage> self(this);
-  community::list(community::kSorts[k.sort], k.page, [self](std::vector<community::SharedLevel> levels, bool more, std::string why) {
+  community::list(community::kSorts[k.sort], k.page, [self, after](std::vector<community::SharedLevel> levels, bool more, std::string why) {
     CommunityPage* me = self.get();
     if (!me) return;  // the scene has ended
     me->levels_ = std::move(levels);
     me->more_ = more;
     me->showRows();
     if (!why.empty()) me->say("{0}", {TextArg::text(why)});
+    else if (!after.empty()) me->say(after);
     else if (me->levels_.empty()) me->say("No shared levels here yet: publish one from the editor!");
     else me->say("");
   });
@@ -211,16 +219,20 @@ void CommunityPage::showLevel() {
                {TextArg::plain(shownName(l.author)), TextArg::runTime(l.botMs), timeOrNone(l.bestMs),
                 TextArg::of(static_cast<std::int32_t>(std::min(l.likes, 2000000000LL))),
                 TextArg::of(static_cast<std::int32_t>(std::min(l.plays, 2000000000LL)))});
-  if (auto* b = detailBoard.get()) b->setText("Asking the server...");
+  const std::string me = online::playerId();
+  if (auto* u = unpublishButton.get()) u->setActive(!me.empty() && l.authorId == me);
+  if (auto* c = unpublishConfirm.get()) c->setActive(false);
   sky::Ref<CommunityPage> self(this);
-  online::fetchBoardOf(community::levelKey(l.id), [self](std::vector<online::BoardEntry> entries, std::string why) {
-    CommunityPage* me = self.get();
-    if (!me) return;
-    if (auto* b = me->detailBoard.get()) {
-      b->translate = why.empty() && entries.empty();  // players' names are shown as they are
-      b->text = why.empty() ? boardText(entries) : why;
-    }
-  });
+  // Any line of the board races that run's ghost on this level.
+  if (auto* panel = board.get())
+    panel->showBoard(
+        community::levelKey(l.id),
+        [self] {
+          if (auto* m = self.get()) m->play();
+        },
+        [self] {
+          if (auto* m = self.get()) m->closeLevel();
+        });
 }
 
 void CommunityPage::closeLevel() {
@@ -278,6 +290,31 @@ void CommunityPage::report() {
     if (!me) return;
     if (!why.empty()) return me->sayOnLevel("{0}", {TextArg::text(why)});
     me->sayOnLevel("Reported. Thank you: the level will be reviewed.");
+  });
+}
+
+void CommunityPage::unpublish() {
+  if (kept().open.id.empty()) return;
+  if (auto* c = unpublishConfirm.get()) c->setActive(true);
+}
+
+void CommunityPage::cancelUnpublish() {
+  if (auto* c = unpublishConfirm.get()) c->setActive(false);
+}
+
+void CommunityPage::confirmUnpublish() {
+  cancelUnpublish();
+  const std::string id = kept().open.id;
+  if (id.empty()) return;
+  sayOnLevel("Asking the server...");
+  sky::Ref<CommunityPage> self(this);
+  community::unpublish(id, [self, id](std::string why) {
+    CommunityPage* me = self.get();
+    if (!me) return;
+    if (!why.empty()) return me->sayOnLevel("{0}", {TextArg::text(why)});
+    sky::logInfo("community: unpublished " + id);
+    if (kept().open.id == id) me->closeLevel();
+    me->fetch("Your level is no longer shared.");
   });
 }
 

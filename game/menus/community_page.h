@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/menus/leaderboard_panel.h"
 #include "game/online/community_client.h"
 #include "platform/component.h"
 #include "platform/handle.h"
@@ -29,8 +30,10 @@ class CommunityPage : public sky::Component {
   sky::Ref<sky::SceneObject> detail;     // a level's page
   sky::Ref<sky::TextLabel> detailName;
   sky::Ref<sky::TextLabel> detailInfo;
-  sky::Ref<sky::TextLabel> detailBoard;
   sky::Ref<sky::TextLabel> detailMessage;
+  sky::Ref<LeaderboardPanel> board;           // the level's board: any line races that run
+  sky::Ref<sky::SceneObject> unpublishButton;  // optional: shown to the level's author only
+  sky::Ref<sky::SceneObject> unpublishConfirm;
 
   void onStart() override;
   void sort(int which);
@@ -40,12 +43,15 @@ class CommunityPage : public sky::Component {
   void play();
   void like();
   void report();
+  void unpublish();         // asks first
+  void confirmUnpublish();
+  void cancelUnpublish();
   void back();
 
   static void describe(sky::TypeBuilder<CommunityPage>& b);
 
  private:
-  void fetch();
+  void fetch(std::string after = "");  // `after`: what to say once the list is in
   void showRows();
   void showLevel();
   void say(const std::string& pattern, std::vector<sky::TextArg> args = {});

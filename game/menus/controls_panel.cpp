@@ -61,6 +61,7 @@ void ControlsPanel::await(sky::input::Action a, bool pad) {
 
 void ControlsPanel::onFrame() {
   if (!waiting_) return;
+  sky::ui::keepPadFocusAway();  // the next pad button is the one to bind
   // Real presses come from the next frame on.
   if (!armed_) {
     armed_ = true;

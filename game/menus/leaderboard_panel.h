@@ -10,6 +10,7 @@
 // the board shows the player's place and the run ahead of it.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,7 @@ namespace skyhop {
 
 class LeaderboardPanel : public sky::Component {
  public:
-  sky::Ref<sky::SceneObject> Button;  // opens the panel
+  sky::Ref<sky::SceneObject> Button;  // optional: opens the panel
   sky::Ref<sky::SceneObject> Panel;
   sky::Ref<sky::TextLabel> Rows;      // messages; the whole list where there are no Entries
   sky::Ref<sky::SceneObject> Race;    // optional
@@ -44,6 +45,11 @@ class LeaderboardPanel : public sky::Component {
   void turnOn();
   void turnOff();
 
+  // Shows the board of a level that is not one of the game's ("shared:ID")
+  // at once: a picked run's ghost is downloaded and `raced` plays the level;
+  // Backspace or B calls `closed`.
+  void showBoard(std::string levelKey, std::function<void()> raced, std::function<void()> closed);
+
   static void describe(sky::TypeBuilder<LeaderboardPanel>& b);
 
  private:
@@ -53,8 +59,11 @@ class LeaderboardPanel : public sky::Component {
   void highlight();
   void raceEntry(const online::BoardEntry& e);
   bool isOpen() const;
+  bool ownRunPending() const;  // the player's latest win on this board is still with the server
 
   int level_ = 0;
+  std::string key_;  // a shared level's board, else the game's level_
+  std::function<void()> raced_, closed_;
   int asked_ = 0;  // answers for an older question are dropped
   int selected_ = -1;
   bool awaitingOwnRun_ = false;
@@ -62,8 +71,14 @@ class LeaderboardPanel : public sky::Component {
   std::vector<online::BoardEntry> entries_;
 };
 
-// "1  Robin  15.52 s" lines, the player's own marked.
-std::string boardText(const std::vector<online::BoardEntry>& entries);
-std::string boardLine(const online::BoardEntry& e);
+// "1  Robin  15.52 s" lines (after "..." where ranks are skipped), the
+// player's own marked, in the player's language.
+void showLine(sky::TextLabel& t, const online::BoardEntry& e, bool gap);
+void showBoardText(sky::TextLabel& t, const std::vector<online::BoardEntry>& entries);
+// Cuts a board to `lines` lines, keeping the player's own: the top, then
+// the player's line between its neighbours.
+void fitLines(std::vector<online::BoardEntry>& entries, std::size_t lines);
+// A reason from the online client ("The server is out of reach"), translated.
+void showReason(sky::TextLabel& t, const std::string& why);
 
 }  // namespace skyhop

@@ -6,6 +6,7 @@
 #include "game/economy/coin_manager.h"
 #include "game/economy/money_manager.h"
 #include "game/economy/wallet_feedback.h"
+#include "game/menus/shown.h"
 #include "game/state/keys.h"
 #include "game/state/scenes.h"
 #include "platform/clock.h"
@@ -15,10 +16,6 @@
 
 namespace skyhop {
 namespace {
-
-void setShown(const sky::Ref<sky::SceneObject>& o, bool on) {
-  if (auto* obj = o.get()) obj->setActive(on);
-}
 
 void setColor(const sky::Ref<sky::TextLabel>& l, sky::Color c) {
   if (auto* label = l.get()) label->color = c;

@@ -58,6 +58,7 @@ void CameraDrift::describe(sky::TypeBuilder<CameraDrift>& b) {
 
 void FitViewToCanvas::onStart() {
   if (const auto* cam = get<sky::Camera>()) baseFov_ = cam->fov;
+  untilted_ = written_ = object().localRotation();
 }
 
 void FitViewToCanvas::onFrame() {
@@ -71,7 +72,21 @@ void FitViewToCanvas::onFrame() {
   cam->fov = std::min(half * 360.0f / std::numbers::pi_v<float>, 120.0f);
 }
 
-void FitViewToCanvas::describe(sky::TypeBuilder<FitViewToCanvas>& b) { b.field("canvas", &FitViewToCanvas::canvas); }
+void FitViewToCanvas::onLateFrame() {
+  const sky::Canvas* c = canvas.get();
+  if (!c || uprightTilt == 0.0f) return;
+  // Whatever turned the view this frame (a drift) is the base; a rotation
+  // still as the tilt left it has not been turned since.
+  const sky::Quat now = object().localRotation();
+  if (now != written_) untilted_ = now;
+  const sky::Vec2 size = c->size();
+  written_ = size.y > size.x ? sky::quatFromEulerDeg({uprightTilt, 0.0f, 0.0f}) * untilted_ : untilted_;
+  object().setLocalRotation(written_);
+}
+
+void FitViewToCanvas::describe(sky::TypeBuilder<FitViewToCanvas>& b) {
+  b.field("canvas", &FitViewToCanvas::canvas).field("uprightTilt", &FitViewToCanvas::uprightTilt);
+}
 
 void UprightPlace::onStart() { scenePosition_ = object().localPosition(); }
 

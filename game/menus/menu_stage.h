@@ -64,17 +64,24 @@ class CameraDrift : public sky::Component {
 // the reference 16:9 the canvas grows taller, and the view (the camera on
 // this object) widens its vertical angle with it, so what the set shows
 // beside the buttons stays beside them instead of slipping off the sides.
+// On a screen taller than wide the view also looks down by `uprightTilt`
+// degrees, so the set's ground (and whoever stands on it) rises above the
+// stacked buttons at the bottom instead of standing behind them.
 class FitViewToCanvas : public sky::Component {
  public:
   sky::Ref<sky::Canvas> canvas;
+  float uprightTilt = 0.0f;
 
   void onStart() override;
   void onFrame() override;
+  void onLateFrame() override;
 
   static void describe(sky::TypeBuilder<FitViewToCanvas>& b);
 
  private:
   float baseFov_ = 0.0f;
+  sky::Quat untilted_{1.0f, 0.0f, 0.0f, 0.0f};  // the rotation before the tilt
+  sky::Quat written_{1.0f, 0.0f, 0.0f, 0.0f};   // the rotation the tilt left
 };
 
 // A 3D object of a menu's set that stands elsewhere while the screen is

@@ -3,19 +3,13 @@
 #include <algorithm>
 #include <string>
 
+#include "game/menus/shown.h"
 #include "platform/color.h"
 #include "platform/player_options.h"
 #include "platform/text.h"
 
 namespace skyhop {
 namespace {
-
-void showSwitch(const sky::Ref<sky::TextLabel>& ref, bool on) {
-  if (auto* label = ref.get()) {
-    label->text = on ? "ON" : "OFF";
-    label->color = on ? sky::Color::green() : sky::Color::red();
-  }
-}
 
 void showPercent(const sky::Ref<sky::TextLabel>& ref, int percent) {
   if (auto* label = ref.get()) {

@@ -5,17 +5,15 @@
 #include <limits>
 
 #include "game/economy/saturating.h"
+#include "game/menus/shown.h"
 #include "game/state/keys.h"
 #include "platform/clock.h"
+#include "platform/input.h"
 #include "platform/log.h"
 #include "platform/store.h"
 
 namespace skyhop {
 namespace {
-
-void setShown(const sky::Ref<sky::SceneObject>& o, bool on) {
-  if (auto* obj = o.get()) obj->setActive(on);
-}
 
 // A viewport side as a whole number of units (truncated toward zero).
 std::int32_t wholeUnits(float v) {
@@ -137,6 +135,11 @@ void ScSnap::LerpToPage(int aPageIndex) {
 }
 
 void ScSnap::onFrame() {
+  // A pad's shoulder buttons turn the page, as the arrows beside it do.
+  const std::string pad = sky::input::controls().padButtonPressed();
+  const int last = static_cast<int>(_pagePositions.size()) - 1;
+  if (pad == "rightshoulder" && _currentPage < last) NextScreen();
+  else if (pad == "leftshoulder" && _currentPage > 0) PreviousScreen();
   // A turned screen gives the viewport another size: place the pages again
   // and stay on the page shown.
   if (const sky::UiRect* v = _scrollRectRect.get(); v && !_pagePositions.empty() && v->rectSize() != _laidOutFor) {

@@ -2,6 +2,7 @@
 
 #include "game/economy/achievements.h"
 #include "game/economy/coin_manager.h"
+#include "game/menus/shown.h"
 #include "game/sound/music_player.h"
 #include "game/state/keys.h"
 #include "platform/color.h"
@@ -21,10 +22,6 @@ struct SettingsPanel::Row {
 namespace {
 
 using SP = SettingsPanel;
-
-void setActive(const sky::Ref<sky::SceneObject>& ref, bool on) {
-  if (auto* o = ref.get()) o->setActive(on);
-}
 
 }  // namespace
 
@@ -84,8 +81,8 @@ void SettingsPanel::onStart() {
   for (int i = 0; i < 5; ++i) {
     const Row& r = row(i);
     if (store.getInt(r.achievement.claimKey) == 1) {
-      setActive(this->*r.earned, true);
-      setActive(this->*r.claimButton, false);
+      setShown(this->*r.earned, true);
+      setShown(this->*r.claimButton, false);
     }
   }
 }
@@ -114,9 +111,9 @@ void SettingsPanel::soundOn() {
 }
 
 void SettingsPanel::unlock(const Row& r) {
-  setActive(this->*r.claimButton, true);
-  setActive(this->*r.icon, false);
-  setActive(this->*r.rewardText, false);
+  setShown(this->*r.claimButton, true);
+  setShown(this->*r.icon, false);
+  setShown(this->*r.rewardText, false);
 }
 
 void SettingsPanel::claim(const Row& r) {
@@ -127,14 +124,14 @@ void SettingsPanel::claim(const Row& r) {
     // No wallet in this scene: leave the claim open rather than mark coins
     // paid that never arrived.
     if (!cm) return;
-    setActive(this->*r.earned, true);
+    setShown(this->*r.earned, true);
     cm->AddCoin(r.achievement.coins);
     cm->SaveCoin();
     store.setInt(r.achievement.claimKey, 1);
   } else {
-    setActive(this->*r.earned, true);
+    setShown(this->*r.earned, true);
   }
-  setActive(this->*r.claimButton, false);
+  setShown(this->*r.claimButton, false);
 }
 
 void SettingsPanel::checkRookieBasari() { unlock(row(0)); }

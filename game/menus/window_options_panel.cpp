@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/menus/shown.h"
 #include "platform/color.h"
 #include "platform/display.h"
 
@@ -9,13 +10,6 @@ namespace skyhop {
 namespace {
 
 constexpr int kCaps[] = {30, 60, 120, 144, 240, 0};
-
-void showSwitch(const sky::Ref<sky::TextLabel>& ref, bool on) {
-  if (auto* label = ref.get()) {
-    label->text = on ? "ON" : "OFF";
-    label->color = on ? sky::Color::green() : sky::Color::red();
-  }
-}
 
 }  // namespace
 

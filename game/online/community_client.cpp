@@ -60,6 +60,7 @@ void list(const std::string& sort, int page, ListDone done) {
                           s.id = l["id"].get<std::string>();
                           s.name = l.value("name", json()).is_string() ? l["name"].get<std::string>() : "";
                           s.author = l.value("author", json()).is_string() ? l["author"].get<std::string>() : "";
+                          s.authorId = l.value("authorId", json()).is_string() ? l["authorId"].get<std::string>() : "";
                           s.theme = l.value("theme", json()).is_string() ? l["theme"].get<std::string>() : "";
                           s.botMs = l.value("botMs", json()).is_number_integer() ? l["botMs"].get<std::int32_t>() : 0;
                           s.bestMs = l.value("bestMs", json()).is_number_integer() ? l["bestMs"].get<std::int32_t>() : 0;
@@ -89,6 +90,11 @@ void like(const std::string& id, std::function<void(long long, std::string)> don
 
 void report(const std::string& id, const std::string& reason, std::function<void(std::string)> done) {
   withPlayer("POST", "/v1/levels/" + id + "/report", json{{"reason", reason}}.dump(),
+             [done](const sky::HttpAnswer& a, const json& reply) { done(a.status == 200 ? "" : offlineOr(a, reply)); });
+}
+
+void unpublish(const std::string& id, std::function<void(std::string)> done) {
+  withPlayer("DELETE", "/v1/levels/" + id, "",
              [done](const sky::HttpAnswer& a, const json& reply) { done(a.status == 200 ? "" : offlineOr(a, reply)); });
 }
 

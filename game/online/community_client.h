@@ -12,6 +12,7 @@ namespace skyhop::online::community {
 
 struct SharedLevel {
   std::string id, name, author, theme;
+  std::string authorId;  // the author's player id: Unpublish is theirs alone
   std::int32_t botMs = 0;
   std::int32_t bestMs = 0;  // 0 while nobody has a verified time
   long long plays = 0, likes = 0;
@@ -31,6 +32,8 @@ void fetchDesign(const std::string& id, std::function<void(std::string document,
 
 void like(const std::string& id, std::function<void(long long likes, std::string why)> done);
 void report(const std::string& id, const std::string& reason, std::function<void(std::string why)> done);
+// Takes the player's own level off the server (the author alone may).
+void unpublish(const std::string& id, std::function<void(std::string why)> done);
 
 struct Published {
   std::string id;

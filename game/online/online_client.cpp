@@ -37,6 +37,8 @@ struct State {
   Rank latest;
   std::string latestFile;  // the queue file of the latest win
   int latestLevel = 0;     // its level, known before the answer
+  std::string sharedFile;  // the queue file of the latest win on a shared level, until answered
+  std::string sharedKey;   // that level's key
 };
 
 State& state() {
@@ -131,6 +133,7 @@ void answered(const std::string& file, const json& entry, const sky::HttpAnswer&
     s.latest.rank = a.status == 200 ? reply.value("rank", 0LL) : 0;
     s.latest.note = a.status == 200 ? "" : reply.value("reason", "refused");
   }
+  if (file == s.sharedFile) s.sharedFile.clear();
   if (a.status == 422) sky::logWarning("online: the server refused the run of " + file + ": " + reply.value("reason", ""));
   sky::userFiles().remove(kFolder, file);
   sendNext();
@@ -192,6 +195,11 @@ void winShown(int level, std::int32_t ms) {
 
 const Rank& latestRank() { return state().latest; }
 
+std::string playerId() {
+  const json player = readJson(kPlayerFile);
+  return player.is_object() && player.value("id", json()).is_string() ? player["id"].get<std::string>() : "";
+}
+
 void withToken(std::function<void(const std::string& token, const std::string& why)> done) {
   if (!sky::onlineSettings().enabled) return done("", "Online play is off (see the settings)");
   auto token = [] {
@@ -210,8 +218,18 @@ void queueRun(const std::string& levelKey, const std::string& recording, std::in
   char name[48];
   std::snprintf(name, sizeof name, "%s%016llx.json", kQueuePrefix, static_cast<unsigned long long>(fnv(recording)));
   std::string why;
-  if (!sky::userFiles().write(kFolder, name, entry.dump(), &why)) sky::logWarning(why + "; the run is not sent");
+  if (!sky::userFiles().write(kFolder, name, entry.dump(), &why)) {
+    sky::logWarning(why + "; the run is not sent");
+  } else if (levelKey.rfind("shared:", 0) == 0) {
+    state().sharedFile = name;
+    state().sharedKey = levelKey;
+  }
   sendQueued();
+}
+
+bool boardPending(const std::string& levelKey) {
+  const State& s = state();
+  return s.sending && !s.sharedFile.empty() && s.sharedKey == levelKey;
 }
 
 bool rankPending(int level) {

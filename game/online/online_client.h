@@ -30,6 +30,9 @@ void withToken(std::function<void(const std::string& token, const std::string& w
 // and sends the queue, as a win of the game's own levels is.
 void queueRun(const std::string& levelKey, const std::string& recording, std::int32_t ms);
 
+// The player's id on the server, "" before the first sign-up.
+std::string playerId();
+
 struct Rank {
   int level = 0;
   std::int32_t ms = 0;
@@ -41,6 +44,8 @@ const Rank& latestRank();
 
 // The latest win of `level` is with the server, its answer not yet come.
 bool rankPending(int level);
+// The same for a shared level's win ("shared:ID").
+bool boardPending(const std::string& levelKey);
 
 // "World #3" once the rank is in, else "".
 std::string rankText(int level, std::int32_t ms);
@@ -60,7 +65,8 @@ void fetchBoard(int level, std::function<void(std::vector<BoardEntry>, std::stri
 // shared level.
 void fetchBoardOf(const std::string& levelKey, std::function<void(std::vector<BoardEntry>, std::string why)> done);
 // Downloads a run's ghost (made by the server's replay) to race on the
-// next starts of `level` (game/state/rival_run.h).
+// next starts of `level` (game/state/rival_run.h; rival_run::kPlayerMade
+// for a shared level).
 void fetchRival(int level, const BoardEntry& entry, std::function<void(std::string why)> done);
 
 }  // namespace skyhop::online

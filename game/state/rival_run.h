@@ -6,6 +6,9 @@
 
 namespace skyhop::rival_run {
 
+// The build index a level made by a player plays under (a shared level's).
+inline constexpr int kPlayerMade = -1;
+
 void set(int level, std::string player, std::string bytes);
 // The run's file bytes for `level`, or nullptr.
 const std::string* forLevel(int level);

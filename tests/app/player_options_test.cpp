@@ -3,8 +3,6 @@
 // and a language switch shown at once.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 
 #include "engine/app/engine_types.h"
 #include "engine/systems/player_options_service.h"
@@ -15,19 +13,13 @@
 #include "platform/input.h"
 #include "platform/player_options.h"
 #include "platform/text.h"
+#include "tests/support/read_text.h"
 #include "tests/support/run_game.h"
 #include "tests/support/test_runtime.h"
 
 namespace {
 
 using nlohmann::json;
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 sky::PlayerOptions optionsOf(const std::string& user, std::vector<std::string>* warnings) {
   std::string err;
@@ -73,7 +65,7 @@ TEST(PlayerOptions, PanelChoicesAreSavedAndReadBackAtTheNextStart) {
   const std::string store = " --store " + (dir.path() / "p.db").string();
   skytest::GameRun r = skytest::runGame("--headless --input " + script + store, env);
   ASSERT_EQ(r.status, 0) << r.out;
-  const json saved = json::parse(readFile(file));
+  const json saved = json::parse(skytest::readText(file));
   EXPECT_EQ(saved["window"], json::parse(R"({"maxFps": 120})")) << "the other sections stay";
   EXPECT_EQ(saved["player"]["language"], "de");  // the next after English
   EXPECT_EQ(saved["player"]["gameSpeed"], 80);
@@ -90,7 +82,7 @@ TEST(PlayerOptions, PanelChoicesAreSavedAndReadBackAtTheNextStart) {
   // And the next start runs with them.
   r = skytest::runGame("--headless --until-scene MainMenu" + store, env);
   EXPECT_EQ(r.status, 0) << r.out;
-  EXPECT_EQ(json::parse(readFile(file)), saved) << "a start alone writes nothing";
+  EXPECT_EQ(json::parse(skytest::readText(file)), saved) << "a start alone writes nothing";
 }
 
 TEST(PlayerOptions, ABadFieldIsNamedAndItsSectionKeepsTheDefaults) {

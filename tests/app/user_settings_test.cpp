@@ -26,7 +26,7 @@ std::string joined(const std::vector<std::string>& lines) {
   return s;
 }
 
-std::string readFile(const std::string& path) {
+std::string readSettingsFile(const std::string& path) {
   std::ifstream in(path);
   std::stringstream ss;
   ss << in.rdbuf();
@@ -102,21 +102,21 @@ TEST(UserSettings, SavingKeepsTheRestOfTheFileAndSetsAsideABrokenOne) {
   std::string err;
   // A new file in a folder that does not exist yet.
   ASSERT_TRUE(sky::saveSettingsFields(file, "window", {{"vsync", false}}, nullptr, &err)) << err;
-  EXPECT_EQ(json::parse(readFile(file)), json::parse(R"({"window": {"vsync": false}})"));
+  EXPECT_EQ(json::parse(readSettingsFile(file)), json::parse(R"({"window": {"vsync": false}})"));
   // Other sections and good fields stay; a field that would void the section goes.
   dir.write("cfg/skyhop/settings.json",
             R"({"bindings": {"Jump": {"keys": ["Up"]}}, "window": {"width": 1600, "colour": "red", "vsync": "no"}})");
   std::vector<std::string> notes;
   ASSERT_TRUE(sky::saveSettingsFields(file, "window", {{"maxFps", 144}}, &notes, &err)) << err;
-  EXPECT_EQ(json::parse(readFile(file)),
+  EXPECT_EQ(json::parse(readSettingsFile(file)),
             json::parse(R"({"bindings": {"Jump": {"keys": ["Up"]}}, "window": {"width": 1600, "maxFps": 144}})"));
   ASSERT_EQ(notes.size(), 2u);
   EXPECT_NE(notes[0].find("settings.json: /window/colour: unknown key"), std::string::npos) << notes[0];
   EXPECT_NE(notes[1].find("settings.json: /window/vsync: expected true or false"), std::string::npos) << notes[1];
   dir.write("cfg/skyhop/settings.json", "{ half a file");
   ASSERT_TRUE(sky::saveSettingsFields(file, "window", {{"fullscreen", true}}, nullptr, &err)) << err;
-  EXPECT_EQ(json::parse(readFile(file)), json::parse(R"({"window": {"fullscreen": true}})"));
-  EXPECT_EQ(readFile(file + ".broken"), "{ half a file");
+  EXPECT_EQ(json::parse(readSettingsFile(file)), json::parse(R"({"window": {"fullscreen": true}})"));
+  EXPECT_EQ(readSettingsFile(file + ".broken"), "{ half a file");
   EXPECT_FALSE(std::filesystem::exists(file + ".new"));
 }
 
@@ -160,7 +160,7 @@ TEST(UserSettings, PanelWindowOptionsAreSavedAndReadBack) {
   const std::string store = " --store " + (dir.path() / "p.db").string();
   skytest::GameRun r = skytest::runGame("--headless --input " + script + store, env);
   ASSERT_EQ(r.status, 0) << r.out;
-  EXPECT_EQ(json::parse(readFile(file)), json::parse(R"({"bindings": {"Jump": {"keys": ["Up"]}},
+  EXPECT_EQ(json::parse(readSettingsFile(file)), json::parse(R"({"bindings": {"Jump": {"keys": ["Up"]}},
       "window": {"maxFps": 120, "vsync": false, "fullscreen": true}})"));
   // Three more steps of the cap from the saved 120: 144, 240, no cap.
   const std::string more = dir.write("more.txt",
@@ -168,16 +168,16 @@ TEST(UserSettings, PanelWindowOptionsAreSavedAndReadBack) {
                                      "+1 click Canvas/SettingsPanel/FrameCap\n+1 click Canvas/SettingsPanel/FrameCap\n");
   r = skytest::runGame("--headless --input " + more + store, env);
   ASSERT_EQ(r.status, 0) << r.out;
-  EXPECT_EQ(json::parse(readFile(file))["window"], json::parse(R"({"maxFps": 0, "vsync": false, "fullscreen": true})"));
+  EXPECT_EQ(json::parse(readSettingsFile(file))["window"], json::parse(R"({"maxFps": 0, "vsync": false, "fullscreen": true})"));
 
   // A file named with --settings is the run's, not the player's: neither it
   // nor the player's file is rewritten.
   const std::string forRun = dir.write("run.json", R"({"window": {"vsync": true}})");
-  const std::string before = readFile(file);
+  const std::string before = readSettingsFile(file);
   r = skytest::runGame("--headless --settings " + forRun + " --input " + script + store, env);
   ASSERT_EQ(r.status, 0) << r.out;
-  EXPECT_EQ(readFile(forRun), R"({"window": {"vsync": true}})");
-  EXPECT_EQ(readFile(file), before);
+  EXPECT_EQ(readSettingsFile(forRun), R"({"window": {"vsync": true}})");
+  EXPECT_EQ(readSettingsFile(file), before);
 }
 
 }  // namespace

@@ -3,8 +3,9 @@
 // has a translation, no visible text is smaller than the eye reads on that
 // screen, no nearly solid panel lets what lies below show through, no two
 // visible text labels (with their icons) overlap,
-// no button or picture peeks out from under the edge of a solid panel, and
-// no label or button lies under the bottom banner where a scene shows one.
+// no button or picture peeks out from under the edge of a solid panel, no
+// button on a phone held upright is under a thumb's size, and no label or
+// button lies under the bottom banner where a scene shows one.
 // Each scene is entered with the banner of the scene before still up, so a
 // scene that keeps it is checked with it. Checked as the scene
 // loads, with each of its hidden panels shown (alone, together with each
@@ -85,8 +86,9 @@ float pixelSize(const sky::ui::UiNode& n, const sky::TextLabel& label, sky::Vec2
 }
 
 // Visible labels that overlap each other or the banner, or whose text is
-// under `minPixels` high, in the scene as it stands now.
-std::vector<std::string> overlaps(const sky::Scene& scene, bool banner, float minPixels) {
+// under `minPixels` high, and shown buttons a thumb cannot hit (a side under
+// `thumbPixels`), in the scene as it stands now.
+std::vector<std::string> overlaps(const sky::Scene& scene, bool banner, float minPixels, float thumbPixels) {
   std::vector<sky::ui::UiNode> nodes;
   sky::ui::collectUi(scene, nodes);
   const sky::Vec2 canvas = sky::ui::currentCanvasSize();
@@ -145,6 +147,20 @@ std::vector<std::string> overlaps(const sky::Scene& scene, bool banner, float mi
                        [&](const Drawn& c) { return c.order > l.order && c.box.contains(l.box); });
   });
   std::vector<std::string> out = seeThrough;
+  // The editor's pieces are as wide as the piece; they are dragged, not tapped.
+  const float unitPixels = sky::ui::canvasScaleFor(sky::ui::screen().pixels);
+  for (const Drawn& b : buttons) {
+    if (thumbPixels <= 0.0f || b.box.empty() || b.path.find("/View/Blocks/") != std::string::npos) continue;
+    const bool covered = std::any_of(covers.begin(), covers.end(),
+                                     [&](const Drawn& c) { return c.order > b.order && c.box.contains(b.box); });
+    const sky::Vec2 px = (b.box.max - b.box.min) * unitPixels;
+    if (!covered && std::min(px.x, px.y) < thumbPixels - 0.05f) {
+      char size[64];
+      std::snprintf(size, sizeof size, " is %.1f x %.1f px (at least %d)", static_cast<double>(px.x),
+                    static_cast<double>(px.y), static_cast<int>(thumbPixels));
+      out.push_back("button " + b.path + size);
+    }
+  }
   // Small text hidden under a solid panel is not read.
   for (const auto& [what, order] : sizes)
     if (std::any_of(labels.begin(), labels.end(), [&](const Drawn& l) { return l.order == order; }))
@@ -216,10 +232,10 @@ bool pagesOfOneStrip(const sky::SceneObject& a, const sky::SceneObject& b) {
 // The scene as loaded; each hidden part shown alone; each hidden panel (a
 // child of a canvas) with each hidden part inside it, and with each other
 // hidden panel. Each fault is reported once, with the first state showing it.
-void checkStates(const sky::Scene& scene, bool banner, float minPixels, const std::string& where,
+void checkStates(const sky::Scene& scene, bool banner, float minPixels, float thumbPixels, const std::string& where,
                  std::vector<std::string>& faults, std::set<std::string>& seen) {
   auto report = [&](const std::string& state) {
-    for (const auto& f : overlaps(scene, banner, minPixels))
+    for (const auto& f : overlaps(scene, banner, minPixels, thumbPixels))
       if (seen.insert(f).second) faults.push_back(where + state + ": " + f);
   };
   report("");
@@ -274,10 +290,16 @@ TEST_P(GameScenesLayout, NoTwoVisibleLabelsOverlapOnAnyScreen) {
   std::vector<std::string> untranslated;
   sky::registerEngineTypes();
   skyhop::registerGameTypes();
-  // Screens, with the smallest text each must show: a desktop window, a
-  // phone's CSS pixels sideways and upright, and phones in device pixels.
-  const std::pair<sky::Vec2, float> screens[] = {
-      {{1280, 720}, 14.0f}, {{844, 390}, 12.0f}, {{390, 844}, 12.0f}, {{720, 1280}, 0.0f}, {{2400, 1080}, 0.0f}};
+  // Screens, with the smallest text each must show and the smallest side
+  // of a button a thumb hits: a desktop window, phones' CSS pixels sideways
+  // and upright, and phones in device pixels.
+  struct Screen {
+    sky::Vec2 pixels;
+    float text, thumb;
+  };
+  const Screen screens[] = {{{1280, 720}, 14.0f, 0.0f}, {{844, 390}, 12.0f, 0.0f},  {{390, 844}, 12.0f, 48.0f},
+                            {{360, 640}, 12.0f, 48.0f}, {{320, 480}, 12.0f, 44.0f}, {{720, 1280}, 0.0f, 0.0f},
+                            {{2400, 1080}, 0.0f, 0.0f}};
   // A first start, a player in the first stage, and one who has won every
   // level and may claim everything.
   auto seed = [](sky::MemoryStore& st, int levels) {
@@ -294,7 +316,7 @@ TEST_P(GameScenesLayout, NoTwoVisibleLabelsOverlapOnAnyScreen) {
   const std::string userLevel = skytest::playerMadeLevel(dir, "Overlap");
   for (int levels : {0, 5, 30}) {
   sky::MemoryStore store;
-  for (const auto& [px, minPixels] : screens) {
+  for (const auto& [px, minPixels, thumbPixels] : screens) {
     sky::RuntimeOptions o;
     o.headless = true;
     o.store = &store;
@@ -350,14 +372,14 @@ TEST_P(GameScenesLayout, NoTwoVisibleLabelsOverlapOnAnyScreen) {
         if (auto* p = obj->get<skyhop::ScSnap>()) pagers.push_back(p);
       std::set<std::string> seen;
       if (pagers.empty()) {
-        checkStates(s, banner, minPixels, where, faults, seen);
+        checkStates(s, banner, minPixels, thumbPixels, where, faults, seen);
         continue;
       }
       for (skyhop::ScSnap* p : pagers) {
         auto* content = p->get<sky::ScrollView>()->content.get();
         for (std::size_t page = 0; page < p->pagePositions().size(); ++page) {
           content->setAnchoredPosition(p->pagePositions()[page]);
-          checkStates(s, banner, minPixels, where + " page " + std::to_string(page + 1), faults, seen);
+          checkStates(s, banner, minPixels, thumbPixels, where + " page " + std::to_string(page + 1), faults, seen);
         }
       }
     }

@@ -432,7 +432,7 @@ TEST_F(Input, BadBindingsNameTheFileAndTheField) {
   EXPECT_NE(err.find("rec.txt: cannot write the input recording"), std::string::npos) << err;
 }
 
-std::string readFile(const std::string& path) {
+std::string readRecording(const std::string& path) {
   std::ifstream in(path);
   std::stringstream s;
   s << in.rdbuf();
@@ -475,7 +475,7 @@ TEST_F(Input, RecordedDeviceInputReplaysToTheSameState) {
     original = seen();
     rt->endRun();
   }
-  const std::string text = readFile(rec);
+  const std::string text = readRecording(rec);
   EXPECT_NE(text.find("scene Main\n"), std::string::npos) << text;
   EXPECT_NE(text.find("+2 hold Horizontal 1\n"), std::string::npos) << text;
   EXPECT_NE(text.find("scene Other\n"), std::string::npos) << text;
@@ -508,9 +508,9 @@ TEST_F(Input, RecordingAScriptedRunReplaysTheSame) {
     rt->endRun();
   }
   seen().clear();
-  auto rt = scripted(readFile(rec));
+  auto rt = scripted(readRecording(rec));
   rt->runFrames(30);
-  EXPECT_EQ(seen(), original) << readFile(rec);
+  EXPECT_EQ(seen(), original) << readRecording(rec);
   EXPECT_EQ(rt->stateHash(), first);
 }
 
@@ -530,7 +530,7 @@ TEST_F(Input, OtherSystemsWriteTheirCommandsIntoTheRecordingInFrameOrder) {
     rt->frame();
     rt->endRun();
   }
-  EXPECT_EQ(readFile(rec),
+  EXPECT_EQ(readRecording(rec),
             "# input recorded by skyhop --record; replay with --input\n"
             "scene Main\n+3 click Canvas/Play\ndown Jump\nkey Space\n+3 up Jump\n");
 }
@@ -559,7 +559,7 @@ TEST_F(Input, GameBinaryReplaysItsRecordingToTheSameState) {
   ASSERT_EQ(replay.status, 0) << replay.out;
   GameRun idle = runGame(common + store("c.db"));
   ASSERT_FALSE(stateLine(first.out).empty()) << first.out;
-  EXPECT_EQ(stateLine(replay.out), stateLine(first.out)) << readFile(rec);
+  EXPECT_EQ(stateLine(replay.out), stateLine(first.out)) << readRecording(rec);
   EXPECT_NE(stateLine(idle.out), stateLine(first.out)) << "the input moved the player";
 
   GameRun bad = runGame(common + store("d.db") + " --record " + (dir.path() / "no/such/dir/r.txt").string());

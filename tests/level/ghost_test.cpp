@@ -39,7 +39,7 @@ std::string solution() {
 // The same run, started later.
 std::string delayed(const char* seconds) { return std::string("+") + seconds + "s hold Horizontal 0\n" + solution(); }
 
-struct Trace {
+struct GhostTrace {
   std::vector<float> t;
   std::vector<sky::Vec3> player;
   std::vector<std::string> state;
@@ -59,7 +59,7 @@ class LateProbe final : public sky::RuntimeSystem {
 };
 
 // Plays level 1 with a script until it leaves the level or time is up.
-Trace play(const std::string& script, float fps, sky::UserFiles& files, float seconds = 20.0f,
+GhostTrace play(const std::string& script, float fps, sky::UserFiles& files, float seconds = 20.0f,
            const std::function<void(leveltest::LevelRig&)>& setup = {}) {
   leveltest::LevelRig rig(leveltest::sceneAsset("level_01.json"), {}, fps);
   sky::installUserFiles(&files);  // into the rig's run, over the rig's own files
@@ -68,7 +68,7 @@ Trace play(const std::string& script, float fps, sky::UserFiles& files, float se
   rig.open();
   sky::Ref<sky::SceneObject> player = rig.find("Player");
   sky::Ref<GhostRun> run = player->get<GhostRun>();
-  Trace tr;
+  GhostTrace tr;
   // Read after the late-frame hooks, before a scene change takes the level away.
   auto probe = std::make_unique<LateProbe>();
   probe->fn = [&] {
@@ -113,13 +113,13 @@ struct TempFiles {
 };
 
 // Linear position along a traced path at run time t.
-sky::Vec3 along(const Trace& tr, float t) {
+sky::Vec3 along(const GhostTrace& tr, float t) {
   std::size_t i = 0;
   while (i + 1 < tr.t.size() && tr.t[i + 1] <= t) ++i;
   if (i + 1 >= tr.t.size() || t <= tr.t[i]) return tr.player[i];
   return sky::lerp(tr.player[i], tr.player[i + 1], (t - tr.t[i]) / (tr.t[i + 1] - tr.t[i]));
 }
-std::string stateAt(const Trace& tr, float t) {
+std::string stateAt(const GhostTrace& tr, float t) {
   std::size_t i = 0;
   while (i + 1 < tr.t.size() && tr.t[i + 1] <= t + 1e-4f) ++i;
   return tr.state[i];
@@ -127,7 +127,7 @@ std::string stateAt(const Trace& tr, float t) {
 
 TEST(BestRun, OnlyAFasterWinReplacesTheKeptRun) {
   TempFiles f;
-  const Trace first = play(delayed("0.5"), 60.0f, f.files);
+  const GhostTrace first = play(delayed("0.5"), 60.0f, f.files);
   ASSERT_EQ(first.endScene, "WinScene");
   EXPECT_TRUE(first.outcome.won);
   EXPECT_FALSE(first.outcome.beatKept);  // nothing to beat yet
@@ -138,12 +138,12 @@ TEST(BestRun, OnlyAFasterWinReplacesTheKeptRun) {
   EXPECT_NEAR(kept.samples.back().position.x, first.player.back().x, 1e-4f);
   const std::string bytes = f.bytes();
 
-  const Trace slower = play(delayed("1.0"), 60.0f, f.files);
+  const GhostTrace slower = play(delayed("1.0"), 60.0f, f.files);
   ASSERT_EQ(slower.endScene, "WinScene");
   EXPECT_FALSE(slower.outcome.beatKept);
   EXPECT_EQ(f.bytes(), bytes) << "a slower win keeps the old run";
 
-  const Trace lost = play(solution(), 60.0f, f.files, 5.0f, [](leveltest::LevelRig& rig) {
+  const GhostTrace lost = play(solution(), 60.0f, f.files, 5.0f, [](leveltest::LevelRig& rig) {
     rig.onInput([&rig] {
       if (rig.frameCount() == 120) skyhop::PlayerManager::instance->gameOverBtn();
     });
@@ -152,7 +152,7 @@ TEST(BestRun, OnlyAFasterWinReplacesTheKeptRun) {
   EXPECT_FALSE(lost.outcome.won);
   EXPECT_EQ(f.bytes(), bytes) << "a loss keeps nothing";
 
-  const Trace faster = play(solution(), 60.0f, f.files);
+  const GhostTrace faster = play(solution(), 60.0f, f.files);
   ASSERT_EQ(faster.endScene, "WinScene");
   EXPECT_TRUE(faster.outcome.beatKept);
   EXPECT_NEAR(faster.outcome.gainMs, 500, 20);
@@ -169,7 +169,7 @@ TEST(BestRun, OnlyAFasterWinReplacesTheKeptRun) {
 
   // A best time without a kept run (the folder was emptied) still counts.
   TempFiles empty;
-  const Trace emptied = play(solution(), 60.0f, empty.files, 20.0f,
+  const GhostTrace emptied = play(solution(), 60.0f, empty.files, 20.0f,
        [](leveltest::LevelRig& rig) { rig.store.setInt("BestTime1", 20000); });
   EXPECT_TRUE(emptied.outcome.beatKept);
   EXPECT_EQ(emptied.outcome.gainMs, 20000 - emptied.outcome.timeMs);
@@ -180,13 +180,13 @@ TEST(BestRun, OnlyAFasterWinReplacesTheKeptRun) {
 // and no ghost; the extra time gives the level half its limit more.
 TEST(BestRun, AnAssistedRunKeepsNoBestTimeAndNoGhost) {
   TempFiles f;
-  const Trace plain = play(solution(), 60.0f, f.files);
+  const GhostTrace plain = play(solution(), 60.0f, f.files);
   ASSERT_EQ(plain.endScene, "WinScene");
   const std::string kept = f.bytes();
   const std::int32_t best = plain.store.at("BestTime1");
 
   TempFiles none;
-  const Trace assisted = play(delayed("0.5"), 60.0f, none.files, 20.0f, [](leveltest::LevelRig&) {
+  const GhostTrace assisted = play(delayed("0.5"), 60.0f, none.files, 20.0f, [](leveltest::LevelRig&) {
     sky::PlayerOptions o = sky::playerSettings().options();
     o.extraTime = true;
     sky::playerSettings().setOptions(o);
@@ -203,7 +203,7 @@ TEST(BestRun, AnAssistedRunKeepsNoBestTimeAndNoGhost) {
   EXPECT_NEAR(assisted.timer.front(), (plain.timer.front() + 1.0f / 60.0f) * 1.5f - 1.0f / 60.0f, 0.05f);
 
   // And with the assist off again, the next win is kept as before.
-  const Trace after = play(solution(), 60.0f, f.files);
+  const GhostTrace after = play(solution(), 60.0f, f.files);
   EXPECT_FALSE(after.outcome.assisted);
   EXPECT_EQ(after.store.at("BestTime1"), best);
   EXPECT_EQ(f.bytes(), kept);
@@ -232,10 +232,10 @@ TEST(BestRun, GhostRunsInStepWithTheKeptRunAtAnotherFrameRate) {
   const std::pair<float, float> rates[] = {{144.0f, 60.0f}, {60.0f, 144.0f}, {30.0f, 240.0f}};
   for (const auto& [keptAt, playedAt] : rates) {
     TempFiles f;
-    const Trace kept = play(solution(), keptAt, f.files);
+    const GhostTrace kept = play(solution(), keptAt, f.files);
     ASSERT_EQ(kept.endScene, "WinScene");
     // The player stands still; the ghost runs the kept run alone.
-    const Trace race = play("hold Horizontal 0\n", playedAt, f.files, kept.t.back() + 0.5f);
+    const GhostTrace race = play("hold Horizontal 0\n", playedAt, f.files, kept.t.back() + 0.5f);
     ASSERT_EQ(race.ghost.size(), race.t.size()) << "a ghost from the first frame on";
     float worst = 0.0f;
     int sameState = 0;
@@ -255,8 +255,8 @@ TEST(BestRun, AGhostChangesNothingInTheGame) {
   for (float fps : {60.0f, 144.0f}) {
     TempFiles with, without;
     play(delayed("0.5"), fps, with.files);  // a run to race, half a second behind
-    const Trace a = play(solution(), fps, with.files);
-    const Trace b = play(solution(), fps, without.files);
+    const GhostTrace a = play(solution(), fps, with.files);
+    const GhostTrace b = play(solution(), fps, without.files);
     ASSERT_FALSE(a.ghost.empty()) << fps;
     EXPECT_TRUE(b.ghost.empty()) << fps;
     EXPECT_EQ(a.player, b.player) << fps << " fps: the player's path";
@@ -340,7 +340,7 @@ TEST(BestRun, DamagedOrOutdatedFilesAreIgnoredWithALogLineAndReplaced) {
     ASSERT_TRUE(f.put(bytes));
     std::vector<std::string> lines;
     auto old = sky::setLogSink([&](sky::LogLevel, std::string_view l) { lines.emplace_back(l); });
-    const Trace tr = play(delayed("0.5"), 60.0f, f.files);
+    const GhostTrace tr = play(delayed("0.5"), 60.0f, f.files);
     sky::setLogSink(old);
     EXPECT_EQ(tr.endScene, "WinScene") << word << ": the level plays on";
     EXPECT_TRUE(tr.ghost.empty()) << word;
@@ -356,14 +356,14 @@ TEST(BestRun, DamagedOrOutdatedFilesAreIgnoredWithALogLineAndReplaced) {
 TEST(BestRun, TheSwitchHidesTheGhostButBestRunsAreStillKept) {
   TempFiles f;
   play(delayed("0.5"), 60.0f, f.files);
-  const Trace off = play(solution(), 60.0f, f.files, 20.0f,
+  const GhostTrace off = play(solution(), 60.0f, f.files, 20.0f,
                          [](leveltest::LevelRig& rig) { rig.store.setInt(GhostRun::kGhostsOffKey, 1); });
   EXPECT_TRUE(off.ghost.empty());
   EXPECT_TRUE(off.outcome.beatKept);
   EXPECT_EQ(f.kept().timeMs, off.outcome.timeMs);
 
   // Switched on in the level's settings panel: the ghost joins at once.
-  const Trace on = play(solution(), 60.0f, f.files, 20.0f, [](leveltest::LevelRig& rig) {
+  const GhostTrace on = play(solution(), 60.0f, f.files, 20.0f, [](leveltest::LevelRig& rig) {
     rig.store.setInt(GhostRun::kGhostsOffKey, 1);
     rig.onInput([&rig] {
       if (rig.frameCount() == 60) rig.get<skyhop::GhostSwitch>("Canvas/SettingsPanel/Ghost")->toggle();

@@ -13,7 +13,7 @@ namespace {
 
 using skyhop::PlayerController;
 
-constexpr float kRates[] = {60.0f, 120.0f, 240.0f};
+constexpr float kJumpRates[] = {60.0f, 120.0f, 240.0f};
 
 // Feet height over the next `seconds`; highest and final.
 struct Flight {
@@ -51,7 +51,7 @@ TEST(LevelFrameRate, StandingJumpReachesTheSameHeightAtEveryRate) {
 }
 
 TEST(LevelFrameRate, JumpPressedWhileRunningIntoAStepFaceClimbsIt) {
-  for (float fps : kRates) {
+  for (float fps : kJumpRates) {
     leveltest::LevelRig rig(leveltest::fixture("step_face.json"), {}, fps);
     // Run right into the ledge's face, keep pushing, then jump.
     rig.script("hold Horizontal 1\n+1.5s tap Jump\n");
@@ -67,7 +67,7 @@ TEST(LevelFrameRate, JumpPressedWhileRunningIntoAStepFaceClimbsIt) {
 }
 
 TEST(LevelFrameRate, HeldOnScreenJumpHopsAsOftenAtEveryRate) {
-  for (float fps : kRates) {
+  for (float fps : kJumpRates) {
     leveltest::LevelRig rig(leveltest::fixture("player.json"), {}, fps);
     rig.script("+0.2s touch Canvas/JumpPad down\n+2.5s touch Canvas/JumpPad up\n");
     rig.open();

@@ -20,7 +20,7 @@ namespace {
 namespace keys = skyhop::keys;
 using skyhop::PlayerManager;
 
-std::string readFile(const std::string& path) {
+std::string readLevelFile(const std::string& path) {
   std::string text;
   EXPECT_TRUE(sky::readWholeFile(path, text)) << path;
   return text;
@@ -45,7 +45,7 @@ TEST(LevelFirst, StartsRecordedWithClearedStarsAndItsTimerRunning) {
 
 TEST(LevelShowcase, ScriptedRunRidesThePlatformCollectsEveryStarAndWins) {
   leveltest::LevelRig rig(leveltest::fixture("showcase_level.json"));
-  rig.script(readFile(leveltest::fixture("showcase_win.input")));
+  rig.script(readLevelFile(leveltest::fixture("showcase_win.input")));
   rig.open();
   sky::Ref<sky::SceneObject> player = rig.find("Player");
   bool carried = false, hopped = false, blockFell = false, floorGone = false;

@@ -4,29 +4,21 @@
 // the sound switch off.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include "game/sound/sound_manager.h"
 #include "game/state/keys.h"
 #include "platform/sound.h"
 #include "tests/level/level_rig.h"
+#include "tests/support/read_text.h"
 
 namespace {
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // How often each clip was played on the level's effects source over the run.
 std::map<std::string, int> cuesOfRun(const std::string& level, float fps, int sound) {
   leveltest::LevelRig rig(leveltest::sceneAsset("level_" + level + ".json"), {}, fps);
   rig.store.setInt(skyhop::keys::kSound, sound);
-  rig.script(readFile(std::string(SKYHOP_SOURCE_DIR) + "/assets/levels/solutions/level_" + level + ".txt"));
+  rig.script(skytest::readText(std::string(SKYHOP_SOURCE_DIR) + "/assets/levels/solutions/level_" + level + ".txt"));
   rig.open();
   std::map<std::string, int> count;
   std::size_t seen = 0;

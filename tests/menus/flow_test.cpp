@@ -17,7 +17,7 @@ using econtest::EconRig;
 using econtest::RigOptions;
 namespace keys = skyhop::keys;
 
-constexpr int kMax = std::numeric_limits<int>::max();
+constexpr int kNoLimit = std::numeric_limits<int>::max();
 
 TEST(MenusFlow, ResultButtonsOpenTheLastStartedLevelOrTheNextAndTakeTheBannerDown) {
   const struct {
@@ -31,7 +31,7 @@ TEST(MenusFlow, ResultButtonsOpenTheLastStartedLevelOrTheNextAndTakeTheBannerDow
       {"WinScene", "Canvas/Retry", 12, "Level12"}, {"WinScene", "Canvas/Next", 29, "Level30"},
       {"WinScene", "Canvas/Next", 30, "Finale"},
       // The next index stops at the top of the range; no scene has it.
-      {"WinScene", "Canvas/Next", kMax, "MainMenu"},
+      {"WinScene", "Canvas/Next", kNoLimit, "MainMenu"},
       {"WinScene", "Canvas/MainMenu", 5, "MainMenu"}, {"LoseScene", "Canvas/MainMenu", 5, "MainMenu"},
   };
   for (const auto& c : cases) {
@@ -137,7 +137,7 @@ TEST(MenusFlow, NextLevelKeyedOperationsFromAFreshInstallAndAtTheTop) {
     const char* wantScene;
   } cases[] = {{0, "retryy", "Boot"},          {0, "nextLevelPref", "Level1"},
                {0, "retryForLoseScene", "Boot"}, {0, "NextForWinScene", "Level1"},
-               {kMax, "nextLevelPref", "MainMenu"}};
+               {kNoLimit, "nextLevelPref", "MainMenu"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.button);
     RigOptions o;

@@ -5,8 +5,6 @@
 #include <stb/stb_image.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "engine/store/sqlite_store.h"
@@ -16,6 +14,7 @@
 #include "platform/animation.h"
 #include "tests/economy/econ_rig.h"
 #include "tests/level/level_rig.h"
+#include "tests/support/read_text.h"
 #include "tests/support/run_game.h"
 #include "tests/support/xvfb_child.h"
 
@@ -24,16 +23,9 @@ namespace {
 namespace keys = skyhop::keys;
 namespace last_win = skyhop::last_win;
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // Stars placed in a level file, counted from the file itself.
 int starsIn(const std::string& levelFile) {
-  const std::string text = readFile(levelFile), star = "\"instance\": \"Star\"";
+  const std::string text = skytest::readText(levelFile), star = "\"instance\": \"Star\"";
   int n = 0;
   for (auto at = text.find(star); at != std::string::npos; at = text.find(star, at + 1)) ++n;
   return n;
@@ -50,7 +42,7 @@ TEST(ResultSets, ARealWinShowsTheStarsTakenOutOfTheLevelsTotalAtAnyFrameRate) {
     // An earlier level left more stars than this one holds.
     rig.store.setInt(last_win::kStars, 99);
     rig.store.setInt(last_win::kStarTotal, 99);
-    rig.script(readFile(std::string(SKYHOP_SOURCE_DIR) + "/assets/levels/solutions/level_01.txt"));
+    rig.script(skytest::readText(std::string(SKYHOP_SOURCE_DIR) + "/assets/levels/solutions/level_01.txt"));
     rig.open();
     rig.frame();
     // One star is gone before the runner gets there: it stays out of reach.

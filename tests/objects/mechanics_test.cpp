@@ -17,14 +17,14 @@ namespace {
 
 using skyhop::PlayerManager;
 
-constexpr float kRates[] = {30.0f, 60.0f, 144.0f};
+constexpr float kMechanicsRates[] = {30.0f, 60.0f, 144.0f};
 
-std::string fixture() { return std::string(SKYHOP_TEST_DIR) + "/objects/fixtures/mechanics.json"; }
+std::string mechanicsFixture() { return std::string(SKYHOP_TEST_DIR) + "/objects/fixtures/mechanics.json"; }
 int framesOf(float seconds, float fps) { return static_cast<int>(std::lround(seconds * fps)); }
 
 // A rig whose runner starts at `at`, optionally holding right.
 struct Stage {
-  Stage(float fps, sky::Vec3 at, bool run) : rig(fixture(), {}, fps) {
+  Stage(float fps, sky::Vec3 at, bool run) : rig(mechanicsFixture(), {}, fps) {
     if (run) rig.script("hold Horizontal 1\n");
     rig.open();
     rig.find("Player")->setPosition(at);
@@ -54,7 +54,7 @@ TEST(Mechanics, BouncePadThrowsTheRunnerAsHighAtEveryRate) {
 }
 
 TEST(Mechanics, BeltCarriesWhatStandsOnItAndStopsAtItsEnd) {
-  for (float fps : kRates) {
+  for (float fps : kMechanicsRates) {
     Stage idle(fps, {21.0f, 0.02f, 0.0f}, false);
     idle.rig.frames(framesOf(1.0f, fps));
     EXPECT_NEAR(idle.player()->position().x, 23.0f, 0.1f) << fps << " fps: 2 units a second";
@@ -85,7 +85,7 @@ TEST(Mechanics, BeltCarriesWhatStandsOnItAndStopsAtItsEnd) {
 }
 
 TEST(Mechanics, LedgeHoldsUntilItsDelayThenDropsTheRunner) {
-  for (float fps : kRates) {
+  for (float fps : kMechanicsRates) {
     Stage s(fps, {40.0f, 2.02f, 0.0f}, false);
     auto* ledge = s.rig.get<skyhop::CrumblingLedge>("Ledge");
     s.rig.frames(framesOf(0.4f, fps));
@@ -111,7 +111,7 @@ TEST(Mechanics, PatrollerFollowsTheClockAndItsTouchLoses) {
   } cases[] = {{0.0f, 0.0f}, {1.0f, 2.0f}, {2.2f, 4.0f}, {3.5f, 2.0f}, {4.7f, 0.0f}, {6.0f, 2.0f}, {-1.0f, 1.0f}};
   for (const auto& c : cases) EXPECT_NEAR(p.placeAt({0.0f, 0.0f, 0.0f}, c.t).x, c.x, 1e-4f) << "t " << c.t;
 
-  for (float fps : kRates) {
+  for (float fps : kMechanicsRates) {
     Stage s(fps, {-40.0f, 0.02f, 0.0f}, false);
     // Half a second ahead from the start: resting at the far end from 1.5 s to 2 s.
     s.rig.frames(framesOf(1.75f, fps) - 1);
@@ -124,13 +124,13 @@ TEST(Mechanics, PatrollerFollowsTheClockAndItsTouchLoses) {
 }
 
 TEST(Mechanics, FallingBlockKillsOnlyWhileItFalls) {
-  for (float fps : kRates) {
+  for (float fps : kMechanicsRates) {
     Stage under(fps, {-30.0f, 0.02f, 0.0f}, false);
     under.rig.get<sky::PhysicsBody>("Block")->setKinematic(false);
     under.rig.frames(framesOf(1.0f, fps));
     EXPECT_TRUE(PlayerManager::gameOver) << fps << " fps: it came down on the runner";
   }
-  for (float fps : kRates) {
+  for (float fps : kMechanicsRates) {
     Stage beside(fps, {-34.0f, 0.02f, 0.0f}, false);
     beside.rig.get<sky::PhysicsBody>("Block")->setKinematic(false);
     beside.rig.frames(framesOf(2.0f, fps));
@@ -163,7 +163,7 @@ TEST(Mechanics, DoorKeepsItsRoundAndASwitchedDoorItsTime) {
 }
 
 TEST(Mechanics, DoorBlocksWhileDownLetsThroughWhileUpAndCrushesComingDown) {
-  for (float fps : kRates) {
+  for (float fps : kMechanicsRates) {
     Stage s(fps, {-53.0f, 0.02f, 0.0f}, true);
     s.rig.frames(framesOf(0.9f, fps));
     EXPECT_LT(s.player()->position().x, -50.6f) << fps << " fps: held at the door";
@@ -173,7 +173,7 @@ TEST(Mechanics, DoorBlocksWhileDownLetsThroughWhileUpAndCrushesComingDown) {
     EXPECT_GT(s.player()->position().x, -49.0f) << fps << " fps: through while it was up";
     EXPECT_FALSE(PlayerManager::gameOver) << fps << " fps";
   }
-  for (float fps : kRates) {
+  for (float fps : kMechanicsRates) {
     Stage s(fps, {-40.0f, 0.02f, 0.0f}, false);
     s.rig.frames(framesOf(2.0f, fps));
     s.player()->setPosition({-50.0f, 0.02f, 0.0f});  // under it while it is up
@@ -185,7 +185,7 @@ TEST(Mechanics, DoorBlocksWhileDownLetsThroughWhileUpAndCrushesComingDown) {
 }
 
 TEST(Mechanics, SwitchOpensItsDoorForItsTimeOnly) {
-  for (float fps : kRates) {
+  for (float fps : kMechanicsRates) {
     // Past the switch at a run: the door is up by the time the runner comes.
     Stage s(fps, {48.0f, 0.02f, 0.0f}, true);
     s.rig.frames(framesOf(0.8f, fps));

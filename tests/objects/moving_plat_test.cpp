@@ -12,11 +12,11 @@ namespace {
 
 using skyhop::MovingPlat;
 
-std::string fixture() { return std::string(SKYHOP_TEST_DIR) + "/objects/fixtures/moving_plat.json"; }
+std::string movingPlatFixture() { return std::string(SKYHOP_TEST_DIR) + "/objects/fixtures/moving_plat.json"; }
 
 class ObjectsMovingPlat : public ::testing::Test {
  protected:
-  ObjectsMovingPlat() : rig(fixture()) { rig.open(); }
+  ObjectsMovingPlat() : rig(movingPlatFixture()) { rig.open(); }
   sky::SceneObject* plat() { return rig.find("Platform"); }
   MovingPlat* mp() { return rig.get<MovingPlat>("Platform"); }
   // Runs until `seconds` of game time have passed since the first frame.

@@ -16,11 +16,11 @@ namespace {
 
 using skyhop::PlayerManager;
 
-std::string fixture() { return std::string(SKYHOP_TEST_DIR) + "/objects/fixtures/props.json"; }
+std::string propsFixture() { return std::string(SKYHOP_TEST_DIR) + "/objects/fixtures/props.json"; }
 
 class ObjectsProps : public ::testing::Test {
  protected:
-  ObjectsProps() : rig(fixture()) {
+  ObjectsProps() : rig(propsFixture()) {
     previous = sky::setLogSink([this](sky::LogLevel, std::string_view l) { log.emplace_back(l); });
     rig.open();
     rig.frame();
@@ -105,7 +105,7 @@ TEST(ObjectsSpinners, TurnAboutTheirOwnUpAxisByGameTime) {
   };
   const Case cases[] = {{"Spin", 1.0f, 1.0f}, {"Hit", 1.0f, -1.0f}, {"Spin", 0.0f, 0.0f}, {"Spin", 0.5f, 0.7071f}};
   for (const Case& c : cases) {
-    leveltest::LevelRig rig(fixture());
+    leveltest::LevelRig rig(propsFixture());
     rig.open();
     auto* o = rig.find(c.object);
     o->setLocalRotation(sky::quatFromEulerDeg({0.0f, 0.0f, 0.0f}));

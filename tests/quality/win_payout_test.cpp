@@ -25,7 +25,7 @@ namespace {
 
 constexpr std::int32_t kSeedCoins = 100;
 
-std::map<std::string, long long> storeLines(const std::string& out) {
+std::map<std::string, long long> storedNumbers(const std::string& out) {
   std::map<std::string, long long> values;
   std::istringstream in(out);
   for (std::string line; std::getline(in, line);) {
@@ -73,9 +73,9 @@ TEST(WinPayout, AKillAtAnyFrameAfterTheFinishPaysTheStarsExactlyOnce) {
   const auto at = run.out.find("scene WinScene ");
   ASSERT_NE(at, std::string::npos) << run.out;
   const int winFrame = std::stoi(run.out.substr(run.out.find("frame ", at) + 6));
-  const long long stars = storeLines(run.out)["LastWinStars"];
+  const long long stars = storedNumbers(run.out)["LastWinStars"];
   ASSERT_GT(stars, 0);
-  EXPECT_EQ(storeLines(run.out)["prefCoin"], kSeedCoins + stars);
+  EXPECT_EQ(storedNumbers(run.out)["prefCoin"], kSeedCoins + stars);
   int winWrite = 0, paidWrite = 0;
   {
     std::ifstream in(writes);
@@ -132,7 +132,7 @@ TEST(WinPayout, AKillAtAnyFrameAfterTheFinishPaysTheStarsExactlyOnce) {
     for (int start = 0; start < 2; ++start) {
       const auto again = skytest::runGame("--headless --until-scene MainMenu --frames 600 --print-store --store " + path);
       ASSERT_EQ(again.status, 0) << again.out;
-      auto v = storeLines(again.out);
+      auto v = storedNumbers(again.out);
       EXPECT_EQ(v["prefCoin"], expected) << "start " << start + 1;
       EXPECT_EQ(v["WinUnpaid"], 0);
       if (won) {

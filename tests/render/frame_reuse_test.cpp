@@ -13,6 +13,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/virtual_input.h"
 #include "engine/loop/runtime.h"
+#include "engine/render/gl_api.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/render/register.h"
 #include "engine/scene/assets.h"
@@ -20,6 +21,7 @@
 #include "engine/window/window_system.h"
 #include "game/register.h"
 #include "platform/clock.h"
+#include "platform/render.h"
 #include "platform/scene_object.h"
 #include "platform/ui.h"
 #include "tests/support/test_runtime.h"
@@ -115,8 +117,96 @@ TEST(RenderFrameReuseChild, UnseenUiAndStillFrames) {
   w.rt.reset();
 }
 
+// The pixel at the middle of the frame last shown: the software
+// rasteriser under Xvfb keeps the back buffer through a swap.
+std::uint32_t middlePixel() {
+  GLint vp[4] = {0, 0, 0, 0};
+  glGetIntegerv(GL_VIEWPORT, vp);
+  unsigned char px[4] = {0, 0, 0, 0};
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glReadPixels(vp[2] / 2, vp[3] / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+  return static_cast<std::uint32_t>(px[0]) << 16 | static_cast<std::uint32_t>(px[1]) << 8 | px[2];
+}
+
+TEST(RenderFrameReuseChild, AKeptScaledPictureUnderANewUiLooksTheSame) {
+  if (!std::getenv("SKYHOP_REUSE_CHILD")) GTEST_SKIP() << "runs inside RenderFrameReuse.UnderXvfb";
+  skytest::SceneDir dir;
+  sky::registerUiTypes();
+  sky::registerRenderTypes();
+  dir.roster({"Main"});
+  dir.write("Main.json", kScene);
+  sky::RuntimeOptions o;
+  o.roster = (dir.path() / "roster.json").string();
+  Window w;
+  ASSERT_NO_FATAL_FAILURE(open(w, std::move(o)));
+  w.window->setRenderScale(0.5f);
+  std::vector<sky::LoadError> errors;
+  ASSERT_TRUE(w.rt->openFirst(0, errors)) << skytest::errorsText(errors);
+  sky::Scene& scene = *w.rt->scene();
+  for (int i = 0; i < 30; ++i) w.frame();
+  // The box moves: its half-size picture is drawn and stretched.
+  scene.find("Box")->setPosition({0.01f, 0, 0});
+  ASSERT_TRUE(w.frame().scene3D);
+  const std::uint32_t drawn = middlePixel();
+  // Only the panel beside it changes, twice: the kept picture goes back.
+  for (float a : {0.5f, 0.75f}) {
+    scene.find("Canvas/Panel")->get<sky::UiImage>()->color.a = a;
+    const auto& f = w.frame();
+    ASSERT_TRUE(f.drawn);
+    EXPECT_FALSE(f.scene3D);
+    EXPECT_EQ(middlePixel(), drawn) << a;
+  }
+  w.rt->endRun();
+  w.rt.reset();
+}
+
+// A set behind a menu, drawn at most ten times a second.
+constexpr const char* kPacedScene = R"({"objects": [
+  {"name": "Cam", "position": [0, 1.5, 9], "components": [{"type": "Camera", "fov": 55, "redrawRate": 10}]},
+  {"name": "Sun", "rotation": [-50, 30, 0], "components": [{"type": "DirectionalLight"}]},
+  {"name": "Box", "components": [{"type": "ShapeRenderer", "shape": "box", "color": "#e02020"}]}]})";
+
+TEST(RenderFrameReuseChild, APacedSetWaitsUntilSomethingMovedAPixel) {
+  if (!std::getenv("SKYHOP_REUSE_CHILD")) GTEST_SKIP() << "runs inside RenderFrameReuse.UnderXvfb";
+  skytest::SceneDir dir;
+  sky::registerUiTypes();
+  sky::registerRenderTypes();
+  dir.roster({"Main"});
+  dir.write("Main.json", kPacedScene);
+  sky::RuntimeOptions o;
+  o.roster = (dir.path() / "roster.json").string();
+  Window w;
+  ASSERT_NO_FATAL_FAILURE(open(w, std::move(o)));
+  w.window->setRenderScale(0.5f);
+  std::vector<sky::LoadError> errors;
+  ASSERT_TRUE(w.rt->openFirst(0, errors)) << skytest::errorsText(errors);
+  sky::Scene& scene = *w.rt->scene();
+  for (int i = 0; i < 30; ++i) w.frame();  // past the fade-in
+  sky::SceneObject& box = *scene.find("Box");
+  auto drawn3D = [&](int frames, float step) {
+    int n = 0;
+    for (int i = 0; i < frames; ++i) {
+      box.setPosition(box.position() + sky::Vec3(step, 0, 0));
+      n += w.frame().scene3D ? 1 : 0;
+    }
+    return n;
+  };
+  // A creep far under a pixel in a second: the picture stands, past its turns.
+  EXPECT_EQ(drawn3D(60, 1e-5f), 0);
+  // A steady slide: drawn again, but never more often than the rate.
+  const int sliding = drawn3D(60, 0.05f);
+  EXPECT_GE(sliding, 5);
+  EXPECT_LE(sliding, 11);
+  // Anything but a move (a colour) is drawn at the set's next turn.
+  for (int i = 0; i < 10; ++i) w.frame();
+  box.get<sky::ShapeRenderer>()->color = sky::Color::rgba(0.1f, 0.8f, 0.1f);
+  EXPECT_EQ(drawn3D(7, 0.0f), 1);
+  w.rt->endRun();
+  w.rt.reset();
+}
+
 // Presses the key the test asks for at the input stage of the next frame.
-struct Presser : sky::RuntimeSystem {
+struct ReusePresser : sky::RuntimeSystem {
   std::function<void(sky::VirtualInput&)> next;
   void pollInput(sky::Runtime&) override {
     if (next) next(sky::VirtualInput::instance());
@@ -134,7 +224,7 @@ TEST(RenderFrameReuseChild, PausedLevelKeepsItsPicture) {
     o.store = &store;
     Window w;
     ASSERT_NO_FATAL_FAILURE(open(w, std::move(o)));
-    auto* presser = static_cast<Presser*>(&w.rt->addSystem(std::make_unique<Presser>()));
+    auto* presser = static_cast<ReusePresser*>(&w.rt->addSystem(std::make_unique<ReusePresser>()));
     std::vector<sky::LoadError> errors;
     ASSERT_TRUE(w.rt->openFirst("Level01", errors)) << skytest::errorsText(errors);
     for (int i = 0; i < 20; ++i) EXPECT_TRUE(w.frame().scene3D) << "a running level draws every frame";

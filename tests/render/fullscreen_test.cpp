@@ -26,7 +26,7 @@
 namespace {
 
 // A button over the bottom-right quarter of the canvas.
-const char* kScene = R"({"objects": [
+const char* kFullscreenScene = R"({"objects": [
   {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
     {"name": "Go", "components": [{"type": "UiRect", "anchorMin": [0.5, 0], "anchorMax": [1, 0.5], "sizeDelta": [0, 0]},
        {"type": "UiImage", "color": "#40a040"},
@@ -51,7 +51,7 @@ TEST(WindowFullscreenChild, AnIgnoredRequestStillCoversTheScreenAndComesBack) {
   sky::registerUiTypes();
   skytest::registerProbes();
   std::string err;
-  auto rt = skytest::windowRuntime(dir, kScene, &err);
+  auto rt = skytest::windowRuntime(dir, kFullscreenScene, &err);
   ASSERT_TRUE(rt) << err;
   rt->addSystem(sky::makeUiSystem(*rt, nullptr));
   const auto settings = sky::Settings::fromDocument(

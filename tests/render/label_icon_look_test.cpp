@@ -20,7 +20,7 @@ namespace {
 // icon (80 units) starts at the rect's left edge, canvas x 100; the same
 // icon on a disabled button at (-400, -200). The icon is white on its top
 // half and see-through below, so an upside-down draw shows.
-constexpr const char* kScene = R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+constexpr const char* kLabelIconScene = R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
   {"name": "Back", "components": [{"type": "UiRect", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
      {"type": "UiImage", "color": "black"}]},
   {"name": "Alone", "components": [{"type": "UiRect", "sizeDelta": [200, 200], "anchoredPosition": [-400, 100]},
@@ -44,13 +44,13 @@ TEST(RenderLabelIconChild, DrawAndSave) {
   unsigned char px[16 * 16 * 4] = {};
   for (int i = 0; i < 16 * 8 * 4; ++i) px[i] = 255;  // the first rows: the top of the picture
   ASSERT_TRUE(stbi_write_png((dir.path() / "assets/pictures/half.png").c_str(), 16, 16, 4, px, 64));
-  skytest::drawSceneToPicture(dir, kScene, out, 30);  // past the scene's fade-in
+  skytest::drawSceneToPicture(dir, kLabelIconScene, out, 30);  // past the scene's fade-in
 }
 
-struct Shot {
+struct LabelIconShot {
   int w = 0, h = 0;
   unsigned char* px = nullptr;
-  ~Shot() { stbi_image_free(px); }
+  ~LabelIconShot() { stbi_image_free(px); }
   // The pixel at a canvas point (origin at the centre, y up).
   const unsigned char* at(float x, float y) const {
     const float k = static_cast<float>(w) / 1280.0f;
@@ -67,7 +67,7 @@ TEST(RenderLabelIcon, IconsReachTheScreen) {
   const std::string png = (dir.path() / "icons.png").string();
   ASSERT_EQ(skytest::runSelfUnderXvfb("RenderLabelIconChild.*", {"SKYHOP_ICON_OUT=" + png}), 0)
       << "the drawing child failed";
-  Shot s;
+  LabelIconShot s;
   int comp = 0;
   s.px = stbi_load(png.c_str(), &s.w, &s.h, &comp, 4);
   ASSERT_TRUE(s.px);

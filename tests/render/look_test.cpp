@@ -17,7 +17,7 @@ namespace {
 
 // Ground at y 0 with a gap from x 2 to 5, a slab floating above the ground
 // at x -3, the sun straight overhead. `%s` is the sun's shadow strength.
-constexpr const char* kScene = R"({"objects": [
+constexpr const char* kLookScene = R"({"objects": [
   {"name": "Cam", "position": [0, 6, 10], "rotation": [-30, 0, 0], "components": [{"type": "Camera", "fov": 55}]},
   {"name": "Sun", "rotation": [-90, 0, 0], "components": [{"type": "DirectionalLight", "ambient": "#404040",
      "rim": [1, 1, 1, 0], "shadowStrength": %s}]},
@@ -36,7 +36,7 @@ TEST(RenderLookChild, DrawAndSave) {
   skytest::SceneDir dir;
   sky::registerRenderTypes();
   char scene[4096];
-  std::snprintf(scene, sizeof scene, kScene, std::getenv("SKYHOP_LOOK_SHADOW"));
+  std::snprintf(scene, sizeof scene, kLookScene, std::getenv("SKYHOP_LOOK_SHADOW"));
   skytest::drawSceneToPicture(dir, scene, out, 3, std::getenv("SKYHOP_LOOK_STRAIGHT") != nullptr);
 }
 

@@ -18,7 +18,7 @@ namespace {
 
 // Two walls of one colour facing the camera, the left one plain, the
 // right one with `%s`; no shadows, no haze, light from the camera's side.
-constexpr const char* kScene = R"({"objects": [
+constexpr const char* kMaterialScene = R"({"objects": [
   {"name": "Cam", "position": [0, 0, 8], "components": [{"type": "Camera", "fov": 50}]},
   {"name": "Sun", "rotation": [0, 0, 0], "components": [{"type": "DirectionalLight", "ambient": "#606060",
      "rim": [1, 1, 1, 0], "shadowStrength": 0}]},
@@ -41,7 +41,7 @@ TEST(MaterialLookChild, DrawAndSave) {
   sky::registerRenderTypes();
   const char* material = std::getenv("SKYHOP_MATERIAL");
   char scene[4096];
-  std::snprintf(scene, sizeof scene, kScene, material);
+  std::snprintf(scene, sizeof scene, kMaterialScene, material);
   skytest::drawSceneToPicture(dir, scene, out, 3);
 }
 
@@ -73,11 +73,11 @@ Stats square(const unsigned char* px, int w, int h, float cx, float cy) {
   return s;
 }
 
-struct Drawn {
+struct MaterialDrawn {
   Stats plain, patterned;
 };
 
-bool draw(const std::string& material, bool withFile, const std::string& png, Drawn& d) {
+bool draw(const std::string& material, bool withFile, const std::string& png, MaterialDrawn& d) {
   std::vector<std::string> env = {"SKYHOP_MATERIAL_OUT=" + png, "SKYHOP_MATERIAL=" + material};
   if (withFile) env.push_back("SKYHOP_MATERIAL_FILE=1");
   if (skytest::runSelfUnderXvfb("MaterialLookChild.*", env) != 0) return false;
@@ -97,7 +97,7 @@ TEST(MaterialLook, PatternAroundTheColour) {
   skytest::SceneDir dir;
   for (const char* m : {"stone", "wood", "dirt", "grass", "leaves"}) {
     SCOPED_TRACE(m);
-    Drawn d;
+    MaterialDrawn d;
     ASSERT_TRUE(draw(m, true, (dir.path() / (std::string(m) + ".png")).string(), d)) << "the drawing child failed";
     EXPECT_LT(d.plain.grain, 1.5);
     // A pattern you can see, not noise around a different colour.
@@ -105,7 +105,7 @@ TEST(MaterialLook, PatternAroundTheColour) {
     EXPECT_NEAR(d.patterned.mean, d.plain.mean, 0.15 * d.plain.mean);
   }
   // No pattern file: the same scene draws both walls plain.
-  Drawn d;
+  MaterialDrawn d;
   ASSERT_TRUE(draw("stone", false, (dir.path() / "none.png").string(), d)) << "the drawing child failed";
   EXPECT_LT(d.patterned.grain, 1.5);
   EXPECT_NEAR(d.patterned.mean, d.plain.mean, 3.0);

@@ -390,4 +390,53 @@ TEST(RenderWindow, DynamicScaleFollowsTheFramePace) {
   EXPECT_NEAR(d.factor(), 0.55f, 1e-5f);
 }
 
+// A page's canvas: sparser only once the dynamic scale is at its floor and
+// frames still run long, never sparser than the screen already is, denser
+// again after a run of good windows at full scale, and a raise that does not
+// hold is tried again only after twice as long.
+TEST(RenderWindow, PixelCapFollowsTheFramePaceAtTheDynamicFloor) {
+  using sky::DynamicScale;
+  using V = DynamicScale::Verdict;
+  const float floor = DynamicScale::kLowest;
+  sky::PixelCap c;
+  auto judge = [&](int windows, V v, float factor, float ratio) {
+    int changes = 0;
+    for (int i = 0; i < windows; ++i) changes += c.judge(v, factor, ratio) ? 1 : 0;
+    return changes;
+  };
+  EXPECT_EQ(judge(10, V::Slow, 0.6f, 2.0f), 0) << "the 3D scale goes down first";
+  EXPECT_EQ(judge(10, V::None, floor, 2.0f), 0) << "only judged windows count";
+  EXPECT_EQ(judge(1, V::Slow, floor, 2.0f), 0) << "one slow window is not enough";
+  EXPECT_EQ(judge(1, V::Slow, floor, 2.0f), 1);
+  EXPECT_EQ(c.cap(), 1.75f);
+  EXPECT_EQ(judge(20, V::Slow, floor, 1.75f), 3);
+  EXPECT_EQ(c.cap(), 1.0f) << "never below one pixel per CSS pixel";
+  sky::PixelCap dim;  // a screen of 1.5 pixels per CSS pixel
+  for (int i = 0; i < 20; ++i) dim.judge(V::Slow, floor, std::min(1.5f, dim.cap()));
+  EXPECT_EQ(dim.cap(), 1.0f);
+  sky::PixelCap plain;  // one pixel per CSS pixel: nothing to lower
+  for (int i = 0; i < 20; ++i) plain.judge(V::Slow, floor, 1.0f);
+  EXPECT_EQ(plain.cap(), 2.0f);
+
+  EXPECT_EQ(judge(20, V::Good, 0.9f, 1.0f), 0) << "the 3D scale comes back first";
+  EXPECT_EQ(judge(7, V::Good, 1.0f, 1.0f), 0);
+  EXPECT_EQ(judge(1, V::Good, 1.0f, 1.0f), 1);
+  EXPECT_EQ(c.cap(), 1.25f);
+  EXPECT_EQ(judge(2, V::Slow, floor, 1.25f), 1) << "the raise did not hold";
+  EXPECT_EQ(c.cap(), 1.0f);
+  EXPECT_EQ(judge(15, V::Good, 1.0f, 1.0f), 0) << "so it waits twice as long";
+  EXPECT_EQ(judge(1, V::Good, 1.0f, 1.0f), 1);
+  EXPECT_EQ(c.cap(), 1.25f);
+  EXPECT_EQ(judge(4, V::Fair, 1.0f, 1.25f), 0) << "slightly slow frames hold the cap";
+  EXPECT_EQ(c.cap(), 1.25f);
+
+  // A sparser canvas keeps the 3D's own resolution.
+  DynamicScale d;
+  d.reset(floor);
+  d.rescale(2.0f / 1.5f);
+  EXPECT_NEAR(d.factor(), floor * 2.0f / 1.5f, 1e-5f);
+  d.rescale(4.0f);
+  EXPECT_EQ(d.factor(), 1.0f);
+}
+
 }  // namespace

@@ -29,7 +29,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* kScene = R"({"objects": [
+const char* kSmokeScene = R"({"objects": [
   {"name": "Cam", "position": [0, 1.5, 9], "components": [{"type": "Camera", "fov": 55}]},
   {"name": "Sun", "rotation": [-50, 30, 0], "components": [{"type": "DirectionalLight"}]},
   {"name": "Stage", "components": [{"type": "Environment", "groundHeight": -1.5}]},
@@ -99,7 +99,7 @@ TEST(RenderSmokeChild, DrawSceneAndSaveScreenshot) {
   sky::registerRenderTypes();
   skytest::registerProbes();
   std::string err;
-  auto rt = skytest::windowRuntime(dir, kScene, &err);
+  auto rt = skytest::windowRuntime(dir, kSmokeScene, &err);
   ASSERT_TRUE(rt) << err;
   rt->addSystem(sky::makeUiSystem(*rt, nullptr));
   sky::WindowSystem* window = skytest::addWindow(*rt, sky::Settings::empty(), &err, out);

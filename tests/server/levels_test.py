@@ -9,6 +9,7 @@ import json
 import os
 import re
 import sqlite3
+import struct
 import sys
 import tempfile
 import unittest
@@ -201,7 +202,7 @@ class LevelsSuite(unittest.TestCase):
         db.commit()
         db.close()
         # Newest first: the level just published is the first row.
-        r, store = self.run_game(d, "Community", "shown Canvas/List/Row1\nclick Canvas/List/Row1/Open\n"
+        r, store = self.run_game(d, "Community", "shown Canvas/List/Row1\n+2 click Canvas/List/Row1/Open\n"
                                  "shown Canvas/Level\nclick Canvas/Level/Play\nshown Level\n" + script +
                                  "scene Community\n")
         self.assertIn("scene Community", r.stdout + "scene Community")
@@ -210,6 +211,84 @@ class LevelsSuite(unittest.TestCase):
         status, board = self.server.call("GET", "/v1/levels/shared:%s/leaderboard?limit=5" % level["id"])
         self.assertEqual([e["player"] for e in board["entries"]], [name], board)
         self.assertEqual(self.listed()[level["id"]]["bestMs"], board["entries"][0]["ms"])
+
+    def verified_runs(self, level_id, count):
+        """`count` players with verified runs of the level's proof: their names, in board order, and the time."""
+        key = "shared:" + level_id
+        script = self.server.call("GET", "/v1/levels/" + level_id)[1]["proof"]["script"]
+        probe = self.server.submit(self.fresh()["token"], key, script + "# probe\n", 1, fps=60)[1]
+        ms = int(re.search(r"finishes in (\d+) ms", probe["reason"]).group(1))
+        runs = []
+        for i in range(count):
+            p = self.fresh()
+            status, body = self.server.submit(p["token"], key, script + "# runner %d\n" % i, ms, fps=60)
+            self.assertEqual((status, body["status"]), (200, "verified"), body)
+            runs.append(body["id"])
+        return runs, ms, script
+
+    def test_shared_runs_have_ghosts_made_by_the_servers_replay(self):
+        author = self.fresh()
+        status, level = self.publish(author["token"], design("Ghost Level"))
+        self.assertEqual(status, 201, level)
+        (run,), ms, _ = self.verified_runs(level["id"], 1)
+        status, ghost = self.server.call("GET", "/v1/runs/%s/ghost" % run)
+        self.assertEqual(status, 200, ghost)
+        # The game's own run file: its magic, and the run's time.
+        self.assertEqual(ghost[:6], b"SKYRUN")
+        self.assertEqual(struct.unpack_from("<i", ghost, 16)[0], ms)
+        # A hidden level's runs keep their ghosts to themselves.
+        for fan in [self.fresh() for _ in range(3)]:
+            self.server.call("POST", "/v1/levels/%s/report" % level["id"], {"reason": "rude"}, fan["token"])
+        self.assertEqual(self.server.call("GET", "/v1/runs/%s/ghost" % run)[0], 404)
+
+    def test_a_levels_page_races_any_line_of_its_board_by_mouse_or_keys(self):
+        author = self.fresh()
+        status, level = self.publish(author["token"], design("Race Me"))
+        self.assertEqual(status, 201, level)
+        self.verified_runs(level["id"], 2)
+        status, board = self.server.call("GET", "/v1/levels/shared:%s/leaderboard?limit=5" % level["id"])
+        second = board["entries"][1]["player"]
+        line = "Canvas/Level/Board/Line1"
+        for pick in ("click " + line, "key Down\n+2 key Return"):
+            with self.subTest(pick):
+                d = self.game_dir("racer%d" % next(self.names))
+                r, _ = self.run_game(d, "Community", "shown Canvas/List/Row1\n+2 click Canvas/List/Row1/Open\n"
+                                     "shown %s\n+2 %s\nshown Level\n+0.5s hold Horizontal 0\n" % (line, pick))
+                raced = re.search(r"ghost: racing (\S+) \(", r.stderr)
+                self.assertTrue(raced, r.stderr)
+                self.assertEqual(raced.group(1), second)
+                self.assertNotIn("does not fit", r.stderr)
+
+    def signed_in_game(self, player):
+        """A game folder whose player is `player` (already signed up)."""
+        d = self.game_dir(player["name"])
+        os.makedirs(os.path.join(d, "online"))
+        with open(os.path.join(d, "online", "player.json"), "w") as f:
+            json.dump({k: player[k] for k in ("id", "token", "name")}, f)
+        return d
+
+    def test_the_author_alone_unpublishes_from_the_levels_page(self):
+        author, other = self.fresh(), self.fresh()
+        status, level = self.publish(author["token"], design("Short Lived"))
+        self.assertEqual(status, 201, level)
+        # New rows take their places in the list a frame after they show.
+        open_page = "shown Canvas/List/Row1\n+2 click Canvas/List/Row1/Open\nshown Canvas/Level\n"
+        # Another player has no Unpublish button to press.
+        d = self.signed_in_game(other)
+        with open(os.path.join(d, "in.txt"), "w") as f:
+            f.write(open_page + "+2 click Canvas/Level/Unpublish\n")
+        r, _ = play(["--headless", "--settings", "s.json", "--store", "p.db", "--scene", "Community", "--input", "in.txt"], d)
+        self.assertNotEqual(r.returncode, 0)
+        self.assertIn("Canvas/Level/Unpublish: the object is not active", r.stderr)
+        self.assertIn(level["id"], self.listed())
+        # The author asks, thinks better of it, then confirms; the list is asked for again.
+        r, _ = self.run_game(self.signed_in_game(author), "Community", open_page +
+                             "shown Canvas/Level/Unpublish\nclick Canvas/Level/Unpublish\nshown Canvas/Level/Confirm\n"
+                             "click Canvas/Level/Confirm/No\n+2 click Canvas/Level/Unpublish\n"
+                             "shown Canvas/Level/Confirm\nclick Canvas/Level/Confirm/Yes\n")
+        self.assertIn("community: unpublished " + level["id"], r.stderr)
+        self.assertNotIn(level["id"], self.listed())
+        self.assertEqual(self.server.call("GET", "/v1/levels/" + level["id"])[0], 404)
 
     def test_offline_the_community_page_says_so(self):
         d = tempfile.mkdtemp(dir=self.tmp)

@@ -38,7 +38,9 @@ def windowed_win(args, cwd, tries=3):
     as long as the machine makes them, and on a badly loaded machine a
     solution's presses can land late enough to lose: such a try is
     stopped at once and played again."""
-    cmd = ["xvfb-run", "-a", "-s", "-screen 0 640x360x24", "env", "LIBGL_ALWAYS_SOFTWARE=1", "SDL_AUDIODRIVER=dummy",
+    # One rasteriser thread: uncapped, more would take cores from the rest of the suite.
+    cmd = ["xvfb-run", "-a", "-s", "-screen 0 640x360x24", "env", "LIBGL_ALWAYS_SOFTWARE=1", "LP_NUM_THREADS=1",
+           "SDL_AUDIODRIVER=dummy",
            "LSAN_OPTIONS=detect_leaks=0", GAME, "--until-scene", "WinScene"] + args
     for _ in range(tries):
         with tempfile.TemporaryFile("w+") as out, tempfile.TemporaryFile("w+") as err:
@@ -137,19 +139,40 @@ def start_cluster(suite, prefix):
 
 def stop_cluster(suite):
     suite.server.stop()
-    subprocess.run(["sh", os.path.join(ROOT, "scripts", "server.sh"), "--stop", suite.db], check=False)
+    # The cluster is thrown away: an immediate shutdown (no checkpoint) is
+    # enough, and takes a fraction of the seconds a clean one does.
+    try:
+        with open(os.path.join(suite.db, "data", "postmaster.pid")) as f:
+            pid = int(f.readline())
+        os.kill(pid, signal.SIGQUIT)
+        deadline = time.monotonic() + 30
+        # Exited once it is a zombie: its parent is whoever adopted it, which
+        # may take seconds to reap it.
+        while time.monotonic() < deadline:
+            with open("/proc/%d/stat" % pid) as f:
+                if f.read().rsplit(")", 1)[1].split()[0] == "Z":
+                    break
+            time.sleep(0.01)
+    except (OSError, ValueError):  # gone, or never started
+        subprocess.run(["sh", os.path.join(ROOT, "scripts", "server.sh"), "--stop", suite.db], check=False)
     shutil.rmtree(suite.tmp, ignore_errors=True)
 
 
-class ServerSuite(unittest.TestCase):
+class ServerCase(unittest.TestCase):
+    """A cluster and a server of the class's own, so that each class below
+    runs as its own suite entry, side by side with the others."""
+
     @classmethod
     def setUpClass(cls):
         start_cluster(cls, "skyhop-server-test-")
         cls.names = iter(range(10**6))
-        # The game's own result for two solutions at 60 fps: time and ghost.
-        cls.truth = {}
-        for level in (1, 3):
-            d = os.path.join(cls.tmp, "truth%d" % level)
+        cls.known = {}
+
+    def truth(self, level):
+        """The game's own result for a level's solution at 60 fps: time,
+        ghost and recording, played once for the tests that need it."""
+        if level not in self.known:
+            d = os.path.join(self.tmp, "truth%d" % level)
             os.makedirs(d)
             with open(os.path.join(d, "s.json"), "w") as f:
                 f.write("{}")
@@ -161,7 +184,8 @@ class ServerSuite(unittest.TestCase):
                 ghost = f.read()
             with open(os.path.join(d, "run.txt")) as f:
                 rec = f.read()
-            cls.truth[level] = (int(store["LastWinTime"]), ghost, rec)
+            self.known[level] = (int(store["LastWinTime"]), ghost, rec)
+        return self.known[level]
 
     @classmethod
     def tearDownClass(cls):
@@ -170,8 +194,12 @@ class ServerSuite(unittest.TestCase):
     def fresh(self, prefix="player"):
         return self.server.player("%s%d" % (prefix, next(self.names)))
 
+
+class ServerRuns(ServerCase):
+    """Verified and refused runs, boards and ghosts."""
+
     def test_a_solution_verifies_ranks_once_and_its_ghost_is_the_games_own(self):
-        ms, ghost, _ = self.truth[1]
+        ms, ghost, _ = self.truth(1)
         a, b = self.fresh(), self.fresh()
         script = solution(1)
         status, body = self.server.submit(a["token"], 1, script, ms, fps=60)
@@ -214,7 +242,7 @@ class ServerSuite(unittest.TestCase):
         self.assertNotIn("Level01.run", r.stderr, "the downloaded ghost loads without a complaint")
 
     def test_runs_that_do_not_prove_their_time_are_refused(self):
-        ms, _, rec = self.truth[3]
+        ms, _, rec = self.truth(3)
         p = self.fresh()
         lines = solution(3).splitlines(True)
         loses = "".join(lines[: len(lines) // 2])
@@ -235,6 +263,21 @@ class ServerSuite(unittest.TestCase):
         self.assertEqual(self.server.submit(p["token"], 3, rec, ms)[0], 422)
         status, body = self.server.submit(p["token"], 3, rec + "# honest\n", ms)
         self.assertEqual((status, body["status"], body["ms"]), (200, "verified", ms), body)
+
+    def test_concurrent_submissions_are_all_answered(self):
+        ms, _, rec = self.truth(1)
+        players = [self.fresh("load") for _ in range(12)]
+
+        def one(i):
+            return self.server.submit(players[i]["token"], 1, rec + "# %d\n" % i, ms)
+
+        with concurrent.futures.ThreadPoolExecutor(12) as pool:
+            results = list(pool.map(one, range(12)))
+        self.assertEqual([(s, b["status"]) for s, b in results], [(200, "verified")] * 12)
+
+
+class ServerRequests(ServerCase):
+    """What the server refuses, and its limits."""
 
     def test_bad_requests_get_a_json_message(self):
         p = self.fresh()
@@ -272,7 +315,7 @@ class ServerSuite(unittest.TestCase):
                 self.assertIn("name", body["message"])
         sql = "x'); DROP--%d" % next(self.names)
         p = self.server.player(sql)
-        ms, _, rec = self.truth[3]
+        ms, _, rec = self.truth(3)
         self.assertEqual(self.server.submit(p["token"], 3, rec + "# again\n", ms)[0], 200)
         status, board = self.server.call("GET", "/v1/levels/3/leaderboard?limit=100")
         self.assertIn(sql, [e["player"] for e in board["entries"]])
@@ -308,25 +351,21 @@ class ServerSuite(unittest.TestCase):
         self.assertIn("did not finish within 1 s", body["reason"])
         self.assertLess(took, 30)  # a busy machine is slow to start and stop it
 
-    def test_a_windowed_run_at_the_real_frame_rate_verifies_to_its_own_time(self):
-        if not shutil.which("xvfb-run"):
-            self.skipTest("no xvfb-run")
-        d = tempfile.mkdtemp(dir=self.tmp)
-        with open(os.path.join(d, "s.json"), "w") as f:
-            f.write('{"window": {"vsync": false, "maxFps": 0}}')
-        r = windowed_win(["--settings", "s.json", "--scene", "3", "--input", os.path.join(SOLUTIONS, "level_03.txt"),
-                          "--store", "p.db", "--print-store", "--record-run", "run.txt"], d)
-        self.assertEqual(r.returncode, 0, r.stderr)
-        store = dict(line.split("=", 1) for line in r.stdout.splitlines() if "=" in line)
-        with open(os.path.join(d, "run.txt")) as f:
-            rec = f.read()
-        deltas = set(re.findall(r"(?:^# dt |\s)(\w+)(?:\*\d+)?", "\n".join(l for l in rec.splitlines()
-                                                                         if l.startswith("# dt "))))
-        self.assertGreater(len(deltas), 3, "a real window's frames vary")
-        p = self.fresh()
-        status, body = self.server.submit(p["token"], 3, rec, int(store["LastWinTime"]))
-        self.assertEqual((status, body.get("status"), body.get("ms")), (200, "verified", int(store["LastWinTime"])),
-                         body)
+    def test_pages_on_other_origins_may_call(self):
+        preflight = urllib.request.Request(self.server.url + "/v1/runs", method="OPTIONS", headers={
+            "Origin": "http://127.0.0.1:9", "Access-Control-Request-Method": "POST",
+            "Access-Control-Request-Headers": "authorization,content-type"})
+        with urllib.request.urlopen(preflight, timeout=10) as r:
+            self.assertEqual(r.status, 204)
+            self.assertEqual(r.headers["Access-Control-Allow-Origin"], "*")
+            self.assertIn("Authorization", r.headers["Access-Control-Allow-Headers"])
+        req = urllib.request.Request(self.server.url + "/v1/health", headers={"Origin": "http://127.0.0.1:9"})
+        with urllib.request.urlopen(req, timeout=10) as r:
+            self.assertEqual(r.headers["Access-Control-Allow-Origin"], "*")
+
+
+class GameOnline(ServerCase):
+    """The game itself against the server."""
 
     def test_the_game_sends_its_wins_keeps_them_while_offline_and_sends_nothing_while_off(self):
         d = tempfile.mkdtemp(dir=self.tmp)
@@ -367,7 +406,7 @@ class ServerSuite(unittest.TestCase):
         self.assertIn((name, int(store["LastWinTime"])), [(e["player"], e["ms"]) for e in board["entries"]])
 
     def test_the_win_scene_lists_the_board_and_races_the_run_ahead(self):
-        ms, _, rec = self.truth[3]
+        ms, _, rec = self.truth(3)
         rival = self.fresh("rival")  # at least one run ahead of the player's
         self.assertEqual(self.server.submit(rival["token"], 3, rec + "# rival\n", ms)[0], 200)
         d = tempfile.mkdtemp(dir=self.tmp)
@@ -399,7 +438,7 @@ class ServerSuite(unittest.TestCase):
         self.assertNotIn("does not fit", r.stderr)
 
     def test_level_select_turns_online_on_and_races_any_line_picked_by_mouse_or_keys(self):
-        ms, _, rec = self.truth[1]
+        ms, _, rec = self.truth(1)
         for i in range(3):  # lines enough to pick the second
             self.assertEqual(self.server.submit(self.fresh("line")["token"], 1, rec + "# line %d\n" % i, ms)[0], 200)
         for pick in ("click Canvas/Board/Line1", "key Down\n+2 key Return"):
@@ -419,28 +458,44 @@ class ServerSuite(unittest.TestCase):
             self.assertTrue(raced, r.stderr)
             self.assertEqual(raced.group(1), board["entries"][1]["player"], pick)
 
-    def test_pages_on_other_origins_may_call(self):
-        preflight = urllib.request.Request(self.server.url + "/v1/runs", method="OPTIONS", headers={
-            "Origin": "http://127.0.0.1:9", "Access-Control-Request-Method": "POST",
-            "Access-Control-Request-Headers": "authorization,content-type"})
-        with urllib.request.urlopen(preflight, timeout=10) as r:
-            self.assertEqual(r.status, 204)
-            self.assertEqual(r.headers["Access-Control-Allow-Origin"], "*")
-            self.assertIn("Authorization", r.headers["Access-Control-Allow-Headers"])
-        req = urllib.request.Request(self.server.url + "/v1/health", headers={"Origin": "http://127.0.0.1:9"})
-        with urllib.request.urlopen(req, timeout=10) as r:
-            self.assertEqual(r.headers["Access-Control-Allow-Origin"], "*")
 
-    def test_concurrent_submissions_are_all_answered(self):
-        ms, _, rec = self.truth[1]
-        players = [self.fresh("load") for _ in range(12)]
+class WindowedRun(ServerCase):
+    """A whole level played in a real window, in real time."""
 
-        def one(i):
-            return self.server.submit(players[i]["token"], 1, rec + "# %d\n" % i, ms)
+    @classmethod
+    def setUpClass(cls):
+        # The cluster starts while the level plays: only the run's end needs it.
+        cls.names = iter(range(10**6))
+        cls.known = {}
+        cls.started = concurrent.futures.ThreadPoolExecutor(1).submit(start_cluster, cls, "skyhop-server-test-")
 
-        with concurrent.futures.ThreadPoolExecutor(12) as pool:
-            results = list(pool.map(one, range(12)))
-        self.assertEqual([(s, b["status"]) for s, b in results], [(200, "verified")] * 12)
+    @classmethod
+    def tearDownClass(cls):
+        cls.started.result()
+        stop_cluster(cls)
+
+    def test_a_windowed_run_at_the_real_frame_rate_verifies_to_its_own_time(self):
+        if not shutil.which("xvfb-run"):
+            self.skipTest("no xvfb-run")
+        d = tempfile.mkdtemp(prefix="skyhop-windowed-")
+        self.addCleanup(shutil.rmtree, d, True)
+        with open(os.path.join(d, "s.json"), "w") as f:
+            f.write('{"window": {"vsync": false, "maxFps": 0}}')
+        # The shortest level: the run takes its whole length in real time.
+        r = windowed_win(["--settings", "s.json", "--scene", "1", "--input", os.path.join(SOLUTIONS, "level_01.txt"),
+                          "--store", "p.db", "--print-store", "--record-run", "run.txt"], d)
+        self.started.result()
+        self.assertEqual(r.returncode, 0, r.stderr)
+        store = dict(line.split("=", 1) for line in r.stdout.splitlines() if "=" in line)
+        with open(os.path.join(d, "run.txt")) as f:
+            rec = f.read()
+        deltas = set(re.findall(r"(?:^# dt |\s)(\w+)(?:\*\d+)?", "\n".join(l for l in rec.splitlines()
+                                                                         if l.startswith("# dt "))))
+        self.assertGreater(len(deltas), 3, "a real window's frames vary")
+        p = self.fresh()
+        status, body = self.server.submit(p["token"], 1, rec, int(store["LastWinTime"]))
+        self.assertEqual((status, body.get("status"), body.get("ms")), (200, "verified", int(store["LastWinTime"])),
+                         body)
 
 
 if __name__ == "__main__":

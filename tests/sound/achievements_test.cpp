@@ -34,15 +34,15 @@ void claim(SettingsPanel* p, int i) {
 }
 
 // The four widgets of one achievement, as shown now.
-struct Look {
+struct AchievementLook {
   bool earned, icon, text, claim;
-  bool operator==(const Look&) const = default;
+  bool operator==(const AchievementLook&) const = default;
 };
-constexpr Look kLocked{false, true, true, false};
-constexpr Look kUnlocked{false, false, false, true};
-constexpr Look kClaimed{true, false, false, false};
+constexpr AchievementLook kLocked{false, true, true, false};
+constexpr AchievementLook kUnlocked{false, false, false, true};
+constexpr AchievementLook kClaimed{true, false, false, false};
 
-std::ostream& operator<<(std::ostream& os, const Look& l) {
+std::ostream& operator<<(std::ostream& os, const AchievementLook& l) {
   return os << "{earned " << l.earned << ", icon " << l.icon << ", text " << l.text << ", claim " << l.claim << "}";
 }
 
@@ -55,7 +55,7 @@ class SoundAchievements : public ::testing::Test {
     rig.open("Menu");
     rig.frame();
   }
-  Look look(int row) {
+  AchievementLook look(int row) {
     const std::string base = std::string("Canvas/") + kRows[row] + "/";
     return {rig.find(base + "Earned")->activeSelf(), rig.find(base + "Icon")->activeSelf(),
             rig.find(base + "Text")->activeSelf(), rig.find(base + "Claim")->activeSelf()};
@@ -79,7 +79,7 @@ TEST(SoundAchievementThresholds, OpenStrictlyAboveTheLevelsPassed) {
     r.frame();
     for (int i = 0; i < 5; ++i) {
       const std::string base = std::string("Canvas/") + kRows[i] + "/";
-      const Look l{r.find(base + "Earned")->activeSelf(), r.find(base + "Icon")->activeSelf(),
+      const AchievementLook l{r.find(base + "Earned")->activeSelf(), r.find(base + "Icon")->activeSelf(),
                    r.find(base + "Text")->activeSelf(), r.find(base + "Claim")->activeSelf()};
       EXPECT_EQ(l, i < c.unlocked ? kUnlocked : kLocked) << kRows[i] << " with Levels " << c.levels;
     }
@@ -135,7 +135,7 @@ TEST_F(SoundAchievements, ClaimedButLockedStillShowsTheEarnedMark) {
   // A claim key set while "Levels" reads lower (a store from elsewhere).
   rig.store->setInt(keys::kRookieEnd, 1);
   start(0);
-  EXPECT_EQ(look(0), (Look{true, true, true, false}));
+  EXPECT_EQ(look(0), (AchievementLook{true, true, true, false}));
 }
 
 class SoundAchievementsWithoutWallet : public SoundAchievements {

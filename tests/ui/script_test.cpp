@@ -7,7 +7,7 @@ namespace {
 using skytest::rect;
 using skytest::UiFixture;
 
-const std::string kScene = R"({"objects": [
+const std::string kScriptScene = R"({"objects": [
   {"name": "P", "components": [{"type": "Probe", "id": "p"}]},
   {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
     {"name": "Play", "components": [)" + rect(200, 80, 0, 0) + R"(, {"type": "UiImage"},
@@ -30,7 +30,7 @@ class UiScript : public UiFixture {
 };
 
 TEST_F(UiScript, ClickDragAndTouchActLikeAPlayer) {
-  open(kScene,
+  open(kScriptScene,
        "click Canvas/Play\n"
        "click Canvas/Locked\n"
        "+1 drag Canvas/Pad 40 -20 4\n"
@@ -72,7 +72,7 @@ TEST_F(UiScript, BadTargetsStopTheRunWithStatusTwoAndAReason) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.script);
-    open(kScene, c.script);
+    open(kScriptScene, c.script);
     rt->runFrames(4);
     EXPECT_TRUE(rt->quitRequested());
     EXPECT_EQ(rt->exitStatus(), 2);
@@ -81,7 +81,7 @@ TEST_F(UiScript, BadTargetsStopTheRunWithStatusTwoAndAReason) {
 }
 
 TEST_F(UiScript, ShownWaitsForTheObjectAndTheLinesAfterItWaitToo) {
-  open(kScene, "shown Canvas/Hidden\nclick Canvas/Play\n");
+  open(kScriptScene, "shown Canvas/Hidden\nclick Canvas/Play\n");
   rt->runFrames(5);
   EXPECT_EQ(count("p:poke"), 0);
   EXPECT_FALSE(player->finished());
@@ -93,7 +93,7 @@ TEST_F(UiScript, ShownWaitsForTheObjectAndTheLinesAfterItWaitToo) {
 }
 
 TEST_F(UiScript, InputTakenByAFullScreenAdClicksNothing) {
-  open(kScene, "click Canvas/Play\n");
+  open(kScriptScene, "click Canvas/Play\n");
   sky::VirtualInput::instance().setBlocked(true);
   rt->frame();
   EXPECT_EQ(count("p:poke"), 0);

@@ -5,6 +5,7 @@
 #include "platform/clock.h"
 #include "engine/ui/image_style.h"
 #include "engine/ui/ui_screen.h"
+#include "engine/core/virtual_input.h"
 #include "tests/ui/ui_fixture.h"
 
 namespace {
@@ -81,6 +82,65 @@ TEST_F(UiWidgets, ElasticContentSpringsBackClampedContentStops) {
 // scrolls it and it coasts the same way at 30, 60 and 144 fps; it never
 // goes past its last part, a wheel step moves it, a taller screen brings
 // it back inside, and a panel whose parts fit does not move.
+// A gamepad in a menu: each push of the stick moves the focus to the next
+// shown button that way (lit as a hovered one), a scrolling panel follows
+// it past the screen's edge, buttons of a canvas that does not take the
+// pad, hidden ones and greyed ones are skipped, and a pointer takes over.
+TEST_F(UiWidgets, PadFocusStepsThroughShownButtonsAndThePanelFollows) {
+  std::string buttons;
+  for (int i = 0; i < 6; ++i)
+    buttons += std::string(i ? "," : "") + R"({"name": "B)" + std::to_string(i) + R"(", "components": [)" +
+               rect(200, 100, 0, 300.0f - 150.0f * static_cast<float>(i)) +
+               R"(, {"type": "UiImage"}, {"type": "UiButton"}]})";
+  const std::string scene =
+      R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas", "padFocus": true}], "children": [
+      {"name": "Panel", "components": [{"type": "UiRect", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+        {"type": "UiImage"}, {"type": "PanelScroll"}], "children": [)" +
+      buttons + R"(,
+        {"name": "Hidden", "active": false, "components": [)" +
+      rect(200, 100, 0, 75) + R"(, {"type": "UiButton"}]},
+        {"name": "Aside", "components": [)" +
+      rect(200, 100, 400, 300) + R"(, {"type": "UiButton"}]}]}]},
+      {"name": "Other", "components": [{"type": "Canvas", "sortOrder": 1}], "children": [
+        {"name": "Far", "components": [)" +
+      rect(100, 100, 0, 225) + R"(, {"type": "UiButton"}]}]}]})";
+  open(scene);
+  // One push of the stick (down is positive): out for a frame, then back.
+  auto push = [&](float v) {
+    sky::VirtualInput::instance().setAxis("Vertical", sky::VirtualInput::kDevice, v);
+    rt->frame();
+    sky::VirtualInput::instance().setAxis("Vertical", sky::VirtualInput::kDevice, 0.0f);
+    rt->frame();
+  };
+  comp<sky::UiButton>("Canvas/Panel/B2")->setInteractable(false);
+  auto focused = [&] {
+    const sky::UiButton* f = ui->padFocus().focused();
+    return f ? f->object().path() : std::string("none");
+  };
+  rt->frame();
+  EXPECT_EQ(focused(), "none") << "no focus before the pad is used";
+  const char* want[] = {"Canvas/Panel/B0", "Canvas/Panel/B1", "Canvas/Panel/B3",
+                        "Canvas/Panel/B4", "Canvas/Panel/B5", "Canvas/Panel/B5"};
+  auto* panel = comp<sky::PanelScroll>("Canvas/Panel");
+  for (const char* path : want) {
+    push(1.0f);
+    EXPECT_EQ(focused(), path);
+    EXPECT_TRUE(comp<sky::UiButton>(path)->hovered()) << path;
+  }
+  // B5's lower edge stood 500 below the centre, past the screen's bottom
+  // (360 below): the panel came up until that edge is 8 inside.
+  EXPECT_FLOAT_EQ(panel->offset(), 500.0f - 352.0f);
+  EXPECT_FALSE(comp<sky::UiButton>("Canvas/Panel/B4")->hovered());
+  push(-1.0f);
+  EXPECT_EQ(focused(), "Canvas/Panel/B4");
+  // The mouse moving takes over.
+  const sky::Vec2 far = at(0, 225);
+  ui->mouseAt(&far);
+  rt->frame();
+  EXPECT_EQ(focused(), "none");
+  EXPECT_FALSE(comp<sky::UiButton>("Canvas/Panel/B4")->hovered());
+}
+
 TEST_F(UiWidgets, PanelScrollFollowsADragCoastsAndStaysInBounds) {
   const std::string scene = R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
       {"name": "Panel", "components": [{"type": "UiRect", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},

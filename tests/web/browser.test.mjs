@@ -234,7 +234,8 @@ test('phone sizes: the canvas follows turns of the phone and the UI fits both wa
     await page.setViewportSize({ width, height });
     await page.waitForFunction(([w, h]) => {
       const c = document.getElementById('canvas');
-      return c.width === w * devicePixelRatio && c.height === h * devicePixelRatio;
+      // The ratio may be below the screen's while frames run long (then not a whole number).
+      return Math.abs(c.width - w * devicePixelRatio) <= 1 && Math.abs(c.height - h * devicePixelRatio) <= 1;
     }, [width, height], { timeout: 5000 });
     await page.waitForTimeout(300);
     await assertDrawn(page, `level 1 at ${width}x${height}`);
@@ -272,7 +273,7 @@ test('phone sizes: the canvas follows turns of the phone and the UI fits both wa
   await context.close();
 });
 
-test('at a pixel ratio of 3 the canvas has two pixels per CSS pixel', async () => {
+test('at a pixel ratio of 3 the canvas has two pixels per CSS pixel, fewer while frames run long', async () => {
   const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true,
                                              hasTouch: true });
   const page = await openPage(context);
@@ -280,10 +281,34 @@ test('at a pixel ratio of 3 the canvas has two pixels per CSS pixel', async () =
   await sceneIs(page, 'Level01');
   await page.waitForFunction(() => {
     const c = document.getElementById('canvas');
-    return c.width === 780 && c.height === 1688;
+    // (or fewer already, where a loaded machine runs this slowly from the start)
+    return (c.width === 780 && c.height === 1688) || Module.skyhopPixelCap() < 2;
   }, null, { timeout: 5000 }).catch(async () => assert.fail('the canvas is ' +
     (await page.evaluate(() => `${canvas.width} x ${canvas.height}`))));
   await assertDrawn(page, 'level 1 at ratio 3');
+
+  // Frames that stay long with the 3D at its lowest scale (a slowed page
+  // stands in for a slow phone) make the canvas sparser; its CSS size, and
+  // so every control's, stays.
+  const pauseBefore = await page.evaluate(() => Module.skyhopUiPoint('Canvas/PauseButton'));
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 6 });
+  await page.keyboard.down('ArrowRight');
+  await page.waitForFunction(() => canvas.width < 780, null, { timeout: 90000, polling: 500 })
+    .catch(async () => assert.fail('the canvas stayed ' + (await page.evaluate(() => `${canvas.width} x ${canvas.height}`))));
+  await page.keyboard.up('ArrowRight');
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+  const after = await page.evaluate(() => {
+    const r = canvas.getBoundingClientRect();
+    return { w: r.width, h: r.height, cw: canvas.width, ch: canvas.height, cap: Module.skyhopPixelCap() };
+  });
+  assert.deepEqual([after.w, after.h], [390, 844], 'the canvas keeps its CSS size');
+  assert.ok(after.cap < 2 && Math.abs(after.cw - 390 * after.cap) <= 1 && Math.abs(after.ch - 844 * after.cap) <= 1,
+            `the canvas follows the cap (${after.cw} x ${after.ch} at ${after.cap})`);
+  const pause = await page.evaluate(() => Module.skyhopUiPoint('Canvas/PauseButton'));
+  assert.ok(pause && Math.abs(pause.x - pauseBefore.x) < 0.01 && Math.abs(pause.y - pauseBefore.y) < 0.01,
+            'the controls stay where they were');
+  await assertDrawn(page, 'level 1 on the sparser canvas');
   assert.deepEqual(page.errors, [], 'console errors');
   await context.close();
 });
@@ -589,6 +614,61 @@ test('the editor by touch alone: a piece dragged, the view zoomed, pieces from t
   await tap('Canvas/Bar/Menu');
   await sceneIs(page, 'MainMenu');
   await entry.waitFor({ state: 'hidden', timeout: 3000 });
+  assert.deepEqual(page.errors, [], 'console errors');
+  await context.close();
+});
+
+test('a gamepad in the menus: the d-pad walks the buttons, A clicks, the shoulders page the level grid', async () => {
+  const context = await browser.newContext({ viewport: { width: 480, height: 640 } });
+  // A standard pad the page's gamepad interface reports.
+  await context.addInitScript(() => {
+    const pad = { id: 'Test pad', index: 0, connected: true, mapping: 'standard', timestamp: 1,
+                  axes: [0, 0, 0, 0], buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })) };
+    navigator.getGamepads = () => [pad];
+    window.testPad = {
+      plugIn() {
+        const e = new Event('gamepadconnected');
+        e.gamepad = pad;
+        window.dispatchEvent(e);
+      },
+      set(button, down) {
+        pad.buttons[button] = { pressed: down, touched: down, value: down ? 1 : 0 };
+        pad.timestamp++;
+      },
+    };
+  });
+  const page = await openPage(context);
+  const press = async (button) => {
+    await page.evaluate((b) => window.testPad.set(b, true), button);
+    await page.waitForTimeout(120);
+    await page.evaluate((b) => window.testPad.set(b, false), button);
+    await page.waitForTimeout(120);
+  };
+  const [DOWN, A, RIGHT_SHOULDER] = [13, 0, 5];
+  await page.goto(server.url);
+  await sceneIs(page, 'MainMenu');
+  await page.evaluate(() => window.testPad.plugIn());
+  await page.waitForTimeout(300);
+  // The first step lands on the top-left button, Settings.
+  await press(DOWN);
+  await press(A);
+  await page.waitForFunction(() => Module.skyhopUiPoint('Canvas/SettingsPanel/Close'), null, { timeout: 10000, polling: 50 });
+  // Down the left column of switches to the bottom row's left button, Options.
+  for (let i = 0; i < 6; i++) await press(DOWN);
+  await press(A);
+  await page.waitForFunction(() => Module.skyhopUiPoint('Canvas/SettingsPanel/OptionsPanel/Close'), null,
+                             { timeout: 10000, polling: 50 })
+    .catch(() => assert.fail('the d-pad did not walk down to Options'));
+
+  await page.goto(server.url + '?args=--scene+LevelSelection');
+  await sceneIs(page, 'LevelSelection');
+  await page.evaluate(() => window.testPad.plugIn());
+  await page.waitForTimeout(300);
+  await press(RIGHT_SHOULDER);
+  await page.waitForFunction(() => {
+    const p = Module.skyhopUiPoint('Canvas/Pager/Content/Page2/Level11');
+    return p && p.x > 0 && p.x < 1;
+  }, null, { timeout: 5000, polling: 50 }).catch(() => assert.fail('the right shoulder did not turn the page'));
   assert.deepEqual(page.errors, [], 'console errors');
   await context.close();
 });

@@ -1,12 +1,13 @@
 // Measures every shown control and label of every menu scene and panel at
 // phone sizes in headless Chromium: node tests/web/measure_targets.mjs
-// [--all]. Prints, per scene and size, how many controls are under a
+// [--all] [--size WxH]. Prints, per scene and size, how many controls are under a
 // thumb's 48 CSS px (44 at 320 x 480) and how many texts under 12 CSS px,
 // with the smallest of each; --all lists every one that falls short.
 import { chromium } from 'playwright-core';
 import { startServer, chromiumPath, CHROMIUM_ARGS } from './support.mjs';
 
-const SIZES = [[390, 844, 48], [844, 390, 48], [360, 640, 48], [320, 480, 44]];
+const SIZES = [[390, 844, 48], [844, 390, 48], [360, 640, 48], [320, 480, 44]].filter(
+  ([w, h]) => !process.argv.includes('--size') || process.argv[process.argv.indexOf('--size') + 1] === `${w}x${h}`);
 // Each view: a scene and the buttons that open it, in order.
 const VIEWS = [
   ['MainMenu', []],

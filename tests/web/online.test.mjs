@@ -5,7 +5,9 @@
 // to the time the page showed; a win made while the server is out of reach
 // waits in the browser's store across a reload; the level select's board
 // races any line, picked by touch, mouse, keys or a pad (one the page's
-// gamepad interface reports).
+// gamepad interface reports); the Community page changes nothing offline,
+// and online lists, opens, likes once and plays a shared level to a win
+// the server verifies.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { chromium } from 'playwright-core';
@@ -118,6 +120,38 @@ async function clickUi(page, path) {
   await page.mouse.click(at.x, at.y);
 }
 
+// A standard pad the page's gamepad interface reports: window.testPad.plugIn()
+// connects it, set(button, down) presses and releases.
+function addTestPad(context) {
+  return context.addInitScript(() => {
+    const pad = { id: 'Test pad', index: 0, connected: true, mapping: 'standard', timestamp: 1,
+                  axes: [0, 0, 0, 0], buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })) };
+    navigator.getGamepads = () => [pad];
+    window.testPad = {
+      plugIn() {
+        const e = new Event('gamepadconnected');
+        e.gamepad = pad;
+        window.dispatchEvent(e);
+      },
+      set(button, down) {
+        pad.buttons[button] = { pressed: down, touched: down, value: down ? 1 : 0 };
+        pad.timestamp++;
+      },
+    };
+  });
+}
+
+// The player turns online play on from level select's board, as a player would.
+async function turnOnlineOn(page) {
+  await page.goto(page_server.url + '?args=--scene+LevelSelection');
+  await shown(page, 'Canvas/Leaderboard');
+  await clickUi(page, 'Canvas/Leaderboard');
+  await shown(page, 'Canvas/Board/TurnOn');
+  await clickUi(page, 'Canvas/Board/TurnOn');
+  await page.waitForFunction((dir) => FS.analyzePath(dir + '/online/player.json').exists, STORE, { timeout: 60000 });
+  await synced(page);
+}
+
 test('online play in the page: off until turned on, a wasm run verified, a win kept while offline', async () => {
   const context = await onlineContext();
   const page = await openPage(context);
@@ -206,23 +240,7 @@ test('level select: the board of any level, a line picked by touch, mouse, keys 
 
   for (const how of ['touch', 'mouse', 'keys', 'pad']) {
     const context = await onlineContext({ hasTouch: how === 'touch' });
-    // A standard pad the page's gamepad interface reports, plugged in below.
-    if (how === 'pad') await context.addInitScript(() => {
-      const pad = { id: 'Test pad', index: 0, connected: true, mapping: 'standard', timestamp: 1,
-                    axes: [0, 0, 0, 0], buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })) };
-      navigator.getGamepads = () => [pad];
-      window.testPad = {
-        plugIn() {
-          const e = new Event('gamepadconnected');
-          e.gamepad = pad;
-          window.dispatchEvent(e);
-        },
-        set(button, down) {
-          pad.buttons[button] = { pressed: down, touched: down, value: down ? 1 : 0 };
-          pad.timestamp++;
-        },
-      };
-    });
+    if (how === 'pad') await addTestPad(context);
     const page = await openPage(context);
     await page.goto(page_server.url + '?args=--scene+LevelSelection');
     await sceneIs(page, 'LevelSelection');
@@ -263,6 +281,132 @@ test('level select: the board of any level, a line picked by touch, mouse, keys 
     const raced = () => page.logs.find((l) => l.includes('ghost: racing '));
     for (let i = 0; i < 100 && !raced(); i++) await page.waitForTimeout(100);
     assert.ok(raced()?.includes('ghost: racing ' + rival + ' ('), how + ': ' + raced());
+    assert.deepEqual(page.errors, [], how + ': console errors');
+    await context.close();
+  }
+});
+
+test('community in the page: offline changes nothing; online it lists, opens, likes once and plays to a verified win', async () => {
+  // A shared level that holding Right wins at any frame rate: ground only.
+  const author = await call('/v1/players', { method: 'POST', body: JSON.stringify({ name: 'Maker' + (Date.now() % 100000) }) });
+  assert.equal(author.status, 201, JSON.stringify(author.body));
+  const design = { format: 'skyhop-level', version: 1, name: 'Web Walk', theme: 'meadow', timeLimit: 60,
+                   pieces: [{ kind: 'ground', size: 6 }, { kind: 'ground', size: 6 }] };
+  const level = await call('/v1/levels', { method: 'POST', body: JSON.stringify(design),
+    headers: { Authorization: 'Bearer ' + author.body.token, 'Content-Type': 'application/json' } });
+  assert.equal(level.status, 201, JSON.stringify(level.body));
+  const key = 'shared:' + level.body.id;
+  const listed = async () => (await call('/v1/levels?sort=new&page=0')).body.levels.find((l) => l.id === level.body.id);
+
+  const context = await onlineContext();
+  const page = await openPage(context);
+  const store = () => page.evaluate(() => Module.skyhopStoreLines());
+
+  // Offline: the page says so, and nothing is sent or kept.
+  await page.goto(page_server.url + '?args=--scene+Community');
+  await sceneIs(page, 'Community');
+  await page.waitForFunction(() => Module.skyhopUiText('Canvas/Message') === 'Online play is off (see the settings)',
+    null, { timeout: 20000 });
+  const before = await store();
+  for (const path of ['Canvas/Top', 'Canvas/Next', 'Canvas/Prev', 'Canvas/Newest']) await clickUi(page, path);
+  await page.waitForTimeout(300);
+  assert.equal(context.sent.length, 0, 'requests while online play is off');
+  assert.equal(await store(), before);
+  assert.equal(await page.evaluate((dir) => FS.analyzePath(dir + '/online').exists, STORE), false);
+
+  // Turned on from a board, as a player would; then the level's page.
+  await turnOnlineOn(page);
+  await page.goto(page_server.url + '?args=--scene+Community');
+  await shown(page, 'Canvas/List/Row1');
+  await page.waitForFunction(() => Module.skyhopUiText('Canvas/List/Row1/Name') === 'Web Walk', null, { timeout: 20000 });
+  await page.waitForTimeout(200);  // rows take their places a frame after they show
+  await clickUi(page, 'Canvas/List/Row1/Open');
+  await shown(page, 'Canvas/Level/Play');
+  assert.equal(await page.evaluate(() => Module.skyhopUiText('Canvas/Level/Name')), 'Web Walk');
+  assert.equal(await page.evaluate(() => !!Module.skyhopUiPoint('Canvas/Level/Unpublish')), false, 'not the author');
+
+  // Liked twice, counted once.
+  for (let i = 0; i < 2; i++) {
+    const liked = page.waitForResponse((r) => r.url().endsWith('/like') && r.request().method() === 'POST', { timeout: 30000 });
+    await clickUi(page, 'Canvas/Level/Like');
+    assert.equal((await (await liked).json()).likes, 1);
+  }
+  assert.equal((await listed()).likes, 1);
+
+  // Played by holding Right: the win goes back to the page and is verified
+  // on the level's own board; the player's progress is untouched.
+  const progress = await store();
+  const posted = page.waitForResponse((r) => r.url() === api.url + '/v1/runs' && r.request().method() === 'POST',
+    { timeout: 120000 });
+  await clickUi(page, 'Canvas/Level/Play');
+  await page.waitForFunction(() => Module.skyhopScene() !== 'Community', null, { timeout: 60000, polling: 50 });
+  await page.keyboard.down('ArrowRight');
+  await sceneIs(page, 'Community');
+  await page.keyboard.up('ArrowRight');
+  const answer = await posted;
+  const sent = JSON.parse(answer.request().postData());
+  assert.deepEqual([sent.level, sent.platform], [key, 'web']);
+  const verdict = await answer.json();
+  assert.equal(answer.status(), 200, JSON.stringify(verdict));
+  assert.deepEqual([verdict.status, verdict.ms], ['verified', sent.claimedMs]);
+  const me = JSON.parse(await page.evaluate((dir) => FS.readFile(dir + '/online/player.json', { encoding: 'utf8' }), STORE));
+  const board = await call('/v1/levels/' + key + '/leaderboard?limit=5');
+  assert.deepEqual(board.body.entries.map((e) => [e.player, e.ms]), [[me.name, sent.claimedMs]]);
+  // The level's page waited for that answer: its board has the player's line.
+  await page.waitForFunction(() => Module.skyhopUiText('Canvas/Level/Board/Line0/Text').endsWith('(you)'), null,
+    { timeout: 20000 });
+  assert.equal(await store(), progress, 'the shared level changed the store');
+  assert.deepEqual(page.errors, [], 'console errors');
+  await context.close();
+});
+
+test('community in the page: a line of a shared level\'s board, picked by touch or a pad, races that run', async () => {
+  const signUp = async (prefix) => {
+    const name = prefix + (Date.now() % 100000);
+    const p = await call('/v1/players', { method: 'POST', body: JSON.stringify({ name }) });
+    assert.equal(p.status, 201, JSON.stringify(p.body));
+    return { ...p.body, name, headers: { Authorization: 'Bearer ' + p.body.token, 'Content-Type': 'application/json' } };
+  };
+  const author = await signUp('Racemaker');
+  const design = { format: 'skyhop-level', version: 1, name: 'Web Race', theme: 'orchard', timeLimit: 60,
+                   pieces: [{ kind: 'ground', size: 8 }, { kind: 'ground', size: 6 }] };
+  const level = await call('/v1/levels', { method: 'POST', body: JSON.stringify(design), headers: author.headers });
+  assert.equal(level.status, 201, JSON.stringify(level.body));
+  const key = 'shared:' + level.body.id;
+  // The server's own proof, replayed by a rival: the wrong claim tells the time.
+  const script = (await call('/v1/levels/' + level.body.id)).body.proof.script;
+  const rival = await signUp('Ghost');
+  const run = (ms, note) => call('/v1/runs', { method: 'POST', headers: rival.headers, body: JSON.stringify({
+    level: key, content: api.content, platform: 'native', recording: script + note, fps: 60, claimedMs: ms }) });
+  const probe = await run(1, '# probe\n');
+  const ms = Number(/finishes in (\d+) ms/.exec(probe.body.reason)[1]);
+  assert.equal((await run(ms, '# rival\n')).status, 200);
+
+  for (const how of ['touch', 'pad']) {
+    const context = await onlineContext({ hasTouch: how === 'touch' });
+    if (how === 'pad') await addTestPad(context);
+    const page = await openPage(context);
+    await turnOnlineOn(page);
+    await page.goto(page_server.url + '?args=--scene+Community');
+    await page.waitForFunction(() => Module.skyhopUiText('Canvas/List/Row1/Name') === 'Web Race', null, { timeout: 20000 });
+    await page.waitForTimeout(200);  // rows take their places a frame after they show
+    await clickUi(page, 'Canvas/List/Row1/Open');
+    await shown(page, 'Canvas/Level/Board/Line0');
+    if (how === 'touch') {
+      const at = await uiAt(page, 'Canvas/Level/Board/Line0');
+      await page.touchscreen.tap(at.x, at.y);
+    } else {
+      // The first line is chosen: the south button (A) races it.
+      await page.evaluate(() => window.testPad.plugIn());
+      await page.waitForTimeout(300);
+      await page.evaluate(() => window.testPad.set(0, true));
+      await page.waitForTimeout(150);
+      await page.evaluate(() => window.testPad.set(0, false));
+    }
+    const raced = () => page.logs.find((l) => l.includes('ghost: racing '));
+    for (let i = 0; i < 200 && !raced(); i++) await page.waitForTimeout(100);
+    assert.ok(raced()?.includes('ghost: racing ' + rival.name + ' ('), how + ': ' + raced());
+    assert.equal(page.logs.some((l) => l.includes('does not fit')), false, how + ': the ghost fits the level');
     assert.deepEqual(page.errors, [], how + ': console errors');
     await context.close();
   }

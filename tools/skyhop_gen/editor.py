@@ -22,6 +22,7 @@ KINDS = [("Ground", "Ground"), ("Gap", "Gap"), ("Step", "Step"), ("Mover", "Movi
          ("Patrol", "Patroller"), ("HighRoad", "High road"), ("Cellar", "Cellar"), ("Loft", "Loft"),
          ("Checkpoint", "Checkpoint")]
 PAGE = 9
+BOARD_LINES = 6  # a shared level's board: the top and the player's neighbours
 SKY_BANDS = 12
 # The menus' one backing: the shop's and the achievements' panel colour,
 # with a lighter frame behind a list.
@@ -94,17 +95,19 @@ def editor():
                     ("MyLevels", "My levels", "openMyLevels", None, "#577590"),
                     ("Export", "Export", "exportLevel", None, "#6d597a"),
                     ("Import", "Import", "importLevels", None, "#6d597a")], 96, gap=8)
-    # Upright: everything in rows of thumb-sized buttons, the view between.
+    # Upright: everything in rows of thumb-sized buttons, the view between;
+    # the level's name stands over the piece line and Rename goes down
+    # beside Publish, so a short phone keeps room for the view.
     upright_grid(top, 6, 94, 83, [-46, -134], TOP, gap=5)
     info = [
-        ui("Name", up(at(-380, 262, 460, 40), -80, -222, 420, 40, TOP), label("", 26, "white", "left")),
-        button("Rename", up(at(-85, 262, 110, 48), 220, -222, 150, 83, TOP), "Rename", "rename", color="#6d597a"),
-        button("Theme", up(at(90, 262, 200, 48), -205, -310, 170, 83, TOP), "Theme", "cycleTheme", color="#6d597a"),
-        button("TimeDown", up(at(235, 262, 50, 48), -75, -310, 83, 83, TOP), "-", "changeTime", -5, "#264653", 26),
-        ui("Time", up(at(340, 262, 150, 40), 20, -310, 100, 40, TOP), label("", 24)),
-        button("TimeUp", up(at(445, 262, 50, 48), 115, -310, 83, 83, TOP), "+", "changeTime", 5, "#264653", 26),
-        button("Suggested", up(at(560, 262, 160, 48), 230, -310, 130, 83, TOP), "Fair time", "useSuggestedTime", color="#2a9d8f"),
-        ui("Piece", up(at(0, 217, 1240, 30), 0, -381, 580, 30, TOP), label("", 22, "yellow", "left")),
+        ui("Name", up(at(-380, 262, 460, 40), 0, -287, 580, 40, TOP), label("", 26, "white", "left")),
+        button("Rename", up(at(-85, 262, 110, 48), 95, 45, 83, 83, BOTTOM), "Rename", "rename", color="#6d597a"),
+        button("Theme", up(at(90, 262, 200, 48), -205, -222, 170, 83, TOP), "Theme", "cycleTheme", color="#6d597a"),
+        button("TimeDown", up(at(235, 262, 50, 48), -75, -222, 83, 83, TOP), "-", "changeTime", -5, "#264653", 26),
+        ui("Time", up(at(340, 262, 150, 40), 20, -222, 100, 40, TOP), label("", 24)),
+        button("TimeUp", up(at(445, 262, 50, 48), 115, -222, 83, 83, TOP), "+", "changeTime", 5, "#264653", 26),
+        button("Suggested", up(at(560, 262, 160, 48), 230, -222, 130, 83, TOP), "Fair time", "useSuggestedTime", color="#2a9d8f"),
+        ui("Piece", up(at(0, 217, 1240, 30), 0, -322, 580, 30, TOP), label("", 22, "yellow", "left")),
     ]
     # The level's sky behind the grid, in bands the editor colours from the
     # theme's base scene.
@@ -113,7 +116,7 @@ def editor():
            for i in range(SKY_BANDS)]
     # Upright the view takes the height the rows of buttons leave.
     view_rect = dict(at(0, 40, 1240, 320), portraitAnchorMin=[0, 0], portraitAnchorMax=[1, 1],
-                     portraitSize=[-20, -843], portraitPosition=[0, 17.5])
+                     portraitSize=[-20, -779], portraitPosition=[0, 49.5])
     view = ui("View", view_rect, {"type": "UiImage", "color": "#1d3557"}, {"type": "EditorView"}, children=[
         ui("Sky", FILL, children=sky),
         ui("Grid", FILL),
@@ -147,7 +150,7 @@ def editor():
         ("Sign", "Sign", "editSign", None, "#6d597a")], 82, gap=6))
     upright_grid(edits["children"], 7, 83, 83, [215, 128], BOTTOM, gap=2)
     status = [
-        ui("Message", up(at(-80, -315, 1080, 56), -75, 45, 430, 56, BOTTOM), label("", 20, "white", "left")),
+        ui("Message", up(at(-80, -315, 1080, 56), -120, 45, 340, 83, BOTTOM), label("", 20, "white", "left")),
         button("Publish", up(at(560, -315, 140, 48), 215, 45, 140, 83, BOTTOM), "Publish", "publish", color="#e76f51",
                comp="PublishLevel"),
         ui("CheckPanel", up(at(0, -150, 720, 60), 0, 345.5, 600, 178, BOTTOM), {"type": "UiImage", "color": [0.04, 0.06, 0.1, 1.0]},
@@ -193,7 +196,7 @@ def my_levels():
         ui("Edit", up(at(440, 0, 90, 54), 240, 0, 92, 88), {"type": "UiImage", "color": "#577590"}, {"type": "UiButton"},
            children=[ui("Label", FILL, label("Edit", 24, icon="pencil"))]),
     ])
-    canvas = {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+    canvas = {"name": "Canvas", "components": [{"type": "Canvas", "padFocus": True}], "children": [
         ui("Background", FILL, {"type": "UiImage", "color": PANEL}),
         ui("Frame", up(at(0, 10, 1040, 500), 0, 30, 590, 610), {"type": "UiImage", "color": PANEL_FRAME, "raycastTarget": False}),
         ui("Title", up(at(0, 300, 800, 80), 0, -150, 560, 80, TOP), label("My levels", 56, "yellow")),
@@ -215,43 +218,74 @@ def my_levels():
 def community():
     def b(name, rect, text, op, arg=None, color="#2a9d8f", size=24):
         return button(name, rect, text, op, arg, color, size, target="Screen", comp="CommunityPage")
-    row_t = ui("Row", {"sizeDelta": [1000, 60]}, {"type": "UiImage", "color": [1, 1, 1, 0.08]}, children=[
-        ui("Name", at(-330, 0, 300, 56), label("", 26, "white", "left")),
-        ui("Info", at(80, 0, 500, 56), label("", 18, "yellow", "left")),
-        ui("Open", at(420, 0, 140, 50), {"type": "UiImage", "color": "#e76f51"}, {"type": "UiButton"},
+    # Upright: thumb-sized rows and buttons; Back beside the title, the sort
+    # buttons under it, the page buttons and the message in one row at the
+    # bottom, so six rows fit a 2:3 phone.
+    row_t = ui("Row", {"sizeDelta": [1000, 60], "portraitSize": [580, 84]}, {"type": "UiImage", "color": [1, 1, 1, 0.08]}, children=[
+        ui("Name", up(at(-330, 0, 300, 56), -80, 18, 400, 40), label("", 26, "white", "left")),
+        ui("Info", up(at(80, 0, 500, 56), -80, -22, 400, 36), label("", 19, "yellow", "left")),
+        ui("Open", up(at(420, 0, 140, 50), 210, 0, 140, 84), {"type": "UiImage", "color": "#e76f51"}, {"type": "UiButton"},
            children=[ui("Label", FILL, label("Open", 24))]),
     ])
-    level = ui("Level", at(0, -10, 1100, 560), {"type": "UiImage", "color": [0.04, 0.06, 0.1, 1.0]}, active=False,
-               children=[
-        ui("Name", at(0, 230, 1000, 60), label("", 40, "yellow")),
-        ui("Info", at(-260, 60, 480, 260), label("", 24, "white", "left")),
-        ui("Board", at(260, 60, 480, 260), label("", 22, "white", "left")),
-        ui("Message", at(0, -130, 1000, 40), label("", 22)),
-        b("Play", at(-330, -220, 200, 56), "Play", "play", color="#e76f51"),
-        b("Like", at(-110, -220, 200, 56), "Like", "like", color="#2a9d8f"),
-        b("Report", at(110, -220, 200, 56), "Report", "report", color="#6d597a"),
-        b("Close", at(330, -220, 200, 56), "Close", "closeLevel", color="#577590"),
+    def board_op(op, arg=None):
+        bind = {"target": "Screen", "component": "LeaderboardPanel", "op": op}
+        if arg is not None:
+            bind["arg"] = arg
+        return {"type": "UiButton", "onClick": [bind]}
+    # The level's board: a button per line, each racing that run.
+    lines = [ui("Line%d" % i, up(at(0, 125 - 50 * i, 480, 48), 0, 195 - 78 * i, 540, 74), {"type": "UiImage", "color": "#33496f"}, board_op("pick", i),
+                active=False, children=[ui("Text", FILL, label("", 20))]) for i in range(BOARD_LINES)]
+    board = ui("Board", up(at(260, 60, 480, 300), 0, 10, 560, 476), children=[ui("Rows", FILL, label("", 22, "white", "left"))] + lines)
+    bottom = [("Play", "Play", "play", "#e76f51"), ("Race", "Race", None, "#b5892b"), ("Like", "Like", "like", "#2a9d8f"),
+              ("Report", "Report", "report", "#6d597a"), ("Unpublish", "Unpublish", "unpublish", "#d62828"),
+              ("Close", "Close", "closeLevel", "#577590")]
+    buttons = []
+    for i, (name, text, op, color) in enumerate(bottom):
+        # Upright: three to a row, two rows under the board.
+        rect = up(at(-450 + 180 * i, -220, 170, 56), -190 + 190 * (i % 3), -318 - 88 * (i // 3), 180, 84)
+        if op:
+            buttons.append(b(name, rect, text, op, color=color, size=22))
+        else:
+            buttons.append(ui(name, rect, {"type": "UiImage", "color": color}, board_op("race"), active=False,
+                              children=[ui("Label", FILL, label(text, 22))]))
+    buttons[4]["active"] = False  # the author's alone
+    confirm = ui("Confirm", FILL, {"type": "UiImage", "color": [0.04, 0.06, 0.1, 1.0]}, active=False, children=[
+        ui("Question", up(at(0, 60, 900, 120), 0, 80, 560, 200), label("Take this level off the server? Its times and likes go with it.", 28)),
+        b("Yes", up(at(-130, -80, 220, 60), -140, -100, 260, 84), "Unpublish", "confirmUnpublish", color="#d62828"),
+        b("No", up(at(130, -80, 220, 60), 140, -100, 260, 84), "Keep it", "cancelUnpublish", color="#577590"),
     ])
-    canvas = {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+    # Upright the level's page covers the whole screen.
+    level = ui("Level", up(at(0, -10, 1100, 560), 0, 0, 0, 0) | {"portraitAnchorMin": [0, 0], "portraitAnchorMax": [1, 1]},
+               {"type": "UiImage", "color": [0.04, 0.06, 0.1, 1.0]}, active=False, children=[
+        ui("Name", up(at(0, 230, 1000, 60), 0, 420, 560, 50), label("", 40, "yellow")),
+        ui("Info", up(at(-260, 60, 480, 260), 0, 320, 560, 130), label("", 24, "white", "left")),
+        board,
+        ui("Message", up(at(0, -130, 1000, 40), 0, -255, 560, 36), label("", 22)),
+    ] + buttons + [confirm])
+    canvas = {"name": "Canvas", "components": [{"type": "Canvas", "padFocus": True}], "children": [
         ui("Background", FILL, {"type": "UiImage", "color": "#1d3557"}),
-        ui("Title", at(0, 300, 800, 80), label("Community", 56, "yellow")),
-        b("Newest", at(-330, 235, 200, 50), "Newest", "sort", 0, "#264653"),
-        b("Top", at(-110, 235, 200, 50), "Most liked", "sort", 1, "#264653"),
-        b("Plays", at(110, 235, 200, 50), "Most played", "sort", 2, "#264653"),
-        ui("Sort", at(420, 235, 260, 40), label("", 22, "yellow")),
-        ui("List", at(0, -5, 1000, 410), {"type": "RowLayout", "vertical": True, "spacing": 10}),
-        ui("Message", at(0, -250, 1100, 40), label("", 22)),
-        b("Back", at(-480, -320, 200, 56), "Back", "back", color="#577590"),
-        b("Prev", at(-120, -320, 80, 56), "<", "page", -1, "#264653"),
-        ui("Page", at(0, -320, 140, 56), label("1", 26)),
-        b("Next", at(120, -320, 80, 56), ">", "page", 1, "#264653"),
+        ui("Title", up(at(0, 300, 800, 80), 65, -50, 400, 80, TOP), label("Community", 56, "yellow")),
+        b("Newest", up(at(-330, 235, 200, 50), -197, -146, 190, 84, TOP), "Newest", "sort", 0, "#264653"),
+        b("Top", up(at(-110, 235, 200, 50), 0, -146, 190, 84, TOP), "Most liked", "sort", 1, "#264653"),
+        b("Plays", up(at(110, 235, 200, 50), 197, -146, 190, 84, TOP), "Most played", "sort", 2, "#264653"),
+        ui("Sort", up(at(420, 235, 260, 40), 0, -212, 560, 40, TOP), label("", 22, "yellow")),
+        ui("List", up(at(0, -5, 1000, 410), 0, -238, 580, 524, TOP) | {"portraitPivot": [0.5, 1]},
+           {"type": "RowLayout", "vertical": True, "spacing": 4}),
+        ui("Message", up(at(0, -250, 1100, 40), 135, 50, 320, 84, BOTTOM), label("", 22)),
+        b("Back", up(at(-480, -320, 200, 56), -230, -50, 130, 84, TOP), "Back", "back", color="#577590"),
+        b("Prev", up(at(-120, -320, 80, 56), -250, 50, 84, 84, BOTTOM), "<", "page", -1, "#264653"),
+        ui("Page", up(at(0, -320, 140, 56), -160, 50, 80, 60, BOTTOM), label("1", 26)),
+        b("Next", up(at(120, -320, 80, 56), -70, 50, 84, 84, BOTTOM), ">", "page", 1, "#264653"),
         level,
     ]}
     screen = {"name": "Screen", "components": [{
         "type": "CommunityPage", "list": "Canvas/List", "rowTemplate": "Row", "messageText": "Canvas/Message",
         "pageText": "Canvas/Page", "sortText": "Canvas/Sort", "detail": "Canvas/Level",
-        "detailName": "Canvas/Level/Name", "detailInfo": "Canvas/Level/Info", "detailBoard": "Canvas/Level/Board",
-        "detailMessage": "Canvas/Level/Message"}]}
+        "detailName": "Canvas/Level/Name", "detailInfo": "Canvas/Level/Info",
+        "detailMessage": "Canvas/Level/Message", "board": "Screen",
+        "unpublishButton": "Canvas/Level/Unpublish", "unpublishConfirm": "Canvas/Level/Confirm"},
+        {"type": "LeaderboardPanel", "Panel": "Canvas/Level/Board", "Rows": "Canvas/Level/Board/Rows",
+         "Race": "Canvas/Level/Race", "Entries": ["Canvas/Level/Board/Line%d" % i for i in range(BOARD_LINES)]}]}
     return {"objects": [screen, canvas], "templates": {"Row": row_t}}
 
 

@@ -501,6 +501,53 @@ TEXTS = {
         "Denunciado. Gracias: el nivel será revisado.", "Denunciada. Obrigado: a fase será revisada.",
         "Segnalato. Grazie: il livello sarà controllato.", "Bildirildi. Teşekkürler: bölüm incelenecek.",
         "Zgłoszono. Dziękujemy: poziom zostanie sprawdzony."),
+    "Unpublish": ("Zurückziehen", "Retirer", "Retirar", "Despublicar", "Ritira", "Yayından kaldır", "Wycofaj"),
+    "Keep it": ("Behalten", "Le garder", "Conservar", "Manter", "Tienilo", "Kalsın", "Zostaw"),
+    "Take this level off the server? Its times and likes go with it.": (
+        "Dieses Level vom Server nehmen? Seine Zeiten und Likes gehen mit.",
+        "Retirer ce niveau du serveur ? Ses temps et ses j'aime partent avec lui.",
+        "¿Quitar este nivel del servidor? Sus tiempos y me gusta se van con él.",
+        "Tirar esta fase do servidor? Os tempos e as curtidas vão junto.",
+        "Togliere questo livello dal server? I suoi tempi e i mi piace se ne vanno con lui.",
+        "Bu bölüm sunucudan kaldırılsın mı? Süreleri ve beğenileri de gider.",
+        "Usunąć ten poziom z serwera? Jego czasy i polubienia znikną razem z nim."),
+    "Your level is no longer shared.": ("Dein Level ist nicht mehr geteilt.", "Ton niveau n'est plus partagé.",
+                                        "Tu nivel ya no está compartido.", "Sua fase não está mais compartilhada.",
+                                        "Il tuo livello non è più condiviso.", "Bölümün artık paylaşılmıyor.",
+                                        "Twój poziom nie jest już udostępniony."),
+    # The leaderboard panel
+    "Level {0}": ("Level {0}", "Niveau {0}", "Nivel {0}", "Fase {0}", "Livello {0}", "{0}. bölüm", "Poziom {0}"),
+    "(you)": ("(du)", "(toi)", "(tú)", "(você)", "(tu)", "(sen)", "(ty)"),
+    "No times yet: be the first!": ("Noch keine Zeiten: sei der Erste!", "Aucun temps pour l'instant : sois le premier !",
+                                    "Aún no hay tiempos: ¡sé el primero!", "Ainda não há tempos: seja o primeiro!",
+                                    "Ancora nessun tempo: sii il primo!", "Henüz süre yok: ilk sen ol!",
+                                    "Jeszcze brak czasów: bądź pierwszy!"),
+    "Online play is off. Turn it on to send your won runs to {0}, where they are checked, and to see the leaderboards.": (
+        "Online-Spiel ist aus. Schalte es ein, um deine gewonnenen Läufe an {0} zu senden, wo sie geprüft werden, "
+        "und die Bestenlisten zu sehen.",
+        "Le jeu en ligne est désactivé. Active-le pour envoyer tes parties gagnées à {0}, qui les vérifie, "
+        "et pour voir les classements.",
+        "El juego en línea está desactivado. Actívalo para enviar tus partidas ganadas a {0}, donde se comprueban, "
+        "y para ver las clasificaciones.",
+        "O jogo online está desligado. Ative-o para enviar suas partidas vencidas a {0}, onde são verificadas, "
+        "e para ver as classificações.",
+        "Il gioco online è disattivato. Attivalo per inviare le tue partite vinte a {0}, dove vengono verificate, "
+        "e per vedere le classifiche.",
+        "Çevrimiçi oyun kapalı. Kazandığın koşuları denetlenmek üzere {0} adresine göndermek ve lider tablolarını "
+        "görmek için aç.",
+        "Gra online jest wyłączona. Włącz ją, by wysyłać wygrane przejścia do {0}, gdzie są sprawdzane, "
+        "i oglądać rankingi."),
+    "The server said {0}": ("Der Server antwortete {0}", "Le serveur a répondu {0}", "El servidor respondió {0}",
+                            "O servidor respondeu {0}", "Il server ha risposto {0}", "Sunucu {0} yanıtını verdi",
+                            "Serwer odpowiedział {0}"),
+    "Fetching the run of {0}...": ("Lade den Lauf von {0}...", "Chargement de la partie de {0}...",
+                                   "Descargando la partida de {0}...", "Baixando a partida de {0}...",
+                                   "Scarico la partita di {0}...", "{0} oyuncusunun koşusu indiriliyor...",
+                                   "Pobieranie przejścia gracza {0}..."),
+    "No ghost for that run": ("Kein Geist für diesen Lauf", "Pas de fantôme pour cette partie",
+                              "No hay fantasma de esa partida", "Não há fantasma dessa partida",
+                              "Nessun fantasma per quella partita", "O koşunun hayaleti yok",
+                              "Brak ducha tego przejścia"),
     "Check the level first: only a level the bot has finished can be published.": (
         "Prüfe das Level zuerst: nur ein Level, das der Bot geschafft hat, kann veröffentlicht werden.",
         "Vérifie d'abord le niveau : seul un niveau terminé par le robot peut être publié.",

@@ -118,7 +118,8 @@ class Level:
         # turf over the stretch, its lip over the edges, a pale line along
         # the front so ledges read against the drop
         self.lips = getattr(self, "lips", 0) + 1
-        self.objects.append(level_surfaces.turf("Lip%d" % self.lips, x0, x1, self.h, 4.0, self.theme, t, self.lips))
+        self.objects.append(level_surfaces.turf("Lip%d" % self.lips, x0, x1, self.h, 4.0, self.theme, t, self.lips,
+                                                         self.index))
         step = 7.0
         k = math.floor(x0 / step) + 1
         while k * step < x1 - 1:

@@ -137,10 +137,15 @@ FIT = {"type": "FitViewToCanvas", "canvas": "Canvas"}
 
 def main_menu_set():
     camera = {"name": "Camera3D", "position": [0, 1.25, 9.0], "rotation": [-3, 0, 0],
-              # The set drifts slowly: its 3D need not be drawn every frame.
-              "components": [{"type": "Camera", "fov": 40, "redrawRate": 20},
+              # The set drifts slowly and the hero idles: a software
+              # rasteriser keeps the menu near a quarter of a core by
+              # drawing its 3D 12 times a second (on twos, as in drawn
+              # animation); the UI over it answers at once.
+              "components": [{"type": "Camera", "fov": 40, "redrawRate": 12},
                              {"type": "CameraDrift", "sway": [0.45, 0.12, 0], "degrees": 2.0, "period": 18},
-                             FIT]}
+                             # upright the buttons stack at the bottom: the
+                             # view looks down so the runner stands above them
+                             dict(FIT, uprightTilt=-14)]}
     props = [("tree", -8.4, -6.0), ("flower", -5.4, -2.2), ("tree", 2.0, -7.5), ("flower", 3.0, -2.6),
              ("tree", 8.0, -6.5), ("flower", -2.6, -2.8)]
     return {"name": "Set", "components": [{"type": "DrawOnly"}],

@@ -60,7 +60,10 @@ class Track:
                     break
                 d[j] += s * gain
 
-    def master(self, peak=0.89):
+    def master(self, peak=0.86):
+        # The encoder overshoots the loudest peaks a little: a music track
+        # is mastered this far under full scale, and the mix's music level
+        # is set against that.
         m = max(1e-9, max(abs(x) for x in self.data))
         g = peak / m
         # A gentle soft clip keeps the loudest hits round.
@@ -116,14 +119,17 @@ def tone(freq, seconds, wave_kind="sine", attack=0.01, release=0.05, decay=0.0, 
             f *= 1.0 + vibrato * math.sin(TAU * vib_rate * t)
         phase += f / RATE
         p = phase - math.floor(phase)
+        dt = min(0.5, abs(f) / RATE)
         if wave_kind == "sine":
             s = math.sin(TAU * p)
         elif wave_kind == "square":
-            s = 1.0 if p < duty else -1.0
+            # Each jump smoothed over a sample either side, so the partials
+            # above half the rate do not fold back as off-key whistles.
+            s = (1.0 if p < duty else -1.0) + blep(p, dt) - blep((p - duty) % 1.0, dt)
         elif wave_kind == "triangle":
             s = 4.0 * p - 1.0 if p < 0.5 else 3.0 - 4.0 * p
         elif wave_kind == "saw":
-            s = 2.0 * p - 1.0
+            s = 2.0 * p - 1.0 - blep(p, dt)
         elif wave_kind == "organ":
             s = math.sin(TAU * p) + 0.5 * math.sin(3 * TAU * p) + 0.25 * math.sin(5 * TAU * p)
             s *= 0.6
@@ -137,6 +143,18 @@ def tone(freq, seconds, wave_kind="sine", attack=0.01, release=0.05, decay=0.0, 
             g *= math.exp(-decay * t)
         out[k] = s * g
     return out
+
+
+def blep(p, dt):
+    """The correction that turns a jump of 2 at phase 0 into a smooth step
+    (a polynomial band-limited step), for phase p with dt per sample."""
+    if p < dt:
+        t = p / dt
+        return -(t * t - 2.0 * t + 1.0)
+    if p > 1.0 - dt:
+        t = (p - 1.0) / dt
+        return t * t + 2.0 * t + 1.0
+    return 0.0
 
 
 def pluck(freq, seconds, brightness=0.5):
@@ -166,9 +184,11 @@ def noise_hit(rng, seconds, decay, tone_freq=0.0, tone_mix=0.0, bright=True):
     n = int(seconds * RATE)
     out = [0.0] * n
     prev = 0.0
+    # Its own draws: the notes after it come out the same at any rate.
+    own = random.Random(rng.random())
     for k in range(n):
         t = k / RATE
-        x = rng.uniform(-1.0, 1.0)
+        x = own.uniform(-1.0, 1.0)
         s = (x - prev) if bright else (x + prev) * 0.5  # crude high / low pass
         prev = x
         if tone_freq:

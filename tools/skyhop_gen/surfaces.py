@@ -31,28 +31,27 @@ def _set(o, material):
         c["material"] = material
 
 
-def turf(name, x0, x1, top, depth, theme, stage, k):
+def turf(name, x0, x1, top, depth, theme, stage, k, seed=0):
     """A slab of grass over a stretch of ground, a little wider and deeper
-    than it so that it overhangs every edge, with a pale line along its
-    front that marks the ledge against the drop. Neighbouring slabs sit a
-    hair apart in height so their overlaps do not flicker."""
+    than it so that it overhangs every edge. The game adds its detail when
+    the level loads (GroundDetail: the fringe along its front that marks the
+    ledge against the drop, decals on it and cracks in the earth below),
+    from a seed of the level and the slab. Neighbouring slabs sit a hair
+    apart in height so their overlaps do not flicker."""
     lift = 0.02 + 0.004 * (k % 2)
     w, d = x1 - x0 + 2 * TURF_OVER, depth + 2 * TURF_OVER
     cx = (x0 + x1) / 2.0
-    glow = 0.35 if stage == "haunted" else 0.0
-    edge = {"type": "ShapeRenderer", "shape": "box", "color": theme["lip"], "size": [_r(w), 0.07, 0.07]}
-    if glow:
-        edge["glow"] = glow
-    return {"name": name, "position": [_r(cx), _r(top + lift - TURF_THICK / 2.0), 0], "children": [
-        {"name": "Edge", "position": [0, _r(TURF_THICK / 2.0 - 0.035), _r(d / 2.0 + 0.01)], "components": [edge]}],
-        "components": [{"type": "ShapeRenderer", "shape": "box", "color": theme["ground"],
-                        "size": [_r(w), TURF_THICK, _r(d)], "material": "grass"}]}
+    return {"name": name, "position": [_r(cx), _r(top + lift - TURF_THICK / 2.0), 0],
+            "components": [{"type": "ShapeRenderer", "shape": "box", "color": theme["ground"],
+                            "size": [_r(w), TURF_THICK, _r(d)], "material": "grass"},
+                           {"type": "GroundDetail", "stage": stage, "seed": seed * 1000 + k}]}
 
 
 def dress(objects, theme, stage):
     """Gives the level's pieces their materials, by what each piece is."""
     earth = EARTH[stage]
-    by_colour = {theme["soil"]: earth, theme["wall"]: "wood", theme["platform"]: "wood", theme["block"]: "stone"}
+    by_colour = {theme["soil"]: earth, theme["wall"]: "wood", theme["platform"]: "wood", theme["block"]: "stone",
+                 theme["ground"]: "grass"}
     for o in objects:
         name = o.get("name", "")
         c = _renderer(o)

@@ -7,7 +7,10 @@ stage's colours stay as they are; only light and shade are drawn here.
 
 Layers, in order: grass (seen from above), turf (grass seen from the
 side), dirt and rock (strata), planks, metal plates, stone blocks, leaves
-and bark. Standard library only; the output is the same on every run.
+and bark; then the decals, whose black (0) is cut away where they lie over
+a surface: moss, cracks, pebbles, leaf litter, a puddle, and the fringe of
+grass along a ledge's front (tufts above, a ragged lip below, tiling
+sideways only). Standard library only; the output is the same on every run.
 
     python3 tools/generate.py textures            write the file
     python3 tools/generate.py textures --check    fail if the file is stale or missing
@@ -276,8 +279,192 @@ def bark(rng):
     return L
 
 
+# --- decals ----------------------------------------------------------------
+# A decal layer is drawn once across the face it lies on; 0 is cut away, so
+# what is kept never drops below CUT (the renderer's threshold is half of it).
+CUT = 0.2
+
+
+class Decal(Layer):
+    def __init__(self):
+        Layer.__init__(self, 0.0)
+        self.cover = [0.0] * (N * N)
+
+    def finish(self, spread=0.12):
+        """Mid-grey on average where covered, cut away elsewhere."""
+        kept = [i for i in range(N * N) if self.cover[i] > 0.5]
+        if not kept:
+            return self
+        m = sum(self.v[i] for i in kept) / len(kept)
+        dev = math.sqrt(sum((self.v[i] - m) ** 2 for i in kept) / len(kept)) or 1.0
+        k = spread / dev
+        self.v = [min(1.0, max(CUT, 0.5 + (self.v[i] - m) * k)) if self.cover[i] > 0.5 else 0.0
+                  for i in range(N * N)]
+        return self
+
+
+def _patch(rng, D, cx, cy, r, rough, inner):
+    """An irregular round patch: its rim pushed in and out by noise."""
+    f = fbm(rng, (4, 8), (0.6, 0.4))
+    for y in range(N):
+        for x in range(N):
+            dx, dy = (x + 0.5 - cx) / r, (y + 0.5 - cy) / r
+            q = math.sqrt(dx * dx + dy * dy) + rough * (f(x, y) - 0.5)
+            if q < 1.0:
+                i = y * N + x
+                D.cover[i] = 1.0
+                D.v[i] += inner(x, y, q)
+
+
+def moss(rng):
+    D = Decal()
+    clump = fbm(rng, (16, 48), (0.6, 0.4))
+    _patch(rng, D, 64, 64, 44, 0.8, lambda x, y, q: 0.5 + 0.5 * (clump(x, y) - 0.5) - 0.15 * q)
+    for _ in range(40):  # brighter cushions
+        D.blob(rng.uniform(30, 98), rng.uniform(30, 98), rng.uniform(2, 5), rng.uniform(2, 4), 0.12)
+    return D.finish(0.12)
+
+
+def cracks(rng):
+    D = Decal()
+    for _ in range(3):
+        x, y, a = 64 + rng.uniform(-12, 12), 64 + rng.uniform(-12, 12), rng.uniform(0, 2 * math.pi)
+        w = 3.6
+        for _ in range(rng.randint(5, 8)):
+            a += rng.uniform(-0.7, 0.7)
+            n = rng.uniform(6, 11)
+            nx, ny = x + math.cos(a) * n, y + math.sin(a) * n
+            if not (8 < nx < N - 8 and 8 < ny < N - 8):
+                break
+            steps = int(n * 2) + 1
+            for s in range(steps + 1):
+                px, py = x + (nx - x) * s / steps, y + (ny - y) * s / steps
+                for yy in range(int(py - w) - 1, int(py + w) + 2):
+                    for xx in range(int(px - w) - 1, int(px + w) + 2):
+                        d = math.hypot(xx + 0.5 - px, yy + 0.5 - py)
+                        if d < w:
+                            i = yy * N + xx
+                            D.cover[i] = 1.0
+                            D.v[i] = min(D.v[i] or 1.0, 0.1 + 0.5 * d / w)
+            x, y = nx, ny
+            w = max(2.0, w * 0.88)
+    # Cracks only darken: mean well under mid-grey.
+    D.v = [max(CUT, min(0.45, v)) if c else 0.0 for v, c in zip(D.v, D.cover)]
+    return D
+
+
+def pebbles(rng):
+    D = Decal()
+    for _ in range(26):
+        cx, cy = rng.uniform(22, 106), rng.uniform(22, 106)
+        if math.hypot(cx - 64, cy - 64) > 44:
+            continue
+        rx, ry = rng.uniform(3.5, 7.5), rng.uniform(2.5, 5.0)
+        tone = rng.uniform(-0.12, 0.12)
+        for y in range(int(cy - ry) - 1, int(cy + ry) + 2):
+            for x in range(int(cx - rx) - 1, int(cx + rx) + 2):
+                dx, dy = (x + 0.5 - cx) / rx, (y + 0.5 - cy) / ry
+                q = dx * dx + dy * dy
+                if q < 1.0:
+                    i = y * N + x
+                    D.cover[i] = 1.0
+                    # lit on the far side (up the screen), a dark foot below
+                    D.v[i] = 0.55 + tone - 0.25 * dy - 0.2 * q
+    return D.finish(0.15)
+
+
+def litter(rng):
+    D = Decal()
+    for _ in range(60):
+        cx, cy = rng.uniform(16, 112), rng.uniform(16, 112)
+        if math.hypot(cx - 64, cy - 64) > 48 * rng.uniform(0.6, 1.0):
+            continue
+        a = rng.uniform(0, math.pi)
+        ln, wd = rng.uniform(5, 9), rng.uniform(2.2, 3.6)
+        ca, sa = math.cos(a), math.sin(a)
+        tone = rng.uniform(-0.2, 0.2)
+        for y in range(int(cy - ln) - 1, int(cy + ln) + 2):
+            for x in range(int(cx - ln) - 1, int(cx + ln) + 2):
+                u = ((x + 0.5 - cx) * ca + (y + 0.5 - cy) * sa) / ln
+                v = (-(x + 0.5 - cx) * sa + (y + 0.5 - cy) * ca) / wd
+                if u * u + v * v < 1.0:
+                    i = y * N + x
+                    D.cover[i] = 1.0
+                    D.v[i] = 0.5 + tone + (-0.15 if abs(v) < 0.15 else 0.0) + 0.1 * u
+    return D.finish(0.14)
+
+
+def puddle(rng):
+    D = Decal()
+    ripple = fbm(rng, (8, 24), (0.6, 0.4), stretch=(1.0, 0.5))
+    _patch(rng, D, 64, 64, 46, 0.6, lambda x, y, q: 0.42 + 0.2 * (ripple(x, y) - 0.5) + 0.12 * q)
+    for _ in range(5):  # streaks of the sky on the water
+        y = rng.uniform(40, 88)
+        x = rng.uniform(34, 80)
+        for k in range(int(rng.uniform(10, 24))):
+            i = int(y) * N + int(x + k)
+            if D.cover[i]:
+                D.v[i] += 0.28
+    return D.finish(0.15)
+
+
+def fringe(rng):
+    """Grass along a ledge's front, top to bottom: sparse tufts standing
+    above the top, a pale band at the edge, the turf's side, then a ragged
+    lip of blades and roots hanging below. Tiles sideways."""
+    D = Decal()
+    top, band, lip = 22, 34, 80  # rows where the band starts, the turf starts, the lip starts
+    cols = fbm(rng, (64, 32), (0.6, 0.4), stretch=(1, 0.125))
+    hang = fbm(rng, (6, 16, 40), (0.5, 0.3, 0.2), stretch=(1, 0.0))
+    bottoms = []
+    for x in range(N):
+        bottom = lip - 6 + 56 * (hang(x, 0) - 0.3) + rng.uniform(-3, 3)
+        bottoms.append(bottom)
+        for y in range(top, N):
+            if y > bottom:
+                break
+            i = y * N + x
+            D.cover[i] = 1.0
+            if y < band:
+                D.v[i] = 0.8 + 0.08 * (cols(x, y) - 0.5)
+            else:
+                D.v[i] = 0.5 + 0.5 * (cols(x, y) - 0.5) - 0.25 * max(0.0, (y - lip) / (N - lip))
+    # Roots and long blades hanging lower here and there.
+    for _ in range(9):
+        x0 = rng.uniform(0, N)
+        ln = rng.uniform(8, 20)
+        y0 = bottoms[int(x0)] - 2
+        for s in range(int(ln * 2)):
+            t = s / (ln * 2)
+            xx, yy = int(x0 + 3 * math.sin(t * 3)) % N, int(y0 + ln * t)
+            for dx in (0, 1):
+                i = min(N - 1, yy) * N + (xx + dx) % N
+                D.cover[i] = 1.0
+                D.v[i] = 0.35 + 0.1 * t
+    # Tufts above the edge, in a few irregular clumps.
+    x = rng.uniform(0, 12)
+    while x < N:
+        for _ in range(rng.randint(3, 7)):
+            bx = x + rng.uniform(-4, 4)
+            h = rng.uniform(8, top)
+            lean = rng.uniform(-4, 4)
+            for s in range(24):
+                t = s / 23.0
+                px, py = bx + lean * t * t, top + 1 - h * t
+                for xx in (int(px), int(px) + 1 if t < 0.6 else int(px)):
+                    i = int(py) * N + xx % N
+                    D.cover[i] = 1.0
+                    D.v[i] = 0.62 + 0.25 * t
+        x += rng.uniform(14, 34)
+    D.v = [v if c else 0.0 for v, c in zip(D.v, D.cover)]
+    D.v = [max(CUT, min(1.0, v)) if c else 0.0 for v, c in zip(D.v, D.cover)]
+    return D
+
+
 LAYERS = [("grass", grass), ("turf", turf), ("dirt", dirt), ("rock", rock), ("planks", planks),
-          ("metal", metal), ("stone", stone), ("leaves", leaves), ("bark", bark)]
+          ("metal", metal), ("stone", stone), ("leaves", leaves), ("bark", bark),
+          ("moss", moss), ("cracks", cracks), ("pebbles", pebbles), ("litter", litter), ("puddle", puddle),
+          ("fringe", fringe)]
 
 
 def png_grey(w, h, data):
