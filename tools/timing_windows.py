@@ -70,7 +70,7 @@ def main():
     only = [int(a) for a in sys.argv[2:]]
     path = os.path.join(LEVELS, "windows.json")
     with tempfile.TemporaryDirectory() as tmp:
-        with ThreadPoolExecutor(4) as ex:
+        with ThreadPoolExecutor(3) as ex:
             if only:
                 res = [(n, level_windows(bot, n, tmp, ex)) for n in only]
             else:

@@ -35,9 +35,6 @@ const Theme& themeOf(const std::string& name) {
   return kThemeLooks[0];
 }
 
-double r3(double v) { return std::round(v * 1000.0) / 1000.0; }
-json vec(double x, double y, double z) { return json::array({r3(x), r3(y), r3(z)}); }
-
 // The runner's pace on flat ground, and how much brisker than their
 // designed speed platforms go, as in the shipped levels.
 constexpr float kRun = 4.5f;
@@ -189,6 +186,10 @@ class Builder {
         ground(p.size, 0, false);
         placedCps_.emplace_back(x0 + p.size / 2.0f, h_);
         break;
+      case PieceKind::Door: door(p.size); break;
+      case PieceKind::Switch: switchedDoor(p.size); break;
+      case PieceKind::Secret: secret(); break;
+      case PieceKind::Vault: vault(); break;
     }
     // The newer pieces spread their stars over their run.
     for (int i = 0; i < p.stars; ++i)
@@ -568,6 +569,106 @@ class Builder {
     box(name("Shelf"), s0, s0 + 4.0f, top, 0.5f, t_.platform, 4.0f, false);
     for (int i = 0; i < 3; ++i) star(s0 + 0.6f + 1.4f * static_cast<float>(i), top + 1.0f);
     watch(s0 + 3.4f, top + 1.3f);
+  }
+
+  static constexpr float kDoorOpen = 1.2f, kDoorShut = 1.4f, kDoorLift = 3.0f;
+
+  std::string doorAt(float x, float open, float shut) {
+    const std::string dn = name("Door");
+    if (build_)
+      objects_.push_back({{"instance", "TimedDoor"},
+                          {"name", dn},
+                          {"position", vec(x, h_, 0)},
+                          {"components", json::array({{{"type", "TimedDoor"}, {"lift", kDoorLift}, {"open", open}, {"shut", shut}}})}});
+    return dn;
+  }
+
+  // A gate on a round of its own in the middle of the ground: the bot waits
+  // short of it for it to have just come up, then runs under.
+  void door(float length) {
+    const float x0 = x_;
+    ground(length, 0, false);
+    const float dx = x0 + length / 2.0f, top = h_ + kDoorLift;
+    const std::string dn = doorAt(dx, kDoorOpen, kDoorShut);
+    cue({{"x", r3(dx - 1.6)}, {"do", "wait"}, {"object", "Level/" + dn}, {"axis", "y"}, {"min", r3(top - 0.05)},
+         {"max", r3(top + 0.05)}, {"fresh", 0.5}});
+  }
+
+  // A switch, a run, and a gate that it holds open for just the time the
+  // run takes and a little more.
+  void switchedDoor(float length) {
+    const float x0 = x_;
+    ground(length, 0, false);
+    const float sx = x0 + 1.0f, dx = x_ - 1.2f;
+    const std::string dn = doorAt(dx, 0.0f, 0.0f);
+    if (build_)
+      objects_.push_back({{"instance", "DoorSwitch"},
+                          {"name", name("Switch")},
+                          {"position", vec(sx, h_, 0)},
+                          {"components", json::array({{{"type", "DoorSwitch"}, {"door", "Level/" + dn},
+                                                       {"time", r3((dx - sx) / kRun + 1.2f)}}})}});
+  }
+
+  // A shelf above the view: a pit in the path with a bounce pad at its
+  // bottom, which the path jumps; a runner who drops in is thrown up and
+  // double-jumps onto the shelf. Two stars rising from the pit are the hint.
+  void secret() {
+    const float h = h_;
+    ground(4.0f, 0, false);
+    const float edge = x_, pit = 1.6f, floor = h - 1.2f;
+    box(name("PitFloor"), edge - 0.2f, edge + pit + 0.2f, floor, 1.0f, t_.soil, 4.0f, false);
+    if (build_) objects_.push_back({{"instance", "BouncePad"}, {"name", name("Pad")}, {"position", vec(edge + pit / 2.0f, floor, 0)}});
+    cue({{"x", r3(edge - 0.55)}, {"do", "jump"}, {"land", r3(edge + pit)}});
+    x_ = edge + pit;
+    ground(14.4f, 0, false);
+    star(edge + pit / 2.0f, h + 0.6f);
+    star(edge + 3.6f, h + 2.6f);
+    const float s0 = edge + 5.6f, top = h + 3.3f;
+    box(name("Secret"), s0, s0 + 6.0f, top, 0.4f, t_.platform, 4.0f, false);
+    for (int i = 0; i < 3; ++i) star(s0 + 1.2f + 1.6f * static_cast<float>(i), top + 1.0f);
+    watch(s0 + 5.0f, top + 1.3f);
+  }
+
+  // A cave under a cracked floor: a walk or a plain jump's landing leaves
+  // it whole; coming down on it from a double jump breaks through to the
+  // stars and a watch, and a bounce pad in the exit pit, which the path
+  // jumps, throws the runner back up.
+  void vault() {
+    const float h = h_;
+    ground(8.0f, 0, false);
+    const float c0 = x_, crack = 2.4f, tunnel = 6.0f, pit = 1.6f, floor = h - 2.2f;
+    const float roof0 = c0 + crack, roof1 = roof0 + tunnel, end = roof1 + pit;
+    box(name("VaultFloor"), c0 - 1.0f, end + 0.2f, floor, 1.0f, t_.soil, 4.0f, false);
+    box(name("VaultSide"), c0 - 1.0f, c0, h - 1.0f, h - 1.0f - floor, t_.soil, 4.0f, false);
+    box(name("VaultRoof"), roof0, roof1, h, 0.4f);
+    solid_.push_back({c0, roof0, h});
+    if (build_) {
+      json cracks = json::array();
+      const double angles[] = {35, -50, 25};
+      for (int i = 0; i < 3; ++i)
+        cracks.push_back({{"name", "Crack" + std::to_string(i)},
+                          {"position", vec((i - 1) * 0.7, -0.02, 2.01)},
+                          {"rotation", vec(0, 0, angles[i])},
+                          {"components", json::array({shape("box", "#2b2118", vec(0.55, 0.05, 0.01))})}});
+      objects_.push_back(
+          {{"name", name("CrackedFloor")},
+           {"layer", "Ground"},
+           {"position", vec(c0 + crack / 2.0f, h - 0.2f, 0)},
+           {"components", json::array({{{"type", "BoxCollider"}, {"size", vec(crack, 0.4, 4)}},
+                                       {{"type", "BoxCollider"}, {"isTrigger", true}, {"size", vec(crack - 0.1f, 1.4, 3)}, {"center", vec(0, 0.5, 0)}},
+                                       {{"type", "BreakableWall"}, {"speed", 8.2}, {"toward", vec(0, -1, 0)}}})},
+           {"children", json::array({{{"name", "Look"},
+                                      {"components", json::array({shape("box", t_.ground, vec(crack, 0.4, 4))})},
+                                      {"children", std::move(cracks)}}})}});
+      objects_.push_back({{"instance", "BouncePad"}, {"name", name("Pad")}, {"position", vec(roof1 + pit / 2.0f, floor, 0)}});
+    }
+    cue({{"x", r3(roof1 - 0.55)}, {"do", "jump"}, {"land", r3(end)}});
+    for (int i = 0; i < 3; ++i) star(roof0 + 1.0f + 1.6f * static_cast<float>(i), floor + 1.0f);
+    watch(c0 + 0.8f, floor + 1.2f);
+    low_ = std::min(low_, floor - 1.0f);
+    x_ = end;
+    box(name("VaultEnd"), end, end + 1.0f, h - 1.0f, h - 1.0f - floor, t_.soil, 4.0f, false);
+    ground(4.0f, 0, false);
   }
 
   const LevelDesign& d_;

@@ -70,6 +70,14 @@ const KindInfo& info(PieceKind k) {
       {"loft", made(K::Loft, 16, 0, 0, 0), {16, 16}, kNone, kNone},
       // Calm ground with a checkpoint flag in its middle.
       {"checkpoint", made(K::Checkpoint, 6, 0, 0, 0), {4, 12}, kNone, kNone},
+      // Ground `size` long with a gate in its middle on a round of its own.
+      {"door", made(K::Door, 8, 0, 0, 1), {6, 12}, kNone, kNone},
+      // A switch, a run of `size`, and a gate it holds open just long enough.
+      {"switch", made(K::Switch, 8, 0, 0, 1), {6, 16}, kNone, kNone},
+      // A shelf above the view reached from a bounce pad in a pit the path jumps.
+      {"secret", made(K::Secret, 20, 0, 0, 0), {20, 20}, kNone, kNone},
+      // A cave under a cracked floor that a double jump's landing breaks.
+      {"vault", made(K::Vault, 22, 0, 0, 0), {22, 22}, kNone, kNone},
   };
   static_assert(std::size(kInfo) == kKindCount);
   return kInfo[static_cast<int>(k)];
@@ -106,7 +114,7 @@ Piece defaultPiece(PieceKind k) { return info(k).dflt; }
 Range sizeRange(PieceKind k) { return info(k).size; }
 Range riseRange(PieceKind k) { return info(k).rise; }
 Range speedRange(PieceKind k) { return info(k).speed; }
-Range speedEditRange(PieceKind k) { return k == PieceKind::Spinner ? Range{30, 230} : info(k).speed; }
+Range speedEditRange(PieceKind k) { return k == PieceKind::Spinner ? Range{30, 210} : info(k).speed; }
 bool hasRise(PieceKind k) { return info(k).rise.hi > info(k).rise.lo; }
 bool hasSpeed(PieceKind k) { return info(k).speed.hi > info(k).speed.lo; }
 bool hasWatch(PieceKind k) { return info(k).watch; }

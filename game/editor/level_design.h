@@ -19,6 +19,7 @@ enum class PieceKind : std::uint8_t {
   Ground, Gap, Step, Mover, Vanish, Spikes, Spinner, Falling,
   SpikeBed, Stairs, Lift, Bridge, Cascade, Gauntlet, Bounce, Belt, Launch, Slide,
   Crumble, Collapse, Patrol, HighRoad, Cellar, Loft, Checkpoint,
+  Door, Switch, Secret, Vault,
 };
 
 inline constexpr PieceKind kAllKinds[] = {
@@ -27,6 +28,7 @@ inline constexpr PieceKind kAllKinds[] = {
     PieceKind::Lift,     PieceKind::Bridge,   PieceKind::Cascade,  PieceKind::Gauntlet, PieceKind::Bounce,
     PieceKind::Belt,     PieceKind::Launch,   PieceKind::Slide,    PieceKind::Crumble,  PieceKind::Collapse,
     PieceKind::Patrol,   PieceKind::HighRoad, PieceKind::Cellar,   PieceKind::Loft,     PieceKind::Checkpoint,
+    PieceKind::Door,     PieceKind::Switch,   PieceKind::Secret,   PieceKind::Vault,
 };
 inline constexpr std::size_t kKindCount = std::size(kAllKinds);
 
@@ -77,7 +79,7 @@ struct Range {
 Range sizeRange(PieceKind k);
 Range riseRange(PieceKind k = PieceKind::Step);
 Range speedRange(PieceKind k);
-// The speeds the editor sets: a spinner faster than 230 degrees/s beats the
+// The speeds the editor sets: a spinner faster than 210 degrees/s beats the
 // bot, but records of older builds that hold one still load.
 Range speedEditRange(PieceKind k);
 inline constexpr int kMaxStars = 5;

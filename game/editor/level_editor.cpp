@@ -56,6 +56,10 @@ const char* kindLabel(PieceKind k) {
     case PieceKind::Cellar: return "Cellar";
     case PieceKind::Loft: return "Loft";
     case PieceKind::Checkpoint: return "Checkpoint";
+    case PieceKind::Door: return "Timed door";
+    case PieceKind::Switch: return "Switch gate";
+    case PieceKind::Secret: return "Secret shelf";
+    case PieceKind::Vault: return "Cracked floor";
   }
   return "";
 }
@@ -103,6 +107,9 @@ sky::Color kindColor(PieceKind k) {
     case PieceKind::Patrol: return sky::Color::rgba(0.85f, 0.3f, 0.35f);
     case PieceKind::Bounce: return sky::Color::rgba(0.3f, 0.8f, 0.6f);
     case PieceKind::Checkpoint: return sky::Color::rgba(1.0f, 0.55f, 0.1f);
+    case PieceKind::Door:
+    case PieceKind::Switch: return sky::Color::rgba(0.55f, 0.6f, 0.72f);
+    case PieceKind::Vault: return sky::Color::rgba(0.36f, 0.27f, 0.2f);
     default: return sky::Color::rgba(0.42f, 0.56f, 0.24f);
   }
 }
@@ -199,7 +206,8 @@ PieceLook pieceLook(PieceKind k, const ThemeLook& t) {
     case PieceKind::Stairs:
     case PieceKind::HighRoad:
     case PieceKind::Cellar:
-    case PieceKind::Loft: return {soil, ground};
+    case PieceKind::Loft:
+    case PieceKind::Secret: return {soil, ground};
     default: return {soil, kindColor(k)};  // hazards and the rest: ground marked with the kind's colour
   }
 }

@@ -26,9 +26,6 @@ const StageSurfaces& stageOf(const std::string& name) {
   return kStages[0];
 }
 
-double r3(double v) { return std::round(v * 1000.0) / 1000.0; }
-json vec(double x, double y, double z) { return json::array({r3(x), r3(y), r3(z)}); }
-
 json box(const std::string& colour, json size, const char* material) {
   return {{"type", "ShapeRenderer"}, {"shape", "box"}, {"color", colour}, {"size", std::move(size)}, {"material", material}};
 }

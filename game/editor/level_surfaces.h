@@ -4,11 +4,16 @@
 // adds a collider or moves a solid.
 #pragma once
 
+#include <cmath>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 namespace skyhop::editor {
+
+// Numbers as a built scene writes them: three decimals.
+inline double r3(double v) { return std::round(v * 1000.0) / 1000.0; }
+inline nlohmann::json vec(double x, double y, double z) { return nlohmann::json::array({r3(x), r3(y), r3(z)}); }
 
 struct SurfaceColours {
   std::string stage;  // meadow, orchard or haunted

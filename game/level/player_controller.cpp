@@ -70,8 +70,11 @@ void PlayerController::onFrame() {
   const sky::SceneObject* feet = groundCheck.get();
   const bool grounded = direction.y <= 0.0f && feet &&
                         sky::physics::overlapsSphere(feet->position(), kGroundCheckRadius, groundLayer);
-  // What leaves a belt keeps its push until it lands.
-  if (grounded) carry_ = belt_;
+  // What leaves a belt keeps its push until it lands. The belt is read from
+  // where the feet are on this frame rather than from a trigger seen on a
+  // physics step, so the push starts and ends at the same place at every
+  // frame rate.
+  if (grounded) carry_ = surfaceCarry(*feet);
   direction.x = hInput * speed + carry_;
   if (anim) anim->setBool(ids.isGround, grounded);
 
@@ -120,6 +123,20 @@ void PlayerController::onFrame() {
     if (anim) anim->setTrigger(ids.win);
     setEnabled(false);
   }
+}
+
+// Under the middle of the feet first, then under either edge of the body:
+// a belt carries as soon as the runner's edge is over it, and until its
+// last edge leaves.
+float PlayerController::surfaceCarry(const sky::SceneObject& feet) const {
+  constexpr float kAbove = 0.2f, kReach = 0.5f;
+  for (float side : {0.0f, kCarryReach, -kCarryReach}) {
+    sky::physics::RayHit hit;
+    const sky::Vec3 from = feet.position() + sky::Vec3(side, kAbove, 0.0f);
+    if (!sky::physics::raycast(from, {0.0f, -1.0f, 0.0f}, kReach, groundLayer, &hit) || !hit.collider) continue;
+    if (const auto* surface = hit.collider->object().get<CarryingSurface>()) return surface->carrySpeed();
+  }
+  return 0.0f;
 }
 
 void PlayerController::Jump() {

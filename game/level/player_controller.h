@@ -15,9 +15,19 @@
 
 namespace skyhop {
 
+// A surface that moves what stands on it along x (a belt), read from under
+// the runner's feet on every frame.
+class CarryingSurface {
+ public:
+  virtual ~CarryingSurface() = default;
+  virtual float carrySpeed() const = 0;
+};
+
 class PlayerController : public sky::Component {
  public:
   static constexpr float kGroundCheckRadius = 0.15f;
+  // How far either side of the feet a belt under the body still carries it.
+  static constexpr float kCarryReach = 0.3f;
   // The frame time whose airborne arc every frame rate reproduces.
   static constexpr float kArcFrame = 1.0f / 60.0f;
   static constexpr float kLandSpeed = -4.0f;  // falling faster than this is heard on touch-down
@@ -53,8 +63,7 @@ class PlayerController : public sky::Component {
   void launch(float upSpeed);
   // The speed along x a belt under the runner adds while it stands on it
   // and, once it jumps off, until it lands.
-  void setBelt(float speedX) { belt_ = speedX; }
-  float belt() const { return belt_; }
+  float belt() const { return carry_; }
 
   // Read access for tools and tests.
   sky::Vec3 velocity() const { return direction; }
@@ -65,11 +74,11 @@ class PlayerController : public sky::Component {
  private:
   void Jump();
   void DoubleJump();
+  float surfaceCarry(const sky::SceneObject& feet) const;
   sky::Routine winPose();
 
   sky::Vec3 direction{0.0f};
   float hInput = 0.0f;
-  float belt_ = 0.0f;
   float carry_ = 0.0f;
   bool launched_ = false;
   float facing_ = 1.0f;       // +1 right, -1 left, as the model was last turned

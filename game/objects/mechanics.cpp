@@ -4,6 +4,7 @@
 
 #include "game/level/player_controller.h"
 #include "game/level/player_manager.h"
+#include "game/sound/sound_manager.h"
 #include "game/state/tags.h"
 #include "platform/clock.h"
 #include "platform/log.h"
@@ -19,19 +20,38 @@ PlayerController* runnerOf(sky::Collider& c) {
   return c.object().get<PlayerController>();
 }
 
+void dropColliders(sky::SceneObject& self) {
+  for (const auto& c : self.components())
+    if (auto* col = dynamic_cast<sky::Collider*>(c.get())) col->setEnabled(false);
+}
+
+// What gives way: its "Look" shakes for `shake` seconds with a tell that
+// grows, then its colliders go (`gone` is set), the look drops out of sight
+// over `fall` seconds and the object is removed.
+sky::Routine giveWay(sky::SceneObject& self, float shake, float fall, bool& gone) {
+  sky::SceneObject* look = self.find("Look");
+  const float start = sky::gameClock().time();
+  while (sky::gameClock().time() < start + shake) {
+    const float k = (sky::gameClock().time() - start) / shake;
+    const float t = sky::gameClock().time() * 45.0f;
+    if (look) look->setLocalPosition({std::sin(t) * 0.06f * k, std::sin(t * 1.7f) * 0.03f * k, 0.0f});
+    co_await sky::nextFrame();
+  }
+  gone = true;
+  dropColliders(self);
+  const float fell = sky::gameClock().time();
+  while (look && sky::gameClock().time() < fell + fall) {
+    const float t = sky::gameClock().time() - fell;
+    look->setLocalPosition({0.0f, -10.0f * t * t, 0.0f});
+    co_await sky::nextFrame();
+  }
+  self.destroy();
+}
+
 }  // namespace
 
 void BouncePad::onTriggerEnter(sky::Collider& other) {
   if (auto* runner = runnerOf(other)) runner->launch(force);
-}
-
-void Conveyor::onTriggerEnter(sky::Collider& other) {
-  if (auto* runner = runnerOf(other)) runner->setBelt(speed);
-}
-
-void Conveyor::onTriggerExit(sky::Collider& other) {
-  // Belts end to end: the one stepped onto has already set its speed.
-  if (auto* runner = runnerOf(other); runner && runner->belt() == speed) runner->setBelt(0.0f);
 }
 
 void Conveyor::onStart() { stripes_ = object().find("Stripes"); }
@@ -51,27 +71,7 @@ void CrumblingLedge::onTriggerEnter(sky::Collider& other) {
   startRoutine(crumble());
 }
 
-sky::Routine CrumblingLedge::crumble() {
-  sky::SceneObject* look = object().find("Look");
-  const float start = sky::gameClock().time();
-  // The tell: a shake that grows until the ledge lets go.
-  while (sky::gameClock().time() < start + delay) {
-    const float k = (sky::gameClock().time() - start) / delay;
-    const float t = sky::gameClock().time() * 45.0f;
-    if (look) look->setLocalPosition({std::sin(t) * 0.06f * k, std::sin(t * 1.7f) * 0.03f * k, 0.0f});
-    co_await sky::nextFrame();
-  }
-  crumbled_ = true;
-  for (const auto& c : object().components())
-    if (auto* col = dynamic_cast<sky::Collider*>(c.get())) col->setEnabled(false);
-  const float fell = sky::gameClock().time();
-  while (look && sky::gameClock().time() < fell + kFallTime) {
-    const float t = sky::gameClock().time() - fell;
-    look->setLocalPosition({0.0f, -10.0f * t * t, 0.0f});
-    co_await sky::nextFrame();
-  }
-  object().destroy();
-}
+sky::Routine CrumblingLedge::crumble() { return giveWay(object(), delay, kFallTime, crumbled_); }
 
 void Patroller::onStart() {
   home_ = object().position();
@@ -181,6 +181,36 @@ void DoorSwitch::onTriggerEnter(sky::Collider& other) {
   pressed_ = true;
 }
 
+void BreakableWall::onTriggerEnter(sky::Collider& other) {
+  if (auto* runner = runnerOf(other)) {
+    runner_ = runner;
+    hitBy(*runner);
+  }
+}
+
+void BreakableWall::onTriggerExit(sky::Collider& other) {
+  if (runnerOf(other) == runner_) runner_ = nullptr;
+}
+
+// Read on every step the runner is at it, so a jump from below that starts
+// inside the trigger still counts.
+void BreakableWall::onPhysicsStep() {
+  if (runner_) hitBy(*runner_);
+}
+
+void BreakableWall::hitBy(const PlayerController& runner) {
+  if (broken_) return;
+  const sky::Vec3 v = runner.velocity();
+  const sky::Vec3 d = toward.value;
+  if (v.x * d.x + v.y * d.y + v.z * d.z <= speed) return;
+  broken_ = true;
+  runner_ = nullptr;
+  dropColliders(object());  // at once: the runner goes through on this step
+  SoundManager::play(SoundManager::Cue::kCrack, object().position());
+  sky::playEffect(sky::Effect::Burst, object().position());
+  startRoutine(giveWay(object(), 0.0f, kFallTime, broken_));
+}
+
 void registerMechanics(sky::TypeRegistry& r) {
   r.component<BouncePad>("BouncePad").field("force", &BouncePad::force);
   r.component<Conveyor>("Conveyor").field("speed", &Conveyor::speed);
@@ -196,6 +226,9 @@ void registerMechanics(sky::TypeRegistry& r) {
       .field("open", &TimedDoor::open)
       .field("shut", &TimedDoor::shut)
       .field("offset", &TimedDoor::offset);
+  r.component<BreakableWall>("BreakableWall")
+      .field("speed", &BreakableWall::speed)
+      .field("toward", &BreakableWall::toward);
   r.component<DoorSwitch>("DoorSwitch").optionalField("door", &DoorSwitch::door).field("time", &DoorSwitch::time);
 }
 

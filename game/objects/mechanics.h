@@ -4,6 +4,9 @@
 // that moves does so by game time, so it is where it is at any frame rate.
 #pragma once
 
+#include <cmath>
+
+#include "game/level/player_controller.h"
 #include "platform/component.h"
 #include "platform/handle.h"
 #include "platform/math.h"
@@ -36,11 +39,10 @@ class BouncePad : public sky::Component {
 
 // Moves a runner standing on it along x at `speed` units per second
 // (negative runs against it); a jump off it keeps that push in the air.
-class Conveyor : public sky::Component {
+class Conveyor : public sky::Component, public CarryingSurface {
  public:
   float speed = 0.0f;
-  void onTriggerEnter(sky::Collider& other) override;
-  void onTriggerExit(sky::Collider& other) override;
+  float carrySpeed() const override { return speed; }
   void onStart() override;
   void onFrame() override;  // the belt's stripes crawl with it
 
@@ -129,6 +131,35 @@ class TimedDoor : public sky::Component {
   sky::Ref<sky::SceneObject> warn_;
 };
 
+// A direction a scene must give as more than nothing (it is made unit long).
+struct Direction {
+  sky::Vec3 value{0.0f, 1.0f, 0.0f};
+};
+
+// A cracked block that gives way when the runner hits it moving faster than
+// `speed` units/s along `toward` (up into a ceiling from a jump, or along x
+// in a run a belt has thrown); walking into it at the run's pace does
+// nothing. Its trigger tells when the runner is at it: it must reach ahead
+// of the face the runner comes at far enough to hold it for a few physics
+// steps before the solid stops it (a floor met by a fall: about a unit).
+// On breaking its colliders go and its "Look" falls away.
+class BreakableWall : public sky::Component {
+ public:
+  PositiveFloat speed{5.0f};
+  Direction toward;
+  static constexpr float kFallTime = 0.8f;
+
+  void onPhysicsStep() override;
+  void onTriggerEnter(sky::Collider& other) override;
+  void onTriggerExit(sky::Collider& other) override;
+  bool broken() const { return broken_; }
+
+ private:
+  void hitBy(const PlayerController& runner);
+  PlayerController* runner_ = nullptr;
+  bool broken_ = false;
+};
+
 // Opens `door` for `time` seconds when the runner steps on it (a piece
 // placed without its door yet does nothing).
 class DoorSwitch : public sky::Component {
@@ -153,6 +184,16 @@ struct FieldTraits<skyhop::PositiveFloat> {
   static void read(FieldReader& r, skyhop::PositiveFloat& v) {
     v.value = r.readFloat();
     if (!(v.value > 0.0f)) r.fail("a number above 0");
+  }
+};
+template <>
+struct FieldTraits<skyhop::Direction> {
+  static constexpr bool reference = false;
+  static void read(FieldReader& r, skyhop::Direction& v) {
+    const Vec3 d = r.readVec3();
+    const float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    if (!(length > 1e-6f) || !std::isfinite(length)) r.fail("a direction of more than zero length");
+    else v.value = d / length;
   }
 };
 template <>

@@ -27,37 +27,43 @@ void MovingPlat::onStart() {
   destinationTarget = endPoint;
   startTime = sky::gameClock().time();
   journeyLength = distanceBetween(departTarget.get(), destinationTarget.get());
-  // Made and dropped unstarted: its frame goes to the routine pool, so the
-  // rests in play take a pooled frame instead of the heap's.
-  { sky::Routine warm = changeDelay(); }
 }
 
 void MovingPlat::onPhysicsStep() { Move(); }
 
+float MovingPlat::legTime() const {
+  if (journeyLength <= kArrivalDistance) return 0.0f;
+  return speed > 0.0f ? journeyLength / speed : -1.0f;  // below 0: it never arrives
+}
+
+// The platform's place is a function of the game clock: each leg and rest
+// starts when the one before ended, not on the frame that saw it end, so
+// its round keeps the same time at every frame rate.
 void MovingPlat::Move() {
-  if (isWaiting) return;
   sky::SceneObject* dest = destinationTarget.get();
   sky::SceneObject* from = departTarget.get();
   if (!dest || !from) return;  // a marker is gone: the platform stays put
-  const float d = glm::distance(object().position(), dest->position());
-  if (d > kArrivalDistance) {
-    // Markers that stand on one spot give no leg to travel: stay on it
-    // instead of dividing by zero.
-    const float t = journeyLength > 0.0f ? (sky::gameClock().time() - startTime) * speed / journeyLength : 0.0f;
-    object().setPosition(sky::lerp(from->position(), dest->position(), t));
-    return;
+  const float now = sky::gameClock().time();
+  // Bounded: a round of no length (markers on one spot, no rest) turns once.
+  for (int turns = 0; turns < 4; ++turns) {
+    const float leg = legTime();
+    const float t = now - startTime;
+    if (leg < 0.0f || t < leg) {
+      isWaiting = false;
+      object().setPosition(sky::lerp(from->position(), dest->position(), leg > 0.0f ? t / leg : 0.0f));
+      return;
+    }
+    object().setPosition(dest->position());
+    isWaiting = true;
+    const float round = leg + changeDirectionDelay;
+    if (t < round) return;
+    SoundManager::play(SoundManager::Cue::kPlatformStart, object().position());
+    ChangeDestination();
+    startTime = round > 0.0f ? startTime + round : now;
+    journeyLength = distanceBetween(departTarget.get(), destinationTarget.get());
+    dest = destinationTarget.get();
+    from = departTarget.get();
   }
-  isWaiting = true;
-  startRoutine(changeDelay());
-}
-
-sky::Routine MovingPlat::changeDelay() {
-  co_await sky::waitSeconds(changeDirectionDelay);
-  SoundManager::play(SoundManager::Cue::kPlatformStart, object().position());
-  ChangeDestination();
-  startTime = sky::gameClock().time();
-  journeyLength = distanceBetween(departTarget.get(), destinationTarget.get());
-  isWaiting = false;
 }
 
 void MovingPlat::ChangeDestination() {

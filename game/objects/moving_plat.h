@@ -5,7 +5,6 @@
 #include "platform/component.h"
 #include "platform/handle.h"
 #include "platform/reflect.h"
-#include "platform/routine.h"
 #include "platform/scene_object.h"
 
 namespace skyhop {
@@ -29,7 +28,7 @@ class MovingPlat : public sky::Component {
  private:
   void Move();
   void ChangeDestination();
-  sky::Routine changeDelay();
+  float legTime() const;
 
   float speed = 0.0f;
   sky::Ref<sky::SceneObject> startPoint;

@@ -316,16 +316,17 @@ TEST_P(GameScenesLayout, NoTwoVisibleLabelsOverlapOnAnyScreen) {
   const std::string userLevel = skytest::playerMadeLevel(dir, "Overlap");
   for (int levels : {0, 5, 30}) {
   sky::MemoryStore store;
+  // One runtime for every screen, so each scene file is read once.
+  sky::RuntimeOptions o;
+  o.headless = true;
+  o.store = &store;
+  sky::Runtime rt(o);
+  std::string err;
+  ASSERT_TRUE(rt.init(&err)) << err;
+  auto ads = sky::makeAdsSystem(rt, sky::Settings::empty(), nullptr, &err);
+  ASSERT_TRUE(ads) << err;
+  rt.addSystem(std::move(ads));
   for (const auto& [px, minPixels, thumbPixels] : screens) {
-    sky::RuntimeOptions o;
-    o.headless = true;
-    o.store = &store;
-    sky::Runtime rt(o);
-    std::string err;
-    ASSERT_TRUE(rt.init(&err)) << err;
-    auto ads = sky::makeAdsSystem(rt, sky::Settings::empty(), nullptr, &err);
-    ASSERT_TRUE(ads) << err;
-    rt.addSystem(std::move(ads));
     sky::ui::setScreenPixels(px);  // a headless runtime starts on the reference screen
     sky::ui::setTouchControlsShown(true);  // as on a phone: the thumb controls are up
     sky::PlayerOptions options = sky::playerSettings().options();

@@ -204,7 +204,8 @@ TEST(EditorFlow, EveryPieceKindPlacedByClicksIsSavedCheckedAndReadBack) {
   const std::vector<std::vector<std::string>> pages = {
       {"Ground", "Gap", "Step", "Mover", "Vanish", "Spikes", "Spinner", "Falling", "SpikeBed"},
       {"Stairs", "Lift", "Bridge", "Cascade", "Gauntlet", "Bounce", "Belt", "Launch", "Slide"},
-      {"Crumble", "Collapse", "Patrol", "HighRoad", "Cellar", "Loft", "Checkpoint"}};
+      {"Crumble", "Collapse", "Patrol", "HighRoad", "Cellar", "Loft", "Checkpoint", "Door", "Switch"},
+      {"Secret", "Vault"}};
   std::string s = "+1 click Canvas/Bar/New\n";  // a new level starts with ground
   std::size_t shown = 0;
   auto place = [&](std::size_t page, const std::string& button) {
@@ -226,7 +227,7 @@ TEST(EditorFlow, EveryPieceKindPlacedByClicksIsSavedCheckedAndReadBack) {
   s += "+1 click Canvas/Edit/Copy\n+1 click Canvas/Bar/Check\n+4 click Canvas/Suggested\n+1 click Canvas/Bar/Save\n";
   const std::string script = dir.write("every.txt", s);
   const auto run = skytest::runGame("--headless --scene LevelEditor --store " + (dir.path() / "progress.db").string() +
-                                    " --input " + script + " --frames 260");
+                                    " --input " + script + " --frames 320");
   ASSERT_EQ(run.status, 0) << run.out;
 
   ed::LevelDesign d;

@@ -59,11 +59,12 @@ TEST(Mechanics, BeltCarriesWhatStandsOnItAndStopsAtItsEnd) {
     idle.rig.frames(framesOf(1.0f, fps));
     EXPECT_NEAR(idle.player()->position().x, 23.0f, 0.1f) << fps << " fps: 2 units a second";
     idle.rig.frames(framesOf(3.0f, fps));
-    // Off the belt's end (26, and the capsule's radius) nothing carries it.
+    // Once the body is past the belt's end (26, and the reach of its edge)
+    // nothing carries it.
     const float off = idle.player()->position().x;
-    EXPECT_NEAR(off, 26.35f, 0.15f) << fps << " fps";
+    EXPECT_NEAR(off, 26.0f + skyhop::PlayerController::kCarryReach, 2.0f / fps + 0.01f) << fps << " fps";
     idle.rig.frames(framesOf(1.0f, fps));
-    EXPECT_FLOAT_EQ(idle.player()->position().x, off) << fps << " fps";
+    EXPECT_NEAR(idle.player()->position().x, off, 0.03f) << fps << " fps";  // the seam nudges it, no more
 
     Stage run(fps, {20.5f, 0.02f, 0.0f}, true);
     run.rig.frames(framesOf(0.2f, fps));
@@ -206,6 +207,98 @@ TEST(Mechanics, SwitchOpensItsDoorForItsTimeOnly) {
   }
 }
 
+// A cracked block over the runner's head, across its way or under its
+// feet (a floor 1 up, its trigger a unit above it), on plain ground; the
+// runner starts at x 0 and may run right and jump, or is dropped onto it.
+enum class Face { Ceiling, Side, Floor };
+std::string wallScene(const skytest::SceneDir& dir, Face face, float speed) {
+  const char* box = face == Face::Ceiling ? R"("position": [0, 2.9, 0], "components": [
+        {"type": "BoxCollider", "size": [1.6, 0.6, 3]},
+        {"type": "BoxCollider", "isTrigger": true, "size": [1.8, 0.8, 3.2]},
+        {"type": "BreakableWall", "toward": [0, 1, 0], )"
+                    : face == Face::Side ? R"("position": [3, 1.5, 0], "components": [
+        {"type": "BoxCollider", "size": [0.6, 3, 3]},
+        {"type": "BoxCollider", "isTrigger": true, "size": [0.8, 3.2, 3.2]},
+        {"type": "BreakableWall", "toward": [1, 0, 0], )"
+                                         : R"("position": [0, 0.8, 0], "components": [
+        {"type": "BoxCollider", "size": [2.4, 0.4, 4]},
+        {"type": "BoxCollider", "isTrigger": true, "size": [2.3, 1.4, 3], "center": [0, 0.5, 0]},
+        {"type": "BreakableWall", "toward": [0, -1, 0], )";
+  char text[2048];
+  std::snprintf(text, sizeof text, R"({"objects": [
+    {"name": "Managers", "components": [
+      {"type": "PlayerManager", "timer": 999, "TimeOutScreen": "Canvas/TimeOut",
+       "timeoutCountDownText": "Canvas/TimeOut/Count", "PlayerCont_M": "Player", "PlayerSkin": []}]},
+    {"name": "Player", "tag": "Player", "layer": "Player", "position": [0, 0.02, 0],
+     "components": [
+       {"type": "CharacterBody", "radius": 0.35, "height": 1.6, "center": [0, 0.8, 0]},
+       {"type": "PlayerController", "controller": "Player", "groundCheck": "Player/GroundCheck",
+        "groundLayer": ["Ground"], "speed": 4.5, "jumpForce": 7, "animator": null, "model": "Player/Model"}],
+     "children": [{"name": "GroundCheck", "position": [0, 0.05, 0]}, {"name": "Model"}]},
+    {"name": "Ground", "layer": "Ground", "position": [0, -0.5, 0],
+     "components": [{"type": "BoxCollider", "size": [40, 1, 4]}]},
+    {"name": "Wall", "layer": "Ground", %s"speed": %.1f}],
+     "children": [{"name": "Look"}, {"name": "Crack"}]},
+    {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+      {"name": "TimeOut", "active": false, "components": [{"type": "UiRect"}], "children": [
+        {"name": "Count", "components": [{"type": "UiRect"}, {"type": "TextLabel"}]}]}]}]})",
+                box, static_cast<double>(speed));
+  return dir.write("wall.json", text);
+}
+
+TEST(Mechanics, BreakableWallGivesWayOnlyToAHardEnoughHit) {
+  // The fixture's jump (7 up) meets a ceiling 2.6 over the feet at about
+  // 3.6 units/s; the run is 4.5; a drop of 1 lands at about 6.3, of 2.5 at 10.
+  const struct {
+    const char* what;
+    Face face;
+    bool jump;
+    float speed, drop;
+    bool breaks;
+  } cases[] = {
+      {"walked under", Face::Ceiling, false, 2.0f, 0.0f, false},
+      {"jumped into", Face::Ceiling, true, 2.0f, 0.0f, true},
+      {"jumped into, too strong", Face::Ceiling, true, 5.0f, 0.0f, false},
+      {"run into", Face::Side, false, 5.0f, 0.0f, false},
+      {"run into, weaker", Face::Side, false, 4.0f, 0.0f, true},
+      {"dropped on from a jump's height", Face::Floor, false, 8.2f, 1.0f, false},
+      {"dropped on from a double jump's", Face::Floor, false, 8.2f, 2.5f, true},
+  };
+  for (float fps : kMechanicsRates)
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(static_cast<int>(fps)) + " fps");
+      skytest::SceneDir dir;
+      leveltest::LevelRig rig(wallScene(dir, c.face, c.speed), {}, fps);
+      if (c.face == Face::Side) rig.script("hold Horizontal 1\n");
+      rig.open();
+      if (c.face == Face::Floor) rig.find("Player")->setPosition({0.0f, 1.0f + c.drop, 0.0f});
+      rig.frames(framesOf(0.2f, fps));
+      if (c.jump) {
+        rig.get<skyhop::PlayerController>("Player")->JumpBool();
+        rig.frame();
+        rig.get<skyhop::PlayerController>("Player")->jumpBoolFalse();
+      }
+      float top = -1.0f;
+      for (int i = 0; i < framesOf(1.5f, fps); ++i) {
+        rig.frame();
+        top = std::max(top, rig.find("Player")->position().y);
+      }
+      EXPECT_EQ(rig.find("Wall") == nullptr, c.breaks) << "a broken wall is gone once its look has fallen";
+      const sky::Vec3 p = rig.find("Player")->position();
+      switch (c.face) {
+        // Through the broken block the jump rises to its full height; a
+        // block that holds stops the head under it.
+        case Face::Ceiling:
+          if (c.jump) {
+            EXPECT_TRUE(c.breaks ? top > 1.1f : top < 1.05f) << top;
+          }
+          break;
+        case Face::Side: EXPECT_TRUE(c.breaks ? p.x > 5.0f : p.x < 2.7f) << p.x; break;
+        case Face::Floor: EXPECT_NEAR(p.y, c.breaks ? 0.0f : 1.0f, 0.05f); break;
+      }
+    }
+}
+
 TEST(Mechanics, SceneMustGiveSpeedsAndDelaysAboveZero) {
   skytest::SceneDir dir;
   const std::string bad = dir.write("bad.json", R"({"objects": [
@@ -213,14 +306,18 @@ TEST(Mechanics, SceneMustGiveSpeedsAndDelaysAboveZero) {
     {"name": "Ledge", "components": [{"type": "CrumblingLedge", "delay": -1}]},
     {"name": "Patrol", "components": [{"type": "Patroller", "travel": [1, 0, 0], "speed": 0}]},
     {"name": "Door", "components": [{"type": "TimedDoor", "open": -1, "lift": 0}]},
-    {"name": "Switch", "components": [{"type": "DoorSwitch", "door": "Pad", "time": 0}]}
+    {"name": "Switch", "components": [{"type": "DoorSwitch", "door": "Pad", "time": 0}]},
+    {"name": "Wall", "components": [{"type": "BreakableWall", "speed": 0, "toward": [0, 0, 0]}]}
   ]})");
   leveltest::LevelRig rig(bad);
   std::vector<sky::LoadError> errors;
   EXPECT_FALSE(rig.rt->openFirst(1, errors));
   std::string all;
   for (const auto& e : errors) all += e.text() + "\n";
-  for (const char* field : {"/force", "/delay", "/speed", "/open", "/lift", "/door", "/time"}) EXPECT_NE(all.find(field), std::string::npos) << all;
+  for (const char* field : {"/force", "/delay", "/speed", "/open", "/lift", "/door", "/time", "/objects/5/components/0/speed",
+                            "/toward"})
+    EXPECT_NE(all.find(field), std::string::npos) << all;
+  EXPECT_NE(all.find("more than zero length"), std::string::npos) << all;
   EXPECT_NE(all.find("bad.json"), std::string::npos) << all;
   EXPECT_NE(all.find("above 0"), std::string::npos) << all;
   EXPECT_NE(all.find("0 or more"), std::string::npos) << all;

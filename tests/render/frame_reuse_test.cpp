@@ -73,22 +73,27 @@ void open(Window& w, sky::RuntimeOptions o) {
   w.window->setRenderScale(1.0f);
 }
 
-TEST(RenderFrameReuseChild, UnseenUiAndStillFrames) {
-  if (!std::getenv("SKYHOP_REUSE_CHILD")) GTEST_SKIP() << "runs inside RenderFrameReuse.UnderXvfb";
-  skytest::SceneDir dir;
+// A scene of one file in a window at a fixed render scale, past its fade-in.
+void openScene(Window& w, skytest::SceneDir& dir, const char* json, float scale) {
   sky::registerUiTypes();
   sky::registerRenderTypes();
   dir.roster({"Main"});
-  dir.write("Main.json", kScene);
+  dir.write("Main.json", json);
   sky::RuntimeOptions o;
   o.roster = (dir.path() / "roster.json").string();
-  Window w;
   ASSERT_NO_FATAL_FAILURE(open(w, std::move(o)));
+  w.window->setRenderScale(scale);
   std::vector<sky::LoadError> errors;
   ASSERT_TRUE(w.rt->openFirst(0, errors)) << skytest::errorsText(errors);
-  sky::Scene& scene = *w.rt->scene();
-  // Past the scene's fade-in, which changes every frame.
   for (int i = 0; i < 30; ++i) w.frame();
+}
+
+TEST(RenderFrameReuseChild, UnseenUiAndStillFrames) {
+  if (!std::getenv("SKYHOP_REUSE_CHILD")) GTEST_SKIP() << "runs inside RenderFrameReuse.UnderXvfb";
+  skytest::SceneDir dir;
+  Window w;
+  ASSERT_NO_FATAL_FAILURE(openScene(w, dir, kScene, 1.0f));
+  sky::Scene& scene = *w.rt->scene();
   scene.find("Canvas/Panel")->get<sky::UiImage>()->color.a = 0.999f;  // a change: the next frame is drawn
   const auto& first = w.frame();
   ASSERT_TRUE(first.drawn);
@@ -131,19 +136,9 @@ std::uint32_t middlePixel() {
 TEST(RenderFrameReuseChild, AKeptScaledPictureUnderANewUiLooksTheSame) {
   if (!std::getenv("SKYHOP_REUSE_CHILD")) GTEST_SKIP() << "runs inside RenderFrameReuse.UnderXvfb";
   skytest::SceneDir dir;
-  sky::registerUiTypes();
-  sky::registerRenderTypes();
-  dir.roster({"Main"});
-  dir.write("Main.json", kScene);
-  sky::RuntimeOptions o;
-  o.roster = (dir.path() / "roster.json").string();
   Window w;
-  ASSERT_NO_FATAL_FAILURE(open(w, std::move(o)));
-  w.window->setRenderScale(0.5f);
-  std::vector<sky::LoadError> errors;
-  ASSERT_TRUE(w.rt->openFirst(0, errors)) << skytest::errorsText(errors);
+  ASSERT_NO_FATAL_FAILURE(openScene(w, dir, kScene, 0.5f));
   sky::Scene& scene = *w.rt->scene();
-  for (int i = 0; i < 30; ++i) w.frame();
   // The box moves: its half-size picture is drawn and stretched.
   scene.find("Box")->setPosition({0.01f, 0, 0});
   ASSERT_TRUE(w.frame().scene3D);
@@ -169,19 +164,9 @@ constexpr const char* kPacedScene = R"({"objects": [
 TEST(RenderFrameReuseChild, APacedSetWaitsUntilSomethingMovedAPixel) {
   if (!std::getenv("SKYHOP_REUSE_CHILD")) GTEST_SKIP() << "runs inside RenderFrameReuse.UnderXvfb";
   skytest::SceneDir dir;
-  sky::registerUiTypes();
-  sky::registerRenderTypes();
-  dir.roster({"Main"});
-  dir.write("Main.json", kPacedScene);
-  sky::RuntimeOptions o;
-  o.roster = (dir.path() / "roster.json").string();
   Window w;
-  ASSERT_NO_FATAL_FAILURE(open(w, std::move(o)));
-  w.window->setRenderScale(0.5f);
-  std::vector<sky::LoadError> errors;
-  ASSERT_TRUE(w.rt->openFirst(0, errors)) << skytest::errorsText(errors);
+  ASSERT_NO_FATAL_FAILURE(openScene(w, dir, kPacedScene, 0.5f));
   sky::Scene& scene = *w.rt->scene();
-  for (int i = 0; i < 30; ++i) w.frame();  // past the fade-in
   sky::SceneObject& box = *scene.find("Box");
   auto drawn3D = [&](int frames, float step) {
     int n = 0;

@@ -8,7 +8,7 @@ import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
-import { startServer, chromiumPath, CHROMIUM_ARGS, pngColours, WEB_DIR } from './support.mjs';
+import { startServer, chromiumPath, CHROMIUM_ARGS, pngColours, WEB_DIR, addTestPad } from './support.mjs';
 
 let server, browser;
 
@@ -620,23 +620,7 @@ test('the editor by touch alone: a piece dragged, the view zoomed, pieces from t
 
 test('a gamepad in the menus: the d-pad walks the buttons, A clicks, the shoulders page the level grid', async () => {
   const context = await browser.newContext({ viewport: { width: 480, height: 640 } });
-  // A standard pad the page's gamepad interface reports.
-  await context.addInitScript(() => {
-    const pad = { id: 'Test pad', index: 0, connected: true, mapping: 'standard', timestamp: 1,
-                  axes: [0, 0, 0, 0], buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })) };
-    navigator.getGamepads = () => [pad];
-    window.testPad = {
-      plugIn() {
-        const e = new Event('gamepadconnected');
-        e.gamepad = pad;
-        window.dispatchEvent(e);
-      },
-      set(button, down) {
-        pad.buttons[button] = { pressed: down, touched: down, value: down ? 1 : 0 };
-        pad.timestamp++;
-      },
-    };
-  });
+  await addTestPad(context);
   const page = await openPage(context);
   const press = async (button) => {
     await page.evaluate((b) => window.testPad.set(b, true), button);

@@ -13,6 +13,7 @@ const VIEWS = [
   ['MainMenu', []],
   ['MainMenu', ['Canvas/Settings']],
   ['MainMenu', ['Canvas/Settings', 'Canvas/SettingsPanel/Achievements']],
+  ['MainMenu', ['Canvas/Settings', 'Canvas/SettingsPanel/Options']],
   ['MainMenu', ['Canvas/Shop']],
   ['MainMenu', ['Canvas/CreditsButton']],
   ['SelectionMenu', []],
@@ -23,6 +24,8 @@ const VIEWS = [
   ['WinScene', []],
   ['LoseScene', []],
   ['MyLevels', []],
+  ['Community', []],
+  ['Finale', []],
   ['LevelEditor', []]
 ];
 const all = process.argv.includes('--all');

@@ -15,7 +15,7 @@ import { spawn, execFileSync } from 'node:child_process';
 import { cpSync, mkdtempSync, readFileSync, rmSync, chmodSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { startServer, chromiumPath, CHROMIUM_ARGS, ROOT, WEB_DIR } from './support.mjs';
+import { startServer, chromiumPath, CHROMIUM_ARGS, ROOT, WEB_DIR, addTestPad } from './support.mjs';
 
 const BUILD = process.env.SKYHOP_NATIVE_BUILD || join(ROOT, 'build', 'release');
 const STORE = '/home/web_user/.local/share/skyhop';
@@ -120,27 +120,6 @@ async function clickUi(page, path) {
   await page.mouse.click(at.x, at.y);
 }
 
-// A standard pad the page's gamepad interface reports: window.testPad.plugIn()
-// connects it, set(button, down) presses and releases.
-function addTestPad(context) {
-  return context.addInitScript(() => {
-    const pad = { id: 'Test pad', index: 0, connected: true, mapping: 'standard', timestamp: 1,
-                  axes: [0, 0, 0, 0], buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })) };
-    navigator.getGamepads = () => [pad];
-    window.testPad = {
-      plugIn() {
-        const e = new Event('gamepadconnected');
-        e.gamepad = pad;
-        window.dispatchEvent(e);
-      },
-      set(button, down) {
-        pad.buttons[button] = { pressed: down, touched: down, value: down ? 1 : 0 };
-        pad.timestamp++;
-      },
-    };
-  });
-}
-
 // The player turns online play on from level select's board, as a player would.
 async function turnOnlineOn(page) {
   await page.goto(page_server.url + '?args=--scene+LevelSelection');
@@ -240,6 +219,7 @@ test('level select: the board of any level, a line picked by touch, mouse, keys 
 
   for (const how of ['touch', 'mouse', 'keys', 'pad']) {
     const context = await onlineContext({ hasTouch: how === 'touch' });
+    // A standard pad the page's gamepad interface reports, plugged in below.
     if (how === 'pad') await addTestPad(context);
     const page = await openPage(context);
     await page.goto(page_server.url + '?args=--scene+LevelSelection');

@@ -84,3 +84,25 @@ export function pngColours(buf) {
   for (let i = 0; i < img.length; i += channels) colours.add((img[i] << 16) | (img[i + 1] << 8) | img[i + 2]);
   return colours.size;
 }
+
+// A standard gamepad the page's gamepad interface reports: window.testPad
+// .plugIn() connects it, .set(button, down) presses or lets go of a button
+// (standard numbering: 0 south, 5 right shoulder, 13 d-pad down).
+export function addTestPad(context) {
+  return context.addInitScript(() => {
+    const pad = { id: 'Test pad', index: 0, connected: true, mapping: 'standard', timestamp: 1,
+                  axes: [0, 0, 0, 0], buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })) };
+    navigator.getGamepads = () => [pad];
+    window.testPad = {
+      plugIn() {
+        const e = new Event('gamepadconnected');
+        e.gamepad = pad;
+        window.dispatchEvent(e);
+      },
+      set(button, down) {
+        pad.buttons[button] = { pressed: down, touched: down, value: down ? 1 : 0 };
+        pad.timestamp++;
+      },
+    };
+  });
+}

@@ -20,7 +20,8 @@ KINDS = [("Ground", "Ground"), ("Gap", "Gap"), ("Step", "Step"), ("Mover", "Movi
          ("Cascade", "Cascade"), ("Gauntlet", "Gauntlet"), ("Bounce", "Bounce pad"), ("Belt", "Belt"),
          ("Launch", "Launch belt"), ("Slide", "Slide"), ("Crumble", "Crumbling ledges"), ("Collapse", "Collapse"),
          ("Patrol", "Patroller"), ("HighRoad", "High road"), ("Cellar", "Cellar"), ("Loft", "Loft"),
-         ("Checkpoint", "Checkpoint")]
+         ("Checkpoint", "Checkpoint"), ("Door", "Timed door"), ("Switch", "Switch gate"), ("Secret", "Secret shelf"),
+         ("Vault", "Cracked floor")]
 PAGE = 9
 BOARD_LINES = 6  # a shared level's board: the top and the player's neighbours
 SKY_BANDS = 12

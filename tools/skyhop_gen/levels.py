@@ -664,6 +664,52 @@ class Level:
         self.optional = False
         self.secrets = getattr(self, "secrets", 0) + 1
 
+    def vault(self, watch=True):
+        # A cave under the path behind a cracked floor: walking or a plain
+        # jump's landing leaves it whole; a runner who comes down on it from
+        # a double jump breaks through to three stars and a watch, and a
+        # bounce pad in the exit pit, which the main route jumps, throws it
+        # back up. The cracks on the floor's face are the only hint.
+        h = self.h
+        self.ground(8.0)
+        c0, crack, tunnel, pit = self.x, 2.4, 6.0, 1.6
+        floor = h - 2.2
+        roof0, roof1 = c0 + crack, c0 + crack + tunnel
+        end = roof1 + pit
+        self.box(self.name("VaultFloor"), c0 - 1.0, end + 0.2, floor, thick=1.0, color=self.theme["soil"])
+        self.box(self.name("VaultSide"), c0 - 1.0, c0, h - 1.0, thick=h - 1.0 - floor, color=self.theme["soil"])
+        self.box(self.name("VaultRoof"), roof0, roof1, h, thick=0.4)
+        cracks = [{"name": "Crack%d" % i, "position": [r((i - 1) * 0.7), -0.02, 2.01], "rotation": [0, 0, a],
+                   "components": [{"type": "ShapeRenderer", "shape": "box", "color": "#2b2118", "size": [0.55, 0.05, 0.01]}]}
+                  for i, a in enumerate((35, -50, 25))]
+        self.objects.append({
+            "name": self.name("CrackedFloor"), "layer": "Ground", "position": [r(c0 + crack / 2.0), r(h - 0.2), 0],
+            "components": [
+                {"type": "BoxCollider", "size": [r(crack), 0.4, 4]},
+                {"type": "BoxCollider", "isTrigger": True, "size": [r(crack - 0.1), 1.4, 3.0], "center": [0, 0.5, 0]},
+                {"type": "BreakableWall", "speed": 8.2, "toward": [0, -1, 0]}],
+            "children": [{"name": "Look", "components": [
+                {"type": "ShapeRenderer", "shape": "box", "color": self.theme["ground"], "size": [r(crack), 0.4, 4]}],
+                "children": cracks}]})
+        self.solid.append((c0, roof0, h))
+        self.cue({"x": r(roof1 - 0.55), "do": "jump", "land": r(end)}, "main")
+        self.optional = True
+        # Up from the run-up's middle and down again from the top of the
+        # second jump, onto the cracks.
+        self.cue({"x": r(c0 - 4.3), "do": "jump"}, "stars")
+        self.cue({"x": r(c0 - 2.6), "do": "double", "falling": True}, "stars")
+        for i in range(3):
+            self.star(roof0 + 1.0 + i * 1.6, floor + 1.0)
+        if watch:
+            self.watch(c0 + 0.8, floor + 1.2)
+        self.objects.append({"instance": "BouncePad", "name": self.name("Pad"), "position": [r(roof1 + pit / 2.0), r(floor), 0]})
+        self.optional = False
+        self.low = min(self.low, floor - 1.0)
+        self.x = end
+        self.box(self.name("VaultEnd"), end, end + 1.0, h - 1.0, thick=h - 1.0 - floor, color=self.theme["soil"])
+        self.ground(4.0)
+        self.secrets = getattr(self, "secrets", 0) + 1
+
     # --- teaching signs -------------------------------------------------------
     SIGNS = {
         "run": ("Hold Right or D to run", "Push the left stick right to run", "Hold the right arrow to run"),
@@ -1218,6 +1264,8 @@ SPLICES = {
 
 # Hidden shelves above the camera's band, after the third checkpoint.
 SECRETS = (6, 9, 13, 17, 22, 27)
+# Caves under a cracked floor, after the second.
+VAULTS = (11, 19, 24)
 
 
 def spliced(index, segs):
@@ -1225,6 +1273,8 @@ def spliced(index, segs):
     adds = dict(SPLICES.get(index, []))
     if index in SECRETS:
         adds[3] = adds.get(3, []) + [("secret",)]
+    if index in VAULTS:
+        adds[2] = adds.get(2, []) + [("vault",)]
     for seg in segs:
         out.append(seg)
         if seg[0] == "cp":
@@ -1252,11 +1302,11 @@ FINALES = {
     30: "crumbling ledges over the drop, hopped without a stop, straight into three fast spinners "
         "under a gate that a switch holds open only as long as a clean run takes.",
 }
-ROUTES = ("highroad", "cellar", "loft", "secret")
+ROUTES = ("highroad", "cellar", "loft", "secret", "vault")
 MECHANICS = [("spinners", ("spinner", "gauntlet")), ("falling blocks", ("falling", "rain")),
              ("vanishing floors", ("vanish",)), ("crumbling ledges", ("crumble", "collapse")),
              ("movers", ("mover", "bridge")), ("lifts", ("lift",)), ("bounce pads", ("bounce",)),
-             ("belts", ("belt", "launch", "slide")), ("patrollers", ("patrol",)), ("timed doors", ("door", "gauntdoor")),
+             ("belts", ("belt", "launch", "slide")), ("patrollers", ("patrol",)), ("timed doors", ("door", "gauntdoor")), ("cracked floors", ("vault",)),
              ("spikes", ("spikes",))]
 
 
@@ -1310,20 +1360,24 @@ def level_table(levels, stats):
             "time; a press on a belt counts at the belt's pace). The hardest press of each",
             "level narrows as the game goes on: leaps nearer a single jump's reach, then",
             "belt throws nearer theirs. Stars: on the main route, and extra on the optional routes (high",
-            "roads, cellars, lofts and secret shelves, each with a watch), which the bot's second pass",
+            "roads, cellars, lofts, secret shelves and caves, each with a watch), which the bot's second pass",
             "collects.", ""] + [
             "- **%s**: %s" % (THEMES[k]["title"], STAGE_NOTES[k]) for k in ("meadow", "orchard", "haunted")] + [
             "", "Each stage ends with a set piece seen only there:", ""] + [
             "- **Level %d**: %s" % (n, FINALES[n]) for n in sorted(FINALES)] + ["",
             "Secrets: %d hidden shelves above the camera's band (levels %s), each reached from a bounce pad "
             "at the bottom of a pit the main route jumps, hinted at by two stars rising from the pit, with "
-            "three stars and a watch." % (len(SECRETS), ", ".join(str(n) for n in SECRETS)), "",
+            "three stars and a watch; and %d caves under a cracked floor (levels %s), which holds under a "
+            "walk or a jump's landing and breaks under a runner coming down from a double jump, with three "
+            "stars and a watch, left by a bounce pad in the pit the main route jumps. The Secrets column "
+            "counts them per level." % (len(SECRETS), ", ".join(str(n) for n in SECRETS),
+                                        len(VAULTS), ", ".join(str(n) for n in VAULTS)), "",
             "Standing still: %s in the median level, %s at most." % (
                 "%.0f %%" % (100 * known[(len(known) - 1) // 2]) if known else "?",
                 "%.0f %%" % (100 * known[-1]) if known else "?"), "",
             "| Level | Stage | Length | Bot time (s) | Limit (s) | Standing | Window (ms) | Hazards | Movers |"
-            " Tightest jump | Stars main | Stars optional | Optional routes | Mechanics |",
-            "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|"]
+            " Tightest jump | Stars main | Stars optional | Secrets | Optional routes | Mechanics |",
+            "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|"]
     for i, (theme, segs, L) in enumerate(levels, start=1):
         st = stats.get("level_%02d" % i, {})
         bot = st.get("botSeconds")
@@ -1331,11 +1385,12 @@ def level_table(levels, stats):
         share = shares[i - 1]
         win = windows.get("level_%02d" % i, {}).get("narrowestMs")
         routes = ", ".join(seg[0] for seg in segs if seg[0] in ROUTES) or "-"
-        rows.append("| %d | %s | %d | %s | %d | %s | %s | %d | %d | %s | %d | %d | %s | %s |" % (
+        rows.append("| %d | %s | %d | %s | %d | %s | %s | %d | %d | %s | %d | %d | %d | %s | %s |" % (
             i, THEMES[theme]["title"], round(L.finish_x), "%.1f" % bot if bot is not None else "?",
             time_limit(bot) if bot is not None else 120, "%.0f %%" % (100 * share) if share is not None else "?",
             "%d" % win if win is not None else "-", L.hazards, L.movers,
-            "%.2f" % margin if margin is not None else "-", L.stars_main, L.stars_optional, routes, mechanics(segs)))
+            "%.2f" % margin if margin is not None else "-", L.stars_main, L.stars_optional,
+            getattr(L, "secrets", 0), routes, mechanics(segs)))
     return "\n".join(rows) + "\n"
 
 
