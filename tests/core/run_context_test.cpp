@@ -1,10 +1,12 @@
 // Each run starts from a fresh world and takes all its state with it.
 #include <gtest/gtest.h>
 
+#include "engine/bot/level_check.h"
 #include "engine/core/memory_store.h"
 #include "engine/core/run_context.h"
 #include "engine/core/services.h"
 #include "engine/core/virtual_input.h"
+#include "engine/store/user_files.h"
 #include "engine/ui/ui_screen.h"
 #include "platform/clock.h"
 #include "platform/store.h"
@@ -65,6 +67,40 @@ TEST_F(RunContexts, TheStoreComesFromTheRunOrFromOutsideIt) {
   EXPECT_EQ(outside.getInt("a"), 1);
   EXPECT_EQ(outside.getInt("b"), 0);
   EXPECT_EQ(own.getInt("b"), 2);
+}
+
+// The app lends the player's files and the checker to a context of its own
+// before its runtime exists: the runtime, and a run inside it (the bot's),
+// see them; once the app's context ends they are gone.
+TEST_F(RunContexts, WhatARunLentIsSeenByTheRunsItCoversAndGoesWithIt) {
+  sky::DiskUserFiles files(dir.path().string());
+  sky::ProcessLevelChecker checker;
+  {
+    sky::RunContext app;
+    sky::installUserFiles(&files);
+    sky::installLevelChecker(&checker);
+    auto rt = runtime();
+    EXPECT_EQ(&sky::userFiles(), &files);
+    EXPECT_EQ(&sky::levelChecker(), &checker);
+    {
+      auto bot = runtime();
+      EXPECT_EQ(&sky::userFiles(), &files);
+      EXPECT_EQ(&sky::levelChecker(), &checker);
+    }
+    // What the runtime lends over it is its own, and goes with it.
+    sky::DiskUserFiles own((dir.path() / "own").string());
+    {
+      auto other = runtime();
+      sky::installUserFiles(&own);
+      EXPECT_EQ(&sky::userFiles(), &own);
+    }
+    EXPECT_EQ(&sky::userFiles(), &files);
+  }
+  EXPECT_NE(&sky::userFiles(), &files);
+  EXPECT_NE(&sky::levelChecker(), &checker);
+  std::string err;
+  EXPECT_FALSE(sky::levelChecker().start({}, &err));
+  EXPECT_NE(err.find("needs the desktop game"), std::string::npos) << err;
 }
 
 TEST_F(RunContexts, RunsEndedOutOfOrderLeaveTheLiveOneInstalled) {
