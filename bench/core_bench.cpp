@@ -46,11 +46,23 @@ void buildScene(sky::Scene& s, int objects) {
   for (int i = 0; i < objects; ++i) {
     auto& o = s.createObject("o", nullptr);
     switch (i % 5) {
-      case 0: o.add<Spinner>(); o.add<Idle>(); break;
+      case 0:
+        o.add<Spinner>();
+        o.add<Idle>();
+        break;
       case 1: o.add<Mover>(); break;
-      case 2: o.add<Late>(); o.add<Spinner>(); break;
-      case 3: o.add<Idle>(); o.add<Ticker>(); break;
-      case 4: o.add<Mover>(); o.add<Late>(); break;
+      case 2:
+        o.add<Late>();
+        o.add<Spinner>();
+        break;
+      case 3:
+        o.add<Idle>();
+        o.add<Ticker>();
+        break;
+      case 4:
+        o.add<Mover>();
+        o.add<Late>();
+        break;
     }
   }
 }
@@ -77,8 +89,8 @@ void BM_HookDispatch1000(benchmark::State& state) {
     frame();
     ++frames;
   }
-  const std::size_t visited = s.hookListSize(sky::kHookFrame) + s.hookListSize(sky::kHookPhysicsStep) +
-                              s.hookListSize(sky::kHookLateFrame);
+  const std::size_t visited =
+      s.hookListSize(sky::kHookFrame) + s.hookListSize(sky::kHookPhysicsStep) + s.hookListSize(sky::kHookLateFrame);
   state.counters["visited_per_frame"] = static_cast<double>(visited);
   state.counters["allocs_per_frame"] = static_cast<double>(gAllocs.load() - before) / static_cast<double>(frames);
   state.counters["ns_per_visit"] = benchmark::Counter(static_cast<double>(visited) * static_cast<double>(frames),

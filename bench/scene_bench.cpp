@@ -59,18 +59,22 @@ int main(int argc, char** argv) {
   bool traceAllocs = false;
   bool ghost = false;
   for (int i = 1; i + 1 < argc; i += 2) {
-    if (!std::strcmp(argv[i], "--frames")) frames = std::atoi(argv[i + 1]);
-    else if (!std::strcmp(argv[i], "--warmup")) warmup = std::atoi(argv[i + 1]);
-    else if (!std::strcmp(argv[i], "--only")) only = argv[i + 1];
-    else if (!std::strcmp(argv[i], "--trace-allocs")) traceAllocs = std::atoi(argv[i + 1]) != 0;
-    else if (!std::strcmp(argv[i], "--ghost")) ghost = std::atoi(argv[i + 1]) != 0;
+    if (!std::strcmp(argv[i], "--frames"))
+      frames = std::atoi(argv[i + 1]);
+    else if (!std::strcmp(argv[i], "--warmup"))
+      warmup = std::atoi(argv[i + 1]);
+    else if (!std::strcmp(argv[i], "--only"))
+      only = argv[i + 1];
+    else if (!std::strcmp(argv[i], "--trace-allocs"))
+      traceAllocs = std::atoi(argv[i + 1]) != 0;
+    else if (!std::strcmp(argv[i], "--ghost"))
+      ghost = std::atoi(argv[i + 1]) != 0;
   }
   sky::registerEngineTypes();
   skyhop::registerGameTypes();
   sky::setLogSink([](sky::LogLevel, std::string_view) {});
 
-  std::printf("%-16s %5s %10s %12s %12s %12s\n", "scene", "index", "load_ms", "median_us", "worst_us",
-              "allocs/frame");
+  std::printf("%-16s %5s %10s %12s %12s %12s\n", "scene", "index", "load_ms", "median_us", "worst_us", "allocs/frame");
   sky::RuntimeOptions probeOpts;
   sky::Runtime probe(probeOpts);
   std::string err;

@@ -170,8 +170,7 @@ class AdsService {
   virtual std::shared_ptr<RewardedAd> createRewardedAd(std::string_view adUnitId) = 0;
   virtual std::shared_ptr<Interstitial> createInterstitial(std::string_view adUnitId) = 0;
   // A new banner replaces one still on screen: the old one is destroyed.
-  virtual std::shared_ptr<Banner> createBanner(std::string_view adUnitId, BannerSize size,
-                                                        BannerPlace position) = 0;
+  virtual std::shared_ptr<Banner> createBanner(std::string_view adUnitId, BannerSize size, BannerPlace position) = 0;
   // The banner created last (destroyed or not), or nullptr if none was.
   // Scenes that did not create it can take it down through this.
   virtual std::shared_ptr<Banner> lastBanner() const = 0;

@@ -83,8 +83,7 @@ constexpr std::uint32_t hookMaskOf() {
   if constexpr (!std::is_same_v<decltype(&T::onFrame), decltype(&Component::onFrame)>) m |= kHookFrame;
   if constexpr (!std::is_same_v<decltype(&T::onPhysicsStep), decltype(&Component::onPhysicsStep)>)
     m |= kHookPhysicsStep;
-  if constexpr (!std::is_same_v<decltype(&T::onLateFrame), decltype(&Component::onLateFrame)>)
-    m |= kHookLateFrame;
+  if constexpr (!std::is_same_v<decltype(&T::onLateFrame), decltype(&Component::onLateFrame)>) m |= kHookLateFrame;
   if constexpr (!std::is_same_v<decltype(&T::onTriggerEnter), decltype(&Component::onTriggerEnter)> ||
                 !std::is_same_v<decltype(&T::onTriggerExit), decltype(&Component::onTriggerExit)>)
     m |= kHookTrigger;

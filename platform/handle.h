@@ -45,8 +45,8 @@ class Ref {
   }
   // Only upcasts convert implicitly; a downcast goes through as<U>().
   template <class U>
-    requires(!std::is_same_v<U, T> && std::is_convertible_v<U*, T*>)
-  Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.get())) {}
+  requires(!std::is_same_v<U, T> && std::is_convertible_v<U*, T*>) Ref(const Ref<U>& other)
+      : Ref(static_cast<T*>(other.get())) {}
 
   // The same target seen as a U, or an empty Ref if it is not one.
   template <class U>
@@ -60,9 +60,7 @@ class Ref {
   explicit operator bool() const { return get() != nullptr; }
   // Set at some point, even if the target is gone now.
   bool wasSet() const { return slot_ != 0; }
-  bool operator==(const Ref& other) const {
-    return slot_ == other.slot_ && generation_ == other.generation_;
-  }
+  bool operator==(const Ref& other) const { return slot_ == other.slot_ && generation_ == other.generation_; }
 
  private:
   std::uint32_t slot_ = 0;

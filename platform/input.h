@@ -67,7 +67,7 @@ Controls& controls();
 struct PointerEvent {
   int pointerId = 0;
   Vec2 position{0.0f};
-  Vec2 delta{0.0f};       // since the previous event of this drag
+  Vec2 delta{0.0f};  // since the previous event of this drag
   Vec2 pressPosition{0.0f};
 };
 

@@ -17,7 +17,7 @@ struct OnlineSettings {
   // the settings, SKYHOP_SERVER (the web page sets it from its
   // "skyhop-server" meta tag).
   std::string server;
-  std::string name;    // the name to sign up with; "" lets the game choose
+  std::string name;  // the name to sign up with; "" lets the game choose
 };
 
 const OnlineSettings& onlineSettings();
@@ -26,9 +26,9 @@ const OnlineSettings& onlineSettings();
 const std::string& contentFingerprint();
 
 struct HttpAnswer {
-  int status = 0;       // 0: no answer (offline, refused, timed out)
+  int status = 0;  // 0: no answer (offline, refused, timed out)
   std::string body;
-  std::string error;    // why there is no answer
+  std::string error;  // why there is no answer
 };
 
 class Http {

@@ -10,17 +10,17 @@ namespace sky {
 struct PlayerOptions {
   std::string language = "en";  // a code of languages() in platform/text.h
   // Assists: off by default; a run played with any of them is marked.
-  int gameSpeed = 100;          // percent: 50 .. 100 in steps of 10
-  bool extraTime = false;       // every level's time limit +50 %
+  int gameSpeed = 100;  // percent: 50 .. 100 in steps of 10
+  bool extraTime = false;  // every level's time limit +50 %
   bool infiniteHearts = false;  // falls cost no heart
   // Controls.
   bool leftHanded = false;  // the on-screen controls mirrored
-  int controlSize = 100;    // percent of the on-screen controls: 100 .. 150
-  bool holdToRun = false;   // a tap on an arrow keeps running until the next tap
+  int controlSize = 100;  // percent of the on-screen controls: 100 .. 150
+  bool holdToRun = false;  // a tap on an arrow keeps running until the next tap
   // Look.
-  bool colourSafe = false;     // hazards carry a shape and pattern tell besides their colour
+  bool colourSafe = false;  // hazards carry a shape and pattern tell besides their colour
   bool reducedMotion = false;  // no camera shake, no flashes, gentler transitions
-  bool largeText = false;      // labels at 125 % where they fit
+  bool largeText = false;  // labels at 125 % where they fit
 
   bool assisted() const { return gameSpeed < 100 || extraTime || infiniteHearts; }
   bool operator==(const PlayerOptions&) const = default;

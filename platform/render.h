@@ -65,8 +65,21 @@ struct FieldTraits<ModelFile> {
 // its front in steps of about 2 units (the fringe of grass at a ledge);
 // what lies outside the pattern is cut away.
 enum class Material : std::uint8_t {
-  None, Grass, Dirt, Rock, Wood, Metal, Stone, Leaves, Bark,
-  Moss, Cracks, Pebbles, Litter, Puddle, Fringe
+  None,
+  Grass,
+  Dirt,
+  Rock,
+  Wood,
+  Metal,
+  Stone,
+  Leaves,
+  Bark,
+  Moss,
+  Cracks,
+  Pebbles,
+  Litter,
+  Puddle,
+  Fringe
 };
 inline constexpr int kMaterialCount = 15;
 inline constexpr bool isDecal(Material m) { return m >= Material::Moss; }
@@ -81,8 +94,9 @@ struct FieldTraits<Material> {
   static constexpr bool reference = false;
   static void read(FieldReader& r, Material& v) {
     if (!parseMaterial(r.readString(), v))
-      r.fail("a material: none, grass, dirt, rock, wood, metal, stone, leaves, bark, moss, cracks, pebbles, "
-             "litter, puddle or fringe");
+      r.fail(
+          "a material: none, grass, dirt, rock, wood, metal, stone, leaves, bark, moss, cracks, pebbles, "
+          "litter, puddle or fringe");
   }
 };
 

@@ -22,12 +22,10 @@ class Routine {
  public:
   struct promise_type {
     WaitKind wait = WaitKind::None;
-    float wakeTime = 0.0f;         // scaled time at which a Seconds wait ends
-    std::int64_t wakeFrame = 0;    // first frame that may resume the routine
+    float wakeTime = 0.0f;  // scaled time at which a Seconds wait ends
+    std::int64_t wakeFrame = 0;  // first frame that may resume the routine
 
-    Routine get_return_object() {
-      return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
-    }
+    Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
     std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() noexcept {}

@@ -8,7 +8,7 @@
 namespace sky {
 
 struct SceneRun {
-  std::string scene;      // the scene's name ("" before any scene was left)
+  std::string scene;  // the scene's name ("" before any scene was left)
   int buildIndex = -1;
   std::string recording;  // "" when nothing was recorded or it grew too long
 };

@@ -47,7 +47,7 @@ class SceneObject : public Tracked {
   Quat rotation() const;
   void setPosition(Vec3 p);
   void setRotation(Quat q);
-  Vec3 eulerAngles() const;          // world, degrees
+  Vec3 eulerAngles() const;  // world, degrees
   void setEulerAngles(Vec3 degrees);  // world, degrees
   const Mat4& worldMatrix() const;
   Vec3 right() const;
@@ -152,8 +152,7 @@ struct TemplateRef {
 
 // Copies a template into the active scene at a world position and rotation.
 // Returns nullptr (and logs a warning) for an unset template.
-SceneObject* instantiate(const TemplateRef& tmpl, Vec3 position, Quat rotation,
-                         SceneObject* parent = nullptr);
+SceneObject* instantiate(const TemplateRef& tmpl, Vec3 position, Quat rotation, SceneObject* parent = nullptr);
 
 // A new empty object in the active scene.
 SceneObject& createObject(std::string name, SceneObject* parent = nullptr);

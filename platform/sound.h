@@ -34,8 +34,8 @@ struct FieldTraits<SoundClip> {
 
 class SoundSource : public Component {
  public:
-  SoundClip clip;           // what play() plays
-  bool loop = false;        // the main clip starts over when it ends
+  SoundClip clip;  // what play() plays
+  bool loop = false;  // the main clip starts over when it ends
   bool playOnStart = false;
   // Streamed as music (only one music stream sounds at a time; starting one
   // stops the other). Clips under music/ always are.
@@ -67,8 +67,8 @@ class SoundSource : public Component {
   struct Played {
     enum Kind { kPlay, kOneShot, kStop } kind;
     std::string clip;
-    float volume;         // the volume it started at
-    std::int64_t frame;   // rendered frame count at the call
+    float volume;  // the volume it started at
+    std::int64_t frame;  // rendered frame count at the call
   };
   static constexpr std::size_t kLogSize = 256;
   const std::vector<Played>& playLog() const { return log_; }

@@ -27,7 +27,9 @@ class ProgressStore {
     for (const auto& [key, value] : values) ok = setInt(key, value) && ok;
     return ok;
   }
-  bool setInts(std::initializer_list<Value> values) { return setInts(std::span<const Value>(values.begin(), values.size())); }
+  bool setInts(std::initializer_list<Value> values) {
+    return setInts(std::span<const Value>(values.begin(), values.size()));
+  }
 };
 
 ProgressStore& progressStore();

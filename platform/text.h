@@ -29,8 +29,8 @@ struct TextArg {
   enum class Kind : std::uint8_t { kNumber, kSeconds, kFixed, kRunTime, kPlain, kText };
   Kind kind = Kind::kPlain;
   std::int32_t number = 0;  // kNumber, kRunTime (ms); kFixed: the digits after the point
-  float value = 0.0f;       // kSeconds, kFixed
-  std::string words;        // kPlain (shown as it is), kText (translated)
+  float value = 0.0f;  // kSeconds, kFixed
+  std::string words;  // kPlain (shown as it is), kText (translated)
 
   static TextArg of(std::int32_t n) { return {Kind::kNumber, n, 0.0f, {}}; }
   // Whole seconds, truncated like timeText.

@@ -52,9 +52,15 @@ struct FieldTraits<Picture> {
 };
 
 enum class TextAlign : std::uint8_t {
-  TopLeft, Top, TopRight,
-  Left, Center, Right,
-  BottomLeft, Bottom, BottomRight,
+  TopLeft,
+  Top,
+  TopRight,
+  Left,
+  Center,
+  Right,
+  BottomLeft,
+  Bottom,
+  BottomRight,
 };
 
 template <>
@@ -81,10 +87,14 @@ struct FieldTraits<TextFace> {
   static constexpr bool reference = false;
   static void read(FieldReader& r, TextFace& v) {
     const std::string s = r.readString();
-    if (s == "auto") v = TextFace::Auto;
-    else if (s == "text") v = TextFace::Text;
-    else if (s == "display") v = TextFace::Display;
-    else r.fail("a face: auto, text or display");
+    if (s == "auto")
+      v = TextFace::Auto;
+    else if (s == "text")
+      v = TextFace::Text;
+    else if (s == "display")
+      v = TextFace::Display;
+    else
+      r.fail("a face: auto, text or display");
   }
 };
 
@@ -316,7 +326,7 @@ class UiButton : public Component {
   int pressCount_ = 0;
   bool hovered_ = false;
   float releasedAt_ = -1e9f;  // real time of the last release
-  float hoverFrom_ = 0.0f;    // hover level when it last changed
+  float hoverFrom_ = 0.0f;  // hover level when it last changed
   float hoverSince_ = -1e9f;
   std::vector<std::function<void()>> listeners_;
 };
@@ -395,9 +405,9 @@ class ScrollView : public Component {
 // again when the keyboard or a gamepad is used.
 class TouchControl : public Component {
  public:
-  std::string axis;         // e.g. "Horizontal"; empty for none
-  float axisValue = 0.0f;   // e.g. -1 for a left control
-  std::string button;       // e.g. "Jump"; empty for none
+  std::string axis;  // e.g. "Horizontal"; empty for none
+  float axisValue = 0.0f;  // e.g. -1 for a left control
+  std::string button;  // e.g. "Jump"; empty for none
   bool touchOnly = true;
   std::vector<OpBinding> onPress;
   std::vector<OpBinding> onRelease;
@@ -470,7 +480,7 @@ class PanelScroll : public Component {
   void moveTo(float offset);
   float offset_ = 0.0f;
   float velocity_ = 0.0f;  // units per second
-  float dragged_ = 0.0f;   // moved by the drag since the last frame
+  float dragged_ = 0.0f;  // moved by the drag since the last frame
   bool dragging_ = false;
 };
 

@@ -19,8 +19,8 @@ class UserLevelHost {
   // the game's own opens. A `replay` input script (hold, down, up lines, as
   // the level bot writes them) plays along, to watch a recorded run. False
   // with the file's first error.
-  virtual bool play(const std::string& sceneFile, const std::vector<std::string>& carried,
-                    const std::string& replay, std::string* error) = 0;
+  virtual bool play(const std::string& sceneFile, const std::vector<std::string>& carried, const std::string& replay,
+                    std::string* error) = 0;
   // A user scene is the active scene.
   virtual bool playing() const = 0;
   virtual const std::string& playingFile() const = 0;
@@ -37,10 +37,10 @@ UserLevelHost& userLevelHost();
 // What the level bot must know about the game it plays. The game gives
 // every field; the bot refuses to run with any of them empty.
 struct BotRules {
-  std::string playerTag;          // the character's tag
-  std::string feetChild;          // the character's child whose spot tests for ground
-  std::uint32_t groundMask = 0;   // the physics layers that count as ground
-  std::string starTag;            // the stars the level counts
+  std::string playerTag;  // the character's tag
+  std::string feetChild;  // the character's child whose spot tests for ground
+  std::uint32_t groundMask = 0;  // the physics layers that count as ground
+  std::string starTag;  // the stars the level counts
   bool complete() const { return !playerTag.empty() && !feetChild.empty() && groundMask != 0 && !starTag.empty(); }
 };
 
@@ -50,18 +50,18 @@ class LevelChecker {
   enum class State { Idle, Running, Won, Lost, Cancelled, Failed };
   struct Status {
     State state = State::Idle;
-    float progress = 0.0f;    // 0..1 of the time budget
-    float seconds = 0.0f;     // level time played
-    float furthestX = 0.0f;   // furthest x the bot stood on
-    std::string script;       // Won: the input that beats the level
-    std::string error;        // Failed: why
+    float progress = 0.0f;  // 0..1 of the time budget
+    float seconds = 0.0f;  // level time played
+    float furthestX = 0.0f;  // furthest x the bot stood on
+    std::string script;  // Won: the input that beats the level
+    std::string error;  // Failed: why
   };
   struct Request {
     std::string sceneFile;
     std::string planText;  // the bot's cues
     BotRules rules;
     std::string winScene, loseScene;
-    int seconds = 300;     // level time before the bot gives up
+    int seconds = 300;  // level time before the bot gives up
   };
   virtual ~LevelChecker() = default;
   // Starts a check (cancelling one that runs). False with the reason when

@@ -165,8 +165,7 @@ void Api::submitRun(const httplib::Request& req, httplib::Response& res) {
     const pqxx::result r = w.exec_params(
         "INSERT INTO runs (id, player_id, level, content, platform, fps, recording, recording_hash, claimed_ms) "
         "VALUES ($1, $2, $3, $4, $5, nullif($6::real, 0), $7, $8, $9) ON CONFLICT (recording_hash) DO NOTHING RETURNING id",
-        id, *player, levelKey, content_, platform, fps, recording, hash,
-        static_cast<int>(claimed.get<long long>()));
+        id, *player, levelKey, content_, platform, fps, recording, hash, static_cast<int>(claimed.get<long long>()));
     if (r.empty()) {
       // The same recording again counts once: its first submission answers.
       const pqxx::result old = w.exec_params("SELECT id, player_id FROM runs WHERE recording_hash = $1", hash);
@@ -259,10 +258,10 @@ void Api::ghost(const httplib::Request& req, httplib::Response& res) {
   if (!plainId(id)) return fail(res, 404, "no such run");
   auto c = pool_.take();
   pqxx::read_transaction t(*c);
-  const pqxx::result r =
-      t.exec_params("SELECT ghost FROM runs r WHERE id = $1 AND status = 'verified' AND length(ghost) > 0 "
-                    "AND NOT EXISTS (SELECT 1 FROM levels l WHERE r.level = 'shared:' || l.id AND l.hidden)",
-                    id);
+  const pqxx::result r = t.exec_params(
+      "SELECT ghost FROM runs r WHERE id = $1 AND status = 'verified' AND length(ghost) > 0 "
+      "AND NOT EXISTS (SELECT 1 FROM levels l WHERE r.level = 'shared:' || l.id AND l.hidden)",
+      id);
   if (r.empty()) return fail(res, 404, "no ghost for run " + id);
   const pqxx::binarystring bytes(r[0][0]);
   res.status = 200;

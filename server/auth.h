@@ -14,7 +14,7 @@ std::string sha256Hex(std::string_view data);
 
 struct NewToken {
   std::string token;  // handed to the player once
-  std::string hash;   // stored
+  std::string hash;  // stored
 };
 NewToken makeToken(const std::string& playerId);
 

@@ -13,7 +13,6 @@
 #include <sstream>
 #include <thread>
 
-
 // g++ says so with __SANITIZE_ADDRESS__, clang through __has_feature.
 #if defined(__SANITIZE_ADDRESS__)
 #define SKYHOP_ADDRESS_SANITIZER 1
@@ -51,8 +50,8 @@ std::string readFile(const std::string& path) {
   return s.str();
 }
 
-ChildEnd runChild(const std::vector<std::string>& args, const std::string& dir, const std::string& logPath,
-                  int seconds, const Config& c) {
+ChildEnd runChild(const std::vector<std::string>& args, const std::string& dir, const std::string& logPath, int seconds,
+                  const Config& c) {
   ChildEnd end;
   // Everything the child needs is made before fork: between fork and exec
   // only async-signal-safe calls.
@@ -108,8 +107,10 @@ ChildEnd runChild(const std::vector<std::string>& args, const std::string& dir, 
   }
   if (WIFSIGNALED(status)) {
     const int sig = WTERMSIG(status);
-    if (sig == SIGXCPU || sig == SIGKILL) end.cutOff = true;
-    else end.signal = sig;
+    if (sig == SIGXCPU || sig == SIGKILL)
+      end.cutOff = true;
+    else
+      end.signal = sig;
   } else if (WIFEXITED(status)) {
     end.status = WEXITSTATUS(status);
   }

@@ -30,8 +30,8 @@ std::string readFile(const std::string& path);
 struct ChildEnd {
   bool started = true;
   bool cutOff = false;  // killed at the wall-time bound, or out of CPU time
-  int signal = 0;       // another signal that ended it
-  int status = -1;      // its exit status when it exited
+  int signal = 0;  // another signal that ended it
+  int status = -1;  // its exit status when it exited
 };
 
 // Runs `skyhop-server ARGS...` in `dir`, its output going to `log`, for

@@ -13,8 +13,9 @@ bool number(const char* name, double lo, double hi, double& out, std::string* er
   char* end = nullptr;
   const double d = std::strtod(v, &end);
   if (*end || !(d >= lo && d <= hi)) {
-    if (error) *error = std::string(name) + ": expected a number from " + std::to_string(lo) + " to " +
-                        std::to_string(hi) + ", got '" + v + "'";
+    if (error)
+      *error = std::string(name) + ": expected a number from " + std::to_string(lo) + " to " + std::to_string(hi) +
+               ", got '" + v + "'";
     return false;
   }
   out = d;

@@ -121,8 +121,9 @@ void migrate(pqxx::connection& c) {
   {
     pqxx::nontransaction n(c);
     n.exec("SELECT pg_advisory_lock(87870001)");  // held by this session until the end
-    n.exec("CREATE TABLE IF NOT EXISTS schema_steps (step integer PRIMARY KEY, "
-           "applied_at timestamptz NOT NULL DEFAULT now())");
+    n.exec(
+        "CREATE TABLE IF NOT EXISTS schema_steps (step integer PRIMARY KEY, "
+        "applied_at timestamptz NOT NULL DEFAULT now())");
     done = n.exec1("SELECT coalesce(max(step), 0) FROM schema_steps")[0].as<int>();
   }
   const int total = static_cast<int>(sizeof kSteps / sizeof kSteps[0]);

@@ -32,16 +32,21 @@ int jsonDepth(std::string_view text, int limit) {
   bool inString = false, escaped = false;
   for (char c : text) {
     if (inString) {
-      if (escaped) escaped = false;
-      else if (c == '\\') escaped = true;
-      else if (c == '"') inString = false;
+      if (escaped)
+        escaped = false;
+      else if (c == '\\')
+        escaped = true;
+      else if (c == '"')
+        inString = false;
       continue;
     }
-    if (c == '"') inString = true;
+    if (c == '"')
+      inString = true;
     else if (c == '[' || c == '{') {
       deepest = std::max(deepest, ++depth);
       if (deepest > limit) return deepest;
-    } else if (c == ']' || c == '}') --depth;
+    } else if (c == ']' || c == '}')
+      --depth;
   }
   return deepest;
 }
@@ -52,11 +57,16 @@ std::optional<std::string> textProblem(std::string_view name, const std::string&
     const auto b = static_cast<unsigned char>(name[i]);
     std::uint32_t cp = 0;
     int len = 0;
-    if (b < 0x80) cp = b, len = 1;
-    else if ((b & 0xe0) == 0xc0) cp = b & 0x1f, len = 2;
-    else if ((b & 0xf0) == 0xe0) cp = b & 0x0f, len = 3;
-    else if ((b & 0xf8) == 0xf0) cp = b & 0x07, len = 4;
-    else return field + ": not valid UTF-8";
+    if (b < 0x80)
+      cp = b, len = 1;
+    else if ((b & 0xe0) == 0xc0)
+      cp = b & 0x1f, len = 2;
+    else if ((b & 0xf0) == 0xe0)
+      cp = b & 0x0f, len = 3;
+    else if ((b & 0xf8) == 0xf0)
+      cp = b & 0x07, len = 4;
+    else
+      return field + ": not valid UTF-8";
     if (i + static_cast<std::size_t>(len) > name.size()) return field + ": not valid UTF-8";
     for (int k = 1; k < len; ++k) {
       const auto c = static_cast<unsigned char>(name[i + static_cast<std::size_t>(k)]);
@@ -108,9 +118,9 @@ std::string folded(std::string_view text) {
 
 // Small on purpose: names that pass as staff, and the worst words. Review
 // through reports catches the rest.
-constexpr const char* kDenied[] = {"admin", "moderator", "skyhopstaff", "official", "fuck", "shit", "cunt",
-                                   "bitch", "nigger", "nigga", "faggot", "retard", "whore", "nazi",
-                                   "hitler", "penis", "vagina", "porn"};
+constexpr const char* kDenied[] = {"admin", "moderator", "skyhopstaff", "official", "fuck",   "shit",
+                                   "cunt",  "bitch",     "nigger",      "nigga",    "faggot", "retard",
+                                   "whore", "nazi",      "hitler",      "penis",    "vagina", "porn"};
 
 }  // namespace
 

@@ -15,9 +15,7 @@ void send(httplib::Response& res, int status, const json& body) {
   res.set_content(body.dump(), "application/json");
 }
 
-void fail(httplib::Response& res, int status, const std::string& message) {
-  send(res, status, {{"message", message}});
-}
+void fail(httplib::Response& res, int status, const std::string& message) { send(res, status, {{"message", message}}); }
 
 void reject(httplib::Response& res, const std::string& reason, const json& extra) {
   json body = {{"status", "rejected"}, {"reason", reason}, {"message", reason}};

@@ -91,8 +91,8 @@ void LevelsApi::publish(const httplib::Request& req, httplib::Response& res) {
         id, *player, d.name, d.theme, text, sha256Hex(text));
     if (r.empty()) {
       // Published before: its verdict answers.
-      const pqxx::result old = w.exec_params("SELECT id FROM levels WHERE author_id = $1 AND design_hash = $2",
-                                             *player, sha256Hex(text));
+      const pqxx::result old =
+          w.exec_params("SELECT id FROM levels WHERE author_id = $1 AND design_hash = $2", *player, sha256Hex(text));
       w.commit();
       if (old.empty()) return fail(res, 503, "try again");
       id = old[0][0].as<std::string>();
@@ -108,10 +108,10 @@ void LevelsApi::publish(const httplib::Request& req, httplib::Response& res) {
 bool LevelsApi::answer(const std::string& id, httplib::Response& res) {
   auto c = pool_.take();
   pqxx::read_transaction t(*c);
-  const pqxx::result r =
-      t.exec_params("SELECT status, coalesce(reason, ''), coalesce(blocker, -1), coalesce(bot_ms, 0) FROM levels "
-                    "WHERE id = $1",
-                    id);
+  const pqxx::result r = t.exec_params(
+      "SELECT status, coalesce(reason, ''), coalesce(blocker, -1), coalesce(bot_ms, 0) FROM levels "
+      "WHERE id = $1",
+      id);
   if (r.empty()) {
     fail(res, 404, "no level " + id);
     return true;
@@ -175,8 +175,8 @@ void LevelsApi::document(const httplib::Request& req, httplib::Response& res) {
   const pqxx::result r =
       w.exec_params("SELECT design FROM levels WHERE id = $1 AND status = 'proven' AND NOT hidden", id);
   if (r.empty()) return fail(res, 404, "no level " + id);
-  if (!w.exec_params("INSERT INTO level_plays (level_id, who) VALUES ($1, $2) ON CONFLICT DO NOTHING RETURNING 1",
-                     id, who)
+  if (!w.exec_params("INSERT INTO level_plays (level_id, who) VALUES ($1, $2) ON CONFLICT DO NOTHING RETURNING 1", id,
+                     who)
            .empty())
     w.exec_params("UPDATE levels SET plays = plays + 1 WHERE id = $1", id);
   w.commit();
@@ -193,9 +193,9 @@ void LevelsApi::like(const httplib::Request& req, httplib::Response& res) {
   pqxx::work w(*c);
   if (!visible(w, id)) return fail(res, 404, "no level " + id);
   const bool first = !w.exec_params(
-                          "INSERT INTO level_likes (level_id, player_id) VALUES ($1, $2) ON CONFLICT DO NOTHING "
-                          "RETURNING 1",
-                          id, *player)
+                           "INSERT INTO level_likes (level_id, player_id) VALUES ($1, $2) ON CONFLICT DO NOTHING "
+                           "RETURNING 1",
+                           id, *player)
                           .empty();
   if (first) w.exec_params("UPDATE levels SET likes = likes + 1 WHERE id = $1", id);
   const pqxx::result likes = w.exec_params("SELECT likes FROM levels WHERE id = $1", id);
@@ -217,9 +217,9 @@ void LevelsApi::report(const httplib::Request& req, httplib::Response& res) {
   pqxx::work w(*c);
   if (!visible(w, id)) return fail(res, 404, "no level " + id);
   const bool first = !w.exec_params(
-                          "INSERT INTO level_reports (level_id, player_id, reason) VALUES ($1, $2, $3) "
-                          "ON CONFLICT DO NOTHING RETURNING 1",
-                          id, *player, reason)
+                           "INSERT INTO level_reports (level_id, player_id, reason) VALUES ($1, $2, $3) "
+                           "ON CONFLICT DO NOTHING RETURNING 1",
+                           id, *player, reason)
                           .empty();
   // Hidden until someone reviews it; nothing shows a player how near that is.
   if (first)

@@ -71,13 +71,15 @@ LevelVerdict proveDesign(const LevelDesign& design, const Config& c) {
   }
   const ScratchDir scratch("skyhop-prove");
   const std::string dir = scratch.path();
-  if (dir.empty() || !writeFile(dir + "/scene.json", built.sceneJson) || !writeFile(dir + "/plan.json", built.planJson)) {
+  if (dir.empty() || !writeFile(dir + "/scene.json", built.sceneJson) ||
+      !writeFile(dir + "/plan.json", built.planJson)) {
     v.reason = "the server could not prove the level (no scratch folder)";
     return v;
   }
   // A bot run is a few replays long: it gets three replays' bound.
   const int seconds = 3 * c.verifySeconds;
-  const ChildEnd end = runChild({"prove", dir, std::to_string(design.timeLimit + 10)}, dir, dir + "/log.txt", seconds, c);
+  const ChildEnd end =
+      runChild({"prove", dir, std::to_string(design.timeLimit + 10)}, dir, dir + "/log.txt", seconds, c);
   if (!end.started || end.signal || end.status != 0) {
     v.reason = "the server's bot stopped before the end";
     return v;
@@ -124,9 +126,18 @@ int proveMain(int argc, char** argv) {
   const std::string scene = dir + "/scene.json", plan = dir + "/plan.json", result = dir + "/result.json";
   const sky::BotRules rules = skyhop::botRules();
   const std::string mask = std::to_string(rules.groundMask);
-  const char* args[] = {"skyhop-server",           "--check-level",          scene.c_str(),  plan.c_str(),
-                        result.c_str(),            rules.playerTag.c_str(),  rules.feetChild.c_str(), mask.c_str(),
-                        rules.starTag.c_str(),     skyhop::scenes::kWinScene, skyhop::scenes::kLoseScene, argv[3]};
+  const char* args[] = {"skyhop-server",
+                        "--check-level",
+                        scene.c_str(),
+                        plan.c_str(),
+                        result.c_str(),
+                        rules.playerTag.c_str(),
+                        rules.feetChild.c_str(),
+                        mask.c_str(),
+                        rules.starTag.c_str(),
+                        skyhop::scenes::kWinScene,
+                        skyhop::scenes::kLoseScene,
+                        argv[3]};
   return sky::runCheckLevel(12, args);
 }
 
@@ -152,9 +163,12 @@ bool Workers::proveOne() {
   LevelDesign d;
   std::string err;
   LevelVerdict v;
-  if (attempts > kMaxProveAttempts) v.reason = "proving failed " + std::to_string(kMaxProveAttempts) + " times";
-  else if (!skyhop::editor::fromJson("design", text, d, &err)) v.reason = err;
-  else v = proveDesign(d, config_);
+  if (attempts > kMaxProveAttempts)
+    v.reason = "proving failed " + std::to_string(kMaxProveAttempts) + " times";
+  else if (!skyhop::editor::fromJson("design", text, d, &err))
+    v.reason = err;
+  else
+    v = proveDesign(d, config_);
   {
     auto c = pool_.take();
     pqxx::work w(*c);

@@ -15,8 +15,8 @@ namespace skyserver {
 struct LevelVerdict {
   bool proven = false;
   int botMs = 0;
-  int blocker = -1;      // the piece the bot could not pass
-  std::string reason;    // why it is not proven
+  int blocker = -1;  // the piece the bot could not pass
+  std::string reason;  // why it is not proven
   skyhop::editor::Proof proof;  // the server's own, when proven
 };
 

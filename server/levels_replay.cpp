@@ -76,7 +76,8 @@ int verifySharedMain(const std::string& dir, double fps) {
   while (rt.runOneFrame()) {
   }
   const int ms = store.getInt(skyhop::best_times::kLastWinTime);
-  if (rt.scenes().activeName() != skyhop::scenes::kWinScene || ms <= 0) return refuse("the replay does not win the level");
+  if (rt.scenes().activeName() != skyhop::scenes::kWinScene || ms <= 0)
+    return refuse("the replay does not win the level");
   result["won"] = true;
   result["ms"] = ms;
   // The ghost the level kept of this run, for the ghost endpoint.

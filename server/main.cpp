@@ -84,8 +84,10 @@ int serve(bool migrateOnly) {
     LevelsApi levelsApi(pool, workers, config, content);
     levelsApi.install(server);
     int port = config.port;
-    if (port == 0) port = server.bind_to_any_port(config.host);
-    else if (!server.bind_to_port(config.host, port)) port = -1;
+    if (port == 0)
+      port = server.bind_to_any_port(config.host);
+    else if (!server.bind_to_port(config.host, port))
+      port = -1;
     if (port <= 0) {
       std::fprintf(stderr, "skyhop-server: cannot listen on %s:%d\n", config.host.c_str(), config.port);
       return 2;

@@ -65,8 +65,8 @@ int verifyMain(int argc, char** argv) {
   if (level == "shared") return verifySharedMain(dir.string(), fps);
   const std::string settings = (dir / "settings.json").string();
   writeFile(settings, "{}\n");  // the shipped defaults, never a player's file
-  std::vector<std::string> args = {"skyhop", "--headless", "--settings", settings, "--store",
-                                   (dir / "p.db").string(), "--scene", level};
+  std::vector<std::string> args = {"skyhop",  "--headless", "--settings", settings, "--store", (dir / "p.db").string(),
+                                   "--scene", level};
   const std::string run = (dir / "run.txt").string();
   if (fps > 0.0) {
     char f[32];
@@ -122,8 +122,9 @@ Verdict verifyRun(const Replay& r, const Config& c) {
   char fpsArg[32];
   std::snprintf(fpsArg, sizeof fpsArg, "%.9g", r.fps);
   const std::string logPath = (dir / "log.txt").string();
-  const ChildEnd end = runChild({"verify", dir.string(), shared ? std::string("shared") : std::to_string(r.level), fpsArg}, dir.string(), logPath,
-                                c.verifySeconds, c);
+  const ChildEnd end =
+      runChild({"verify", dir.string(), shared ? std::string("shared") : std::to_string(r.level), fpsArg}, dir.string(),
+               logPath, c.verifySeconds, c);
   if (!end.started) {
     v.reason = "the server could not replay the run (no process)";
     return v;

@@ -12,17 +12,17 @@
 namespace skyserver {
 
 struct Replay {
-  int level = 0;          // build index of the level
+  int level = 0;  // build index of the level
   std::string recording;  // a run recording, or an input script with fps
-  double fps = 0.0;       // > 0: the recording is an input script at this rate
+  double fps = 0.0;  // > 0: the recording is an input script at this rate
   std::string sceneJson;  // a shared level's scene (then `level` is unused)
 };
 
 struct Verdict {
   bool won = false;
-  int ms = 0;            // the level's best-time clock at the finish
-  std::string ghost;     // the game's best-run file of the replay
-  std::string reason;    // why it did not win
+  int ms = 0;  // the level's best-time clock at the finish
+  std::string ghost;  // the game's best-run file of the replay
+  std::string reason;  // why it did not win
 };
 
 Verdict verifyRun(const Replay& r, const Config& c);

@@ -99,9 +99,12 @@ bool Workers::takeOne() {
     attempts = r[0][5].as<int>();
   }
   Verdict v;
-  if (replay.level < 0 && replay.sceneJson.empty()) v.reason = "level: the shared level is gone";
-  else if (attempts > kMaxReplayAttempts) v.reason = "the replay failed " + std::to_string(kMaxReplayAttempts) + " times";
-  else v = verifyRun(replay, config_);
+  if (replay.level < 0 && replay.sceneJson.empty())
+    v.reason = "level: the shared level is gone";
+  else if (attempts > kMaxReplayAttempts)
+    v.reason = "the replay failed " + std::to_string(kMaxReplayAttempts) + " times";
+  else
+    v = verifyRun(replay, config_);
   {
     auto c = pool_.take();
     pqxx::work w(*c);

@@ -23,8 +23,10 @@ EM_JS(void, skyhopJsStoreChanged, (), {
 });
 // Browsers report no touch device until the first touch; the page knows sooner.
 EM_JS(int, skyhopJsTouchScreen, (), {
-  return (typeof matchMedia !== 'undefined' && matchMedia('(pointer: coarse)').matches) ||
-         (typeof navigator !== 'undefined' && navigator.maxTouchPoints > 0) ? 1 : 0;
+  return (typeof matchMedia != = 'undefined' && matchMedia('(pointer: coarse)').matches) ||
+                 (typeof navigator != = 'undefined' && navigator.maxTouchPoints > 0)
+             ? 1
+             : 0;
 });
 EM_JS(void, skyhopJsStoreFlush, (), {
   if (Module.skyhopStoreFlush) Module.skyhopStoreFlush();

@@ -64,11 +64,14 @@ AdOverlay buildAdOverlay(const LocalAdsService& service, Vec2 pixels) {
       const float side = 64.0f * k;
       const float margin = 16.0f * k;
       o.closeControl = true;
-      o.closeRect = {{pixels.x - margin - side, margin}, {pixels.x - margin, margin + side},
-                     Color::rgba(0.0f, 0.0f, 0.0f, 0.6f)};
+      o.closeRect = {
+          {pixels.x - margin - side, margin}, {pixels.x - margin, margin + side}, Color::rgba(0.0f, 0.0f, 0.0f, 0.6f)};
       o.rects.push_back(o.closeRect);
-      o.texts.push_back({{(o.closeRect.min.x + o.closeRect.max.x) * 0.5f, (o.closeRect.min.y + o.closeRect.max.y) * 0.5f},
-                         40.0f * k, Color::white(), "X"});
+      o.texts.push_back(
+          {{(o.closeRect.min.x + o.closeRect.max.x) * 0.5f, (o.closeRect.min.y + o.closeRect.max.y) * 0.5f},
+           40.0f * k,
+           Color::white(),
+           "X"});
     } else {
       const double left = f->behaviour().closeAfter - f->watched();
       o.texts.push_back({{pixels.x - 60.0f * k, 48.0f * k}, 22.0f * k, Color::white(), wholeSeconds(left)});

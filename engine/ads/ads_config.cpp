@@ -24,8 +24,7 @@ class Reader {
   bool seconds(const nlohmann::json& obj, const std::string& path, const char* key, double& out) {
     auto it = obj.find(key);
     if (it == obj.end()) return true;
-    if (!it->is_number() || !std::isfinite(it->get<double>()) || it->get<double>() < 0.0 ||
-        it->get<double>() > 3600.0)
+    if (!it->is_number() || !std::isfinite(it->get<double>()) || it->get<double>() < 0.0 || it->get<double>() > 3600.0)
       return fail(JsonReader::join(path, key), "expected a number of seconds from 0 to 3600, got " + it->dump());
     out = it->get<double>();
     return true;

@@ -11,10 +11,10 @@ namespace sky {
 
 struct FullScreenBehaviour {
   double loadLatency = 1.0;  // seconds from the load request to loaded or no fill
-  bool fill = true;          // false: every load fails with "no fill"
-  bool showFails = false;    // true: every show fails (the ad is used up)
+  bool fill = true;  // false: every load fails with "no fill"
+  bool showFails = false;  // true: every show fails (the ad is used up)
   double watchLength = 5.0;  // seconds the video runs; a rewarded ad pays after it
-  double closeAfter = 1.0;   // seconds until the close control appears
+  double closeAfter = 1.0;  // seconds until the close control appears
   bool operator==(const FullScreenBehaviour&) const = default;
 };
 

@@ -24,8 +24,7 @@ AdsSystem::AdsSystem(Runtime& rt, AdsConfig config, ScriptPlayer* script) : rt_(
   installAdsService(service_.get());
   if (script)
     script->setHandler(ScriptOp::Ad, [this](const ScriptCommand& c, std::string* why) { return command(c.name, why); });
-  if (!rt.headless())
-    sdlHandler_ = addSdlEventHandler([this](const SDL_Event& e) { onSdlEvent(&e); });
+  if (!rt.headless()) sdlHandler_ = addSdlEventHandler([this](const SDL_Event& e) { onSdlEvent(&e); });
 }
 
 AdsSystem::~AdsSystem() {

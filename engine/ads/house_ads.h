@@ -20,8 +20,8 @@ inline constexpr HouseAdvert kHouseAdverts[] = {
      Color::rgba(0.16f, 0.22f, 0.45f), Color::rgba(1.0f, 0.78f, 0.2f)},
     {"The Police skin", "The fastest runner of all. Unlock it with your coins.", Color::rgba(0.1f, 0.16f, 0.3f),
      Color::rgba(0.35f, 0.65f, 1.0f)},
-    {"Stage 2 is waiting", "Pass level 10 to open ten new levels of moving platforms.",
-     Color::rgba(0.18f, 0.36f, 0.2f), Color::rgba(0.6f, 1.0f, 0.45f)},
+    {"Stage 2 is waiting", "Pass level 10 to open ten new levels of moving platforms.", Color::rgba(0.18f, 0.36f, 0.2f),
+     Color::rgba(0.6f, 1.0f, 0.45f)},
     {"Open a case", "Spin the case for rare items in the main menu.", Color::rgba(0.35f, 0.14f, 0.3f),
      Color::rgba(1.0f, 0.5f, 0.85f)},
 };

@@ -15,7 +15,9 @@ namespace {
 constexpr double kEps = 1e-3;
 
 template <class Base>
-class LocalFullScreen final : public Base, public FullScreenAd, public std::enable_shared_from_this<LocalFullScreen<Base>> {
+class LocalFullScreen final : public Base,
+                              public FullScreenAd,
+                              public std::enable_shared_from_this<LocalFullScreen<Base>> {
  public:
   LocalFullScreen(LocalAdsService* s, AdFormat f, std::string unit, const FullScreenBehaviour& b)
       : FullScreenAd(s, f, std::move(unit), b) {}
@@ -77,17 +79,15 @@ void FullScreenAd::requestLoad() {
       finish_ = Finish::Player;
       openedAt_ = closedAt_ = 0.0;
       return;
-    default:
-      return;  // already loading, loaded or on screen
+    default: return;  // already loading, loaded or on screen
   }
 }
 
 void FullScreenAd::requestShow() {
   if (!service_) return;
   if (state_ != State::Loaded) {
-    const std::string why = state_ == State::Showing || state_ == State::ShowRequested
-                                ? "the ad is already showing"
-                                : "the ad has not loaded";
+    const std::string why = state_ == State::Showing || state_ == State::ShowRequested ? "the ad is already showing"
+                                                                                       : "the ad has not loaded";
     auto me = self();
     service_->queueEvent(kind(), "failed-to-show", [me, why] { me->raiseFailedToShow(why); });
     return;
@@ -104,7 +104,8 @@ void FullScreenAd::requestShow() {
 
 // ---- banner ----
 
-LocalBanner::LocalBanner(LocalAdsService* service, std::string unit, BannerSize size, BannerPlace position, int creative)
+LocalBanner::LocalBanner(LocalAdsService* service, std::string unit, BannerSize size, BannerPlace position,
+                         int creative)
     : service_(service), unit_(std::move(unit)), size_(size), position_(position), creative_(creative) {}
 
 void LocalBanner::loadAd(const AdQuery&) {
@@ -143,8 +144,7 @@ void LocalBanner::tick(double now) {
   } else {
     state_ = State::NoFill;
     auto me = shared_from_this();
-    service_->queueEvent("banner", "failed-to-load",
-                         [me] { me->onAdFailedToLoad.raise(*me, AdErrorArgs{"no fill"}); });
+    service_->queueEvent("banner", "failed-to-load", [me] { me->onAdFailedToLoad.raise(*me, AdErrorArgs{"no fill"}); });
   }
   noteScreen();
 }
@@ -192,8 +192,7 @@ std::shared_ptr<Interstitial> LocalAdsService::createInterstitial(std::string_vi
   return ad;
 }
 
-std::shared_ptr<Banner> LocalAdsService::createBanner(std::string_view unit, BannerSize size,
-                                                               BannerPlace position) {
+std::shared_ptr<Banner> LocalAdsService::createBanner(std::string_view unit, BannerSize size, BannerPlace position) {
   // One banner at a time: a new one takes the place of the old.
   if (banner_) banner_->destroy();
   banner_ = std::make_shared<LocalBanner>(this, std::string(unit), size, position,
@@ -227,8 +226,7 @@ void LocalAdsService::traceNow(const char* kind, const char* event) {
     queue_.push_back({kind, event, nullptr});  // keeps its place among the events
     return;
   }
-  if (host_.trace)
-    host_.trace(std::string("ad ") + kind + " " + event + " frame " + std::to_string(traceFrame()));
+  if (host_.trace) host_.trace(std::string("ad ") + kind + " " + event + " frame " + std::to_string(traceFrame()));
 }
 
 void LocalAdsService::open(FullScreenAd& ad) {
@@ -335,8 +333,9 @@ bool LocalAdsService::close(std::string* why) {
     if (why) {
       char buf[32];
       std::snprintf(buf, sizeof buf, "%g", ad->behaviour_.closeAfter);
-      if (why) *why = std::string("the close control of the ") + ad->kind() + " ad is not shown yet (it appears " + buf +
-             " s after the ad opens; 'ad skip' closes the ad as soon as it does)";
+      if (why)
+        *why = std::string("the close control of the ") + ad->kind() + " ad is not shown yet (it appears " + buf +
+               " s after the ad opens; 'ad skip' closes the ad as soon as it does)";
     }
     return false;
   }

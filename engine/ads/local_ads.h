@@ -20,9 +20,9 @@ class LocalAdsService;
 
 // What the service needs from the runtime.
 struct AdsHost {
-  std::function<double()> now;                   // unscaled seconds
-  std::function<std::int64_t()> frame;           // rendered frames so far
-  std::function<void(bool)> takeScreen;          // a full-screen ad opens (true) or closes
+  std::function<double()> now;  // unscaled seconds
+  std::function<std::int64_t()> frame;  // rendered frames so far
+  std::function<void(bool)> takeScreen;  // a full-screen ad opens (true) or closes
   std::function<void(const std::string&)> trace;  // "ad <kind> <event> frame <n>"
 };
 

@@ -81,7 +81,8 @@ class AnimationControllerReader {
   bool number(const json& obj, const char* key, const std::string& path, float& out) {
     const json* v = JsonReader::find(obj, key);
     if (!v) return true;
-    if (!v->is_number() || !std::isfinite(v->get<double>())) return fail(JsonReader::join(path, key), "expected a number");
+    if (!v->is_number() || !std::isfinite(v->get<double>()))
+      return fail(JsonReader::join(path, key), "expected a number");
     out = v->get<float>();
     return true;
   }
@@ -101,10 +102,14 @@ class AnimationControllerReader {
 
   bool axis(const json& v, const std::string& path, int& out) {
     const std::string a = v.is_string() ? v.get<std::string>() : "";
-    if (a == "x") out = 0;
-    else if (a == "y") out = 1;
-    else if (a == "z") out = 2;
-    else return fail(path, "expected \"x\", \"y\" or \"z\"");
+    if (a == "x")
+      out = 0;
+    else if (a == "y")
+      out = 1;
+    else if (a == "z")
+      out = 2;
+    else
+      return fail(path, "expected \"x\", \"y\" or \"z\"");
     return true;
   }
 
@@ -136,10 +141,14 @@ class AnimationControllerReader {
       const json* t = need(v, "type", p);
       if (!t) return false;
       const std::string type = t->is_string() ? t->get<std::string>() : "";
-      if (type == "trigger") par.type = ParamType::kTrigger;
-      else if (type == "bool") par.type = ParamType::kBool;
-      else if (type == "float") par.type = ParamType::kFloat;
-      else return fail(JsonReader::join(p, "type"), "expected \"trigger\", \"bool\" or \"float\"");
+      if (type == "trigger")
+        par.type = ParamType::kTrigger;
+      else if (type == "bool")
+        par.type = ParamType::kBool;
+      else if (type == "float")
+        par.type = ParamType::kFloat;
+      else
+        return fail(JsonReader::join(p, "type"), "expected \"trigger\", \"bool\" or \"float\"");
       par.initial = 0.0f;
       if (JsonReader::find(v, "default")) {
         bool on = false;
@@ -254,8 +263,9 @@ class AnimationControllerReader {
 
   bool motion(const json& m, const std::string& mp, Motion& mo) {
     if (!m.is_object()) return fail(mp, "expected a motion {\"part\": name, \"rotate\": axis, ...}");
-    if (!r_.onlyKeys(m, mp, {"part", "rotate", "move", "scale", "wave", "amplitude", "frequency", "phase", "offset",
-                             "scaleBy", "keys", "loop"}))
+    if (!r_.onlyKeys(m, mp,
+                     {"part", "rotate", "move", "scale", "wave", "amplitude", "frequency", "phase", "offset", "scaleBy",
+                      "keys", "loop"}))
       return false;
     std::string part;
     if (!neededText(m, "part", mp, part)) return false;
@@ -274,14 +284,21 @@ class AnimationControllerReader {
     const json* w = need(m, "wave", mp);
     if (!w) return false;
     const std::string wave = w->is_string() ? w->get<std::string>() : "";
-    if (wave == "sine") mo.wave = Wave::kSine;
-    else if (wave == "bounce") mo.wave = Wave::kBounce;
-    else if (wave == "ramp") mo.wave = Wave::kRamp;
-    else if (wave == "arc") mo.wave = Wave::kArc;
-    else if (wave == "hold") mo.wave = Wave::kHold;
-    else if (wave == "keys") mo.wave = Wave::kKeys;
+    if (wave == "sine")
+      mo.wave = Wave::kSine;
+    else if (wave == "bounce")
+      mo.wave = Wave::kBounce;
+    else if (wave == "ramp")
+      mo.wave = Wave::kRamp;
+    else if (wave == "arc")
+      mo.wave = Wave::kArc;
+    else if (wave == "hold")
+      mo.wave = Wave::kHold;
+    else if (wave == "keys")
+      mo.wave = Wave::kKeys;
     else
-      return fail(JsonReader::join(mp, "wave"), "expected \"sine\", \"bounce\", \"ramp\", \"arc\", \"hold\" or \"keys\"");
+      return fail(JsonReader::join(mp, "wave"),
+                  "expected \"sine\", \"bounce\", \"ramp\", \"arc\", \"hold\" or \"keys\"");
     if (mo.wave == Wave::kKeys) {
       if (!keys(m, mp, mo)) return false;
     } else {
@@ -367,9 +384,12 @@ const AnimationController* loadAnimationController(const std::string& assetPath,
     std::string why;
     auto full = resolveAssetPath(assetPath, &why);
     std::string source;
-    if (!full) e.error = assetPath + ": " + why;
-    else if (!readWholeFile(*full, source)) e.error = assetPath + ": cannot read the file";
-    else e.controller = AnimationController::parse(source, assetPath, &e.error);
+    if (!full)
+      e.error = assetPath + ": " + why;
+    else if (!readWholeFile(*full, source))
+      e.error = assetPath + ": cannot read the file";
+    else
+      e.controller = AnimationController::parse(source, assetPath, &e.error);
     it = cache.emplace(assetPath, std::move(e)).first;
   }
   if (!it->second.controller && error) *error = it->second.error;

@@ -36,7 +36,7 @@ struct Part {
   Quat restRotation{1.0f, 0.0f, 0.0f, 0.0f};
   Vec3 restScale{1.0f};
   Offset applied;  // what the last frame put on it
-  Offset from;     // blend start
+  Offset from;  // blend start
 };
 }  // namespace driver_parts
 using driver_parts::Offset;
@@ -270,9 +270,12 @@ void AnimationDriver::State::sample(int index, float t, float weight, std::vecto
     const float v = waveValue(m, t, st.length, values);
     const auto i = static_cast<std::size_t>(m.part);
     const auto a = static_cast<glm::length_t>(m.axis);
-    if (m.channel == Ctrl::Channel::kRotate) rot[i][a] += v;
-    else if (m.channel == Ctrl::Channel::kMove) mov[i][a] += v;
-    else scl[i][a] += v;
+    if (m.channel == Ctrl::Channel::kRotate)
+      rot[i][a] += v;
+    else if (m.channel == Ctrl::Channel::kMove)
+      mov[i][a] += v;
+    else
+      scl[i][a] += v;
   }
   out.resize(parts.size());
   for (std::size_t i = 0; i < parts.size(); ++i) {

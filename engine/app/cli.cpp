@@ -38,8 +38,7 @@ namespace {
 // A kill-after-write hook kills the game right after the Nth committed value.
 std::function<void(std::string_view, std::int32_t)> commitReporter(int fd, long killAfter,
                                                                    std::function<void()> written) {
-  return [fd, killAfter, count = 0L, written = std::move(written)](std::string_view key,
-                                                                   std::int32_t value) mutable {
+  return [fd, killAfter, count = 0L, written = std::move(written)](std::string_view key, std::int32_t value) mutable {
     if (fd > 2) {
       const std::string line = std::string(key) + " " + std::to_string(value) + "\n";
       [[maybe_unused]] const auto n = ::write(fd, line.data(), line.size());
@@ -91,27 +90,43 @@ std::optional<CliOptions> parseCommandLine(int argc, const char* const* argv, st
       return true;
     };
     std::string v;
-    if (a == "--headless") o.headless = true;
-    else if (a == "--paths") o.paths = true;
-    else if (a == "--content-id") o.contentId = true;
-    else if (a == "--trace") o.trace = true;
-    else if (a == "--print-store") o.printStore = true;
-    else if (a == "--help" || a == "-h") o.help = true;
+    if (a == "--headless")
+      o.headless = true;
+    else if (a == "--paths")
+      o.paths = true;
+    else if (a == "--content-id")
+      o.contentId = true;
+    else if (a == "--trace")
+      o.trace = true;
+    else if (a == "--print-store")
+      o.printStore = true;
+    else if (a == "--help" || a == "-h")
+      o.help = true;
     else if (a == "--scene" || a == "--store" || a == "--settings" || a == "--until-scene" || a == "--input" ||
              a == "--record" || a == "--screenshot" || a == "--frames" || a == "--fps" || a == "--seed" ||
              a == "--record-run" || a == "--replay-run") {
       if (!value(v)) return fail(a + " needs a value");
-      if (a == "--scene") o.scene = v;
-      else if (a == "--store") o.store = v;
-      else if (a == "--settings") o.settings = v;
-      else if (a == "--until-scene") o.untilScene = v;
-      else if (a == "--input") o.input = v;
-      else if (a == "--record") o.record = v;
-      else if (a == "--record-run") o.recordRun = v;
-      else if (a == "--replay-run") o.replayRun = v;
-      else if (a == "--screenshot") o.screenshot = v;
+      if (a == "--scene")
+        o.scene = v;
+      else if (a == "--store")
+        o.store = v;
+      else if (a == "--settings")
+        o.settings = v;
+      else if (a == "--until-scene")
+        o.untilScene = v;
+      else if (a == "--input")
+        o.input = v;
+      else if (a == "--record")
+        o.record = v;
+      else if (a == "--record-run")
+        o.recordRun = v;
+      else if (a == "--replay-run")
+        o.replayRun = v;
+      else if (a == "--screenshot")
+        o.screenshot = v;
       else if (a == "--frames") {
-        if (!parseNumber(v, o.frames) || o.frames < 0) return fail("--frames: expected a whole number >= 0, got '" + v + "'");
+        if (!parseNumber(v, o.frames) || o.frames < 0)
+          return fail("--frames: expected a whole number >= 0, got '" + v + "'");
       } else if (a == "--fps") {
         if (!parseNumber(v, o.fps) || !(o.fps >= 1.0f && o.fps <= 1000.0f))
           return fail("--fps: expected a number from 1 to 1000, got '" + v + "'");
@@ -253,8 +268,8 @@ std::unique_ptr<AppRun> AppRun::start(int argc, const char* const* argv, void (*
     const int at = rt.scenes().roster().indexOf(replay->scene);
     int asked = -1;
     if (at < 0 || at != replay->buildIndex)
-      return failed(o.replayRun + ": recorded in scene '" + replay->scene + "' (" +
-                    std::to_string(replay->buildIndex) + "), which this game does not have at that index");
+      return failed(o.replayRun + ": recorded in scene '" + replay->scene + "' (" + std::to_string(replay->buildIndex) +
+                    "), which this game does not have at that index");
     if (!o.scene.empty() && (parseNumber(o.scene, asked) ? asked != at : o.scene != replay->scene))
       return failed(o.replayRun + ": recorded in scene '" + replay->scene + "', not '" + o.scene + "'");
     rt.clock().restore(replay->startFrame, replay->startScaled, replay->startUnscaled);
@@ -263,10 +278,14 @@ std::unique_ptr<AppRun> AppRun::start(int argc, const char* const* argv, void (*
   std::vector<LoadError> errors;
   bool opened;
   int index = 0;
-  if (replay) opened = rt.openFirst(replay->buildIndex, errors);
-  else if (o.scene.empty()) opened = rt.openFirst(0, errors);
-  else if (parseNumber(o.scene, index)) opened = rt.openFirst(index, errors);
-  else opened = rt.openFirst(o.scene, errors);
+  if (replay)
+    opened = rt.openFirst(replay->buildIndex, errors);
+  else if (o.scene.empty())
+    opened = rt.openFirst(0, errors);
+  else if (parseNumber(o.scene, index))
+    opened = rt.openFirst(index, errors);
+  else
+    opened = rt.openFirst(o.scene, errors);
   if (!opened) return failed(errors.empty() ? "the first scene did not load" : errors.front().text());
   return std::unique_ptr<AppRun>(new AppRun(std::move(parts)));
 }
@@ -310,9 +329,9 @@ int AppRun::finish() {
   if (rt.exitStatus() != 0) p.status = rt.exitStatus();
   if (!p.options.recordRun.empty()) {
     const SceneRun& last = lastSceneRun();
-    const std::string text = !last.recording.empty() ? last.recording
-                             : rt.system<RunRecorder>()  ? rt.system<RunRecorder>()->current()
-                                                         : std::string();
+    const std::string text = !last.recording.empty()    ? last.recording
+                             : rt.system<RunRecorder>() ? rt.system<RunRecorder>()->current()
+                                                        : std::string();
     std::FILE* f = std::fopen(p.options.recordRun.c_str(), "wb");
     if (!f || std::fwrite(text.data(), 1, text.size(), f) != text.size() || std::fclose(f) != 0) {
       std::fprintf(stderr, "skyhop: %s: cannot write the run recording\n", p.options.recordRun.c_str());

@@ -27,8 +27,10 @@ double AudioService::clipSeconds(const std::string& clip) {
   std::string why;
   double s = 0.0;
   if (auto full = resolveAssetPath(clip, &why)) {
-    if (auto len = soundFileSeconds(*full, &why)) s = *len;
-    else logWarning("audio: " + clip + ": " + why + "; it plays silently");
+    if (auto len = soundFileSeconds(*full, &why))
+      s = *len;
+    else
+      logWarning("audio: " + clip + ": " + why + "; it plays silently");
   } else {
     logWarning("audio: " + clip + ": " + why + "; it plays silently");
   }
@@ -92,7 +94,8 @@ bool AudioService::mainPlaying(const SoundSource* owner) {
 
 int AudioService::voices(const SoundSource* owner) {
   prune();
-  return static_cast<int>(std::count_if(voices_.begin(), voices_.end(), [&](const Voice& v) { return v.owner == owner; }));
+  return static_cast<int>(
+      std::count_if(voices_.begin(), voices_.end(), [&](const Voice& v) { return v.owner == owner; }));
 }
 
 void AudioService::prune() {

@@ -52,7 +52,7 @@ class AudioService {
   void setLevels(float music, float effects);
   float musicLevel() const { return musicLevel_; }
   float effectsLevel() const { return effectsLevel_; }
-  static constexpr float kMusicTrim = 0.5f;     // about -6 dB
+  static constexpr float kMusicTrim = 0.5f;  // about -6 dB
   static constexpr float kEffectsTrim = 0.71f;  // about -3 dB of headroom for overlaps
 
   // Length of a clip under assets/, cached; 0 when unreadable (logged once).

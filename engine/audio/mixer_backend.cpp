@@ -137,7 +137,7 @@ class MixerBackend final : public AudioBackend {
   std::map<std::string, Mix_Chunk*> chunks_;
   std::map<std::string, Mix_Music*> music_;
   std::set<std::string> warned_;
-  std::vector<int> owner_;     // channel -> handle playing on it, -1 = none
+  std::vector<int> owner_;  // channel -> handle playing on it, -1 = none
   std::map<int, int> channelOf_;  // handle -> channel
   int musicHandle_ = -1;
   int nextHandle_ = 1;

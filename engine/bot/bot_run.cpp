@@ -40,8 +40,7 @@ BotResult runLevelBot(const BotRun& run) {
     r.outcome = BotResult::Outcome::TimedOut;
     long frames = 0;
     for (; frames < limit; ++frames) {
-      if (run.progress && frames % 60 == 0 &&
-          !run.progress(static_cast<float>(frames) / static_cast<float>(limit))) {
+      if (run.progress && frames % 60 == 0 && !run.progress(static_cast<float>(frames) / static_cast<float>(limit))) {
         r.outcome = BotResult::Outcome::Cancelled;
         break;
       }

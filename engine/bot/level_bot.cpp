@@ -139,8 +139,10 @@ void LevelBot::pollInput(Runtime& rt) {
       // the window and land on the end exactly.
       const bool fresh = o && isFresh(c, ox);
       const bool still = c.still <= 0.0f || sinceMove_ >= static_cast<long>(c.still * 60.0f);
-      if (o && in && fresh && still) ++next_;
-      else axis = 0.0f;
+      if (o && in && fresh && still)
+        ++next_;
+      else
+        axis = 0.0f;
     } else if (c.action == "pause") {
       pauseLeft_ = c.frames;
       ++next_;

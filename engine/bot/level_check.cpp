@@ -37,7 +37,9 @@ extern char** environ;
 // second, headless copy of the game (web/check_worker.js), given the files.
 EM_JS(int, skyhopJsCheckStart, (const char* argsJson, const char* sceneText, const char* planText), {
   if (!Module.skyhopCheckStart) return 0;
-  return Module.skyhopCheckStart(JSON.parse(UTF8ToString(argsJson)), UTF8ToString(sceneText), UTF8ToString(planText)) ? 1 : 0;
+  return Module.skyhopCheckStart(JSON.parse(UTF8ToString(argsJson)), UTF8ToString(sceneText), UTF8ToString(planText))
+             ? 1
+             : 0;
 });
 // "running P", "done RESULTJSON" or "failed WHY"; the caller frees it.
 EM_JS(char*, skyhopJsCheckPoll, (), {
@@ -93,7 +95,7 @@ bool writeText(const std::string& path, const std::string& text) {
 // every check, so the child plays by the game's rules, not by guesses.
 [[maybe_unused]] std::vector<std::string> checkArguments(const LevelChecker::Request& req) {
   const BotRules& r = req.rules;
-  return {r.playerTag, r.feetChild,   std::to_string(r.groundMask), r.starTag,
+  return {r.playerTag,  r.feetChild,   std::to_string(r.groundMask), r.starTag,
           req.winScene, req.loseScene, std::to_string(req.seconds)};
 }
 
@@ -232,7 +234,8 @@ void ProcessLevelChecker::finish(int waitStatus) {
   std::remove(resultPath_.c_str());
   if (!read) {
     status_.state = State::Failed;
-    status_.error = "the check ended without a result (status " + std::to_string(WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1) + ")";
+    status_.error = "the check ended without a result (status " +
+                    std::to_string(WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1) + ")";
     return;
   }
   readResult(text, status_);
@@ -264,8 +267,9 @@ void ProcessLevelChecker::cancel() {
 int runCheckLevel(int argc, const char* const* argv) {
   unsigned long mask = 0;
   if (argc != 12 || !parseMask(argv[7], mask)) {
-    std::fprintf(stderr, "skyhop: --check-level SCENE PLAN RESULT PLAYERTAG FEETCHILD GROUNDMASK STARTAG WINSCENE "
-                         "LOSESCENE SECONDS\n");
+    std::fprintf(stderr,
+                 "skyhop: --check-level SCENE PLAN RESULT PLAYERTAG FEETCHILD GROUNDMASK STARTAG WINSCENE "
+                 "LOSESCENE SECONDS\n");
     return 2;
   }
   BotRun run;

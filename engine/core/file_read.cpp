@@ -44,8 +44,7 @@ bool readFileLimited(const std::string& path, std::string& out, std::size_t maxB
   if (::fstat(f.fd, &st) != 0) return fail(std::strerror(errno));
   if (S_ISDIR(st.st_mode)) return fail("a folder");
   if (!S_ISREG(st.st_mode)) return fail("not a regular file");
-  if (static_cast<unsigned long long>(st.st_size) > maxBytes)
-    return fail("larger than " + byteSizeText(maxBytes));
+  if (static_cast<unsigned long long>(st.st_size) > maxBytes) return fail("larger than " + byteSizeText(maxBytes));
   // Back to blocking reads: a regular file never blocks, and some file
   // systems refuse O_NONBLOCK reads.
   ::fcntl(f.fd, F_SETFL, ::fcntl(f.fd, F_GETFL) & ~O_NONBLOCK);
@@ -56,7 +55,8 @@ bool readFileLimited(const std::string& path, std::string& out, std::size_t maxB
     // One byte past the cap tells a file that grew while it was read.
     if (done == text.size()) {
       if (text.size() > maxBytes) return fail("larger than " + byteSizeText(maxBytes));
-      text.resize(text.size() + std::min<std::size_t>(std::max<std::size_t>(text.size(), 4096), maxBytes + 1 - text.size()));
+      text.resize(text.size() +
+                  std::min<std::size_t>(std::max<std::size_t>(text.size(), 4096), maxBytes + 1 - text.size()));
     }
     const ssize_t n = ::read(f.fd, text.data() + done, text.size() - done);
     if (n < 0) {

@@ -8,14 +8,14 @@ std::optional<std::size_t> jsonNestsDeeperAt(std::string_view text, int maxDepth
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (inString) {
-      if (c == '\\') ++i;
-      else if (c == '"') inString = false;
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        inString = false;
       continue;
     }
     switch (c) {
-      case '"':
-        inString = true;
-        break;
+      case '"': inString = true; break;
       case '[':
       case '{':
         if (++depth > maxDepth) return i;
@@ -25,8 +25,7 @@ std::optional<std::size_t> jsonNestsDeeperAt(std::string_view text, int maxDepth
         // Unbalanced closers are the parser's to report.
         if (depth > 0) --depth;
         break;
-      default:
-        break;
+      default: break;
     }
   }
   return std::nullopt;
@@ -37,8 +36,8 @@ std::optional<nlohmann::json> parseJsonLimited(std::string_view text, const std:
   const std::string prefix = file.empty() ? "" : file + ": ";
   if (auto at = jsonNestsDeeperAt(text, maxDepth)) {
     if (error)
-      *error = prefix + "nested deeper than " + std::to_string(maxDepth) + " levels (at byte " + std::to_string(*at) +
-               ")";
+      *error =
+          prefix + "nested deeper than " + std::to_string(maxDepth) + " levels (at byte " + std::to_string(*at) + ")";
     return std::nullopt;
   }
   try {

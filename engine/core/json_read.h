@@ -23,8 +23,8 @@ struct JsonLimits {
 // Errors:
 // "<file>: nested deeper than 100 levels (at byte 812)" and
 // "<file>: not valid JSON: <parser's reason>".
-std::optional<nlohmann::json> parseJsonLimited(std::string_view text, const std::string& file,
-                                               std::string* error, int maxDepth = kMaxJsonDepth);
+std::optional<nlohmann::json> parseJsonLimited(std::string_view text, const std::string& file, std::string* error,
+                                               int maxDepth = kMaxJsonDepth);
 
 // readFileLimited, then parseJsonLimited.
 std::optional<nlohmann::json> readJsonFile(const std::string& path, std::string* error, JsonLimits limits = {});

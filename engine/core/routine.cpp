@@ -35,7 +35,7 @@ void* Routine::promise_type::operator new(std::size_t size) {
     head = b->next;
     return b;
   }
-  return ::operator new(cls * kGranule);
+  return ::operator new(cls* kGranule);
 }
 
 void Routine::promise_type::operator delete(void* p, std::size_t size) noexcept {

@@ -41,10 +41,10 @@ class RunContext {
 
   GameClock clock;
   SeededRandom random;
-  MemoryStore memoryStore;            // when no store is installed
-  ProgressStore* store = nullptr;     // not owned
-  Random* randomOverride = nullptr;   // not owned; nullptr: `random`
-  SceneLoader* loader = nullptr;      // not owned
+  MemoryStore memoryStore;  // when no store is installed
+  ProgressStore* store = nullptr;  // not owned
+  Random* randomOverride = nullptr;  // not owned; nullptr: `random`
+  SceneLoader* loader = nullptr;  // not owned
   Scene* activeScene = nullptr;
 
   // Makes a context the current one for a scope (a runtime driving its own
@@ -64,8 +64,8 @@ class RunContext {
   // run in reverse order of creation).
   template <class T>
   T& service() {
-    return *static_cast<T*>(object(slotOf<T>(), [] { return static_cast<void*>(new T()); },
-                                   [](void* p) { delete static_cast<T*>(p); }));
+    return *static_cast<T*>(object(
+        slotOf<T>(), [] { return static_cast<void*>(new T()); }, [](void* p) { delete static_cast<T*>(p); }));
   }
   // The run's T if it has been made, else null (nothing is made).
   template <class T>

@@ -34,8 +34,8 @@ void SceneObject::markPlacementDirty() {
 
 void SceneObject::updateWorld() const {
   if (!worldDirty_) return;
-  Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-               glm::scale(Mat4(1.0f), localScale_);
+  Mat4 local =
+      glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) * glm::scale(Mat4(1.0f), localScale_);
   if (parent_) {
     world_ = parent_->worldMatrix() * local;
     worldRotation_ = glm::normalize(parent_->rotation() * localRotation_);

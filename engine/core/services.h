@@ -10,9 +10,9 @@
 
 namespace sky {
 
-void installStore(ProgressStore* store);      // nullptr: back to the memory store
+void installStore(ProgressStore* store);  // nullptr: back to the memory store
 void installSceneLoader(SceneLoader* loader);  // nullptr: none
-void installRandom(Random* random);           // nullptr: the built-in seeded source
+void installRandom(Random* random);  // nullptr: the built-in seeded source
 SceneLoader* installedSceneLoader();
 
 }  // namespace sky

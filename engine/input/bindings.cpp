@@ -46,13 +46,14 @@ json Bindings::toJson() const {
   auto pads = [](const std::vector<int>& b) {
     json out = json::array();
     for (int v : b)
-      if (const char* n = SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(v))) out.push_back(n);
+      if (const char* n = SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(v)))
+        out.push_back(n);
     return out;
   };
   json out = {{"axes", json::object()}, {"buttons", json::object()}};
   for (const auto& [name, a] : axes) {
-    const char* axis = a.padAxis >= 0 ? SDL_GameControllerGetStringForAxis(static_cast<SDL_GameControllerAxis>(a.padAxis))
-                                      : nullptr;
+    const char* axis =
+        a.padAxis >= 0 ? SDL_GameControllerGetStringForAxis(static_cast<SDL_GameControllerAxis>(a.padAxis)) : nullptr;
     out["axes"][name] = {{"negative", keys(a.negative)},
                          {"positive", keys(a.positive)},
                          {"padAxis", axis ? json(axis) : json(nullptr)},

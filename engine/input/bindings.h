@@ -17,8 +17,8 @@ class Settings;
 struct AxisBinding {
   std::vector<std::string> negative;  // key names, as SDL names them
   std::vector<std::string> positive;
-  int padAxis = -1;                   // SDL_GameControllerAxis, -1 = none
-  std::vector<int> padNegative;       // SDL_GameControllerButton
+  int padAxis = -1;  // SDL_GameControllerAxis, -1 = none
+  std::vector<int> padNegative;  // SDL_GameControllerButton
   std::vector<int> padPositive;
 };
 

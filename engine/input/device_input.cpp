@@ -33,12 +33,15 @@ void DeviceInput::handle(const SDL_Event& e) {
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
       if (e.cbutton.button >= kPadButtons) return;
-      queue_.push_back({e.type == SDL_CONTROLLERBUTTONDOWN ? Kind::PadDown : Kind::PadUp, {}, e.cbutton.which,
-                        e.cbutton.button});
+      queue_.push_back(
+          {e.type == SDL_CONTROLLERBUTTONDOWN ? Kind::PadDown : Kind::PadUp, {}, e.cbutton.which, e.cbutton.button});
       return;
     case SDL_CONTROLLERAXISMOTION:
       if (e.caxis.axis >= kPadAxes) return;
-      queue_.push_back({Kind::PadAxis, {}, e.caxis.which, e.caxis.axis,
+      queue_.push_back({Kind::PadAxis,
+                        {},
+                        e.caxis.which,
+                        e.caxis.axis,
                         std::max(-1.0f, static_cast<float>(e.caxis.value) / 32767.0f)});
       return;
     case SDL_CONTROLLERDEVICEADDED: {
@@ -83,8 +86,7 @@ void DeviceInput::handle(const SDL_Event& e) {
       // The UI routes touches; here it only tells on-screen controls to show.
       VirtualInput::instance().noteDevice(VirtualInput::Device::kTouch);
       return;
-    default:
-      return;
+    default: return;
   }
 }
 
@@ -110,27 +112,21 @@ void DeviceInput::applyOne(const Event& ev, VirtualInput& in) {
       heldKeys_.insert(ev.key);
       in.noteDevice(VirtualInput::Device::kKeyboard);
       break;
-    case Kind::KeyUp:
-      heldKeys_.erase(ev.key);
-      break;
+    case Kind::KeyUp: heldKeys_.erase(ev.key); break;
     case Kind::PadDown:
       pads_[ev.pad].buttons[static_cast<std::size_t>(ev.control)] = true;
       if (const char* n = SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(ev.control)))
         padPressed_ = n;
       in.noteDevice(VirtualInput::Device::kGamepad);
       break;
-    case Kind::PadUp:
-      pads_[ev.pad].buttons[static_cast<std::size_t>(ev.control)] = false;
-      break;
+    case Kind::PadUp: pads_[ev.pad].buttons[static_cast<std::size_t>(ev.control)] = false; break;
     case Kind::PadAxis: {
       float& a = pads_[ev.pad].axes[static_cast<std::size_t>(ev.control)];
       if (stick(ev.value) != 0.0f && stick(a) == 0.0f) in.noteDevice(VirtualInput::Device::kGamepad);
       a = ev.value;
       break;
     }
-    case Kind::PadGone:
-      pads_.erase(ev.pad);
-      break;
+    case Kind::PadGone: pads_.erase(ev.pad); break;
   }
   refresh(in);
 }
@@ -173,8 +169,10 @@ void DeviceInput::refresh(VirtualInput& in) {
     const bool held = keyHeld(bb.keys) || padHeld(bb.pad);
     if (held == buttonOut_[i]) continue;
     buttonOut_[i] = held;
-    if (held) in.press(name, VirtualInput::kDevice);
-    else in.release(name, VirtualInput::kDevice);
+    if (held)
+      in.press(name, VirtualInput::kDevice);
+    else
+      in.release(name, VirtualInput::kDevice);
   }
 
   std::set<std::string> raw = heldKeys_;

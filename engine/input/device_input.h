@@ -40,15 +40,15 @@ class DeviceInput {
   int padsConnected() const { return static_cast<int>(openPads_.size()); }
 
   static constexpr int kPadButtons = 21;  // SDL_CONTROLLER_BUTTON_MAX in SDL 2.26
-  static constexpr int kPadAxes = 6;      // SDL_CONTROLLER_AXIS_MAX
+  static constexpr int kPadAxes = 6;  // SDL_CONTROLLER_AXIS_MAX
 
  private:
   enum class Kind { KeyDown, KeyUp, PadDown, PadUp, PadAxis, PadGone };
   struct Event {
     Kind kind;
-    std::string key;   // key events: the SDL key name
-    int pad = 0;       // gamepad instance id
-    int control = 0;   // button or axis
+    std::string key;  // key events: the SDL key name
+    int pad = 0;  // gamepad instance id
+    int control = 0;  // button or axis
     float value = 0.0f;
   };
   struct Pad {

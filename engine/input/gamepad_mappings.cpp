@@ -41,8 +41,10 @@ int loadGamepadMappings(const std::string& path, std::vector<std::string>* warni
       break;
     }
     const int r = SDL_GameControllerAddMapping(line.c_str());
-    if (r < 0) warn(path + ":" + std::to_string(number) + ": not a gamepad mapping: " + SDL_GetError());
-    else ++added;
+    if (r < 0)
+      warn(path + ":" + std::to_string(number) + ": not a gamepad mapping: " + SDL_GetError());
+    else
+      ++added;
   }
   return added;
 }

@@ -24,16 +24,16 @@ namespace sky {
 enum class ScriptOp { Scene, Shown, Hold, Down, Up, Tap, Key, Click, Drag, Touch, Ad };
 
 struct ScriptCommand {
-  int line = 0;        // 1-based line in the file
+  int line = 0;  // 1-based line in the file
   int waitFrames = 0;  // the "+N" prefix
   float waitSeconds = -1.0f;  // the "+Ts" prefix; below 0 when the wait is in frames
   ScriptOp op = ScriptOp::Scene;
-  std::string name;    // scene, path, axis, button, key, path or ad action
-  std::string word;    // touch: "down" or "up"
+  std::string name;  // scene, path, axis, button, key, path or ad action
+  std::string word;  // touch: "down" or "up"
   float value = 0.0f;  // hold VALUE
   float dx = 0.0f, dy = 0.0f;
-  int frames = 0;      // drag FRAMES
-  std::string text;    // the line as written, for messages
+  int frames = 0;  // drag FRAMES
+  std::string text;  // the line as written, for messages
 };
 
 const char* scriptOpName(ScriptOp op);

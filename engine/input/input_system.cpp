@@ -145,8 +145,10 @@ InputSystem::InputSystem(Bindings bindings, ScriptPlayer* script, bool openGamep
   }
   if (readDevices_) {
     if (openGamepads && !SDL_WasInit(SDL_INIT_GAMECONTROLLER)) {
-      if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) ownsPadSubsystem_ = true;
-      else logInfo(std::string("input: no gamepad support: ") + SDL_GetError());
+      if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)
+        ownsPadSubsystem_ = true;
+      else
+        logInfo(std::string("input: no gamepad support: ") + SDL_GetError());
     }
     sdlHandler_ = addSdlEventHandler([this](const SDL_Event& e) { devices_.handle(e); });
   }
@@ -165,8 +167,10 @@ void InputSystem::releaseDue() {
   VirtualInput& in = VirtualInput::instance();
   std::erase_if(pending_, [&](const Pending& p) {
     if (p.frame >= now) return false;
-    if (p.isKey) in.keyRelease(p.name, VirtualInput::kScript);
-    else in.release(p.name, VirtualInput::kScript);
+    if (p.isKey)
+      in.keyRelease(p.name, VirtualInput::kScript);
+    else
+      in.release(p.name, VirtualInput::kScript);
     return true;
   });
 }
@@ -180,9 +184,7 @@ bool InputSystem::scriptCommand(const ScriptCommand& c) {
     std::erase_if(pending_, [&](const Pending& p) { return p.isKey == isKey && p.name == c.name; });
   };
   switch (c.op) {
-    case ScriptOp::Hold:
-      in.setAxis(c.name, VirtualInput::kScript, c.value);
-      return true;
+    case ScriptOp::Hold: in.setAxis(c.name, VirtualInput::kScript, c.value); return true;
     case ScriptOp::Down:
       dropPending(false);  // a held button stays held
       in.press(c.name, VirtualInput::kScript);
@@ -199,8 +201,7 @@ bool InputSystem::scriptCommand(const ScriptCommand& c) {
       in.keyPress(c.name, VirtualInput::kScript);
       pending_.push_back({true, c.name, now});
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 

@@ -52,9 +52,9 @@ class InputRecorder {
   std::string path_;
   bool memory_ = false;
   std::string text_;
-  std::int64_t polls_ = 0;     // input stages seen so far
+  std::int64_t polls_ = 0;  // input stages seen so far
   std::int64_t lastLine_ = 1;  // the first line's wait counts from the first stage
-  int writeErrno_ = 0;         // the first write that failed
+  int writeErrno_ = 0;  // the first write that failed
   std::vector<std::pair<std::string, float>> axes_;
 };
 

@@ -111,7 +111,8 @@ std::optional<RunRecording> parseRunRecording(std::string_view text, const std::
       std::size_t p = 3;
       while (p < body.size()) {
         const std::size_t sp = body.find(' ', p);
-        const std::string_view tok = std::string_view(body).substr(p, sp == std::string::npos ? std::string::npos : sp - p);
+        const std::string_view tok =
+            std::string_view(body).substr(p, sp == std::string::npos ? std::string::npos : sp - p);
         p = sp == std::string::npos ? body.size() : sp + 1;
         if (tok.empty()) continue;
         float v = 0.0f;
@@ -137,8 +138,10 @@ RunRecorder::~RunRecorder() = default;
 
 void RunRecorder::flushDelta() {
   if (repeat_ == 0) return;
-  if (deltaTokens_ % kTokensPerLine == 0) deltas_ += deltaTokens_ == 0 ? "# dt " : "\n# dt ";
-  else deltas_ += ' ';
+  if (deltaTokens_ % kTokensPerLine == 0)
+    deltas_ += deltaTokens_ == 0 ? "# dt " : "\n# dt ";
+  else
+    deltas_ += ' ';
   appendDelta(deltas_, last_, repeat_);
   ++deltaTokens_;
   repeat_ = 0;

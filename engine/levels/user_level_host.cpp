@@ -41,9 +41,7 @@ UserLevelHost& userLevelHost() {
   return host ? *host : none;
 }
 
-UserLevelSystem::UserLevelSystem(SceneManager& scenes) : scenes_(scenes) {
-  installUserLevelHost(this);
-}
+UserLevelSystem::UserLevelSystem(SceneManager& scenes) : scenes_(scenes) { installUserLevelHost(this); }
 
 UserLevelSystem::~UserLevelSystem() {
   leaveSandbox();
@@ -102,9 +100,12 @@ void UserLevelSystem::sceneActivated(Runtime&, Scene& scene) {
     pendingReplay_.clear();
     auto set = [this](const ScriptCommand& c, std::string*) {
       VirtualInput& in = VirtualInput::instance();
-      if (c.op == ScriptOp::Hold) in.setAxis(c.name, VirtualInput::kScript, c.value);
-      else if (c.op == ScriptOp::Down) in.press(c.name, VirtualInput::kScript);
-      else in.release(c.name, VirtualInput::kScript);
+      if (c.op == ScriptOp::Hold)
+        in.setAxis(c.name, VirtualInput::kScript, c.value);
+      else if (c.op == ScriptOp::Down)
+        in.press(c.name, VirtualInput::kScript);
+      else
+        in.release(c.name, VirtualInput::kScript);
       replayed_.emplace_back(c.name, c.op == ScriptOp::Hold);
       return true;
     };
@@ -127,8 +128,10 @@ void UserLevelSystem::pollInput(Runtime& rt) {
 void UserLevelSystem::endReplay() {
   VirtualInput& in = VirtualInput::instance();
   for (const auto& [name, axis] : replayed_) {
-    if (axis) in.setAxis(name, VirtualInput::kScript, 0.0f);
-    else in.release(name, VirtualInput::kScript);
+    if (axis)
+      in.setAxis(name, VirtualInput::kScript, 0.0f);
+    else
+      in.release(name, VirtualInput::kScript);
   }
   replayed_.clear();
   replay_.reset();

@@ -19,11 +19,11 @@ namespace sky {
 
 struct RuntimeOptions {
   bool headless = true;
-  float fps = 60.0f;                // headless frame rate (fixed delta 1/fps)
+  float fps = 60.0f;  // headless frame rate (fixed delta 1/fps)
   // A windowed run steps 1/fps per frame as well, whatever the real frame
   // time: screenshots of a chosen moment repeat exactly.
   bool fixedFrameTime = false;
-  std::string roster;               // default: <assets>/scenes/roster.json
+  std::string roster;  // default: <assets>/scenes/roster.json
   std::uint64_t seed = 0;
   // The run's progress store, not owned; nullptr: the one installed before
   // the run started, else a store in memory.

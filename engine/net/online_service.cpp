@@ -189,7 +189,7 @@ void OnlineService::work() {
       queue_.pop_front();
     }
     httplib::Headers headers(job->headers.begin(), job->headers.end());
-    httplib::Result r = job->method == "POST"     ? client.Post(job->path.c_str(), headers, job->body, "application/json")
+    httplib::Result r = job->method == "POST" ? client.Post(job->path.c_str(), headers, job->body, "application/json")
                         : job->method == "DELETE" ? client.Delete(job->path.c_str(), headers)
                                                   : client.Get(job->path.c_str(), headers);
     if (r) {

@@ -47,7 +47,8 @@ void PhysicsWorld::ensureBullet() {
   dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
   broadphase_ = std::make_unique<btDbvtBroadphase>();
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-  world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
+  world_ =
+      std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
   world_->setGravity(btVector3(0.0f, -9.81f, 0.0f));
   // Only what moved gets a new box; placements are synced explicitly.
   world_->setForceUpdateAllAabbs(false);
@@ -176,7 +177,8 @@ Collider* PhysicsWorld::colliderOf(const btCollisionObject* o, int childIndex) {
   if (o->getUserIndex() == kBodyTag) {
     const auto* b = static_cast<const BodyEntry*>(o->getUserPointer());
     if (b->parts.empty()) return nullptr;
-    if (b->parts.size() > 1 && childIndex >= 0 && childIndex < static_cast<int>(b->parts.size())) return b->parts[childIndex]->comp;
+    if (b->parts.size() > 1 && childIndex >= 0 && childIndex < static_cast<int>(b->parts.size()))
+      return b->parts[childIndex]->comp;
     return b->parts.front()->comp;
   }
   return nullptr;

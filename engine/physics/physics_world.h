@@ -19,13 +19,13 @@ class PhysicsWorld;
 
 // What a collider currently is to the world.
 enum class Role : std::uint8_t {
-  None,         // switched off, inactive, or being destroyed
-  Static,       // solid, without a body; in the Bullet world (kinematic once it has moved)
-  Trigger,      // trigger without a body; never in the Bullet world
-  Character,    // a CharacterBody's capsule; in the Bullet world as a kinematic body
-  BodyChild,    // solid part of a PhysicsBody's shape
+  None,  // switched off, inactive, or being destroyed
+  Static,  // solid, without a body; in the Bullet world (kinematic once it has moved)
+  Trigger,  // trigger without a body; never in the Bullet world
+  Character,  // a CharacterBody's capsule; in the Bullet world as a kinematic body
+  BodyChild,  // solid part of a PhysicsBody's shape
   BodyTrigger,  // trigger on an object with a PhysicsBody
-  Flat,         // BoxCollider2D
+  Flat,  // BoxCollider2D
 };
 
 // Colliders that move with a body (or are a character) and so look for
@@ -46,12 +46,12 @@ struct ColliderEntry {
   std::uint64_t id = 0;
   ColliderShape kind = ColliderShape::Box;
   Role role = Role::None;
-  BodyEntry* body = nullptr;   // the PhysicsBody on the same object, if any
+  BodyEntry* body = nullptr;  // the PhysicsBody on the same object, if any
   BodyEntry* owner = nullptr;  // the body this collider is part of right now
   bool trigger = false;
   bool inWorld = false;
-  bool placed = false;           // placed at least once since it took its role
-  bool movedStatic = false;      // a static collider that moved: kinematic from then on
+  bool placed = false;  // placed at least once since it took its role
+  bool movedStatic = false;  // a static collider that moved: kinematic from then on
   std::uint64_t placementSeen = 0;
   std::uint64_t scaleSeen = 0;
   Vec3 worldScale{1.0f};
@@ -71,7 +71,7 @@ struct BodyEntry {
   std::uint64_t id = 0;
   bool live = false;
   bool inWorld = false;
-  bool dirty = true;      // the set or the shapes of its parts changed
+  bool dirty = true;  // the set or the shapes of its parts changed
   bool dynamic = false;
   float massSeen = 0.0f;
   bool gravitySeen = true;
@@ -169,7 +169,7 @@ class PhysicsWorld final : public ScenePhysics {
   std::unique_ptr<btDiscreteDynamicsWorld> world_;
 
   std::vector<std::unique_ptr<ColliderEntry>> colliders_;  // id order
-  std::vector<std::unique_ptr<BodyEntry>> bodies_;         // id order
+  std::vector<std::unique_ptr<BodyEntry>> bodies_;  // id order
   std::uint64_t nextId_ = 1;
   bool garbage_ = false;
   bool linksDirty_ = false;
@@ -177,7 +177,7 @@ class PhysicsWorld final : public ScenePhysics {
   // Rebuilt by each sync.
   std::vector<ColliderEntry*> bodySide_;  // characters and colliders of live bodies
   std::vector<ColliderEntry*> triggers_;  // live triggers
-  std::vector<ColliderEntry*> statics_;   // live solid colliders without a body
+  std::vector<ColliderEntry*> statics_;  // live solid colliders without a body
 
   std::vector<Overlap> overlaps_, current_;
   std::vector<Event> events_, enters_;

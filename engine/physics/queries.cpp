@@ -33,8 +33,8 @@ struct RayTest final : btCollisionWorld::RayResultCallback {
     if (r.m_hitFraction > m_closestHitFraction) return m_closestHitFraction;
     m_closestHitFraction = r.m_hitFraction;
     m_collisionObject = r.m_collisionObject;
-    normal = normalInWorld ? r.m_hitNormalLocal
-                           : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    normal =
+        normalInWorld ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
     child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
     return r.m_hitFraction;
   }
@@ -102,8 +102,7 @@ bool PhysicsWorld::raycast2D(Vec2 origin, Vec2 direction, float maxDistance, Lay
     if (!e.comp || e.kind != ColliderShape::Box2D) continue;
     const auto& box = static_cast<const BoxCollider2D&>(*e.comp);
     const SceneObject& o = box.object();
-    if (!box.enabled() || !o.activeInHierarchy() || o.destroyPending() || box.isTrigger ||
-        !mask.contains(o.layer()))
+    if (!box.enabled() || !o.activeInHierarchy() || o.destroyPending() || box.isTrigger || !mask.contains(o.layer()))
       continue;
     // The object's placement restricted to the x-y plane: p = A * local + t.
     const Mat4& m = o.worldMatrix();

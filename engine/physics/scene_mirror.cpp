@@ -31,7 +31,9 @@ Vec3 scaleOf(const SceneObject& o) {
 // A size or offset that is not a number (set from code) falls back to a
 // harmless value instead of poisoning Bullet's trees.
 float finiteOr(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
-Vec3 finiteOr(Vec3 v, float fallback) { return {finiteOr(v.x, fallback), finiteOr(v.y, fallback), finiteOr(v.z, fallback)}; }
+Vec3 finiteOr(Vec3 v, float fallback) {
+  return {finiteOr(v.x, fallback), finiteOr(v.y, fallback), finiteOr(v.z, fallback)};
+}
 
 }  // namespace
 
@@ -120,9 +122,12 @@ void PhysicsWorld::syncCollider(ColliderEntry& e) {
   BodyEntry* owner = (!isChar && e.body && e.body->live) ? e.body : nullptr;
   Role want = Role::None;
   if (live) {
-    if (isChar) want = Role::Character;
-    else if (owner) want = trig ? Role::BodyTrigger : Role::BodyChild;
-    else want = trig ? Role::Trigger : Role::Static;
+    if (isChar)
+      want = Role::Character;
+    else if (owner)
+      want = trig ? Role::BodyTrigger : Role::BodyChild;
+    else
+      want = trig ? Role::Trigger : Role::Static;
   }
   const bool reshape = !e.hasShape || !(key == e.key);
   if ((reshape && want != Role::None) || want != e.role || owner != e.owner || trig != e.trigger) {
@@ -280,8 +285,10 @@ void PhysicsWorld::place(ColliderEntry& e, bool moving) {
 }
 
 void PhysicsWorld::addToWorld(btRigidBody& rb, bool dynamic) {
-  if (dynamic) world_->addRigidBody(&rb, kGroupDynamic, kGroupFixed | kGroupDynamic);
-  else world_->addRigidBody(&rb, kGroupFixed, kGroupDynamic);
+  if (dynamic)
+    world_->addRigidBody(&rb, kGroupDynamic, kGroupFixed | kGroupDynamic);
+  else
+    world_->addRigidBody(&rb, kGroupFixed, kGroupDynamic);
 }
 
 void PhysicsWorld::syncBody(BodyEntry& b) {
@@ -327,7 +334,8 @@ void PhysicsWorld::rebuildBody(BodyEntry& b) {
   } else {
     // No child tree: a flat list costs no allocation per query.
     if (!b.compound) b.compound = std::make_unique<btCompoundShape>(false, 4);
-    while (b.compound->getNumChildShapes() > 0) b.compound->removeChildShapeByIndex(b.compound->getNumChildShapes() - 1);
+    while (b.compound->getNumChildShapes() > 0)
+      b.compound->removeChildShapeByIndex(b.compound->getNumChildShapes() - 1);
     for (ColliderEntry* p : b.parts) b.compound->addChildShape(p->localOffset, p->shape.get());
     shape = b.compound.get();
     b.offset.setIdentity();

@@ -40,8 +40,10 @@ void PhysicsWorld::findOverlaps() {
     if (&x.comp->object() == &y.comp->object()) return;
     if (x.owner && x.owner == y.owner) return;
     if (!overlapping(x, y)) return;
-    if (x.id < y.id) current_.push_back({x.id, y.id, Ref<Collider>(x.comp), Ref<Collider>(y.comp)});
-    else current_.push_back({y.id, x.id, Ref<Collider>(y.comp), Ref<Collider>(x.comp)});
+    if (x.id < y.id)
+      current_.push_back({x.id, y.id, Ref<Collider>(x.comp), Ref<Collider>(y.comp)});
+    else
+      current_.push_back({y.id, x.id, Ref<Collider>(y.comp), Ref<Collider>(x.comp)});
   };
   for (ColliderEntry* x : bodySide_) {
     for (ColliderEntry* y : triggers_) consider(*x, *y);
@@ -98,8 +100,10 @@ void PhysicsWorld::deliver(const Ref<Collider>& self, const Ref<Collider>& other
     if (!(c->hooks() & kHookTrigger) || !c->started() || !c->isActiveAndEnabled()) continue;
     Collider* o = other.get();
     if (!o) return;
-    if (enter) c->onTriggerEnter(*o);
-    else c->onTriggerExit(*o);
+    if (enter)
+      c->onTriggerEnter(*o);
+    else
+      c->onTriggerExit(*o);
   }
 }
 

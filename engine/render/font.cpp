@@ -23,7 +23,7 @@ constexpr float kBakeSize = 64.0f;
 constexpr int kPadding = 1 << Font::kAtlasLevels;
 
 struct FaceFiles {
-  const char* pattern;   // fontconfig
+  const char* pattern;  // fontconfig
   const char* fallback;  // Debian's path, which the browser build ships too
 };
 constexpr FaceFiles kFaces[kFontFaceCount] = {
@@ -37,19 +37,24 @@ struct Range {
 };
 // Latin, Latin-1, Latin Extended-A (Turkish letters), and a little
 // punctuation.
-constexpr Range kRanges[] = {{32, 95}, {160, 96}, {256, 128}, {0x2013, 2}, {0x2018, 2}, {0x201C, 2},
-                             {0x2022, 1}, {0x2026, 1}};
+constexpr Range kRanges[] = {{32, 95},    {160, 96},   {256, 128},  {0x2013, 2},
+                             {0x2018, 2}, {0x201C, 2}, {0x2022, 1}, {0x2026, 1}};
 
 // The code point starting at s[i]; moves i past it.
 std::uint32_t nextCodePoint(const std::string& s, std::size_t& i) {
   const auto c = static_cast<unsigned char>(s[i]);
   std::uint32_t cp = 0;
   int extra = 0;
-  if (c < 0x80) cp = c;
-  else if ((c >> 5) == 6) cp = c & 0x1f, extra = 1;
-  else if ((c >> 4) == 14) cp = c & 0x0f, extra = 2;
-  else if ((c >> 3) == 30) cp = c & 0x07, extra = 3;
-  else cp = '?';
+  if (c < 0x80)
+    cp = c;
+  else if ((c >> 5) == 6)
+    cp = c & 0x1f, extra = 1;
+  else if ((c >> 4) == 14)
+    cp = c & 0x0f, extra = 2;
+  else if ((c >> 3) == 30)
+    cp = c & 0x07, extra = 3;
+  else
+    cp = '?';
   ++i;
   for (int k = 0; k < extra; ++k, ++i) {
     if (i >= s.size() || (static_cast<unsigned char>(s[i]) >> 6) != 2) return '?';
@@ -127,7 +132,8 @@ bool Font::load(const std::string& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) return false;
   impl->ttf.assign(std::istreambuf_iterator<char>(in), {});
-  if (impl->ttf.empty() || !stbtt_InitFont(&impl->info, impl->ttf.data(), stbtt_GetFontOffsetForIndex(impl->ttf.data(), 0)))
+  if (impl->ttf.empty() ||
+      !stbtt_InitFont(&impl->info, impl->ttf.data(), stbtt_GetFontOffsetForIndex(impl->ttf.data(), 0)))
     return false;
   int total = 0;
   for (const Range& r : kRanges) total += r.count;
@@ -222,8 +228,8 @@ bool Font::hasGlyph(std::uint32_t cp) const {
   return impl_->indexOf(cp) >= 0 && stbtt_FindGlyphIndex(&impl_->info, static_cast<int>(cp)) != 0;
 }
 
-TextBlock Font::layout(const std::string& utf8, float fontSize, Vec2 rectMin, Vec2 rectMax, TextAlign align,
-                       bool wrap, std::vector<GlyphQuad>& out, bool* brokeWord) const {
+TextBlock Font::layout(const std::string& utf8, float fontSize, Vec2 rectMin, Vec2 rectMax, TextAlign align, bool wrap,
+                       std::vector<GlyphQuad>& out, bool* brokeWord) const {
   out.clear();
   if (brokeWord) *brokeWord = false;
   if (fontSize <= 0.0f) return {};

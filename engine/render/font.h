@@ -18,7 +18,7 @@ enum class FontFace : std::uint8_t { Text, Display };
 constexpr int kFontFaceCount = 2;
 
 struct GlyphQuad {
-  Vec2 p0, p1;    // local units, y up: bottom-left and top-right
+  Vec2 p0, p1;  // local units, y up: bottom-left and top-right
   Vec2 uv0, uv1;  // atlas coordinates for p0 and p1
 };
 

@@ -230,7 +230,9 @@ void GlRenderer::keepFrames(bool on) {
   impl_->scene.reuseShadows(!on);
 }
 
-void GlRenderer::setRenderScale(float scale) { impl_->scale = scale > 0.0f ? std::min(std::max(scale, 0.25f), 1.0f) : 1.0f; }
+void GlRenderer::setRenderScale(float scale) {
+  impl_->scale = scale > 0.0f ? std::min(std::max(scale, 0.25f), 1.0f) : 1.0f;
+}
 
 float GlRenderer::renderScale() const { return impl_->scale; }
 

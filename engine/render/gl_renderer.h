@@ -16,16 +16,16 @@
 namespace sky {
 class Scene;
 struct AdOverlay;
-}
+}  // namespace sky
 
 namespace sky::render {
 
 // What the last drawFrame did.
 struct FrameStats {
-  bool drawn = false;    // false: the frame on screen still stands
+  bool drawn = false;  // false: the frame on screen still stands
   bool scene3D = false;  // the sky, shadow and scene passes ran (else a kept picture, or none)
   bool uiLayer = false;  // the UI came from its kept layer
-  int uiQuads = 0;       // after culling what cannot be seen
+  int uiQuads = 0;  // after culling what cannot be seen
   int uiDraws = 0;
 };
 

@@ -61,7 +61,8 @@ const Texture* TextureCache::get(const std::string& path) {
       glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
       glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.w, t.h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
       t.opaque = true;
-      for (std::size_t i = 3, n = static_cast<std::size_t>(t.w) * static_cast<std::size_t>(t.h) * 4; i < n && t.opaque; i += 4)
+      for (std::size_t i = 3, n = static_cast<std::size_t>(t.w) * static_cast<std::size_t>(t.h) * 4; i < n && t.opaque;
+           i += 4)
         t.opaque = px[i] == 255;
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);

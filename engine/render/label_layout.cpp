@@ -8,8 +8,8 @@ namespace sky::render {
 
 namespace {
 constexpr float kAutoIconScale = 1.15f;  // of the font size
-constexpr float kGapScale = 0.3f;        // of the icon size
-constexpr float kTitleSize = 40.0f;      // reference units
+constexpr float kGapScale = 0.3f;  // of the icon size
+constexpr float kTitleSize = 40.0f;  // reference units
 
 // The label itself, or the object it names (a button's text is its child).
 bool onButton(const SceneObject& o) { return o.get<UiButton>() || (o.parent() && o.parent()->get<UiButton>()); }
@@ -23,8 +23,8 @@ constexpr float kSlack = 0.5f;  // reference units
 // The text laid out at the largest size down from `size` that fits the rect:
 // no word split, no more lines than the rect holds, and no wider than it
 // when it does not wrap.
-TextBlock fitted(const Font& font, const std::string& text, float size, float base, Vec2 mn, Vec2 mx,
-                 TextAlign align, bool wrap, std::vector<GlyphQuad>& glyphs) {
+TextBlock fitted(const Font& font, const std::string& text, float size, float base, Vec2 mn, Vec2 mx, TextAlign align,
+                 bool wrap, std::vector<GlyphQuad>& glyphs) {
   const Vec2 room = mx - mn;
   const float floor = size * kSmallest;
   for (;;) {
@@ -50,7 +50,8 @@ FontFace labelFace(const SceneObject& o, const TextLabel& label) {
   const Font* display = Font::shared(FontFace::Display);
   if (!r || !display) return FontFace::Display;
   float room = r->rectMax().x - r->rectMin().x;
-  if (!label.icon.empty()) room -= (label.iconSize > 0.0f ? label.iconSize : label.fontSize * kAutoIconScale) * (1.0f + kGapScale);
+  if (!label.icon.empty())
+    room -= (label.iconSize > 0.0f ? label.iconSize : label.fontSize * kAutoIconScale) * (1.0f + kGapScale);
   return display->textWidth(label.text, label.fontSize) <= room ? FontFace::Display : FontFace::Text;
 }
 
@@ -72,15 +73,18 @@ LabelLayout layoutLabel(const Font& font, const TextLabel& label, Vec2 mn, Vec2 
     // The icon alone, where the alignment puts it.
     const int h = static_cast<int>(label.alignment) % 3;  // 0 left, 1 centre, 2 right
     const int v = static_cast<int>(label.alignment) / 3;  // 0 top, 1 middle, 2 bottom
-    out.icon0 = {h == 0 ? mn.x : h == 1 ? (mn.x + mx.x - size) * 0.5f : mx.x - size,
-                 v == 0 ? mx.y - size : v == 1 ? (mn.y + mx.y - size) * 0.5f : mn.y};
+    out.icon0 = {h == 0   ? mn.x
+                 : h == 1 ? (mn.x + mx.x - size) * 0.5f
+                          : mx.x - size,
+                 v == 0   ? mx.y - size
+                 : v == 1 ? (mn.y + mx.y - size) * 0.5f
+                          : mn.y};
   } else {
     // Text aligned in what the icon's room leaves aligns the pair: centred
     // text moves right by half the room.
     const float room = size * (1.0f + kGapScale);
-    const TextBlock block =
-        fitted(font, text, fontSize, label.fontSize, {std::min(mn.x + room, mx.x), mn.y}, mx, label.alignment, label.wrap,
-               glyphs);
+    const TextBlock block = fitted(font, text, fontSize, label.fontSize, {std::min(mn.x + room, mx.x), mn.y}, mx,
+                                   label.alignment, label.wrap, glyphs);
     out.icon0 = {block.min.x - room, (block.min.y + block.max.y - size) * 0.5f};
   }
   out.icon1 = out.icon0 + Vec2(size, size);

@@ -13,7 +13,7 @@ namespace sky::render {
 
 struct ModelPart {
   std::string name;  // may be empty
-  int parent = -1;   // index of an earlier part, or -1
+  int parent = -1;  // index of an earlier part, or -1
   Shape shape = Shape::Box;
   Color color = Color::white();
   Vec3 position{0.0f};

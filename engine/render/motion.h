@@ -12,7 +12,7 @@
 namespace sky {
 class Scene;
 class SceneObject;
-}
+}  // namespace sky
 
 namespace sky::render {
 

@@ -85,7 +85,8 @@ void ParticlePass::quad(Vec3 c, Vec3 right, Vec3 up, Vec2 p0, Vec2 p1, Vec2 uv0,
     const Vec3 w = c + right * p.x + up * p.y;
     return Vertex{w.x, w.y, w.z, uv.x, uv.y, rgba[0], rgba[1], rgba[2], rgba[3], look};
   };
-  const Vertex a = at(p0, uv0), b = at({p1.x, p0.y}, {uv1.x, uv0.y}), d = at(p1, uv1), e = at({p0.x, p1.y}, {uv0.x, uv1.y});
+  const Vertex a = at(p0, uv0), b = at({p1.x, p0.y}, {uv1.x, uv0.y}), d = at(p1, uv1),
+               e = at({p0.x, p1.y}, {uv0.x, uv1.y});
   for (const Vertex& v : {a, b, d, a, d, e}) verts_.push_back(v);
 }
 
@@ -135,7 +136,8 @@ void ParticlePass::draw(const Mat4& view, const Mat4& viewProj, float now, Textu
   const Vec3 up{view[0][1], view[1][1], view[2][1]};
   if (!labelTried_) {
     labelTried_ = true;
-    if (const Font* f = Font::shared(FontFace::Display)) f->layout("+1", 100.0f, {-200, -60}, {200, 60}, TextAlign::Center, false, label_);
+    if (const Font* f = Font::shared(FontFace::Display))
+      f->layout("+1", 100.0f, {-200, -60}, {200, 60}, TextAlign::Center, false, label_);
   }
   bool inverted = false;
   Mat4 toWorld(1.0f);
@@ -153,7 +155,8 @@ void ParticlePass::draw(const Mat4& view, const Mat4& viewProj, float now, Textu
         inverted = true;
       }
       const Vec4 clip = viewProj * Vec4(p.origin, 1.0f);
-      const Vec4 at = toWorld * Vec4((p.toScreen.x * 2.0f - 1.0f) * clip.w, (p.toScreen.y * 2.0f - 1.0f) * clip.w, clip.z, clip.w);
+      const Vec4 at =
+          toWorld * Vec4((p.toScreen.x * 2.0f - 1.0f) * clip.w, (p.toScreen.y * 2.0f - 1.0f) * clip.w, clip.z, clip.w);
       const Vec3 target = Vec3(at) / at.w;
       const float e = k * k;
       c = p.origin + (target - p.origin) * e + up * (std::sin(k * 3.14159265f) * 0.8f);
@@ -163,8 +166,7 @@ void ParticlePass::draw(const Mat4& view, const Mat4& viewProj, float now, Textu
     if (p.look == ParticleLook::Label) {
       // "+1" rises and fades; glyph quads come in font pixels (100 = size).
       const float s = size / 100.0f;
-      for (const GlyphQuad& g : label_)
-        quad(c, right, up, g.p0 * s, g.p1 * s, g.uv0, g.uv1, rgba, 3.0f);
+      for (const GlyphQuad& g : label_) quad(c, right, up, g.p0 * s, g.p1 * s, g.uv0, g.uv1, rgba, 3.0f);
       continue;
     }
     Vec3 r = right, u = up;

@@ -17,9 +17,9 @@ namespace sky {
 
 bool parseEffect(std::string_view name, Effect& out) {
   static constexpr std::pair<std::string_view, Effect> names[] = {
-      {"none", Effect::None}, {"sparkle", Effect::Sparkle}, {"dust", Effect::Dust},        {"puff", Effect::Puff},
-      {"burst", Effect::Burst}, {"poof", Effect::Poof},     {"confetti", Effect::Confetti}, {"fireball", Effect::Fireball},
-      {"collect", Effect::Collect}};
+      {"none", Effect::None},         {"sparkle", Effect::Sparkle},   {"dust", Effect::Dust},
+      {"puff", Effect::Puff},         {"burst", Effect::Burst},       {"poof", Effect::Poof},
+      {"confetti", Effect::Confetti}, {"fireball", Effect::Fireball}, {"collect", Effect::Collect}};
   for (const auto& [n, e] : names)
     if (n == name) {
       out = e;

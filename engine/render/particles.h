@@ -18,10 +18,10 @@ struct Particle {
   Vec3 origin{0.0f};
   Vec3 velocity{0.0f};
   float gravity = 0.0f;  // units/s² downwards
-  float born = 0.0f;     // unscaled game time
-  float life = 0.0f;     // seconds; 0 = free slot
+  float born = 0.0f;  // unscaled game time
+  float life = 0.0f;  // seconds; 0 = free slot
   float size0 = 0.1f, size1 = 0.1f;
-  float spin = 0.0f;     // radians/s, for flakes
+  float spin = 0.0f;  // radians/s, for flakes
   Color color = Color::white();
   ParticleLook look = ParticleLook::Soft;
   // Flies from `origin` to a point of the screen (fractions of its width

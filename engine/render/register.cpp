@@ -19,9 +19,9 @@ bool parseBackdrop(std::string_view name, Backdrop& out) {
 }
 
 bool parseMaterial(std::string_view name, Material& out) {
-  static constexpr std::string_view names[kMaterialCount] = {
-      "none", "grass", "dirt", "rock", "wood", "metal", "stone", "leaves", "bark",
-      "moss", "cracks", "pebbles", "litter", "puddle", "fringe"};
+  static constexpr std::string_view names[kMaterialCount] = {"none",   "grass",   "dirt",   "rock",   "wood",
+                                                             "metal",  "stone",   "leaves", "bark",   "moss",
+                                                             "cracks", "pebbles", "litter", "puddle", "fringe"};
   for (int i = 0; i < kMaterialCount; ++i)
     if (names[i] == name) {
       out = static_cast<Material>(i);

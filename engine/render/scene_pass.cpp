@@ -189,7 +189,6 @@ void main() {
 }
 )";
 
-
 constexpr const char* kDepthVs = R"(
 layout(location = 0) in vec3 aPos;
 uniform highp mat4 uLightViewProj;
@@ -201,7 +200,6 @@ constexpr const char* kDepthFs = R"(
 out vec4 fragColor;
 void main() { fragColor = vec4(1.0); }
 )";
-
 
 Vec3 rgb(Color c) { return {c.r, c.g, c.b}; }
 
@@ -277,21 +275,22 @@ bool ScenePass::init(std::string* error) {
   if (!particles_.init(error)) return false;
   du_.lightViewProj = uniform(depthProg_, "uLightViewProj");
   du_.model = uniform(depthProg_, "uModel");
-  for (Shape s : {Shape::Box, Shape::Sphere, Shape::Capsule, Shape::Cylinder, Shape::Cone, Shape::Star, Shape::Torus})
-  {
+  for (Shape s : {Shape::Box, Shape::Sphere, Shape::Capsule, Shape::Cylinder, Shape::Cone, Shape::Star, Shape::Torus}) {
     meshes_[s] = uploadMesh(buildShape(s));
     coarse_[s] = uploadMesh(buildShape(s, true));
   }
   Mesh q;
-  q.vertices = {{{-0.5f, 0, -0.5f}, {0, 1, 0}}, {{0.5f, 0, -0.5f}, {0, 1, 0}}, {{0.5f, 0, 0.5f}, {0, 1, 0}},
+  q.vertices = {{{-0.5f, 0, -0.5f}, {0, 1, 0}},
+                {{0.5f, 0, -0.5f}, {0, 1, 0}},
+                {{0.5f, 0, 0.5f}, {0, 1, 0}},
                 {{-0.5f, 0, 0.5f}, {0, 1, 0}}};
   q.indices = {0, 1, 2, 0, 2, 3};
   blobQuad_ = uploadMesh(q);
 
   glGenTextures(1, &shadowTex_);
   glBindTexture(GL_TEXTURE_2D, shadowTex_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT,
-               GL_UNSIGNED_INT, nullptr);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+               nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -327,9 +326,10 @@ void ScenePass::collect(const SceneObject& o, const Mat4& correction, const Moti
     const Mat4 model = corr * o.worldMatrix() * glm::scale(Mat4(1.0f), r->size);
     const Vec4 vp = view * model[3];
     // A sphere holding the unit shape (a capsule is twice as tall).
-    const float reach = 0.5f * std::sqrt(glm::dot(Vec3(model[0]), Vec3(model[0])) +
-                                         glm::dot(Vec3(model[1]), Vec3(model[1])) * (r->shape == Shape::Capsule ? 4.0f : 1.0f) +
-                                         glm::dot(Vec3(model[2]), Vec3(model[2])));
+    const float reach =
+        0.5f * std::sqrt(glm::dot(Vec3(model[0]), Vec3(model[0])) +
+                         glm::dot(Vec3(model[1]), Vec3(model[1])) * (r->shape == Shape::Capsule ? 4.0f : 1.0f) +
+                         glm::dot(Vec3(model[2]), Vec3(model[2])));
     DrawItem item{r, model, -vp.z, reach};
     (r->color.a < 0.999f ? clear_ : opaque_).push_back(item);
     if (isDecal(r->material)) continue;  // flat on a surface: no outline, nothing to land a shadow on
@@ -411,7 +411,8 @@ void ScenePass::drawMesh(const MeshUniforms& u, Shape shape, const Mat4& model, 
 const GpuMesh& ScenePass::meshFor(Shape shape, const Mat4& model) {
   // Small parts (eyes, hands, fruit) cover few pixels: the coarse mesh
   // looks the same there and costs a quarter of the triangles.
-  const float across = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
+  const float across =
+      std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
   return across < 0.6f ? coarse_[shape] : meshes_[shape];
 }
 
@@ -605,10 +606,11 @@ std::uint64_t ScenePass::prepare(const Scene& scene, const MotionSmoother& motio
     look.add(l->outline);
   }
   if (const Environment* e = f.env) {
-    for (const Color& c : {e->skyTop, e->skyHorizon, e->ground, e->cloudColor, e->depthColor, e->backdropNear,
-                           e->backdropFar})
+    for (const Color& c :
+         {e->skyTop, e->skyHorizon, e->ground, e->cloudColor, e->depthColor, e->backdropNear, e->backdropFar})
       look.add(c);
-    for (float v : {e->groundHeight, e->clouds, e->fogStart, e->fogEnd, e->fogAmount, e->depthTop, e->depthRange, e->rain})
+    for (float v :
+         {e->groundHeight, e->clouds, e->fogStart, e->fogEnd, e->fogAmount, e->depthTop, e->depthRange, e->rain})
       look.add(v);
     look.add(static_cast<int>(e->drawGround) * 16 + static_cast<int>(e->backdrop));
   }
@@ -624,8 +626,10 @@ namespace {
 // Where the unit shape's centre and three of its faces land, in pixels of a
 // w x h target; false if one lies behind the camera.
 bool landmarks(const Mat4& viewProj, const Mat4& model, bool tall, int w, int h, Vec2 out[4]) {
-  const Vec4 local[4] = {{0.0f, 0.0f, 0.0f, 1.0f}, {0.5f, 0.0f, 0.0f, 1.0f},
-                         {0.0f, tall ? 1.0f : 0.5f, 0.0f, 1.0f}, {0.0f, 0.0f, 0.5f, 1.0f}};
+  const Vec4 local[4] = {{0.0f, 0.0f, 0.0f, 1.0f},
+                         {0.5f, 0.0f, 0.0f, 1.0f},
+                         {0.0f, tall ? 1.0f : 0.5f, 0.0f, 1.0f},
+                         {0.0f, 0.0f, 0.5f, 1.0f}};
   for (int i = 0; i < 4; ++i) {
     const Vec4 c = viewProj * (model * local[i]);
     if (c.w <= 1e-4f) return false;
@@ -811,8 +815,7 @@ void ScenePass::render(GLuint target, TextureCache& textures) {
       drawMesh(plain_.u, d.shape->shape, d.model, d.shape->color, d.shape->glow);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
-  particles_.draw(view, viewProj, now, textures, env ? env->rain : 0.0f,
-                  env ? env->rainColor : Color::white());
+  particles_.draw(view, viewProj, now, textures, env ? env->rain : 0.0f, env ? env->rainColor : Color::white());
 }
 
 }  // namespace sky::render

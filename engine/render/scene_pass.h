@@ -22,7 +22,7 @@
 namespace sky {
 class Scene;
 class SceneObject;
-}
+}  // namespace sky
 
 namespace sky::render {
 
@@ -57,7 +57,7 @@ class ScenePass {
   struct DrawItem {
     const ShapeRenderer* shape;
     Mat4 model;
-    float depth;   // view-space distance, for sorting
+    float depth;  // view-space distance, for sorting
     float radius;  // of a sphere around the shape, for culling
   };
   // What prepare found, for render.
@@ -77,9 +77,9 @@ class ScenePass {
     float strength;
   };
   struct MeshUniforms {
-    GLint viewProj = -1, model = -1, normalMat = -1, color = -1, lightDir = -1, lightColor = -1, ambient = -1,
-          rim = -1, camPos = -1, glow = -1, haze = -1, fog = -1, depthColor = -1, depth = -1, shadowMat = -1,
-          shadowOffset = -1, shadowStrength = -1, shadowMap = -1, mat = -1, materials = -1;
+    GLint viewProj = -1, model = -1, normalMat = -1, color = -1, lightDir = -1, lightColor = -1, ambient = -1, rim = -1,
+          camPos = -1, glow = -1, haze = -1, fog = -1, depthColor = -1, depth = -1, shadowMat = -1, shadowOffset = -1,
+          shadowStrength = -1, shadowMap = -1, mat = -1, materials = -1;
   };
   // The lit program, built with and without the shadow lookups and the
   // material patterns.

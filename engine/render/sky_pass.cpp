@@ -181,7 +181,8 @@ std::vector<unsigned char> skylines(Backdrop kind, int width) {
         h = 0.02f + 0.05f * depth + (0.035f + 0.02f * depth) * crown + 0.03f * noise1(x * 0.5f, 32, seed);
       } else if (kind == Backdrop::Ridges) {
         const float sharp = 1.0f - std::fabs(noise1(x * 0.75f, 48, seed + 7) * 2.0f - 1.0f);
-        h = 0.01f + 0.06f * depth + (0.06f + 0.05f * depth) * noise1(x * 0.25f, 16, seed) + 0.045f * sharp * sharp * sharp;
+        h = 0.01f + 0.06f * depth + (0.06f + 0.05f * depth) * noise1(x * 0.25f, 16, seed) +
+            0.045f * sharp * sharp * sharp;
       }
       out[static_cast<std::size_t>(u) * 4 + static_cast<std::size_t>(l)] =
           static_cast<unsigned char>(std::clamp(h / 0.4f, 0.0f, 1.0f) * 255.0f + 0.5f);
@@ -226,8 +227,8 @@ bool SkyPass::initProgram(Program& p, const char* defines, std::string* error) {
 }
 
 bool SkyPass::init(std::string* error) {
-  static constexpr const char* kDefines[kVariants] = {
-      "", "#define CLOUDS 1\n", "#define BACKDROP 1\n", "#define CLOUDS 1\n#define BACKDROP 1\n", "#define BELOW 1\n"};
+  static constexpr const char* kDefines[kVariants] = {"", "#define CLOUDS 1\n", "#define BACKDROP 1\n",
+                                                      "#define CLOUDS 1\n#define BACKDROP 1\n", "#define BELOW 1\n"};
   for (int v = 0; v < kVariants; ++v)
     if (!initProgram(programs_[v], kDefines[v], error)) return false;
   compositeProg_ = buildProgram(kCompositeVs, kCompositeFs, error);
@@ -341,8 +342,8 @@ Vec2 skyAt(const Mat4& inv, Vec3 camPos, float x, float y) {
 }  // namespace
 
 SkyPass::Look SkyPass::lookOf(const Environment& env) {
-  return {env.skyTop, env.skyHorizon, env.cloudColor, env.depthColor, env.backdropNear, env.backdropFar, env.clouds,
-          env.backdrop};
+  return {env.skyTop,       env.skyHorizon,  env.cloudColor, env.depthColor,
+          env.backdropNear, env.backdropFar, env.clouds,     env.backdrop};
 }
 
 bool SkyPass::barelyMoved(const Environment& env, const Mat4& inv, Vec3 camPos) const {
@@ -369,8 +370,7 @@ bool SkyPass::barelyMoved(const Environment& env, const Mat4& inv, Vec3 camPos) 
 void SkyPass::draw(const Environment& env, const Mat4& viewProj, Vec3 camPos, int w, int h, bool mayKeep) {
   const int sw = std::max(1, (w + 1) / 2), sh = std::max(1, (h + 1) / 2);
   const Mat4 inv = glm::inverse(viewProj);
-  if (mayKeep && target_.fbo() && sw == target_.width() && sh == target_.height() &&
-      barelyMoved(env, inv, camPos)) {
+  if (mayKeep && target_.fbo() && sw == target_.width() && sh == target_.height() && barelyMoved(env, inv, camPos)) {
     glBindFramebuffer(GL_FRAMEBUFFER, target_.fbo());
     return;
   }

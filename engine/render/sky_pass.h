@@ -30,8 +30,8 @@ class SkyPass {
 
  private:
   struct Uniforms {
-    GLint top = -1, horizon = -1, invViewProj = -1, camPos = -1, cloudColor = -1, cover = -1, noise = -1,
-          skyline = -1, layerNear = -1, layerFar = -1, depthColor = -1, rows = -1;
+    GLint top = -1, horizon = -1, invViewProj = -1, camPos = -1, cloudColor = -1, cover = -1, noise = -1, skyline = -1,
+          layerNear = -1, layerFar = -1, depthColor = -1, rows = -1;
   };
   struct Program {
     GLuint id = 0;

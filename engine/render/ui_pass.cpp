@@ -81,11 +81,11 @@ ui::Affine2 localToCanvas(const ui::Affine2& toCanvas, const SceneObject& o) {
 }
 
 struct ButtonLook {
-  float scale = 1.0f;   // about the button's centre
-  Vec2 center{0, 0};    // canvas-centred units
+  float scale = 1.0f;  // about the button's centre
+  Vec2 center{0, 0};  // canvas-centred units
   float hover = 0.0f;
   float shadow = 1.0f;  // shadow size factor
-  float alpha = 1.0f;   // what lies on a disabled button fades with it
+  float alpha = 1.0f;  // what lies on a disabled button fades with it
 };
 
 ButtonLook buttonLook(const SceneObject& o, const ui::Affine2& toCanvas) {
@@ -102,7 +102,8 @@ ButtonLook buttonLook(const SceneObject& o, const ui::Affine2& toCanvas) {
     look.hover = hover;
     look.scale = 1.0f + 0.03f * hover * (1.0f - press) - 0.05f * press;
     look.shadow = (1.0f + 0.4f * hover) * (1.0f - 0.6f * press);
-    if (const auto* r = p->get<UiRect>()) look.center = localToCanvas(toCanvas, *p).apply((r->rectMin() + r->rectMax()) * 0.5f);
+    if (const auto* r = p->get<UiRect>())
+      look.center = localToCanvas(toCanvas, *p).apply((r->rectMin() + r->rectMax()) * 0.5f);
     return look;
   }
   return look;
@@ -228,8 +229,8 @@ void UiPass::quad(const ui::Affine2& m, Vec2 p0, Vec2 p1, Vec2 uv0, Vec2 uv1, Co
   // Opaque over its whole box: full alpha, no rounded or soft edge, no
   // clip, upright, and a flat colour or a picture without see-through pixels.
   const bool upright = std::fabs(m.b) < 1e-6f && std::fabs(m.c) < 1e-6f;
-  const bool opaque = c.a >= 1.0f && w <= 0.0f && !state_.clip && upright &&
-                      (state_.mode == 0 || (state_.mode == 1 && opaqueTexture));
+  const bool opaque =
+      c.a >= 1.0f && w <= 0.0f && !state_.clip && upright && (state_.mode == 0 || (state_.mode == 1 && opaqueTexture));
   quads_.push_back({lo, hi, opaque, false});
 }
 
@@ -247,7 +248,8 @@ void UiPass::cullHidden() {
   for (std::size_t i = quads_.size(); i-- > 0;) {
     QuadInfo& q = quads_[i];
     for (std::size_t j = 0; j < nOcc && !q.culled; ++j)
-      q.culled = q.min.x >= occ[j].min.x && q.min.y >= occ[j].min.y && q.max.x <= occ[j].max.x && q.max.y <= occ[j].max.y;
+      q.culled =
+          q.min.x >= occ[j].min.x && q.min.y >= occ[j].min.y && q.max.x <= occ[j].max.x && q.max.y <= occ[j].max.y;
     if (q.culled) {
       any = true;
       continue;
@@ -269,8 +271,9 @@ void UiPass::cullHidden() {
   for (const Batch& bt : batches_) {
     const std::size_t first = kept_.size();
     for (std::size_t v = bt.first; v < bt.first + bt.count; v += 6)
-      if (!quads_[v / 6].culled) kept_.insert(kept_.end(), verts_.begin() + static_cast<std::ptrdiff_t>(v),
-                                              verts_.begin() + static_cast<std::ptrdiff_t>(v + 6));
+      if (!quads_[v / 6].culled)
+        kept_.insert(kept_.end(), verts_.begin() + static_cast<std::ptrdiff_t>(v),
+                     verts_.begin() + static_cast<std::ptrdiff_t>(v + 6));
     if (kept_.size() == first) continue;
     batches_[out++] = {bt.state, first, kept_.size() - first};
   }
@@ -314,8 +317,10 @@ void UiPass::submit() {
     const State& s = b.state;
     if (s.clip != scissor) {
       scissor = s.clip;
-      if (scissor) glEnable(GL_SCISSOR_TEST);
-      else glDisable(GL_SCISSOR_TEST);
+      if (scissor)
+        glEnable(GL_SCISSOR_TEST);
+      else
+        glDisable(GL_SCISSOR_TEST);
     }
     if (s.clip) glScissor(s.box[0], s.box[1], s.box[2], s.box[3]);
     Program& p = progs_[std::clamp(s.mode, 0, kModeCount - 1)];
@@ -370,7 +375,11 @@ void UiPass::addScene(const Scene& scene, TextureCache& textures) {
     ButtonLook look = buttonLook(o, toCanvas);
     if (look.scale != 1.0f) {
       const float k = look.scale;
-      m = {m.a * k, m.b * k, m.c * k, m.d * k, look.center.x + (m.tx - look.center.x) * k,
+      m = {m.a * k,
+           m.b * k,
+           m.c * k,
+           m.d * k,
+           look.center.x + (m.tx - look.center.x) * k,
            look.center.y + (m.ty - look.center.y) * k};
     }
     // A panel coming in carries everything on it: a little smaller and
@@ -533,11 +542,15 @@ void UiPass::warmUp(GLuint picture, GLuint font) {
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
   glBufferData(GL_ARRAY_BUFFER, sizeof three, three, GL_STREAM_DRAW);
   for (int layer = 0; layer < 2; ++layer) {
-    if (layer) glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    if (layer)
+      glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    else
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     for (int clip = 0; clip < 2; ++clip) {
-      if (clip) glEnable(GL_SCISSOR_TEST);
-      else glDisable(GL_SCISSOR_TEST);
+      if (clip)
+        glEnable(GL_SCISSOR_TEST);
+      else
+        glDisable(GL_SCISSOR_TEST);
       for (int m = 0; m < kModeCount; ++m) {
         glUseProgram(progs_[m].id);
         glBindTexture(GL_TEXTURE_2D, m == 2 ? font : (m == 1 ? picture : 0));

@@ -17,7 +17,7 @@ namespace sky {
 class Scene;
 class SceneObject;
 struct AdOverlay;
-}
+}  // namespace sky
 
 namespace sky::render {
 
@@ -76,8 +76,8 @@ class UiPass {
   const Scene* shownScene_ = nullptr;
   struct Vertex {
     float x, y, u, v, r, g, b, a;
-    float lx, ly;            // local point relative to the box centre
-    float hx, hy, rad, edge; // box half size, corner radius, edge softness
+    float lx, ly;  // local point relative to the box centre
+    float hx, hy, rad, edge;  // box half size, corner radius, edge softness
   };
   struct State {
     int mode = -1;

@@ -12,10 +12,10 @@
 namespace sky {
 
 struct AssetSearch {
-  std::string env;              // $SKYHOP_ASSETS, empty when unset
-  std::string executable;       // absolute path of the running binary, may be empty
+  std::string env;  // $SKYHOP_ASSETS, empty when unset
+  std::string executable;  // absolute path of the running binary, may be empty
   std::string installRelative;  // from the binary's folder to the installed assets
-  std::string sourceAssets;     // the source tree's assets/, may be empty
+  std::string sourceAssets;  // the source tree's assets/, may be empty
 };
 
 struct AssetRoot {

@@ -17,10 +17,12 @@ std::string contentId(std::string* error) {
   const fs::path root = assetsRoot();
   std::vector<std::string> files;
   auto counts = [](const std::string& rel) {
-    if (rel.rfind("data/", 0) == 0 || rel.rfind("scenes/templates/", 0) == 0 || rel == "scenes/roster.json") return true;
+    if (rel.rfind("data/", 0) == 0 || rel.rfind("scenes/templates/", 0) == 0 || rel == "scenes/roster.json")
+      return true;
     // scenes/level_NN.json
-    return rel.size() == 20 && rel.rfind("scenes/level_", 0) == 0 && std::isdigit(static_cast<unsigned char>(rel[13])) &&
-           std::isdigit(static_cast<unsigned char>(rel[14])) && rel.substr(15) == ".json";
+    return rel.size() == 20 && rel.rfind("scenes/level_", 0) == 0 &&
+           std::isdigit(static_cast<unsigned char>(rel[13])) && std::isdigit(static_cast<unsigned char>(rel[14])) &&
+           rel.substr(15) == ".json";
   };
   for (const char* folder : {"scenes", "data"}) {
     std::error_code ec;

@@ -31,13 +31,14 @@ const DataAsset* loadDataAsset(const std::string& relativePath, std::type_index 
       e.error = "expected " + why;
     } else if (!readWholeFile(*full, text)) {
       e.error = "cannot read assets/" + relativePath;
-    } else if (doc = parseJsonLimited(text, "", nullptr).value_or(json()); doc.is_null() || !doc.is_object() ||
-                                                      !doc.contains("type") || !doc["type"].is_string()) {
+    } else if (doc = parseJsonLimited(text, "", nullptr).value_or(json());
+               doc.is_null() || !doc.is_object() || !doc.contains("type") || !doc["type"].is_string()) {
       e.error = "assets/" + relativePath + ": expected {\"type\": name, fields...}";
     } else {
       const TypeInfo* t = typeRegistry().find(doc["type"].get<std::string>());
       if (!t || !t->dataAsset) {
-        e.error = "assets/" + relativePath + ": /type: unknown data asset type '" + doc["type"].get<std::string>() + "'";
+        e.error =
+            "assets/" + relativePath + ": /type: unknown data asset type '" + doc["type"].get<std::string>() + "'";
       } else {
         auto asset = t->makeAsset();
         void* self = t->assetSelf(asset.get());

@@ -105,8 +105,10 @@ class JsonReader final : public FieldReader {
       float ch[4] = {1, 1, 1, 1};
       bool ok = true;
       for (std::size_t i = 0; i < v.size(); ++i) {
-        if (!v[i].is_number()) ok = false;
-        else ch[i] = v[i].get<float>();
+        if (!v[i].is_number())
+          ok = false;
+        else
+          ch[i] = v[i].get<float>();
       }
       if (ok) return {ch[0], ch[1], ch[2], ch[3]};
     }
@@ -127,8 +129,7 @@ class JsonReader final : public FieldReader {
     } else {
       findAll(scope_->scene.roots(), p, first, count);
     }
-    if (count == 0)
-      failWith("no object at path '" + p + "'" + (scope_->localRoot ? " inside the template" : ""));
+    if (count == 0) failWith("no object at path '" + p + "'" + (scope_->localRoot ? " inside the template" : ""));
     if (count > 1) failWith("path '" + p + "' names " + std::to_string(count) + " objects");
     return first;
   }
@@ -217,7 +218,8 @@ class JsonReader final : public FieldReader {
       enterElement(i);
       const json& e = cur();
       int layer = -1;
-      if (e.is_number_integer()) layer = e.get<int>();
+      if (e.is_number_integer())
+        layer = e.get<int>();
       else if (e.is_string() && scope_ && scope_->cache.roster())
         layer = scope_->cache.roster()->layer(e.get<std::string>()).value_or(-1);
       if (layer < 0 || layer > 31) fail("a layer number 0..31 or a layer name from the roster");

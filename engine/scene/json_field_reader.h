@@ -40,8 +40,8 @@ struct ReferenceScope {
 
 // Reads `value` (at JSON path `path`) into one field of `self`. `scope` is
 // nullptr for a data asset, which cannot refer to objects or templates.
-std::optional<FieldFailure> readField(const FieldInfo& field, void* self, const nlohmann::json& value,
-                                      std::string path, const ReferenceScope* scope);
+std::optional<FieldFailure> readField(const FieldInfo& field, void* self, const nlohmann::json& value, std::string path,
+                                      const ReferenceScope* scope);
 
 }  // namespace scene_detail
 }  // namespace sky

@@ -23,8 +23,8 @@ namespace sky {
 namespace {
 
 constexpr const char* kCodes[] = {"en", "de", "fr", "es", "pt-BR", "it", "tr", "pl"};
-constexpr const char* kNames[] = {"English", "Deutsch", "Français", "Español",
-                                  "Português (Brasil)", "Italiano", "Türkçe", "Polski"};
+constexpr const char* kNames[] = {"English",  "Deutsch", "Français", "Español", "Português (Brasil)",
+                                  "Italiano", "Türkçe",  "Polski"};
 
 struct LanguageState {
   std::string code = "en";
@@ -41,7 +41,7 @@ int indexOf(std::string_view code) {
 }
 
 struct Number {
-  const char* group;    // between groups of three digits, from 10 000 on
+  const char* group;  // between groups of three digits, from 10 000 on
   const char* decimal;  // before the fraction
 };
 Number numberStyle(std::string_view code) {
@@ -96,8 +96,10 @@ std::string formatRunTime(std::int32_t ms, std::string_view code) {
   const std::int32_t seconds = hundredths / 100;
   const char* dec = numberStyle(code).decimal;
   char buf[48];
-  if (seconds < 60) std::snprintf(buf, sizeof buf, "%d%s%02d s", seconds, dec, hundredths % 100);
-  else std::snprintf(buf, sizeof buf, "%d:%02d%s%02d", seconds / 60, seconds % 60, dec, hundredths % 100);
+  if (seconds < 60)
+    std::snprintf(buf, sizeof buf, "%d%s%02d s", seconds, dec, hundredths % 100);
+  else
+    std::snprintf(buf, sizeof buf, "%d:%02d%s%02d", seconds / 60, seconds % 60, dec, hundredths % 100);
   return buf;
 }
 
@@ -116,8 +118,8 @@ const std::string& lookUp(const std::string& english, const Catalogue* c, std::v
   return english;
 }
 
-std::string compose(std::string_view pattern, std::span<const TextArg> args, std::string_view code,
-                    const Catalogue* c, std::vector<std::string>* missing) {
+std::string compose(std::string_view pattern, std::span<const TextArg> args, std::string_view code, const Catalogue* c,
+                    std::vector<std::string>* missing) {
   const std::string key(pattern);
   const std::string& shown = lookUp(key, c, missing);
   std::string out;

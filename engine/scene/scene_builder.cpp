@@ -51,8 +51,8 @@ class Builder {
   std::vector<Component*> created_;
 };
 
-const std::set<std::string, std::less<>> kObjectKeys = {"name",   "tag",        "layer",    "active",  "position",
-                                                        "rotation", "scale",    "instance", "components", "children"};
+const std::set<std::string, std::less<>> kObjectKeys = {"name",     "tag",   "layer",    "active",     "position",
+                                                        "rotation", "scale", "instance", "components", "children"};
 
 bool Builder::readVec3(const SceneFile& file, const json& node, const char* key, const std::string& path, Vec3& out) {
   if (!node.contains(key)) return false;
@@ -65,8 +65,8 @@ bool Builder::readVec3(const SceneFile& file, const json& node, const char* key,
   return true;
 }
 
-SceneObject* Builder::buildObject(const json& node, SceneObject* parent, const std::string& path,
-                                  const SceneFile& file, int depth, bool newLocalRoot, SceneObject* localRoot) {
+SceneObject* Builder::buildObject(const json& node, SceneObject* parent, const std::string& path, const SceneFile& file,
+                                  int depth, bool newLocalRoot, SceneObject* localRoot) {
   if (depth > 16) {
     error(file, path, "templates nest too deeply (a template that contains itself?)");
     return nullptr;
@@ -77,8 +77,10 @@ SceneObject* Builder::buildObject(const json& node, SceneObject* parent, const s
   }
   for (auto it = node.begin(); it != node.end(); ++it)
     if (!kObjectKeys.count(it.key()))
-      error(file, pathJoin(path, it.key()), "unknown key '" + it.key() + "' (expected one of name, tag, layer, "
-                                            "active, position, rotation, scale, instance, components, children)");
+      error(file, pathJoin(path, it.key()),
+            "unknown key '" + it.key() +
+                "' (expected one of name, tag, layer, "
+                "active, position, rotation, scale, instance, components, children)");
 
   SceneObject* obj = nullptr;
   if (node.contains("instance")) {
@@ -110,8 +112,10 @@ SceneObject* Builder::buildObject(const json& node, SceneObject* parent, const s
     if (node["name"].is_string()) obj->setName(node["name"].get<std::string>());
   }
   if (node.contains("tag")) {
-    if (node["tag"].is_string()) obj->setTag(node["tag"].get<std::string>());
-    else error(file, pathJoin(path, "tag"), "expected a tag text, got " + describe(node["tag"]));
+    if (node["tag"].is_string())
+      obj->setTag(node["tag"].get<std::string>());
+    else
+      error(file, pathJoin(path, "tag"), "expected a tag text, got " + describe(node["tag"]));
   }
   if (node.contains("layer")) {
     const json& l = node["layer"];
@@ -120,13 +124,15 @@ SceneObject* Builder::buildObject(const json& node, SceneObject* parent, const s
     } else if (l.is_string() && cache_.roster() && cache_.roster()->layer(l.get<std::string>())) {
       obj->setLayer(*cache_.roster()->layer(l.get<std::string>()));
     } else {
-      error(file, pathJoin(path, "layer"), "expected a layer number 0..31 or a layer name from the roster, got " +
-                                               describe(l));
+      error(file, pathJoin(path, "layer"),
+            "expected a layer number 0..31 or a layer name from the roster, got " + describe(l));
     }
   }
   if (node.contains("active")) {
-    if (node["active"].is_boolean()) obj->setActive(node["active"].get<bool>());
-    else error(file, pathJoin(path, "active"), "expected true or false, got " + describe(node["active"]));
+    if (node["active"].is_boolean())
+      obj->setActive(node["active"].get<bool>());
+    else
+      error(file, pathJoin(path, "active"), "expected true or false, got " + describe(node["active"]));
   }
   Vec3 v;
   if (readVec3(file, node, "position", path, v)) obj->setLocalPosition(v);

@@ -72,8 +72,8 @@ std::uint64_t SceneManager::activeFingerprint() const {
 std::optional<int> SceneManager::resolveRequest(std::string_view name, int index, bool byName) {
   const int found = byName ? roster_.indexOf(name) : (roster_.at(index) ? index : -1);
   if (found >= 0) return found;
-  const std::string what = byName ? "no scene named '" + std::string(name) + "'"
-                                  : "no scene at build index " + std::to_string(index);
+  const std::string what =
+      byName ? "no scene named '" + std::string(name) + "'" : "no scene at build index " + std::to_string(index);
   const std::string& fallbackName = roster_.fallback();
   const int fallback = roster_.indexOf(fallbackName);
   if (fallback >= 0 && !(byName && name == fallbackName)) {
@@ -117,8 +117,10 @@ std::shared_ptr<AsyncLoad> SceneManager::loadAsync(std::string_view name) {
       std::vector<LoadError> errors;
       std::string text;
       std::unique_ptr<SceneFile> f;
-      if (readWholeFile(path, text)) f = SceneFileCache::parse(path, text, errors);
-      else errors.push_back({path, "", "cannot read the file"});
+      if (readWholeFile(path, text))
+        f = SceneFileCache::parse(path, text, errors);
+      else
+        errors.push_back({path, "", "cannot read the file"});
       return std::make_pair(std::move(f), std::move(errors));
     });
   }
@@ -186,8 +188,8 @@ void SceneManager::applyPending() {
     bool ready = false;
     if (fixedSchedule_ || !a.parse.valid()) {
       --a.framesLeft;
-      a.progressValue = std::max(a.progressValue, 0.9f * static_cast<float>(kFixedLoadFrames - a.framesLeft) /
-                                                      kFixedLoadFrames);
+      a.progressValue =
+          std::max(a.progressValue, 0.9f * static_cast<float>(kFixedLoadFrames - a.framesLeft) / kFixedLoadFrames);
       ready = a.framesLeft <= 0;
     } else if (a.parse.wait_for(std::chrono::seconds(0)) != std::future_status::timeout) {
       auto [file, errors] = a.parse.get();

@@ -53,15 +53,12 @@ std::string describe(sqlite3* db, int rc) {
     case SQLITE_READONLY:
       if (sys != 0) text += " (" + std::error_code(sys, std::generic_category()).message() + ")";
       break;
-    default:
-      break;
+    default: break;
   }
   return text;
 }
 
-int execSql(sqlite3* db, const char* sql) {
-  return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
-}
+int execSql(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
 
 // Steps a one-row statement and returns its first column as text ("" if no
 // row).
@@ -82,8 +79,7 @@ int queryText(sqlite3* db, const char* sql, std::string& out) {
 std::string columnText(sqlite3_stmt* st, int col) {
   const unsigned char* text = sqlite3_column_text(st, col);
   if (text == nullptr) return {};
-  return std::string(reinterpret_cast<const char*>(text),
-                     static_cast<std::size_t>(sqlite3_column_bytes(st, col)));
+  return std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(sqlite3_column_bytes(st, col)));
 }
 
 // The check's report spans lines; a log line must not.
@@ -116,8 +112,7 @@ std::int32_t columnInt32(sqlite3_stmt* st, int col) {
       if (d > hi) return hi;
       return static_cast<std::int32_t>(d);
     }
-    default:
-      return 0;
+    default: return 0;
   }
 }
 
@@ -148,8 +143,8 @@ int checkShape(sqlite3* db, bool& exists, std::string& problem) {
     return SQLITE_OK;
   }
 
-  rc = sqlite3_prepare_v2(db, "SELECT name, type, \"notnull\", pk FROM pragma_table_info('progress')",
-                          -1, &raw, nullptr);
+  rc = sqlite3_prepare_v2(db, "SELECT name, type, \"notnull\", pk FROM pragma_table_info('progress')", -1, &raw,
+                          nullptr);
   StmtPtr info(raw);
   if (rc != SQLITE_OK) return rc;
   std::string columns;
@@ -167,8 +162,7 @@ int checkShape(sqlite3* db, bool& exists, std::string& problem) {
   }
   if (rc != SQLITE_DONE) return rc;
   if (count != 2 || !keyOk || !valueOk) {
-    problem = "table 'progress' has columns (" + columns +
-              "), expected (key TEXT PRIMARY KEY, value INTEGER NOT NULL)";
+    problem = "table 'progress' has columns (" + columns + "), expected (key TEXT PRIMARY KEY, value INTEGER NOT NULL)";
     return SQLITE_OK;
   }
 
@@ -184,8 +178,7 @@ int checkShape(sqlite3* db, bool& exists, std::string& problem) {
   if (rc == SQLITE_ROW) {
     const std::string collation = columnText(raw, 0);
     if (!sameName(collation, "BINARY")) {
-      problem = "column 'key' of table 'progress' uses collation " + collation +
-                ", expected BINARY (case-sensitive)";
+      problem = "column 'key' of table 'progress' uses collation " + collation + ", expected BINARY (case-sensitive)";
     }
     return SQLITE_OK;
   }
@@ -199,13 +192,10 @@ enum class Outcome { Ok, Corrupt, Busy, Unavailable };
 Outcome classify(int rc) {
   switch (primary(rc)) {
     case SQLITE_NOTADB:
-    case SQLITE_CORRUPT:
-      return Outcome::Corrupt;
+    case SQLITE_CORRUPT: return Outcome::Corrupt;
     case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-      return Outcome::Busy;
-    default:
-      return Outcome::Unavailable;
+    case SQLITE_LOCKED: return Outcome::Busy;
+    default: return Outcome::Unavailable;
   }
 }
 
@@ -215,7 +205,7 @@ struct Attempt {
   std::string reason;
   bool readOnly = false;
   bool tableReadable = false;  // a progress table of the right shape exists
-  std::string note;            // worth a warning, but the store is usable
+  std::string note;  // worth a warning, but the store is usable
 };
 
 Attempt failed(Attempt a, int rc, const std::string& what) {
@@ -270,8 +260,7 @@ Attempt attemptOpen(const std::string& path, int busyTimeoutMs) {
     } else if (rc != SQLITE_OK) {
       return failed(std::move(a), rc, "cannot set the journal mode");
     } else if (text != "wal") {
-      a.note = "WAL journal not available here (journal mode is " + text +
-               "); writes stay safe but are slower";
+      a.note = "WAL journal not available here (journal mode is " + text + "); writes stay safe but are slower";
     }
   }
   // A commit in WAL mode survives a killed process even with NORMAL; FULL
@@ -400,7 +389,8 @@ std::string whyUnwritable(const std::string& path) {
     if (vfs.f_bavail == 0) return "the disk holding " + dir + " is full";
   }
   if (::access(dir.c_str(), W_OK) != 0)
-    return "the folder " + dir + " cannot be written (" + std::error_code(errno, std::generic_category()).message() + ")";
+    return "the folder " + dir + " cannot be written (" + std::error_code(errno, std::generic_category()).message() +
+           ")";
   if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0)
     return "the file cannot be written (" + std::error_code(errno, std::generic_category()).message() + ")";
   return {};
@@ -549,15 +539,9 @@ void SqliteStore::log(StoreLogLevel level, std::string_view line) const {
     return;
   }
   switch (level) {
-    case StoreLogLevel::Info:
-      sky::logInfo(line);
-      break;
-    case StoreLogLevel::Warning:
-      sky::logWarning(line);
-      break;
-    case StoreLogLevel::Error:
-      sky::logError(line);
-      break;
+    case StoreLogLevel::Info: sky::logInfo(line); break;
+    case StoreLogLevel::Warning: sky::logWarning(line); break;
+    case StoreLogLevel::Error: sky::logError(line); break;
   }
 }
 
@@ -588,14 +572,18 @@ std::int32_t SqliteStore::getInt(std::string_view key) {
     }
     return last;
   }
-  if (k != known_.end()) k->second = value;
-  else if (value != 0) known_.emplace(std::string(key), value);
+  if (k != known_.end())
+    k->second = value;
+  else if (value != 0)
+    known_.emplace(std::string(key), value);
   return value;
 }
 
 void SqliteStore::put(std::string_view key, std::int32_t value) {
-  if (auto p = pending_.find(key); p != pending_.end()) p->second = value;
-  else pending_.emplace(std::string(key), value);
+  if (auto p = pending_.find(key); p != pending_.end())
+    p->second = value;
+  else
+    pending_.emplace(std::string(key), value);
 }
 
 bool SqliteStore::setInt(std::string_view key, std::int32_t value) {
@@ -607,8 +595,10 @@ bool SqliteStore::setInts(std::span<const Value> values) {
   if (db_ == nullptr) {
     // In memory only: the write is all there is.
     for (const auto& [key, value] : values) {
-      if (auto k = known_.find(key); k != known_.end()) k->second = value;
-      else known_.emplace(std::string(key), value);
+      if (auto k = known_.find(key); k != known_.end())
+        k->second = value;
+      else
+        known_.emplace(std::string(key), value);
       if (committed_) committed_(key, value);
     }
     return true;
@@ -646,8 +636,10 @@ bool SqliteStore::writePending() {
   }
   if (rc == SQLITE_OK) {
     for (const auto& [key, value] : pending_) {
-      if (auto k = known_.find(key); k != known_.end()) k->second = value;
-      else known_.emplace(key, value);
+      if (auto k = known_.find(key); k != known_.end())
+        k->second = value;
+      else
+        known_.emplace(key, value);
       if (committed_) committed_(key, value);
     }
     if (troubled_) {
@@ -671,8 +663,7 @@ bool SqliteStore::writePending() {
                                  ? "could not save \"" + std::string(failedKey) + "\" = " + std::to_string(failedValue)
                                  : std::string("could not save");
     if (kind == SQLITE_BUSY || kind == SQLITE_LOCKED) {
-      log(StoreLogLevel::Warning, "progress store " + path_ +
-                                      " is busy: another program holds its lock (" + why +
+      log(StoreLogLevel::Warning, "progress store " + path_ + " is busy: another program holds its lock (" + why +
                                       "); the game goes on and saves its progress as soon as the file is free");
     } else {
       const std::string cause = whyUnwritable(path_);

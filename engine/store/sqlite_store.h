@@ -75,8 +75,7 @@ class SqliteStore final : public ProgressStore {
  public:
   // Never returns null. If `error` is given it receives a one-line account of
   // anything that went wrong (moved aside, fallback, read-only), or is cleared.
-  static std::unique_ptr<SqliteStore> open(const std::string& path,
-                                           std::string* error = nullptr,
+  static std::unique_ptr<SqliteStore> open(const std::string& path, std::string* error = nullptr,
                                            SqliteStoreOptions options = {});
   // A store that lives only as long as the object; nothing is saved.
   static std::unique_ptr<SqliteStore> openInMemory(SqliteStoreOptions options = {});
@@ -97,9 +96,7 @@ class SqliteStore final : public ProgressStore {
   std::size_t pendingCount() const { return pending_.size(); }
   // Hears of every value once it is committed (and of every write to a
   // store kept in memory, as it "commits" at once).
-  void setCommitListener(std::function<void(std::string_view key, std::int32_t value)> f) {
-    committed_ = std::move(f);
-  }
+  void setCommitListener(std::function<void(std::string_view key, std::int32_t value)> f) { committed_ = std::move(f); }
 
   // Every value, sorted by key (byte order), as getInt reads them.
   std::vector<std::pair<std::string, std::int32_t>> allValues();
@@ -135,7 +132,7 @@ class SqliteStore final : public ProgressStore {
   bool persistent_ = false;
   std::string movedAside_;
   Values pending_;  // written, not committed yet
-  Values known_;    // last value read from or committed to the file; all values in memory
+  Values known_;  // last value read from or committed to the file; all values in memory
   std::function<void(std::string_view, std::int32_t)> committed_;
   std::chrono::steady_clock::time_point nextRetry_{};
   bool troubled_ = false;  // the last commit failed: say so when one works again

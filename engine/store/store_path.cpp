@@ -14,9 +14,7 @@ std::string storePathFor(const char* xdgDataHome, const char* home) {
   return "./skyhop-progress.db";
 }
 
-std::string defaultStorePath() {
-  return storePathFor(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
-}
+std::string defaultStorePath() { return storePathFor(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")); }
 
 std::string configDirFor(const char* xdgConfigHome, const char* home) {
   if (xdgConfigHome != nullptr && xdgConfigHome[0] == '/') return std::string(xdgConfigHome) + "/skyhop";

@@ -117,7 +117,9 @@ input::Controls*& installedControls() {
 
 class ControlsService final : public RuntimeSystem, public ControlsBase {
  public:
-  ControlsService(Runtime& rt, std::string savePath) : rt_(rt), savePath_(std::move(savePath)) { installedControls() = this; }
+  ControlsService(Runtime& rt, std::string savePath) : rt_(rt), savePath_(std::move(savePath)) {
+    installedControls() = this;
+  }
   ~ControlsService() override {
     if (installedControls() == this) installedControls() = nullptr;
   }

@@ -70,8 +70,9 @@ class DisplayService final : public RuntimeSystem, public Display {
   bool save() const {
     const DisplayOptions& o = options_;
     if (savePath_.empty()) {
-      logInfo("settings: the window options last for this run only (--settings names its file, or there is no "
-              "configuration folder)");
+      logInfo(
+          "settings: the window options last for this run only (--settings names its file, or there is no "
+          "configuration folder)");
       return true;
     }
     const nlohmann::json fields = {{"fullscreen", o.fullscreen}, {"vsync", o.vsync}, {"maxFps", o.maxFps}};

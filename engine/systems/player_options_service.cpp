@@ -33,10 +33,11 @@ void apply(const PlayerOptions& o) {
 }
 
 nlohmann::json toJson(const PlayerOptions& o) {
-  return {{"language", o.language},         {"gameSpeed", o.gameSpeed},       {"extraTime", o.extraTime},
-          {"infiniteHearts", o.infiniteHearts}, {"leftHanded", o.leftHanded}, {"controlSize", o.controlSize},
-          {"holdToRun", o.holdToRun},       {"colourSafe", o.colourSafe},     {"reducedMotion", o.reducedMotion},
-          {"largeText", o.largeText}};
+  return {{"language", o.language},           {"gameSpeed", o.gameSpeed},
+          {"extraTime", o.extraTime},         {"infiniteHearts", o.infiniteHearts},
+          {"leftHanded", o.leftHanded},       {"controlSize", o.controlSize},
+          {"holdToRun", o.holdToRun},         {"colourSafe", o.colourSafe},
+          {"reducedMotion", o.reducedMotion}, {"largeText", o.largeText}};
 }
 
 // Without the service (unit tests of game code), options live in the run's memory.

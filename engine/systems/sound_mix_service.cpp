@@ -40,7 +40,8 @@ SoundMix*& installedMix() {
 
 class SoundMixService final : public RuntimeSystem, public SoundMix {
  public:
-  SoundMixService(SoundLevels initial, std::string savePath) : levels_(clamped(initial)), savePath_(std::move(savePath)) {
+  SoundMixService(SoundLevels initial, std::string savePath)
+      : levels_(clamped(initial)), savePath_(std::move(savePath)) {
     installedMix() = this;
     apply(levels_);
   }

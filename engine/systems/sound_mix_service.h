@@ -12,7 +12,6 @@
 namespace sky {
 
 // Installs itself as soundMix() for its lifetime. `savePath` "" = not saved.
-std::unique_ptr<RuntimeSystem> makeSoundMixService(const Settings& settings, std::string savePath,
-                                                   std::string* error);
+std::unique_ptr<RuntimeSystem> makeSoundMixService(const Settings& settings, std::string savePath, std::string* error);
 
 }  // namespace sky

@@ -12,9 +12,9 @@ class ScriptPlayer;
 struct SystemOptions {
   bool headless = true;
   std::string screenshot;  // with a window: the last frame is written here
-  std::string record;      // the player's input is written here
+  std::string record;  // the player's input is written here
   std::string settingsSavePath;  // where the settings panel saves; "" = nowhere
-  std::string gamepadMappings;   // the player's gamepad mappings file, if any
+  std::string gamepadMappings;  // the player's gamepad mappings file, if any
 };
 
 // Adds the subsystems for this run. False with a reason (bad settings).

@@ -22,8 +22,8 @@
 namespace sky {
 
 struct SettingsSources {
-  std::string defaults;   // the shipped defaults; empty when there are none
-  std::string user;       // the player's file; empty for none
+  std::string defaults;  // the shipped defaults; empty when there are none
+  std::string user;  // the player's file; empty for none
   bool explicitUser = false;  // named by --settings: problems are errors
 };
 

@@ -13,8 +13,8 @@ ImageShape imageShape(const UiImage& img, bool isButton, Vec2 rectSize, Vec2 can
   const bool panel = plain && !spans && shortSide >= 40.0f;
   const bool automatic = plain && !spans && (isButton || panel);
   ImageShape s;
-  s.radius = img.cornerRadius >= 0.0f ? img.cornerRadius
-                                      : (automatic ? (isButton ? kButtonRadius : kPanelRadius) : 0.0f);
+  s.radius =
+      img.cornerRadius >= 0.0f ? img.cornerRadius : (automatic ? (isButton ? kButtonRadius : kPanelRadius) : 0.0f);
   s.radius = std::min(s.radius, shortSide * 0.5f);
   s.shadow = img.shadow >= 0.0f ? img.shadow : (automatic ? (isButton ? kButtonShadow : kPanelShadow) : 0.0f);
   return s;

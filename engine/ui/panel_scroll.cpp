@@ -12,10 +12,10 @@
 namespace sky {
 
 namespace {
-constexpr float kMargin = 8.0f;        // kept between the parts and the screen's edge
-constexpr float kKeySpeed = 900.0f;    // units per second while an arrow key is held
-constexpr float kWheelStep = 90.0f;    // units per wheel step
-constexpr float kPageShare = 0.8f;     // of the screen's height per page key
+constexpr float kMargin = 8.0f;  // kept between the parts and the screen's edge
+constexpr float kKeySpeed = 900.0f;  // units per second while an arrow key is held
+constexpr float kWheelStep = 90.0f;  // units per wheel step
+constexpr float kPageShare = 0.8f;  // of the screen's height per page key
 
 // The lowest and highest world y of the shown parts under `o`.
 void extent(const SceneObject& o, float& lo, float& hi) {
@@ -67,8 +67,10 @@ void PanelScroll::moveTo(float offset) {
 void PanelScroll::reveal(float lo, float hi) {
   const float half = ui::currentCanvasSize().y * 0.5f - kMargin;
   velocity_ = 0.0f;
-  if (hi > half) moveTo(offset_ - (hi - half));
-  else if (lo < -half) moveTo(offset_ + (-half - lo));
+  if (hi > half)
+    moveTo(offset_ - (hi - half));
+  else if (lo < -half)
+    moveTo(offset_ + (-half - lo));
 }
 
 void PanelScroll::onDragBegin(const PointerEvent&) {

@@ -98,7 +98,8 @@ void PointerRouter::down(Scene& scene, int id, Vec2 pos, bool touch) {
       UiPointerAccess::press(*b, +1);
     }
     if (TouchControl* c = controlAbove(hit)) {
-      if (c->latch) toggleLatch(*c);
+      if (c->latch)
+        toggleLatch(*c);
       else {
         p.control = c;
         if (UiPointerAccess::holders(*c)++ == 0) invokeAll(c->onPress);
@@ -167,7 +168,8 @@ void PointerRouter::unlatch(TouchControl& c) {
 }
 
 void PointerRouter::toggleLatch(TouchControl& c) {
-  const bool was = std::any_of(latched_.begin(), latched_.end(), [&](const Ref<TouchControl>& r) { return r.get() == &c; });
+  const bool was =
+      std::any_of(latched_.begin(), latched_.end(), [&](const Ref<TouchControl>& r) { return r.get() == &c; });
   // Another latched control of the same axis lets go: a tap on the other
   // arrow turns the run round.
   for (const auto& r : std::vector<Ref<TouchControl>>(latched_))
@@ -239,8 +241,10 @@ void PointerRouter::tick() {
   for (const auto& r : std::vector<Ref<TouchControl>>(latched_)) {
     TouchControl* c = r.get();
     if (c && c->isActiveAndEnabled() && c->shown() && c->latch) continue;
-    if (c) unlatch(*c);
-    else std::erase_if(latched_, [](const Ref<TouchControl>& x) { return !x.get(); });
+    if (c)
+      unlatch(*c);
+    else
+      std::erase_if(latched_, [](const Ref<TouchControl>& x) { return !x.get(); });
     changed = true;
   }
   if (changed) applyTouchInput();
@@ -257,11 +261,12 @@ void PointerRouter::applyTouchInput() {
     if (!c) continue;
     if (!c->axis.empty()) {
       auto it = std::find_if(axes.begin(), axes.end(), [&](const auto& a) { return a.first == c->axis; });
-      if (it == axes.end()) axes.emplace_back(c->axis, c->axisValue);
-      else it->second += c->axisValue;
+      if (it == axes.end())
+        axes.emplace_back(c->axis, c->axisValue);
+      else
+        it->second += c->axisValue;
     }
-    if (!c->button.empty() && std::find(held.begin(), held.end(), c->button) == held.end())
-      held.push_back(c->button);
+    if (!c->button.empty() && std::find(held.begin(), held.end(), c->button) == held.end()) held.push_back(c->button);
   }
   for (const auto& [name, v] : axes)
     if (std::find(axesTouched_.begin(), axesTouched_.end(), name) == axesTouched_.end()) axesTouched_.push_back(name);
@@ -278,8 +283,10 @@ void PointerRouter::applyTouchInput() {
     const bool now = std::find(held.begin(), held.end(), name) != held.end();
     if (now == wasHeld) continue;
     wasHeld = now;
-    if (now) in.press(name, VirtualInput::kTouch);
-    else in.release(name, VirtualInput::kTouch);
+    if (now)
+      in.press(name, VirtualInput::kTouch);
+    else
+      in.release(name, VirtualInput::kTouch);
   }
 }
 

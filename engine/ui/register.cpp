@@ -10,10 +10,14 @@ struct FieldTraits<ScrollView::Movement> {
   static constexpr bool reference = false;
   static void read(FieldReader& r, ScrollView::Movement& v) {
     const std::string s = r.readString();
-    if (s == "unrestricted") v = ScrollView::Movement::Unrestricted;
-    else if (s == "elastic") v = ScrollView::Movement::Elastic;
-    else if (s == "clamped") v = ScrollView::Movement::Clamped;
-    else r.fail("a movement: unrestricted, elastic or clamped");
+    if (s == "unrestricted")
+      v = ScrollView::Movement::Unrestricted;
+    else if (s == "elastic")
+      v = ScrollView::Movement::Elastic;
+    else if (s == "clamped")
+      v = ScrollView::Movement::Clamped;
+    else
+      r.fail("a movement: unrestricted, elastic or clamped");
   }
 };
 
@@ -39,17 +43,19 @@ void registerUiTypes() {
       };
       t->fields.push_back(std::move(f));
       // The upright layout: each field overrides one of the above.
-      const std::pair<const char*, Vec2 UiRect::Shape::*> upright[] = {
-          {"portraitAnchorMin", &UiRect::Shape::anchorMin}, {"portraitAnchorMax", &UiRect::Shape::anchorMax},
-          {"portraitPivot", &UiRect::Shape::pivot},         {"portraitSize", &UiRect::Shape::sizeDelta},
-          {"portraitPosition", &UiRect::Shape::position}};
+      const std::pair<const char*, Vec2 UiRect::Shape::*> upright[] = {{"portraitAnchorMin", &UiRect::Shape::anchorMin},
+                                                                       {"portraitAnchorMax", &UiRect::Shape::anchorMax},
+                                                                       {"portraitPivot", &UiRect::Shape::pivot},
+                                                                       {"portraitSize", &UiRect::Shape::sizeDelta},
+                                                                       {"portraitPosition", &UiRect::Shape::position}};
       for (unsigned bit = 0; bit < std::size(upright); ++bit) {
         FieldInfo p;
         p.name = upright[bit].first;
         p.read = [member = upright[bit].second, bit](void* self, FieldReader& reader) {
           auto* rect = static_cast<UiRect*>(self);
           const Vec2 v = reader.readVec2();
-          if (bit < 3 && !(v.x >= 0.0f && v.x <= 1.0f && v.y >= 0.0f && v.y <= 1.0f)) reader.fail("two numbers from 0 to 1");
+          if (bit < 3 && !(v.x >= 0.0f && v.x <= 1.0f && v.y >= 0.0f && v.y <= 1.0f))
+            reader.fail("two numbers from 0 to 1");
           rect->portrait_.*member = v;
           rect->portraitGiven_ |= 1u << bit;
         };

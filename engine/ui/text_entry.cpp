@@ -15,7 +15,7 @@ EM_JS(void, skyhopJsCloseText, (), {
 EM_JS(int, skyhopJsTextAnswer, (char* out, int size), {
   var a = Module.skyhopTextAnswer ? Module.skyhopTextAnswer() : null;
   if (!a) return 3;
-  if (a.state === 1) stringToUTF8(a.text, out, size);
+  if (a.state == = 1) stringToUTF8(a.text, out, size);
   return a.state;
 });
 #endif
@@ -31,9 +31,7 @@ State poll(std::string& text) {
   std::array<char, 512> buf{};  // the page cuts the text to its length long before this
   switch (skyhopJsTextAnswer(buf.data(), static_cast<int>(buf.size()))) {
     case 0: return State::Open;
-    case 1:
-      text = buf.data();
-      return State::Done;
+    case 1: text = buf.data(); return State::Done;
     case 2: return State::Cancelled;
     default: return State::Closed;
   }

@@ -119,14 +119,11 @@ void UiSystem::onSdlEvent(const SDL_Event& e) {
       return;
     }
     case SDL_KEYDOWN:
-    case SDL_CONTROLLERBUTTONDOWN:
-      ui::setTouchControlsShown(false);
-      return;
+    case SDL_CONTROLLERBUTTONDOWN: ui::setTouchControlsShown(false); return;
     case SDL_CONTROLLERAXISMOTION:
       if (e.caxis.value > 16000 || e.caxis.value < -16000) ui::setTouchControlsShown(false);
       return;
-    default:
-      return;
+    default: return;
   }
 }
 
@@ -213,7 +210,8 @@ SceneObject* UiSystem::scriptTarget(const char* cmd, const std::string& path, st
   Scene* scene = rt_.scene();
   SceneObject* o = scene ? scene->find(path) : nullptr;
   if (!o) {
-    if (why) *why = std::string(cmd) + " " + path + ": no object at that path in scene '" + (scene ? scene->name() : "") + "'";
+    if (why)
+      *why = std::string(cmd) + " " + path + ": no object at that path in scene '" + (scene ? scene->name() : "") + "'";
     return nullptr;
   }
   if (!o->activeInHierarchy()) {

@@ -359,12 +359,16 @@ Vec2 ScrollView::overshoot(Vec2 pos) const {
   }
   Vec2 off(0.0f);
   if (horizontal) {
-    if (cMin.x > vMin.x) off.x = vMin.x - cMin.x;
-    else if (cMax.x < vMax.x) off.x = vMax.x - cMax.x;
+    if (cMin.x > vMin.x)
+      off.x = vMin.x - cMin.x;
+    else if (cMax.x < vMax.x)
+      off.x = vMax.x - cMax.x;
   }
   if (vertical) {
-    if (cMin.y > vMin.y) off.y = vMin.y - cMin.y;
-    else if (cMax.y < vMax.y) off.y = vMax.y - cMax.y;
+    if (cMin.y > vMin.y)
+      off.y = vMin.y - cMin.y;
+    else if (cMax.y < vMax.y)
+      off.y = vMax.y - cMax.y;
   }
   return off;
 }

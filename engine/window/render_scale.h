@@ -37,9 +37,9 @@ class DynamicScale {
   Verdict verdict() const { return verdict_; }
 
  private:
-  static constexpr int kWindow = 20;      // frames judged together
-  static constexpr int kFirstWait = 3;    // good windows before trying a step up
-  static constexpr int kLongestWait = 48; // after repeated misses at a step
+  static constexpr int kWindow = 20;  // frames judged together
+  static constexpr int kFirstWait = 3;  // good windows before trying a step up
+  static constexpr int kLongestWait = 48;  // after repeated misses at a step
   std::array<double, kWindow> seen_{};
   int count_ = 0;
   int goodWindows_ = 0;
@@ -65,8 +65,8 @@ class PixelCap {
   bool judge(DynamicScale::Verdict v, float factor, float ratio);
 
  private:
-  static constexpr int kSlowToLower = 2;   // slow windows at the floor
-  static constexpr int kFirstWait = 8;     // good windows at full scale before a step up
+  static constexpr int kSlowToLower = 2;  // slow windows at the floor
+  static constexpr int kFirstWait = 8;  // good windows at full scale before a step up
   static constexpr int kLongestWait = 64;  // after repeated misses at a step
   int step_ = 0;
   int slow_ = 0;

@@ -46,8 +46,7 @@ bool readWindowOptions(const Settings& settings, WindowOptions& out, std::string
   WindowOptions o = out;
   const std::string p = "/window";
   const bool ok = [&] {
-    if (!r.object(w, p) ||
-        !r.onlyKeys(w, p, {"vsync", "width", "height", "fullscreen", "maxFps", "renderScale"}) ||
+    if (!r.object(w, p) || !r.onlyKeys(w, p, {"vsync", "width", "height", "fullscreen", "maxFps", "renderScale"}) ||
         !r.readBool(w, p, "vsync", o.vsync) || !r.readBool(w, p, "fullscreen", o.fullscreen))
       return false;
     constexpr const char* kPixels = "expected a whole number of pixels from 320 to 16384";
@@ -148,7 +147,8 @@ void WindowSystem::updateScreenSize() {
   pixelRatio_ = sdlW > 0 ? static_cast<float>(drawW_) / static_cast<float>(sdlW) : 1.0f;
 #if defined(__EMSCRIPTEN__)
   // A sparser canvas from the page's cap keeps the 3D's own resolution.
-  if (ratioBefore > 0.0f && pixelRatio_ > 0.0f && pixelRatio_ != ratioBefore) dynamic_.rescale(ratioBefore / pixelRatio_);
+  if (ratioBefore > 0.0f && pixelRatio_ > 0.0f && pixelRatio_ != ratioBefore)
+    dynamic_.rescale(ratioBefore / pixelRatio_);
 #else
   (void)ratioBefore;
 #endif
@@ -404,7 +404,8 @@ void WindowSystem::endRun(Runtime&) {
   if (screenshot_.empty()) return;
   SDL_GL_MakeCurrent(window_, gl_);
   std::string why;
-  if (!renderer_->writePng(screenshot_, &why)) std::fprintf(stderr, "skyhop: --screenshot %s: %s\n", screenshot_.c_str(), why.c_str());
+  if (!renderer_->writePng(screenshot_, &why))
+    std::fprintf(stderr, "skyhop: --screenshot %s: %s\n", screenshot_.c_str(), why.c_str());
 }
 
 std::unique_ptr<RuntimeSystem> makeWindowSystem(Runtime& rt, const Settings& settings, std::string* error,

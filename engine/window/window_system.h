@@ -113,8 +113,8 @@ class WindowSystem final : public RuntimeSystem, public FrameTimer {
   float fixedScale_ = WindowOptions::kRenderScaleAuto;
   DynamicScale dynamic_;
   PixelCap pixelCap_;  // asked of the page in a browser
-  bool coveringDisplay_ = false;     // the fallback for an ignored request is on
-  bool realSizeKnown_ = false;       // the windowing system tells the real size
+  bool coveringDisplay_ = false;  // the fallback for an ignored request is on
+  bool realSizeKnown_ = false;  // the windowing system tells the real size
   std::uint32_t fullscreenCheckUntil_ = 0;  // SDL ticks; 0: no request waiting to be checked
   struct WindowedRect {
     int x = 0, y = 0, w = 0, h = 0;

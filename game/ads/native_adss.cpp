@@ -12,8 +12,8 @@ void NativeAdss::onStart() {
   auto& ads = sky::adsService();
   // The service keeps the banner (and replaces one still up), so nothing
   // here has to outlive the scene.
-  auto banner = ads.createBanner(ads.adUnitId(sky::AdFormat::Banner), sky::BannerSize::standard(),
-                                     sky::BannerPlace::Bottom);
+  auto banner =
+      ads.createBanner(ads.adUnitId(sky::AdFormat::Banner), sky::BannerSize::standard(), sky::BannerPlace::Bottom);
   banner->loadAd(sky::AdQueryBuilder().build());
   banner->show();
 }

@@ -14,9 +14,8 @@ struct Achievement {
   int coins;
 };
 inline constexpr Achievement kAchievements[5] = {
-    {"Rookie", 1, keys::kRookieEnd, 5},   {"Beginner", 3, keys::kBeginnerEnd, 8},
-    {"SemiPro", 5, keys::kSemiPro, 10},  {"Pro", 10, keys::kPro, 15},
-    {"Extreme", 20, keys::kExtreme, 25},
+    {"Rookie", 1, keys::kRookieEnd, 5}, {"Beginner", 3, keys::kBeginnerEnd, 8}, {"SemiPro", 5, keys::kSemiPro, 10},
+    {"Pro", 10, keys::kPro, 15},        {"Extreme", 20, keys::kExtreme, 25},
 };
 
 }  // namespace skyhop

@@ -66,8 +66,8 @@ void CaseScript::simulateCases() {
     const int tier = tierFor(random.range(0, kDrawRange));
     const auto& choices = pictures.tier(tier);
     const int k = random.range(0, static_cast<int>(choices.size()));
-    sky::SceneObject* item = sky::instantiate(prefabs[static_cast<std::size_t>(tier)], sky::Vec3(0.0f),
-                                              sky::Quat(1.0f, 0.0f, 0.0f, 0.0f));
+    sky::SceneObject* item =
+        sky::instantiate(prefabs[static_cast<std::size_t>(tier)], sky::Vec3(0.0f), sky::Quat(1.0f, 0.0f, 0.0f, 0.0f));
     if (!item) continue;
     // The copy's own image is its template's image: it shows the drawn picture.
     sky::SceneObject* imageObject = item;
@@ -91,9 +91,9 @@ void CaseScript::onFrame() {
   scrollSpeed = moveTowards(scrollSpeed, 0.0f, step);
 
   sky::physics::RayHit2D hit;
-  const bool got = sky::physics::raycast2D({0.0f, -1.0f}, {0.0f, 1.0f}, sky::kInfiniteDistance,
-                                           sky::kDefaultRaycastLayers, &hit) &&
-                   hit.collider != nullptr;
+  const bool got =
+      sky::physics::raycast2D({0.0f, -1.0f}, {0.0f, 1.0f}, sky::kInfiniteDistance, sky::kDefaultRaycastLayers, &hit) &&
+      hit.collider != nullptr;
   const std::string under = got ? hit.collider->object().name() : std::string();
   wasPlayed = under != Index;  // a new item has reached the marker
   Index = under;

@@ -21,11 +21,11 @@ namespace skyhop {
 // assets/data/cases/).
 class WSprites : public sky::DataAsset {
  public:
-  std::vector<sky::Picture> blueW;    // tier 0
+  std::vector<sky::Picture> blueW;  // tier 0
   std::vector<sky::Picture> purpleW;  // tier 1
-  std::vector<sky::Picture> pinkW;    // tier 2
-  std::vector<sky::Picture> redW;     // tier 3
-  std::vector<sky::Picture> knife;    // tier 4
+  std::vector<sky::Picture> pinkW;  // tier 2
+  std::vector<sky::Picture> redW;  // tier 3
+  std::vector<sky::Picture> knife;  // tier 4
 
   const std::vector<sky::Picture>& tier(int t) const;
 

@@ -32,8 +32,10 @@ void CoinManager::onStart() {
       paid = earned > 0 ? earned : 0;
       currentCoin = saturatingAdd(currentCoin, paid);
       // Paid once: a second visit to the win scene must not pay it again.
-      if (paid > 0) store.setInts({{keys::kPrefCoin, currentCoin}, {keys::kEarnedCoin, 0}});
-      else SaveCoin();
+      if (paid > 0)
+        store.setInts({{keys::kPrefCoin, currentCoin}, {keys::kEarnedCoin, 0}});
+      else
+        SaveCoin();
     }
     if (auto* label = TextWin.get()) {
       label->setText("Earned Coins : {0}", {sky::TextArg::of(paid)});

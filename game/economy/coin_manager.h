@@ -19,10 +19,10 @@ class CoinManager : public sky::Component {
   static constexpr const char* kWinPrefix = "Earned Coins : ";
   static constexpr const char* kLosePrefix = "Losed Coins : ";
 
-  sky::Ref<sky::TextLabel> CoinText;            // optional
-  sky::Ref<sky::TextLabel> CoinTextSalePanel;   // optional
-  sky::Ref<sky::TextLabel> TextWin;             // needed when WinScene is set
-  sky::Ref<sky::TextLabel> TextLose;            // needed when LoseScene is set
+  sky::Ref<sky::TextLabel> CoinText;  // optional
+  sky::Ref<sky::TextLabel> CoinTextSalePanel;  // optional
+  sky::Ref<sky::TextLabel> TextWin;  // needed when WinScene is set
+  sky::Ref<sky::TextLabel> TextLose;  // needed when LoseScene is set
   std::int32_t currentCoin = 0;
   bool LoseScene = false;
   bool WinScene = false;

@@ -23,9 +23,9 @@ class MoneyManager : public sky::Component {
   };
   static constexpr Pack kPacks[4] = {{70, 120}, {210, 360}, {400, 720}, {800, 1500}};
 
-  sky::Ref<sky::TextLabel> moneyText;            // optional
-  sky::Ref<sky::TextLabel> moneyTextSalePanel;   // optional
-  sky::Ref<sky::SceneObject> notEnoughMoney;     // optional: shown for a moment when a pack is too dear
+  sky::Ref<sky::TextLabel> moneyText;  // optional
+  sky::Ref<sky::TextLabel> moneyTextSalePanel;  // optional
+  sky::Ref<sky::SceneObject> notEnoughMoney;  // optional: shown for a moment when a pack is too dear
   std::int32_t currentMoney = 0;
 
   void onCreate() override;

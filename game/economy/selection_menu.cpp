@@ -22,10 +22,12 @@ void showObject(const sky::Ref<sky::SceneObject>& o, bool on) {
 }  // namespace
 
 void SelectionMenu::onStart() {
-  if (auto* b = Next.get()) b->addListener([self = sky::Ref<SelectionMenu>(this)] {
+  if (auto* b = Next.get())
+    b->addListener([self = sky::Ref<SelectionMenu>(this)] {
       if (auto* m = self.get()) m->NextT();
     });
-  if (auto* b = Previous.get()) b->addListener([self = sky::Ref<SelectionMenu>(this)] {
+  if (auto* b = Previous.get())
+    b->addListener([self = sky::Ref<SelectionMenu>(this)] {
       if (auto* m = self.get()) m->PreT();
     });
 }
@@ -49,7 +51,8 @@ void SelectionMenu::onFrame() {
 
 void SelectionMenu::showOnly(int index) {
   for (const auto& s : Skins) showObject(s, false);
-  if (index >= 0 && static_cast<std::size_t>(index) < Skins.size()) showObject(Skins[static_cast<std::size_t>(index)], true);
+  if (index >= 0 && static_cast<std::size_t>(index) < Skins.size())
+    showObject(Skins[static_cast<std::size_t>(index)], true);
 }
 
 void SelectionMenu::NextT() {

@@ -20,8 +20,8 @@ float skipNearZero(float v, float delta, float least, Range r) {
 }
 
 int checkpointCount(const LevelDesign& d) {
-  return static_cast<int>(std::count_if(d.pieces.begin(), d.pieces.end(),
-                                        [](const Piece& p) { return p.kind == PieceKind::Checkpoint; }));
+  return static_cast<int>(
+      std::count_if(d.pieces.begin(), d.pieces.end(), [](const Piece& p) { return p.kind == PieceKind::Checkpoint; }));
 }
 
 void DesignHistory::reset(LevelDesign d) {
@@ -71,8 +71,8 @@ bool DesignHistory::adjust(std::size_t i, Field f, float delta) {
   Piece p = design_.pieces[i];
   switch (f) {
     case Field::Size:
-      p.size = countedSize(p.kind) ? std::clamp(std::round(p.size + (delta > 0.0f ? 1.0f : -1.0f)), sizeRange(p.kind).lo,
-                                                sizeRange(p.kind).hi)
+      p.size = countedSize(p.kind) ? std::clamp(std::round(p.size + (delta > 0.0f ? 1.0f : -1.0f)),
+                                                sizeRange(p.kind).lo, sizeRange(p.kind).hi)
                                    : snapTenth(p.size + delta, sizeRange(p.kind));
       break;
     case Field::Rise:
@@ -85,9 +85,7 @@ bool DesignHistory::adjust(std::size_t i, Field f, float delta) {
       p.speed = skipNearZero(snapTenth(p.speed + delta, speedEditRange(p.kind)), delta, leastMagnitude(p.kind, true),
                              speedEditRange(p.kind));
       break;
-    case Field::Stars:
-      p.stars = std::clamp(p.stars + static_cast<int>(delta), 0, kMaxStars);
-      break;
+    case Field::Stars: p.stars = std::clamp(p.stars + static_cast<int>(delta), 0, kMaxStars); break;
     case Field::Watch:
       if (!hasWatch(p.kind)) return false;
       p.watch = !p.watch;

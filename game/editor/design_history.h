@@ -26,7 +26,7 @@ class DesignHistory {
   // Each returns false (and changes nothing) when the edit is impossible.
   bool insert(std::size_t at, Piece p);
   bool remove(std::size_t i);
-  bool duplicate(std::size_t i);              // the copy goes right after it
+  bool duplicate(std::size_t i);  // the copy goes right after it
   bool move(std::size_t from, std::size_t to);  // to: the index it ends at
   bool adjust(std::size_t i, Field f, float delta);
   // The text is cleaned (cleanSignText); empty takes the sign away.

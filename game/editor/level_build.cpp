@@ -51,9 +51,10 @@ json tellBand(double width, double height, json at) {
   json cells = json::array();
   const double w = width / 4.0;
   for (int i = 0; i < 4; ++i)
-    cells.push_back({{"name", "C" + std::to_string(i + 1)},
-                     {"position", vec(-width / 2.0 + w * (i + 0.5), 0, 0)},
-                     {"components", json::array({shape("box", i % 2 == 0 ? "#ffffff" : "#111111", vec(w, height, 0.04), 0.25)})}});
+    cells.push_back(
+        {{"name", "C" + std::to_string(i + 1)},
+         {"position", vec(-width / 2.0 + w * (i + 0.5), 0, 0)},
+         {"components", json::array({shape("box", i % 2 == 0 ? "#ffffff" : "#111111", vec(w, height, 0.04), 0.25)})}});
   return {{"name", "Tell"}, {"active", false}, {"position", std::move(at)}, {"children", std::move(cells)}};
 }
 
@@ -78,15 +79,13 @@ json fallingBlockLook(const char* color) {
 class Builder {
  public:
   Builder(const LevelDesign& d, bool build)
-      : d_(d),
-        t_(themeOf(d.theme)),
-        build_(build),
-        surfaces_{t_.name, t_.ground, t_.soil, t_.wall, t_.platform, t_.block} {}
+      : d_(d), t_(themeOf(d.theme)), build_(build), surfaces_{t_.name, t_.ground,   t_.soil,
+                                                              t_.wall, t_.platform, t_.block} {}
 
   void run() {
     if (build_)
-      objects_.push_back({{"instance", "Wall"}, {"name", "WallLeft"}, {"position", vec(-6.5, 2, 0)},
-                          {"scale", vec(1, 6, 4)}});
+      objects_.push_back(
+          {{"instance", "Wall"}, {"name", "WallLeft"}, {"position", vec(-6.5, 2, 0)}, {"scale", vec(1, 6, 4)}});
     ground(11.0f, 2, false);
     layout_.startX1 = x_;
     for (const Piece& p : d_.pieces) {
@@ -99,7 +98,9 @@ class Builder {
     finishX_ = x_ - 2.5f;
     if (build_) {
       objects_.push_back({{"instance", "Finish"}, {"position", vec(finishX_, h_, 0)}});
-      objects_.push_back({{"instance", "Wall"}, {"name", "WallRight"}, {"position", vec(x_ + 0.5, h_ + 2, 0)},
+      objects_.push_back({{"instance", "Wall"},
+                          {"name", "WallRight"},
+                          {"position", vec(x_ + 0.5, h_ + 2, 0)},
                           {"scale", vec(1, 6, 4)}});
     }
     layout_.endX = x_;
@@ -204,10 +205,16 @@ class Builder {
     objects_.push_back(
         {{"name", name("Sign")},
          {"position", vec(x_ + 1.5, h_, -1.6)},
-         {"components", json::array({{{"type", "Sign"}, {"player", "Player"}, {"label", "Canvas/Hint"}, {"range", 3.0}, {"keyboard", text}}})},
-         {"children", json::array({{{"name", "Post"}, {"position", vec(0, 0.8, 0)},
+         {"components", json::array({{{"type", "Sign"},
+                                      {"player", "Player"},
+                                      {"label", "Canvas/Hint"},
+                                      {"range", 3.0},
+                                      {"keyboard", text}}})},
+         {"children", json::array({{{"name", "Post"},
+                                    {"position", vec(0, 0.8, 0)},
                                     {"components", json::array({shape("cylinder", "#8a6a4a", vec(0.12, 1.6, 0.12))})}},
-                                   {{"name", "Board"}, {"position", vec(0, 1.75, 0)},
+                                   {{"name", "Board"},
+                                    {"position", vec(0, 1.75, 0)},
                                     {"components", json::array({shape("box", "#f4ecd8", vec(1.2, 0.8, 0.08))})}}})}});
   }
 
@@ -235,15 +242,13 @@ class Builder {
 
   void star(float x, float y) {
     if (build_)
-      pickups_.push_back({{"instance", "Star"},
-                          {"name", "Star" + std::to_string(pickups_.size() + 1)},
-                          {"position", vec(x, y, 0)}});
+      pickups_.push_back(
+          {{"instance", "Star"}, {"name", "Star" + std::to_string(pickups_.size() + 1)}, {"position", vec(x, y, 0)}});
   }
   void watch(float x, float y) {
     if (build_)
-      pickups_.push_back({{"instance", "Watch"},
-                          {"name", "Watch" + std::to_string(pickups_.size() + 1)},
-                          {"position", vec(x, y, 0)}});
+      pickups_.push_back(
+          {{"instance", "Watch"}, {"name", "Watch" + std::to_string(pickups_.size() + 1)}, {"position", vec(x, y, 0)}});
   }
 
   void ground(float length, int stars, bool withWatch, float thick = 1.0f) {
@@ -254,13 +259,14 @@ class Builder {
       objects_.push_back(turf("Lip" + std::to_string(lips_), x0, x1, h_, 4.0f, surfaces_, lips_));
     }
     if (build_)
-      objects_.push_back({{"name", name("Soil")},
-                          {"position", vec((x0 + x1) / 2.0, h_ - 2.5, 0)},
-                          {"components", json::array({{{"type", "ShapeRenderer"},
-                                                       {"shape", "box"},
-                                                       {"color", t_.soil},
-                                                       {"size", vec(length, 3, 3.8)}}})}});
-    for (int i = 0; i < stars; ++i) star(x0 + length * static_cast<float>(i + 1) / static_cast<float>(stars + 1), h_ + 1.0f);
+      objects_.push_back(
+          {{"name", name("Soil")},
+           {"position", vec((x0 + x1) / 2.0, h_ - 2.5, 0)},
+           {"components",
+            json::array(
+                {{{"type", "ShapeRenderer"}, {"shape", "box"}, {"color", t_.soil}, {"size", vec(length, 3, 3.8)}}})}});
+    for (int i = 0; i < stars; ++i)
+      star(x0 + length * static_cast<float>(i + 1) / static_cast<float>(stars + 1), h_ + 1.0f);
     if (withWatch) watch(x0 + length / 2.0f, h_ + 1.2f);
     x_ = x1;
   }
@@ -292,30 +298,40 @@ class Builder {
     if (!build_) return;
     objects_.push_back({{"name", pn + "Start"}, {"position", vec(x0, y0 - 0.25, 0)}});
     objects_.push_back({{"name", pn + "End"}, {"position", vec(x1, y1 - 0.25, 0)}});
-    objects_.push_back(
-        {{"name", pn},
-         {"layer", "Ground"},
-         {"position", vec(x0, y0 - 0.25, 0)},
-         {"components",
-          json::array({{{"type", "PhysicsBody"}, {"isKinematic", true}},
-                       {{"type", "BoxCollider"}, {"size", vec(3, 0.5, 3)}},
-                       {{"type", "BoxCollider"}, {"isTrigger", true}, {"size", vec(2.8, 0.6, 2.5)}, {"center", vec(0, 0.55, 0)}},
-                       shape("box", t_.platform, vec(3, 0.5, 3)),
-                       {{"type", "InterpolatedMotion"}},
-                       {{"type", "MovingPlat"},
-                        {"speed", r3(speed)},
-                        {"startPoint", "Level/" + pn + "Start"},
-                        {"endPoint", "Level/" + pn + "End"},
-                        {"changeDirectionDelay", rest}}})}});
+    objects_.push_back({{"name", pn},
+                        {"layer", "Ground"},
+                        {"position", vec(x0, y0 - 0.25, 0)},
+                        {"components", json::array({{{"type", "PhysicsBody"}, {"isKinematic", true}},
+                                                    {{"type", "BoxCollider"}, {"size", vec(3, 0.5, 3)}},
+                                                    {{"type", "BoxCollider"},
+                                                     {"isTrigger", true},
+                                                     {"size", vec(2.8, 0.6, 2.5)},
+                                                     {"center", vec(0, 0.55, 0)}},
+                                                    shape("box", t_.platform, vec(3, 0.5, 3)),
+                                                    {{"type", "InterpolatedMotion"}},
+                                                    {{"type", "MovingPlat"},
+                                                     {"speed", r3(speed)},
+                                                     {"startPoint", "Level/" + pn + "Start"},
+                                                     {"endPoint", "Level/" + pn + "End"},
+                                                     {"changeDirectionDelay", rest}}})}});
   }
 
   void mover(float travel, float speed, int stars) {
     const float start = x_ + 1.5f, end = start + travel;
     const std::string pn = name("Platform");
     platform(pn, start, h_, end, h_, speed, 1.0f);
-    cue({{"x", r3(x_ - 1.0)}, {"do", "wait"}, {"object", "Level/" + pn}, {"min", r3(start - 0.15)}, {"max", r3(start + 0.15)}});
-    cue({{"x", r3(x_ + 0.9)}, {"do", "wait"}, {"object", "Level/" + pn}, {"min", r3(end - 0.15)}, {"max", r3(end + 0.15)}});
-    for (int i = 0; i < stars; ++i) star(start + travel * static_cast<float>(i + 1) / static_cast<float>(stars + 1), h_ + 1.0f);
+    cue({{"x", r3(x_ - 1.0)},
+         {"do", "wait"},
+         {"object", "Level/" + pn},
+         {"min", r3(start - 0.15)},
+         {"max", r3(start + 0.15)}});
+    cue({{"x", r3(x_ + 0.9)},
+         {"do", "wait"},
+         {"object", "Level/" + pn},
+         {"min", r3(end - 0.15)},
+         {"max", r3(end + 0.15)}});
+    for (int i = 0; i < stars; ++i)
+      star(start + travel * static_cast<float>(i + 1) / static_cast<float>(stars + 1), h_ + 1.0f);
     x_ = end + 1.5f;
   }
 
@@ -324,11 +340,13 @@ class Builder {
     for (int i = 0; i < count; ++i) {
       const float x0 = x_;
       if (build_)
-        objects_.push_back({{"instance", "VanishingFloor"}, {"name", name("Vanish")}, {"position", vec(x0 + 2.0, h_ - 0.25, 0)}});
+        objects_.push_back(
+            {{"instance", "VanishingFloor"}, {"name", name("Vanish")}, {"position", vec(x0 + 2.0, h_ - 0.25, 0)}});
       solid_.push_back({x0, x0 + 4.0f, h_});
       x_ = x0 + 4.0f;
     }
-    for (int i = 0; i < stars; ++i) star(first + (x_ - first) * static_cast<float>(i + 1) / static_cast<float>(stars + 1), h_ + 1.0f);
+    for (int i = 0; i < stars; ++i)
+      star(first + (x_ - first) * static_cast<float>(i + 1) / static_cast<float>(stars + 1), h_ + 1.0f);
   }
 
   void spikes(float length, int stars) {
@@ -361,7 +379,12 @@ class Builder {
     const auto fold = [](float deg) { return std::fmod(std::fmod(deg, 180.0f) + 180.0f, 180.0f); };
     const float at = fold(90.0f - speed * 0.86f);
     const float lo = fold(speed > 0.0f ? at - 4.0f : at - 8.0f), hi = fold(speed > 0.0f ? at + 8.0f : at + 4.0f);
-    cue({{"x", r3(sx - 3.8)}, {"do", "wait"}, {"object", "Level/" + sn}, {"axis", "yaw"}, {"min", r3(lo)}, {"max", r3(hi)}});
+    cue({{"x", r3(sx - 3.8)},
+         {"do", "wait"},
+         {"object", "Level/" + sn},
+         {"axis", "yaw"},
+         {"min", r3(lo)},
+         {"max", r3(hi)}});
     cue({{"x", r3(sx - 2.0)}, {"do", "jump"}});
     if (stars > 0) star(sx, h_ + 2.6f);
   }
@@ -375,20 +398,23 @@ class Builder {
       const float tx = x0 + 0.5f + static_cast<float>(k) * 5.0f, bx = x0 + 6.0f + static_cast<float>(k) * 5.0f;
       const std::string bn = name("FallingBlock");
       if (build_) {
-        objects_.push_back({{"name", name("BlockTrigger")},
-                            {"position", vec(tx, h_ + 1.5, 0)},
-                            {"components", json::array({{{"type", "BoxCollider"}, {"isTrigger", true}, {"size", vec(1, 3, 3)}},
-                                                        {{"type", "KinActive"}, {"KinObje", "Level/" + bn}}})}});
-        objects_.push_back({{"name", bn},
-                            {"layer", "Ground"},
-                            {"position", vec(bx, h_ + 5.0, 0)},
-                            {"components", json::array({{{"type", "PhysicsBody"}, {"isKinematic", true}, {"mass", 2}},
-                                                        {{"type", "BoxCollider"}, {"size", vec(1, 1, 1)}},
-                                                        {{"type", "BoxCollider"}, {"isTrigger", true}, {"size", vec(1.15, 1.15, 1.15)}},
-                                                        {{"type", "FallingHazard"}},
-                                                        {{"type", "InterpolatedMotion"}},
-                                                        {{"type", "HazardTell"}}})},
-                            {"children", json::array({fallingBlockLook(t_.block), tellBand(1.0, 0.16, vec(0, -0.42, 0.52))})}});
+        objects_.push_back(
+            {{"name", name("BlockTrigger")},
+             {"position", vec(tx, h_ + 1.5, 0)},
+             {"components", json::array({{{"type", "BoxCollider"}, {"isTrigger", true}, {"size", vec(1, 3, 3)}},
+                                         {{"type", "KinActive"}, {"KinObje", "Level/" + bn}}})}});
+        objects_.push_back(
+            {{"name", bn},
+             {"layer", "Ground"},
+             {"position", vec(bx, h_ + 5.0, 0)},
+             {"components",
+              json::array({{{"type", "PhysicsBody"}, {"isKinematic", true}, {"mass", 2}},
+                           {{"type", "BoxCollider"}, {"size", vec(1, 1, 1)}},
+                           {{"type", "BoxCollider"}, {"isTrigger", true}, {"size", vec(1.15, 1.15, 1.15)}},
+                           {{"type", "FallingHazard"}},
+                           {{"type", "InterpolatedMotion"}},
+                           {{"type", "HazardTell"}}})},
+             {"children", json::array({fallingBlockLook(t_.block), tellBand(1.0, 0.16, vec(0, -0.42, 0.52))})}});
       }
       cue({{"x", r3(bx - 1.6)}, {"do", "jump"}, {"hazard", "block"}});
     }
@@ -401,7 +427,8 @@ class Builder {
     const float b0 = x0 + (length - 2.4f) / 2.0f;
     for (int i = 0; i < 2; ++i)
       if (build_)
-        objects_.push_back({{"instance", "Spikes"}, {"name", name("Spikes")}, {"position", vec(b0 + 0.6 + 1.2 * i, h_, 0)}});
+        objects_.push_back(
+            {{"instance", "Spikes"}, {"name", name("Spikes")}, {"position", vec(b0 + 0.6 + 1.2 * i, h_, 0)}});
     cue({{"x", r3(b0 - 1.1)}, {"do", "jump"}});
     cue({{"x", r3(b0 + 0.3)}, {"do", "double"}});
   }
@@ -418,10 +445,20 @@ class Builder {
     const bool alongX = std::abs(travel) >= std::abs(dy);
     const float near = alongX ? start : h - 0.25f, far = alongX ? end : h + dy - 0.25f;
     const char* axis = alongX ? "x" : "y";
-    cue({{"x", r3(x - 0.7)}, {"do", "wait"}, {"object", "Level/" + pn}, {"axis", axis},
-         {"min", r3(near - 0.05)}, {"max", r3(near + 0.05)}, {"fresh", 0.15}});
-    cue({{"x", r3(x + 1.8)}, {"do", "wait"}, {"object", "Level/" + pn}, {"axis", axis},
-         {"min", r3(far - 0.05)}, {"max", r3(far + 0.05)}, {"still", 0.1}});
+    cue({{"x", r3(x - 0.7)},
+         {"do", "wait"},
+         {"object", "Level/" + pn},
+         {"axis", axis},
+         {"min", r3(near - 0.05)},
+         {"max", r3(near + 0.05)},
+         {"fresh", 0.15}});
+    cue({{"x", r3(x + 1.8)},
+         {"do", "wait"},
+         {"object", "Level/" + pn},
+         {"axis", axis},
+         {"min", r3(far - 0.05)},
+         {"max", r3(far + 0.05)},
+         {"still", 0.1}});
     x_ = end + 1.5f;
     // The face of the ledge it climbs to.
     if (dy > 0.0f) box(name("Cliff"), x_, x_ + 1.0f, h + dy, dy + 1.0f, t_.soil, 4.0f, false);
@@ -432,7 +469,8 @@ class Builder {
   void bounce(float run, float rise) {
     const float h = h_;
     ground(run, 0, false);
-    if (build_) objects_.push_back({{"instance", "BouncePad"}, {"name", name("Pad")}, {"position", vec(x_ - 1.0, h, 0)}});
+    if (build_)
+      objects_.push_back({{"instance", "BouncePad"}, {"name", name("Pad")}, {"position", vec(x_ - 1.0, h, 0)}});
     ground(1.3f, 0, false);
     h_ = h + rise;
     ground(6.0f, 0, false, rise + 1.0f);
@@ -446,15 +484,21 @@ class Builder {
       for (int i = 0; i + 1 < static_cast<int>(length); ++i)
         stripes.push_back({{"name", "S" + std::to_string(i)},
                            {"position", vec(static_cast<float>(i) - (length - 2.0f) / 2.0f, 0.01, 0)},
-                           {"components", json::array({shape("box", speed > 0.0f ? "#ffd23f" : "#ff7b54", vec(0.18, 0.02, 2.6), 0.2)})}});
-      objects_.push_back({{"name", name("Belt")},
-                          {"layer", "Ground"},
-                          {"position", vec((x0 + x1) / 2.0, h_ - 0.5, 0)},
-                          {"components", json::array({{{"type", "BoxCollider"}, {"size", vec(length, 1, 4)}},
-                                                      {{"type", "BoxCollider"}, {"isTrigger", true}, {"size", vec(length - 0.1, 0.4, 2.6)}, {"center", vec(0, 0.7, 0)}},
-                                                      {{"type", "Conveyor"}, {"speed", r3(speed)}},
-                                                      shape("box", "#3a3f4a", vec(length, 1, 4))})},
-                          {"children", json::array({{{"name", "Stripes"}, {"position", vec(0, 0.5, 0)}, {"children", std::move(stripes)}}})}});
+                           {"components", json::array({shape("box", speed > 0.0f ? "#ffd23f" : "#ff7b54",
+                                                             vec(0.18, 0.02, 2.6), 0.2)})}});
+      objects_.push_back(
+          {{"name", name("Belt")},
+           {"layer", "Ground"},
+           {"position", vec((x0 + x1) / 2.0, h_ - 0.5, 0)},
+           {"components", json::array({{{"type", "BoxCollider"}, {"size", vec(length, 1, 4)}},
+                                       {{"type", "BoxCollider"},
+                                        {"isTrigger", true},
+                                        {"size", vec(length - 0.1, 0.4, 2.6)},
+                                        {"center", vec(0, 0.7, 0)}},
+                                       {{"type", "Conveyor"}, {"speed", r3(speed)}},
+                                       shape("box", "#3a3f4a", vec(length, 1, 4))})},
+           {"children",
+            json::array({{{"name", "Stripes"}, {"position", vec(0, 0.5, 0)}, {"children", std::move(stripes)}}})}});
     }
     solid_.push_back({x0, x1, h_});
     minH_ = std::min(minH_, h_);
@@ -478,17 +522,25 @@ class Builder {
   void crumblingLedge(float cx, float width) {
     low_ = std::min(low_, h_ - 0.5f);
     if (!build_) return;
-    json look = {{"name", "Look"},
-                 {"components", json::array({shape("box", t_.block, vec(width, 0.5, 3))})},
-                 {"children", json::array({{{"name", "Crack"}, {"position", vec(0, 0.251, 0.3)}, {"rotation", vec(0, 60, 0)},
-                                            {"components", json::array({shape("box", "#4a3c30", vec(width * 0.7, 0.01, 0.07))})}},
-                                           {{"name", "Edge"}, {"position", vec(0, -0.1, 1.51)},
-                                            {"components", json::array({shape("box", "#ffd23f", vec(width, 0.06, 0.02), 0.2)})}}})}};
+    json look = {
+        {"name", "Look"},
+        {"components", json::array({shape("box", t_.block, vec(width, 0.5, 3))})},
+        {"children",
+         json::array({{{"name", "Crack"},
+                       {"position", vec(0, 0.251, 0.3)},
+                       {"rotation", vec(0, 60, 0)},
+                       {"components", json::array({shape("box", "#4a3c30", vec(width * 0.7, 0.01, 0.07))})}},
+                      {{"name", "Edge"},
+                       {"position", vec(0, -0.1, 1.51)},
+                       {"components", json::array({shape("box", "#ffd23f", vec(width, 0.06, 0.02), 0.2)})}}})}};
     objects_.push_back({{"name", name("Crumble")},
                         {"layer", "Ground"},
                         {"position", vec(cx, h_ - 0.25, 0)},
                         {"components", json::array({{{"type", "BoxCollider"}, {"size", vec(width, 0.5, 3)}},
-                                                    {{"type", "BoxCollider"}, {"isTrigger", true}, {"size", vec(width - 0.1, 0.4, 2.5)}, {"center", vec(0, 0.45, 0)}},
+                                                    {{"type", "BoxCollider"},
+                                                     {"isTrigger", true},
+                                                     {"size", vec(width - 0.1, 0.4, 2.5)},
+                                                     {"center", vec(0, 0.45, 0)}},
                                                     {{"type", "CrumblingLedge"}, {"delay", 0.5}}})},
                         {"children", json::array({std::move(look)})}});
   }
@@ -502,12 +554,20 @@ class Builder {
     const float home = x0 + (10.0f - travel) / 2.0f, far = home + travel;
     const std::string pn = name("Patroller");
     if (build_)
-      objects_.push_back({{"instance", "Patroller"},
-                          {"name", pn},
-                          {"position", vec(home, h_ + 0.45, 0)},
-                          {"components", json::array({{{"type", "Patroller"}, {"travel", vec(travel, 0, 0)}, {"speed", r3(speed)}, {"rest", kRest}}})}});
+      objects_.push_back(
+          {{"instance", "Patroller"},
+           {"name", pn},
+           {"position", vec(home, h_ + 0.45, 0)},
+           {"components",
+            json::array(
+                {{{"type", "Patroller"}, {"travel", vec(travel, 0, 0)}, {"speed", r3(speed)}, {"rest", kRest}}})}});
     const float waitX = home - 2.2f;
-    cue({{"x", r3(waitX)}, {"do", "wait"}, {"object", "Level/" + pn}, {"min", r3(far - 0.05)}, {"max", r3(far + 0.05)}, {"fresh", 0.2}});
+    cue({{"x", r3(waitX)},
+         {"do", "wait"},
+         {"object", "Level/" + pn},
+         {"min", r3(far - 0.05)},
+         {"max", r3(far + 0.05)},
+         {"fresh", 0.2}});
     double t = 0.0;
     for (int i = 0; i < 2400; ++i, t = i / 240.0) {
       const double px = t < kRest ? far : std::max<double>(home, far - speed * (t - kRest));
@@ -520,7 +580,8 @@ class Builder {
   // Optional routes: the bot's plan takes the main route past them.
   void highRoad(int ledges) {
     const float x0 = x_, h = h_, top = h + 3.5f, gapW = 2.0f, first = x0 + 9.0f;
-    float length = (first - x0) + 5.5f + 3.5f * static_cast<float>(ledges - 1) + static_cast<float>(ledges - 1) * gapW + 5.0f;
+    float length =
+        (first - x0) + 5.5f + 3.5f * static_cast<float>(ledges - 1) + static_cast<float>(ledges - 1) * gapW + 5.0f;
     ground(length, 0, false);
     crate(x0 + 1.0f, x0 + 4.0f, h + 1.0f);
     crate(x0 + 4.0f, x0 + 7.0f, h + 2.0f, 2.0f);
@@ -576,10 +637,12 @@ class Builder {
   std::string doorAt(float x, float open, float shut) {
     const std::string dn = name("Door");
     if (build_)
-      objects_.push_back({{"instance", "TimedDoor"},
-                          {"name", dn},
-                          {"position", vec(x, h_, 0)},
-                          {"components", json::array({{{"type", "TimedDoor"}, {"lift", kDoorLift}, {"open", open}, {"shut", shut}}})}});
+      objects_.push_back(
+          {{"instance", "TimedDoor"},
+           {"name", dn},
+           {"position", vec(x, h_, 0)},
+           {"components",
+            json::array({{{"type", "TimedDoor"}, {"lift", kDoorLift}, {"open", open}, {"shut", shut}}})}});
     return dn;
   }
 
@@ -590,8 +653,13 @@ class Builder {
     ground(length, 0, false);
     const float dx = x0 + length / 2.0f, top = h_ + kDoorLift;
     const std::string dn = doorAt(dx, kDoorOpen, kDoorShut);
-    cue({{"x", r3(dx - 1.6)}, {"do", "wait"}, {"object", "Level/" + dn}, {"axis", "y"}, {"min", r3(top - 0.05)},
-         {"max", r3(top + 0.05)}, {"fresh", 0.5}});
+    cue({{"x", r3(dx - 1.6)},
+         {"do", "wait"},
+         {"object", "Level/" + dn},
+         {"axis", "y"},
+         {"min", r3(top - 0.05)},
+         {"max", r3(top + 0.05)},
+         {"fresh", 0.5}});
   }
 
   // A switch, a run, and a gate that it holds open for just the time the
@@ -602,11 +670,12 @@ class Builder {
     const float sx = x0 + 1.0f, dx = x_ - 1.2f;
     const std::string dn = doorAt(dx, 0.0f, 0.0f);
     if (build_)
-      objects_.push_back({{"instance", "DoorSwitch"},
-                          {"name", name("Switch")},
-                          {"position", vec(sx, h_, 0)},
-                          {"components", json::array({{{"type", "DoorSwitch"}, {"door", "Level/" + dn},
-                                                       {"time", r3((dx - sx) / kRun + 1.2f)}}})}});
+      objects_.push_back(
+          {{"instance", "DoorSwitch"},
+           {"name", name("Switch")},
+           {"position", vec(sx, h_, 0)},
+           {"components",
+            json::array({{{"type", "DoorSwitch"}, {"door", "Level/" + dn}, {"time", r3((dx - sx) / kRun + 1.2f)}}})}});
   }
 
   // A shelf above the view: a pit in the path with a bounce pad at its
@@ -617,7 +686,9 @@ class Builder {
     ground(4.0f, 0, false);
     const float edge = x_, pit = 1.6f, floor = h - 1.2f;
     box(name("PitFloor"), edge - 0.2f, edge + pit + 0.2f, floor, 1.0f, t_.soil, 4.0f, false);
-    if (build_) objects_.push_back({{"instance", "BouncePad"}, {"name", name("Pad")}, {"position", vec(edge + pit / 2.0f, floor, 0)}});
+    if (build_)
+      objects_.push_back(
+          {{"instance", "BouncePad"}, {"name", name("Pad")}, {"position", vec(edge + pit / 2.0f, floor, 0)}});
     cue({{"x", r3(edge - 0.55)}, {"do", "jump"}, {"land", r3(edge + pit)}});
     x_ = edge + pit;
     ground(14.4f, 0, false);
@@ -655,12 +726,16 @@ class Builder {
            {"layer", "Ground"},
            {"position", vec(c0 + crack / 2.0f, h - 0.2f, 0)},
            {"components", json::array({{{"type", "BoxCollider"}, {"size", vec(crack, 0.4, 4)}},
-                                       {{"type", "BoxCollider"}, {"isTrigger", true}, {"size", vec(crack - 0.1f, 1.4, 3)}, {"center", vec(0, 0.5, 0)}},
+                                       {{"type", "BoxCollider"},
+                                        {"isTrigger", true},
+                                        {"size", vec(crack - 0.1f, 1.4, 3)},
+                                        {"center", vec(0, 0.5, 0)}},
                                        {{"type", "BreakableWall"}, {"speed", 8.2}, {"toward", vec(0, -1, 0)}}})},
            {"children", json::array({{{"name", "Look"},
                                       {"components", json::array({shape("box", t_.ground, vec(crack, 0.4, 4))})},
                                       {"children", std::move(cracks)}}})}});
-      objects_.push_back({{"instance", "BouncePad"}, {"name", name("Pad")}, {"position", vec(roof1 + pit / 2.0f, floor, 0)}});
+      objects_.push_back(
+          {{"instance", "BouncePad"}, {"name", name("Pad")}, {"position", vec(roof1 + pit / 2.0f, floor, 0)}});
     }
     cue({{"x", r3(roof1 - 0.55)}, {"do", "jump"}, {"land", r3(end)}});
     for (int i = 0; i < 3; ++i) star(roof0 + 1.0f + 1.6f * static_cast<float>(i), floor + 1.0f);
@@ -690,7 +765,9 @@ json checkpoints(const Builder& b) {
     // The designer's own, in their order along the run (the row keeps them so).
     json out = json::array();
     for (std::size_t i = 0; i < cps.size(); ++i)
-      out.push_back({{"instance", "CheckPoint"}, {"name", "CP" + std::to_string(i + 1)}, {"position", vec(cps[i].first, cps[i].second, 0)}});
+      out.push_back({{"instance", "CheckPoint"},
+                     {"name", "CP" + std::to_string(i + 1)},
+                     {"position", vec(cps[i].first, cps[i].second, 0)}});
     return out;
   }
   for (int k = 1; k <= 4; ++k) {
@@ -717,7 +794,9 @@ json checkpoints(const Builder& b) {
   std::sort(cps.begin(), cps.end());
   json out = json::array();
   for (std::size_t i = 0; i < cps.size(); ++i)
-    out.push_back({{"instance", "CheckPoint"}, {"name", "CP" + std::to_string(i + 1)}, {"position", vec(cps[i].first, cps[i].second, 0)}});
+    out.push_back({{"instance", "CheckPoint"},
+                   {"name", "CP" + std::to_string(i + 1)},
+                   {"position", vec(cps[i].first, cps[i].second, 0)}});
   return out;
 }
 
@@ -784,12 +863,14 @@ bool buildLevel(const LevelDesign& d, const std::string& baseScene, BuiltLevel& 
   json* stage = findByName(objs, "Stage");
   json* canvas = findByName(objs, "Canvas");
   if (!level || !cps || !sounds || !pickups || !managers || !camera || !fall || !stage || !canvas)
-    return fail("expected the objects Level, CheckPoints, CheckPointSounds, Pickups, Managers, Camera, FallZone, Stage and Canvas");
+    return fail(
+        "expected the objects Level, CheckPoints, CheckPointSounds, Pickups, Managers, Camera, FallZone, Stage and Canvas");
   json* pm = findComponent(*managers, "PlayerManager");
   json* cam = findComponent(*camera, "CameraController");
   json* fz = findComponent(*fall, "BoxCollider");
   json* env = findComponent(*stage, "Environment");
-  if (!pm || !cam || !fz || !env) return fail("expected PlayerManager, CameraController, the fall zone's BoxCollider and Environment");
+  if (!pm || !cam || !fz || !env)
+    return fail("expected PlayerManager, CameraController, the fall zone's BoxCollider and Environment");
 
   b.dressPieces();
   (*level)["children"] = b.objects_;
@@ -797,16 +878,22 @@ bool buildLevel(const LevelDesign& d, const std::string& baseScene, BuiltLevel& 
   (*cps)["children"] = points;
   json chimes = json::array();
   for (const auto& c : points)
-    chimes.push_back({{"name", c["name"].get<std::string>() + "Sound"},
-                      {"position", c["position"]},
-                      {"components", json::array({{{"type", "BoxCollider"}, {"isTrigger", true}, {"size", vec(1, 4, 3)}, {"center", vec(0, 2, 0)}},
-                                                  {{"type", "TriggerSound"}, {"clip", "sounds/checkpoint.wav"}, {"once", true}, {"source", "Managers"}}})}});
+    chimes.push_back(
+        {{"name", c["name"].get<std::string>() + "Sound"},
+         {"position", c["position"]},
+         {"components",
+          json::array({{{"type", "BoxCollider"}, {"isTrigger", true}, {"size", vec(1, 4, 3)}, {"center", vec(0, 2, 0)}},
+                       {{"type", "TriggerSound"},
+                        {"clip", "sounds/checkpoint.wav"},
+                        {"once", true},
+                        {"source", "Managers"}}})}});
   (*sounds)["children"] = chimes;
   (*pickups)["children"] = b.pickups_;
   (*pm)["timer"] = d.timeLimit;
   // A user level is no step of the shipped progression.
   auto& comps = (*managers)["components"];
-  comps.erase(std::remove_if(comps.begin(), comps.end(), [](const json& c) { return c.value("type", std::string()) == "LevelSaver"; }),
+  comps.erase(std::remove_if(comps.begin(), comps.end(),
+                             [](const json& c) { return c.value("type", std::string()) == "LevelSaver"; }),
               comps.end());
   // The base scene's start stands on its own ground, and its fall zone
   // knows its own checkpoints; a user level's ground starts at height 0 and
@@ -816,7 +903,8 @@ bool buildLevel(const LevelDesign& d, const std::string& baseScene, BuiltLevel& 
   // Fewer than four checkpoints repeat the last in the later slots.
   if (json* end = findComponent(*fall, "End"))
     for (std::size_t k = 0; k < 4 && !points.empty(); ++k)
-      (*end)["revive" + std::to_string(k + 1)] = "CheckPoints/" + points[std::min(k, points.size() - 1)]["name"].get<std::string>();
+      (*end)["revive" + std::to_string(k + 1)] =
+          "CheckPoints/" + points[std::min(k, points.size() - 1)]["name"].get<std::string>();
   (*cam)["max"] = r3(b.x_ - 6.0);
   (*fall)["position"] = vec(b.x_ / 2.0, std::min(b.minH_ - 9.0f, b.low_ - 6.0f), 0);
   (*fz)["size"] = vec(b.x_ + 40.0, 4, 12);
@@ -826,14 +914,21 @@ bool buildLevel(const LevelDesign& d, const std::string& baseScene, BuiltLevel& 
   if (b.hasSigns_ && !findByName((*canvas)["children"], "Hint")) {
     // The label the signs write into: below the title, clear of the time-out
     // texts. The designer's words are shown as typed, never looked up.
-    json hint = {{"name", "Hint"},
-                 {"active", false},
-                 {"components", json::array({{{"type", "UiRect"}, {"anchorMin", {0.5, 1}}, {"anchorMax", {0.5, 1}}, {"pivot", {0.5, 1}},
-                                              {"sizeDelta", {1000, 34}}, {"anchoredPosition", {0, -168}}},
-                                             {{"type", "TextLabel"}, {"text", ""}, {"fontSize", 26}, {"color", "white"}, {"translate", false}},
-                                             {{"type", "ScaleWithShortSide"}, {"grow", false}}})}};
+    json hint = {
+        {"name", "Hint"},
+        {"active", false},
+        {"components",
+         json::array({{{"type", "UiRect"},
+                       {"anchorMin", {0.5, 1}},
+                       {"anchorMax", {0.5, 1}},
+                       {"pivot", {0.5, 1}},
+                       {"sizeDelta", {1000, 34}},
+                       {"anchoredPosition", {0, -168}}},
+                      {{"type", "TextLabel"}, {"text", ""}, {"fontSize", 26}, {"color", "white"}, {"translate", false}},
+                      {{"type", "ScaleWithShortSide"}, {"grow", false}}})}};
     json& kids = (*canvas)["children"];
-    auto at = std::find_if(kids.begin(), kids.end(), [](const json& k) { return k.value("name", std::string()) == "TimeOut"; });
+    auto at = std::find_if(kids.begin(), kids.end(),
+                           [](const json& k) { return k.value("name", std::string()) == "TimeOut"; });
     kids.insert(at, std::move(hint));
   }
   if (json* title = findByName((*canvas)["children"], "LevelTitle"))

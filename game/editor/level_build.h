@@ -17,8 +17,8 @@ struct PieceSpan {
 
 struct LevelLayout {
   std::vector<PieceSpan> spans;  // one per piece
-  float startX1 = 0.0f;          // right edge of the start area
-  float finishX0 = 0.0f;         // left edge of the finish area
+  float startX1 = 0.0f;  // right edge of the start area
+  float finishX0 = 0.0f;  // left edge of the finish area
   float endX = 0.0f;
 };
 

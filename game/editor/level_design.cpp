@@ -174,8 +174,8 @@ std::uint64_t LevelDesign::playHash(std::uint64_t basis) const {
 bool validLevelName(std::string_view name) {
   if (name.empty() || name.size() > kMaxNameLength || name.front() == ' ') return false;
   for (char c : name) {
-    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' ||
-                    c == '-' || c == '_';
+    const bool ok =
+        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' || c == '-' || c == '_';
     if (!ok) return false;
   }
   return true;
@@ -199,8 +199,9 @@ std::string toJson(const LevelDesign& d) {
     if (!p.sign.empty()) j["sign"] = p.sign;
     pieces.push_back(std::move(j));
   }
-  nlohmann::json doc = {{"format", "skyhop-level"}, {"version", 1},     {"name", d.name},
-                        {"theme", d.theme},         {"timeLimit", d.timeLimit}, {"pieces", std::move(pieces)}};
+  nlohmann::json doc = {{"format", "skyhop-level"}, {"version", 1},
+                        {"name", d.name},           {"theme", d.theme},
+                        {"timeLimit", d.timeLimit}, {"pieces", std::move(pieces)}};
   if (d.proof.designHash) {
     char hash[17];
     std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(d.proof.designHash));
@@ -225,8 +226,7 @@ struct Reader {
     if (error) *error = std::string(file) + ": " + path + ": " + what;
     return false;
   }
-  bool number(const nlohmann::json& obj, const std::string& path, const char* key, Range r, float& out,
-              bool required) {
+  bool number(const nlohmann::json& obj, const std::string& path, const char* key, Range r, float& out, bool required) {
     if (!obj.contains(key)) {
       if (required) return fail(path + "/" + key, "missing");
       return true;
@@ -256,7 +256,8 @@ bool fromJson(std::string_view file, std::string_view text, LevelDesign& out, st
   auto doc = nlohmann::json::parse(text, nullptr, false);
   if (doc.is_discarded()) return rd.fail("/", "not valid JSON");
   if (!doc.is_object()) return rd.fail("/", "expected an object");
-  static constexpr const char* kKeys[] = {"format", "version", "name", "theme", "timeLimit", "pieces", "proof", "bestTime"};
+  static constexpr const char* kKeys[] = {"format",    "version", "name",  "theme",
+                                          "timeLimit", "pieces",  "proof", "bestTime"};
   for (auto it = doc.begin(); it != doc.end(); ++it) {
     bool known = false;
     for (const char* k : kKeys) known = known || it.key() == k;

@@ -16,19 +16,44 @@ namespace skyhop::editor {
 // Stored records name kinds by text and hashes mix their number: new kinds
 // go at the end.
 enum class PieceKind : std::uint8_t {
-  Ground, Gap, Step, Mover, Vanish, Spikes, Spinner, Falling,
-  SpikeBed, Stairs, Lift, Bridge, Cascade, Gauntlet, Bounce, Belt, Launch, Slide,
-  Crumble, Collapse, Patrol, HighRoad, Cellar, Loft, Checkpoint,
-  Door, Switch, Secret, Vault,
+  Ground,
+  Gap,
+  Step,
+  Mover,
+  Vanish,
+  Spikes,
+  Spinner,
+  Falling,
+  SpikeBed,
+  Stairs,
+  Lift,
+  Bridge,
+  Cascade,
+  Gauntlet,
+  Bounce,
+  Belt,
+  Launch,
+  Slide,
+  Crumble,
+  Collapse,
+  Patrol,
+  HighRoad,
+  Cellar,
+  Loft,
+  Checkpoint,
+  Door,
+  Switch,
+  Secret,
+  Vault,
 };
 
 inline constexpr PieceKind kAllKinds[] = {
-    PieceKind::Ground,   PieceKind::Gap,      PieceKind::Step,     PieceKind::Mover,   PieceKind::Vanish,
-    PieceKind::Spikes,   PieceKind::Spinner,  PieceKind::Falling,  PieceKind::SpikeBed, PieceKind::Stairs,
-    PieceKind::Lift,     PieceKind::Bridge,   PieceKind::Cascade,  PieceKind::Gauntlet, PieceKind::Bounce,
-    PieceKind::Belt,     PieceKind::Launch,   PieceKind::Slide,    PieceKind::Crumble,  PieceKind::Collapse,
-    PieceKind::Patrol,   PieceKind::HighRoad, PieceKind::Cellar,   PieceKind::Loft,     PieceKind::Checkpoint,
-    PieceKind::Door,     PieceKind::Switch,   PieceKind::Secret,   PieceKind::Vault,
+    PieceKind::Ground, PieceKind::Gap,      PieceKind::Step,    PieceKind::Mover,    PieceKind::Vanish,
+    PieceKind::Spikes, PieceKind::Spinner,  PieceKind::Falling, PieceKind::SpikeBed, PieceKind::Stairs,
+    PieceKind::Lift,   PieceKind::Bridge,   PieceKind::Cascade, PieceKind::Gauntlet, PieceKind::Bounce,
+    PieceKind::Belt,   PieceKind::Launch,   PieceKind::Slide,   PieceKind::Crumble,  PieceKind::Collapse,
+    PieceKind::Patrol, PieceKind::HighRoad, PieceKind::Cellar,  PieceKind::Loft,     PieceKind::Checkpoint,
+    PieceKind::Door,   PieceKind::Switch,   PieceKind::Secret,  PieceKind::Vault,
 };
 inline constexpr std::size_t kKindCount = std::size(kAllKinds);
 
@@ -92,9 +117,9 @@ inline constexpr const char* kThemes[] = {"meadow", "orchard", "haunted"};
 bool knownTheme(std::string_view t);
 
 struct Proof {
-  float seconds = 0.0f;         // the bot's winning time
+  float seconds = 0.0f;  // the bot's winning time
   std::uint64_t designHash = 0;  // of the design it won
-  std::string script;            // its input, to watch the run again
+  std::string script;  // its input, to watch the run again
   bool operator==(const Proof&) const = default;
 };
 
@@ -103,8 +128,8 @@ struct LevelDesign {
   std::string theme = "meadow";
   int timeLimit = 120;
   std::vector<Piece> pieces;
-  Proof proof;                   // empty unless the bot has beaten it
-  float bestTime = 0.0f;         // the player's best win, 0 for none
+  Proof proof;  // empty unless the bot has beaten it
+  float bestTime = 0.0f;  // the player's best win, 0 for none
   bool operator==(const LevelDesign&) const = default;
 
   // Hash of the level's pieces and theme. The bot is run without a time

@@ -288,9 +288,12 @@ void LevelEditor::onStart() {
     s.tell("A new level. Add pieces from the palette; drag them to move them.");
   }
   if (s.outcome.ended) {
-    if (!s.outcome.won) s.tell("The level was lost. Edit it and try again.");
-    else if (s.outcome.watched) s.tell("The bot reached the finish in {0} s.", {tenths(s.outcome.seconds)});
-    else s.tell("You reached the finish in {0} s.", {tenths(s.outcome.seconds)});
+    if (!s.outcome.won)
+      s.tell("The level was lost. Edit it and try again.");
+    else if (s.outcome.watched)
+      s.tell("The bot reached the finish in {0} s.", {tenths(s.outcome.seconds)});
+    else
+      s.tell("You reached the finish in {0} s.", {tenths(s.outcome.seconds)});
     s.outcome = {};
   }
   if (auto* p = checkPanel.get()) p->setActive(false);
@@ -357,9 +360,15 @@ void LevelEditor::onFrame() {
     // Keys belong to the field meanwhile.
     switch (sky::textEntry::poll(typed_)) {
       case sky::textEntry::State::Open: return;
-      case sky::textEntry::State::Done: askingName_ = false; finishTyping(true); return;
+      case sky::textEntry::State::Done:
+        askingName_ = false;
+        finishTyping(true);
+        return;
       case sky::textEntry::State::Cancelled:
-      case sky::textEntry::State::Closed: askingName_ = false; finishTyping(false); return;
+      case sky::textEntry::State::Closed:
+        askingName_ = false;
+        finishTyping(false);
+        return;
     }
   }
   if (naming_) {
@@ -545,8 +554,10 @@ void LevelEditor::openNext() {
   std::vector<std::string> problems;
   const auto levels = listLevels(&problems);
   if (levels.empty()) {
-    if (problems.empty()) say("No saved levels yet.");
-    else say("{0}", {sky::TextArg::plain(problems.front())});
+    if (problems.empty())
+      say("No saved levels yet.");
+    else
+      say("{0}", {sky::TextArg::plain(problems.front())});
     return;
   }
   const std::string current = fileStem(history().design().name);
@@ -558,15 +569,19 @@ void LevelEditor::openNext() {
   session().scroll = -8.0f;
   suggested_ = 0;
   const sky::TextArg name = sky::TextArg::plain(levels[next].design.name);
-  if (problems.empty()) say("Opened \"{0}\".", {name});
-  else say("Opened \"{0}\". Not read: {1}", {name, sky::TextArg::plain(problems.front())});
+  if (problems.empty())
+    say("Opened \"{0}\".", {name});
+  else
+    say("Opened \"{0}\". Not read: {1}", {name, sky::TextArg::plain(problems.front())});
   edited(true);
 }
 
 void LevelEditor::save() {
   std::string err;
-  if (saveLevel(history().design(), nullptr, &err)) say("Saved \"{0}\".", {sky::TextArg::plain(history().design().name)});
-  else say("Not saved: {0}", {sky::TextArg::plain(err)});
+  if (saveLevel(history().design(), nullptr, &err))
+    say("Saved \"{0}\".", {sky::TextArg::plain(history().design().name)});
+  else
+    say("Not saved: {0}", {sky::TextArg::plain(err)});
 }
 
 void LevelEditor::play() {
@@ -636,8 +651,10 @@ void LevelEditor::exportLevel() {
     return;
   }
   const std::string name = path.substr(path.find_last_of('/') + 1);
-  if (sky::userFiles().handOut(kExportFolder, name)) say("Exported as the download {0}", {sky::TextArg::plain(name)});
-  else say("Exported to {0}", {sky::TextArg::plain(path)});
+  if (sky::userFiles().handOut(kExportFolder, name))
+    say("Exported as the download {0}", {sky::TextArg::plain(name)});
+  else
+    say("Exported to {0}", {sky::TextArg::plain(path)});
 }
 
 void LevelEditor::importLevels() {
@@ -655,7 +672,8 @@ void LevelEditor::importNow() {
   if (import_) return;  // one import at a time
   auto run = std::make_unique<LevelImport>();
   if (run->total() == 0) {
-    say("Put shared level files into {0} to import them.", {sky::TextArg::plain(sky::userFiles().pathOf(kImportFolder, ""))});
+    say("Put shared level files into {0} to import them.",
+        {sky::TextArg::plain(sky::userFiles().pathOf(kImportFolder, ""))});
     return;
   }
   import_ = std::move(run);
@@ -781,14 +799,19 @@ void LevelEditor::typeName() {
   if (keyDown("Space") && !typed_.empty()) add(' ');
   if (keyDown("-")) add(shift ? '_' : '-');
   if (keyDown("Backspace") && !typed_.empty()) typed_.pop_back();
-  if (keyDown("Return") || keyDown("Keypad Enter")) finishTyping(true);
-  else if (keyDown("Escape")) finishTyping(false);
-  else if (auto* t = signing_ ? pieceText.get() : nameText.get()) t->text = typed_ + "_";
+  if (keyDown("Return") || keyDown("Keypad Enter"))
+    finishTyping(true);
+  else if (keyDown("Escape"))
+    finishTyping(false);
+  else if (auto* t = signing_ ? pieceText.get() : nameText.get())
+    t->text = typed_ + "_";
 }
 
 void LevelEditor::finishTyping(bool keep) {
-  if (signing_) finishSign(keep);
-  else finishRename(keep);
+  if (signing_)
+    finishSign(keep);
+  else
+    finishRename(keep);
 }
 
 void LevelEditor::finishRename(bool keep) {
@@ -843,7 +866,8 @@ void LevelEditor::drop(int index, float canvasX) {
 
 sky::SceneObject* LevelEditor::blockAt(std::size_t i) {
   while (blockPool_.size() <= i) {
-    sky::SceneObject* o = sky::instantiate(blockTemplate, sky::Vec3(0.0f), sky::Quat(1.0f, 0.0f, 0.0f, 0.0f), blocks.get());
+    sky::SceneObject* o =
+        sky::instantiate(blockTemplate, sky::Vec3(0.0f), sky::Quat(1.0f, 0.0f, 0.0f, 0.0f), blocks.get());
     if (!o) return nullptr;
     const int index = static_cast<int>(blockPool_.size());
     o->setName("Block" + std::to_string(index + 1));
@@ -861,7 +885,8 @@ sky::SceneObject* LevelEditor::blockAt(std::size_t i) {
 
 sky::SceneObject* LevelEditor::lineAt(std::size_t i) {
   while (linePool_.size() <= i) {
-    sky::SceneObject* o = sky::instantiate(lineTemplate, sky::Vec3(0.0f), sky::Quat(1.0f, 0.0f, 0.0f, 0.0f), grid.get());
+    sky::SceneObject* o =
+        sky::instantiate(lineTemplate, sky::Vec3(0.0f), sky::Quat(1.0f, 0.0f, 0.0f, 0.0f), grid.get());
     if (!o) return nullptr;
     linePool_.emplace_back(o);
   }
@@ -910,8 +935,10 @@ void LevelEditor::paintSky(const ThemeLook& look) {
   for (std::size_t i = 0; i < n; ++i) {
     auto* img = bands[i]->get<sky::UiImage>();
     if (!img) continue;
-    if (i < low) img->color = mixed(hills, horizon, static_cast<float>(i) / static_cast<float>(low + 1));
-    else img->color = mixed(horizon, top, static_cast<float>(i - low) / static_cast<float>(n - low - 1));
+    if (i < low)
+      img->color = mixed(hills, horizon, static_cast<float>(i) / static_cast<float>(low + 1));
+    else
+      img->color = mixed(horizon, top, static_cast<float>(i - low) / static_cast<float>(n - low - 1));
   }
 }
 
@@ -920,15 +947,17 @@ void LevelEditor::refresh() {
   const LevelDesign& d = history().design();
   using sky::TextArg;
   if (auto* t = nameText.get()) {
-    if (d.proven()) t->setText("{0}  (finished, bot {1} s)", {TextArg::plain(d.name), TextArg::fixed(d.proof.seconds, 1)});
-    else t->setText("{0}  (not checked)", {TextArg::plain(d.name)});
+    if (d.proven())
+      t->setText("{0}  (finished, bot {1} s)", {TextArg::plain(d.name), TextArg::fixed(d.proof.seconds, 1)});
+    else
+      t->setText("{0}  (not checked)", {TextArg::plain(d.name)});
   }
   if (auto* t = themeText.get()) t->setText("Theme: {0}", {TextArg::text(d.theme)});
   if (auto* t = timeText.get()) t->setText("Time {0} s", {TextArg::of(d.timeLimit)});
   if (auto* t = pieceText.get()) {
     if (s.selected >= 0 && static_cast<std::size_t>(s.selected) < d.pieces.size())
       t->setText("Piece {0}: {1}", {TextArg::of(s.selected + 1),
-                                     TextArg::plain(describePiece(d.pieces[static_cast<std::size_t>(s.selected)]))});
+                                    TextArg::plain(describePiece(d.pieces[static_cast<std::size_t>(s.selected)]))});
     else
       t->setText("No piece selected ({0} pieces)", {TextArg::of(static_cast<std::int32_t>(d.pieces.size()))});
   }

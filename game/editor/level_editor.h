@@ -24,11 +24,11 @@ class LevelEditor : public sky::Component {
  public:
   static sky::Ref<LevelEditor> instance;
 
-  sky::Ref<sky::UiRect> view;           // the viewport of the side view
-  sky::Ref<sky::SceneObject> blocks;    // pieces are drawn here
+  sky::Ref<sky::UiRect> view;  // the viewport of the side view
+  sky::Ref<sky::SceneObject> blocks;  // pieces are drawn here
   sky::Ref<sky::SceneObject> grid;
-  sky::TemplateRef blockTemplate;       // a block: UiImage, UiButton, EditorPiece, Label
-  sky::TemplateRef lineTemplate;        // a grid line: UiImage
+  sky::TemplateRef blockTemplate;  // a block: UiImage, UiButton, EditorPiece, Label
+  sky::TemplateRef lineTemplate;  // a grid line: UiImage
   sky::Ref<sky::TextLabel> nameText;
   sky::Ref<sky::TextLabel> themeText;
   sky::Ref<sky::TextLabel> timeText;
@@ -110,8 +110,8 @@ class LevelEditor : public sky::Component {
   bool awaitingImport_ = false;  // the player is choosing files to import
   bool naming_ = false;
   bool askingName_ = false;  // the system's text field is open
-  bool signing_ = false;     // what is typed is a piece's sign
-  int signAt_ = -1;          // that piece
+  bool signing_ = false;  // what is typed is a piece's sign
+  int signAt_ = -1;  // that piece
   std::size_t page_ = 0;
   std::string typed_;
   int suggested_ = 0;

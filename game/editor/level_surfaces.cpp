@@ -27,7 +27,11 @@ const StageSurfaces& stageOf(const std::string& name) {
 }
 
 json box(const std::string& colour, json size, const char* material) {
-  return {{"type", "ShapeRenderer"}, {"shape", "box"}, {"color", colour}, {"size", std::move(size)}, {"material", material}};
+  return {{"type", "ShapeRenderer"},
+          {"shape", "box"},
+          {"color", colour},
+          {"size", std::move(size)},
+          {"material", material}};
 }
 
 json* renderer(json& o) {

@@ -52,8 +52,9 @@ void MyLevels::onStart() {
   Session& s = session();
   std::string text;
   if (s.outcome.ended && s.fromMyLevels)
-    text = s.outcome.won ? sky::composeText("Finished in {0} s.", std::vector{sky::TextArg::fixed(s.outcome.seconds, 1)})
-                         : sky::translate("Lost. Try again!");
+    text = s.outcome.won
+               ? sky::composeText("Finished in {0} s.", std::vector{sky::TextArg::fixed(s.outcome.seconds, 1)})
+               : sky::translate("Lost. Try again!");
   s.outcome = {};
   if (entries_.empty()) text = sky::translate("No finished levels yet: make one, and let the bot check it.");
   if (!problems.empty()) text += (text.empty() ? "" : " ") + std::string("Not read: ") + problems.front();
@@ -69,7 +70,8 @@ void MyLevels::show() {
   for (int r = 0; r < kRowsPerPage; ++r) {
     const int index = page_ * kRowsPerPage + r;
     if (static_cast<std::size_t>(r) >= rows_.size()) {
-      sky::SceneObject* o = sky::instantiate(rowTemplate, sky::Vec3(0.0f), sky::Quat(1.0f, 0.0f, 0.0f, 0.0f), list.get());
+      sky::SceneObject* o =
+          sky::instantiate(rowTemplate, sky::Vec3(0.0f), sky::Quat(1.0f, 0.0f, 0.0f, 0.0f), list.get());
       if (!o) return;
       o->setName("Row" + std::to_string(r + 1));
       sky::Ref<MyLevels> self(this);
@@ -95,7 +97,8 @@ void MyLevels::show() {
       if (auto* t = n->get<sky::TextLabel>()) t->text = e.name;
     if (auto* b = row->find("Best"))
       if (auto* t = b->get<sky::TextLabel>())
-        t->text = (e.best > 0.0f ? "Best " + seconds(e.best) : std::string("Not won yet")) + "   (bot " + seconds(e.bot) + ")";
+        t->text = (e.best > 0.0f ? "Best " + seconds(e.best) : std::string("Not won yet")) + "   (bot " +
+                  seconds(e.bot) + ")";
   }
 }
 

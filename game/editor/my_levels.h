@@ -17,8 +17,8 @@ class MyLevels : public sky::Component {
  public:
   static constexpr int kRowsPerPage = 6;
 
-  sky::Ref<sky::SceneObject> list;     // rows go here
-  sky::TemplateRef rowTemplate;        // Name, Best, Play and Edit children
+  sky::Ref<sky::SceneObject> list;  // rows go here
+  sky::TemplateRef rowTemplate;  // Name, Best, Play and Edit children
   sky::Ref<sky::TextLabel> messageText;
   sky::Ref<sky::TextLabel> pageText;
 

@@ -21,12 +21,12 @@ struct PlayOutcome {
 
 struct Session {
   DesignHistory history;
-  bool started = false;    // false: the editor opens with a new level
+  bool started = false;  // false: the editor opens with a new level
   int selected = -1;
-  float scroll = -8.0f;    // world x at the view's left edge
-  float zoom = 20.0f;      // view units per world unit
-  int blocker = -1;        // the piece the bot could not pass
-  std::string message;      // the status line, in English
+  float scroll = -8.0f;  // world x at the view's left edge
+  float zoom = 20.0f;  // view units per world unit
+  int blocker = -1;  // the piece the bot could not pass
+  std::string message;  // the status line, in English
   std::string messagePattern;  // ...and as it is shown, in the player's language
   std::vector<sky::TextArg> messageArgs;
   void tell(std::string_view pattern, std::vector<sky::TextArg> args = {}) {
@@ -34,9 +34,9 @@ struct Session {
     messagePattern = pattern;
     messageArgs = std::move(args);
   }
-  std::string returnScene; // where a play goes back to
+  std::string returnScene;  // where a play goes back to
   bool fromMyLevels = false;
-  bool watching = false;   // the bot's run is playing, not the player's
+  bool watching = false;  // the bot's run is playing, not the player's
   PlayOutcome outcome;
 };
 

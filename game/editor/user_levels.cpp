@@ -39,8 +39,10 @@ std::string freeName(const std::string& base, const std::set<std::string>& taken
 std::string nameFromStem(const std::string& stem, const std::string& fallback) {
   std::string n = stem.substr(0, kMaxNameLength);
   for (char& c : n)
-    if (c == '_') c = ' ';
-    else if (c == '.') c = '-';
+    if (c == '_')
+      c = ' ';
+    else if (c == '.')
+      c = '-';
   while (!n.empty() && n.back() == ' ') n.pop_back();
   return validLevelName(n) ? n : fallback;
 }
@@ -73,8 +75,10 @@ std::vector<LevelEntry> listLevels(std::vector<std::string>* problems) {
     LevelEntry e;
     e.stem = stem;
     std::string err;
-    if (loadFrom(e.stem, e.design, &err, stems)) out.push_back(std::move(e));
-    else if (problems) problems->push_back(err);
+    if (loadFrom(e.stem, e.design, &err, stems))
+      out.push_back(std::move(e));
+    else if (problems)
+      problems->push_back(err);
   }
   return out;
 }
@@ -122,8 +126,8 @@ std::string exportLevel(const LevelDesign& d, std::string* error) {
 
 namespace {
 
-bool importInto(const std::string& file, const std::string& text, std::set<std::string>& taken,
-                LevelDesign* imported, std::string* error) {
+bool importInto(const std::string& file, const std::string& text, std::set<std::string>& taken, LevelDesign* imported,
+                std::string* error) {
   LevelDesign d;
   if (!fromJson(file, text, d, error)) return false;
   d.proof = {};

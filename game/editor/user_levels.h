@@ -57,7 +57,7 @@ class LevelImport {
 
   int imported = 0;
   std::vector<std::string> messages;  // in English
-  std::vector<std::string> shown;     // the same in the player's language
+  std::vector<std::string> shown;  // the same in the player's language
 
  private:
   void note(std::string_view pattern, std::vector<sky::TextArg> args);

@@ -71,7 +71,8 @@ bool fail(std::string* why, std::string text) {
 std::string fileFor(std::string_view level) {
   std::string name;
   for (char c : level) {
-    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+    const bool plain =
+        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
     name.push_back(plain ? c : '_');
   }
   return name + ".run";

@@ -16,7 +16,7 @@ constexpr float kDegToHalfRad = std::numbers::pi_v<float> / 360.0f;
 
 // How the view departs from its 16:9 framing on a screen of another shape.
 struct Framing {
-  float fov = 0.0f;   // vertical, degrees
+  float fov = 0.0f;  // vertical, degrees
   float shift = 0.0f;  // half-width gained over 16:9 (negative when narrower)
 };
 

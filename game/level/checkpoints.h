@@ -28,7 +28,7 @@ class End : public sky::Component {
   sky::Ref<sky::SceneObject> Player;
   sky::Ref<sky::SceneObject> revive1, revive2, revive3, revive4;
   sky::Ref<sky::SceneObject> start;
-  sky::Ref<sky::UiImage> Fade;       // optional: testImage stands in
+  sky::Ref<sky::UiImage> Fade;  // optional: testImage stands in
   sky::Ref<sky::UiImage> testImage;  // optional
 
   void onStart() override;

@@ -18,7 +18,8 @@ class ControlsHint : public sky::Component {
       "Arrows or A/D: run    Space or W: jump (again in the air: double jump)    F: fire    Esc: pause    F11: full screen";
   static constexpr const char* kGamepadText =
       "Left stick or d-pad: run    A: jump (again in the air: double jump)    Start: pause";
-  static constexpr const char* kTouchText = "Hold the arrows to run    Tap JUMP to jump, again in the air to jump twice";
+  static constexpr const char* kTouchText =
+      "Hold the arrows to run    Tap JUMP to jump, again in the air to jump twice";
 
   sky::Ref<sky::TextLabel> hint;
   float seconds = 8.0f;

@@ -232,8 +232,10 @@ void GhostRun::record() {
       }
     }
   }
-  if (due) keep(s);
-  else between_[nBetween_++] = s;
+  if (due)
+    keep(s);
+  else
+    between_[nBetween_++] = s;
   prev_ = s;
 }
 
@@ -242,8 +244,10 @@ void GhostRun::record() {
 void GhostRun::onFrame() {
   // Without a level manager the flags are stale ones from an earlier level.
   if (done_ || won_ || !PlayerManager::instance) return;
-  if (PlayerManager::winLevel) won_ = true;
-  else if (PlayerManager::gameOver) done_ = true;
+  if (PlayerManager::winLevel)
+    won_ = true;
+  else if (PlayerManager::gameOver)
+    done_ = true;
 }
 
 void GhostRun::onLateFrame() {
@@ -287,8 +291,7 @@ void GhostRun::showGhost() {
   if (!root || !cursor_) return;
   const best_run::Pose p = cursor_->at(t_);
   root->setPosition(p.position);
-  if (auto* m = ghostModel_.get())
-    m->setRotation(glm::angleAxis(glm::radians(p.facing), sky::Vec3(0.0f, 1.0f, 0.0f)));
+  if (auto* m = ghostModel_.get()) m->setRotation(glm::angleAxis(glm::radians(p.facing), sky::Vec3(0.0f, 1.0f, 0.0f)));
   if (auto* a = ghostAnim_.get()) {
     a->setFloat(speedId(), p.speed);
     const auto slot = static_cast<std::size_t>(p.state);

@@ -25,10 +25,10 @@ namespace skyhop {
 struct RunOutcome {
   int level = -1;  // build index of the level it is about
   bool won = false;
-  bool beatKept = false;    // faster than the best before (time or kept run)
+  bool beatKept = false;  // faster than the best before (time or kept run)
   std::int32_t timeMs = 0;  // the run's time
   std::int32_t gainMs = 0;  // how much faster than the kept run
-  bool assisted = false;    // played with an assist: kept nowhere, never submitted
+  bool assisted = false;  // played with an assist: kept nowhere, never submitted
 };
 
 class GhostRun : public sky::Component {

@@ -31,11 +31,17 @@ struct StageDetail {
 
 using M = sky::Material;
 constexpr StageDetail kStages[] = {
-    {"meadow", "#c9a97c", "#a8a090",
+    {"meadow",
+     "#c9a97c",
+     "#a8a090",
      {{M::Moss, "#3c7422", 1.8f, 3.0f}, {M::Pebbles, "#c4bcac", 1.4f, 2.2f}, {M::Litter, "#a08a34", 1.6f, 2.4f}}},
-    {"orchard", "#c09068", "#b09c84",
+    {"orchard",
+     "#c09068",
+     "#b09c84",
      {{M::Litter, "#d0782a", 1.8f, 2.8f}, {M::Litter, "#b8402a", 1.6f, 2.4f}, {M::Pebbles, "#c0b098", 1.4f, 2.0f}}},
-    {"haunted", "#8a7aa8", "#6e6884",
+    {"haunted",
+     "#8a7aa8",
+     "#6e6884",
      {{M::Puddle, "#6a6064", 2.0f, 3.2f}, {M::Moss, "#4c4650", 1.6f, 2.6f}, {M::Pebbles, "#8c8484", 1.4f, 2.0f}}},
 };
 
@@ -84,8 +90,8 @@ void GroundDetail::onCreate() {
   const auto* turf = get<sky::ShapeRenderer>();
   if (!s || !turf) {
     sky::logWarning("GroundDetail on " + object().path() + ": " +
-                    (s ? "expected a ShapeRenderer (the turf) on the object" : "stage \"" + stage +
-                                                                                  "\" is none of meadow, orchard, haunted"));
+                    (s ? "expected a ShapeRenderer (the turf) on the object"
+                       : "stage \"" + stage + "\" is none of meadow, orchard, haunted"));
     return;
   }
   sky::SceneObject& o = object();
@@ -94,7 +100,8 @@ void GroundDetail::onCreate() {
   const float top = thick / 2.0f;
   const bool haunted = stage == std::string("haunted");
   piece(o, "Fringe", {0.0f, (kFringeUp - kFringeDown) / 2.0f, d / 2.0f + 0.012f}, sky::Shape::Box, turf->color,
-        {w, thick + kFringeUp + kFringeDown, 0.01f}, M::Fringe, 0.0f, haunted ? 0.3f : 0.0f);  // lit against the dark drop
+        {w, thick + kFringeUp + kFringeDown, 0.01f}, M::Fringe, 0.0f,
+        haunted ? 0.3f : 0.0f);  // lit against the dark drop
 
   Draw draw(static_cast<std::uint64_t>(seed) + 1u);
   int n = 0;
@@ -110,8 +117,8 @@ void GroundDetail::onCreate() {
   // Cracks in the earth's face below the lip, one every 5 to 9 units.
   for (float x = x0 + draw.uniform(1.0f, 4.0f); x < x1 - 0.7f; x += draw.uniform(5.0f, 9.0f)) {
     const float size = draw.uniform(0.9f, 1.4f);
-    piece(o, "Decal" + std::to_string(++n), {x, top - 0.7f, depth / 2.0f + 0.006f}, sky::Shape::Box,
-          colour(s->topsoil), {size, size * 0.38f, kDecalThick}, M::Cracks);
+    piece(o, "Decal" + std::to_string(++n), {x, top - 0.7f, depth / 2.0f + 0.006f}, sky::Shape::Box, colour(s->topsoil),
+          {size, size * 0.38f, kDecalThick}, M::Cracks);
   }
   // A stone or two half sunk at the front edge.
   const int stones = std::array{0, 1, 1, 2}[static_cast<std::size_t>(draw.below(4))];

@@ -22,7 +22,6 @@ int numberIn(const std::string& s) {
   return std::atoi(s.c_str());
 }
 
-
 // A HUD label that also keeps its size on an upright phone: the pop and
 // the warning pulse ride on that factor instead of undoing it.
 float screenFit(const sky::SceneObject& o) {

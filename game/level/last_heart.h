@@ -19,7 +19,7 @@ class LastHeart : public sky::Component {
   static constexpr float kMinAlpha = 0.45f;
 
   std::vector<sky::Ref<sky::SceneObject>> hearts;  // the full hearts of the row
-  sky::Ref<sky::SceneObject> lastHeart;            // shown once they are all gone
+  sky::Ref<sky::SceneObject> lastHeart;  // shown once they are all gone
 
   void onLateFrame() override;
 

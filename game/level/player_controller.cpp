@@ -32,7 +32,6 @@ const AnimIds& animIds() {
   return ids;
 }
 
-
 }  // namespace
 
 void PlayerController::describe(sky::TypeBuilder<PlayerController>& b) {
@@ -68,8 +67,8 @@ void PlayerController::onFrame() {
   // rise is smaller than the test's reach, and the ground under the feet
   // would cancel the jump that just left it.
   const sky::SceneObject* feet = groundCheck.get();
-  const bool grounded = direction.y <= 0.0f && feet &&
-                        sky::physics::overlapsSphere(feet->position(), kGroundCheckRadius, groundLayer);
+  const bool grounded =
+      direction.y <= 0.0f && feet && sky::physics::overlapsSphere(feet->position(), kGroundCheckRadius, groundLayer);
   // What leaves a belt keeps its push until it lands. The belt is read from
   // where the feet are on this frame rather than from a trigger seen on a
   // physics step, so the push starts and ends at the same place at every

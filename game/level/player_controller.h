@@ -81,8 +81,8 @@ class PlayerController : public sky::Component {
   float hInput = 0.0f;
   float carry_ = 0.0f;
   bool launched_ = false;
-  float facing_ = 1.0f;       // +1 right, -1 left, as the model was last turned
-  bool attacking_ = false;    // the attack pose was on last frame
+  float facing_ = 1.0f;  // +1 right, -1 left, as the model was last turned
+  bool attacking_ = false;  // the attack pose was on last frame
   std::int32_t IntervalZ = 330;
 };
 

@@ -126,8 +126,10 @@ void PlayerManager::setBodyEnabled(bool on) {
 
 sky::Routine PlayerManager::goLoseScene() {
   co_await sky::waitSeconds(kLoseDelay);
-  if (sky::userLevelHost().playing()) sky::userLevelHost().reportEnd(false, playTime_);
-  else sky::sceneLoader().load(scenes::kLoseScene);
+  if (sky::userLevelHost().playing())
+    sky::userLevelHost().reportEnd(false, playTime_);
+  else
+    sky::sceneLoader().load(scenes::kLoseScene);
 }
 
 }  // namespace skyhop

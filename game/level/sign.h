@@ -19,8 +19,8 @@ class Sign : public sky::Component {
   sky::Ref<sky::TextLabel> label;
   float range = 3.0f;
   std::string keyboard;  // also shown before any input
-  std::string gamepad;   // empty: the keyboard text
-  std::string touch;     // empty: the keyboard text
+  std::string gamepad;  // empty: the keyboard text
+  std::string touch;  // empty: the keyboard text
 
   void onFrame() override;
   const std::string& currentText() const;

@@ -79,8 +79,10 @@ void ThumbControls::apply() {
     r->anchorMin = p.anchorMin;
     r->anchorMax = p.anchorMax;
     r->pivot = p.pivot;
-    if (auto* s = obj->get<sky::ScaleWithShortSide>()) s->setBase(p.position, extra);
-    else r->setAnchoredPosition(p.position * extra);
+    if (auto* s = obj->get<sky::ScaleWithShortSide>())
+      s->setBase(p.position, extra);
+    else
+      r->setAnchoredPosition(p.position * extra);
     if (auto* c = obj->get<sky::TouchControl>(); c && !c->axis.empty()) c->latch = holdToRun_;
   }
 }

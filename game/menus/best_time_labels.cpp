@@ -14,7 +14,8 @@ float hundredthsOf(std::int32_t ms) { return static_cast<float>((ms < 0 ? 0 : ms
 
 void showNewBest(sky::TextLabel& label, int level, std::int32_t best) {
   if (const auto gain = newBestGain(level, best))
-    label.setText("Best {0}  New best! -{1} s", {sky::TextArg::runTime(best), sky::TextArg::fixed(hundredthsOf(*gain), 2)});
+    label.setText("Best {0}  New best! -{1} s",
+                  {sky::TextArg::runTime(best), sky::TextArg::fixed(hundredthsOf(*gain), 2)});
   else
     label.setText("Best {0}  New best!", {sky::TextArg::runTime(best)});
 }
@@ -26,14 +27,20 @@ void WinTimes::onStart() {
   const std::int32_t last = sky::progressStore().getInt(best_times::kLastWinTime);
   const std::int32_t best = best_times::of(level);
   if (auto* t = TimeText.get()) {
-    if (last > 0) t->setText("Time {0}", {sky::TextArg::runTime(last)});
-    else t->text = "";
+    if (last > 0)
+      t->setText("Time {0}", {sky::TextArg::runTime(last)});
+    else
+      t->text = "";
   }
   if (auto* b = BestText.get()) {
-    if (assist::runAssisted() && last > 0) b->text = "Assisted run";
-    else if (best <= 0) b->text = "";
-    else if (best == last) showNewBest(*b, level, best);
-    else b->setText("Best {0}", {sky::TextArg::runTime(best)});
+    if (assist::runAssisted() && last > 0)
+      b->text = "Assisted run";
+    else if (best <= 0)
+      b->text = "";
+    else if (best == last)
+      showNewBest(*b, level, best);
+    else
+      b->setText("Best {0}", {sky::TextArg::runTime(best)});
   }
   if (auto* p = Panel.get()) p->setActive(last > 0 || best > 0);
   level_ = level;
@@ -51,14 +58,18 @@ void WinTimes::onFrame() {
 }
 
 void WinTimes::describe(sky::TypeBuilder<WinTimes>& b) {
-  b.field("TimeText", &WinTimes::TimeText).field("BestText", &WinTimes::BestText).optionalField("Panel", &WinTimes::Panel);
+  b.field("TimeText", &WinTimes::TimeText)
+      .field("BestText", &WinTimes::BestText)
+      .optionalField("Panel", &WinTimes::Panel);
 }
 
 void LevelBestTime::onStart() {
   const std::int32_t best = best_times::of(Index);
   if (auto* label = BestText.get()) {
-    if (best > 0) label->setText("{0}", {sky::TextArg::runTime(best)});
-    else label->text = "";
+    if (best > 0)
+      label->setText("{0}", {sky::TextArg::runTime(best)});
+    else
+      label->text = "";
     label->object().setActive(best > 0);
   }
   if (best <= 0) return;

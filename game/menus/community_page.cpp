@@ -69,9 +69,12 @@ std::string shownName(const std::string& name) {
     bool ok = len > 0 && i + len <= name.size();
     for (std::size_t k = 1; ok && k < len; ++k) ok = (static_cast<unsigned char>(name[i + k]) & 0xc0) == 0x80;
     // C0 and C1 controls, DEL, and the line and direction marks.
-    const auto at = [&](std::size_t k) { return k < len && i + k < name.size() ? static_cast<unsigned char>(name[i + k]) : 0u; };
+    const auto at = [&](std::size_t k) {
+      return k < len && i + k < name.size() ? static_cast<unsigned char>(name[i + k]) : 0u;
+    };
     const bool control = b < 0x20 || b == 0x7f || (len == 2 && b == 0xc2 && at(1) < 0xa0) ||
-                         (len == 3 && b == 0xe2 && at(1) == 0x80 && ((at(2) >= 0x8b && at(2) <= 0x8f) || (at(2) >= 0xa8 && at(2) <= 0xae))) ||
+                         (len == 3 && b == 0xe2 && at(1) == 0x80 &&
+                          ((at(2) >= 0x8b && at(2) <= 0x8f) || (at(2) >= 0xa8 && at(2) <= 0xae))) ||
                          (len == 3 && b == 0xe2 && at(1) == 0x81 && at(2) >= 0xa6 && at(2) <= 0xa9) ||
                          (len == 3 && b == 0xef && at(1) == 0xbb && at(2) == 0xbf);
     if (!ok || control) {
@@ -136,34 +139,43 @@ void CommunityPage::onStart() {
   fetch();
   if (!k.open.id.empty()) {
     showLevel();
-    if (ended == "won") sayOnLevel("Finished in {0}.", {TextArg::runTime(k.ms)});
-    else if (ended == "lost") sayOnLevel("Lost. Try again!");
+    if (ended == "won")
+      sayOnLevel("Finished in {0}.", {TextArg::runTime(k.ms)});
+    else if (ended == "lost")
+      sayOnLevel("Lost. Try again!");
   }
 }
 
 void CommunityPage::fetch(std::string after) {
   Kept& k = kept();
-  if (auto* s = sortText.get()) s->setText("{0}", {TextArg::text(k.sort == 0 ? "Newest" : k.sort == 1 ? "Most liked" : "Most played")});
+  if (auto* s = sortText.get())
+    s->setText("{0}", {TextArg::text(k.sort == 0 ? "Newest" : k.sort == 1 ? "Most liked" : "Most played")});
   if (auto* p = pageText.get()) p->setText("{0}", {TextArg::of(k.page + 1)});
   say("Asking the server...");
   sky::Ref<CommunityPage> self(this);
-  community::list(community::kSorts[k.sort], k.page, [self, after](std::vector<community::SharedLevel> levels, bool more, std::string why) {
-    CommunityPage* me = self.get();
-    if (!me) return;  // the scene has ended
-    me->levels_ = std::move(levels);
-    me->more_ = more;
-    me->showRows();
-    if (!why.empty()) me->say("{0}", {TextArg::text(why)});
-    else if (!after.empty()) me->say(after);
-    else if (me->levels_.empty()) me->say("No shared levels here yet: publish one from the editor!");
-    else me->say("");
-  });
+  community::list(community::kSorts[k.sort], k.page,
+                  [self, after](std::vector<community::SharedLevel> levels, bool more, std::string why) {
+                    CommunityPage* me = self.get();
+                    if (!me) return;  // the scene has ended
+                    me->levels_ = std::move(levels);
+                    me->more_ = more;
+                    me->showRows();
+                    if (!why.empty())
+                      me->say("{0}", {TextArg::text(why)});
+                    else if (!after.empty())
+                      me->say(after);
+                    else if (me->levels_.empty())
+                      me->say("No shared levels here yet: publish one from the editor!");
+                    else
+                      me->say("");
+                  });
 }
 
 void CommunityPage::showRows() {
   for (int r = 0; r < kRowsPerPage; ++r) {
     if (static_cast<std::size_t>(r) >= rows_.size()) {
-      sky::SceneObject* o = sky::instantiate(rowTemplate, sky::Vec3(0.0f), sky::Quat(1.0f, 0.0f, 0.0f, 0.0f), list.get());
+      sky::SceneObject* o =
+          sky::instantiate(rowTemplate, sky::Vec3(0.0f), sky::Quat(1.0f, 0.0f, 0.0f, 0.0f), list.get());
       if (!o) return;
       o->setName("Row" + std::to_string(r + 1));
       sky::Ref<CommunityPage> self(this);
@@ -184,7 +196,8 @@ void CommunityPage::showRows() {
     if (auto* i = row->find("Info"))
       if (auto* t = i->get<sky::TextLabel>())
         t->setText("by {0}   bot {1}   best {2}   {3} likes",
-                   {TextArg::plain(shownName(l.author)), TextArg::runTime(l.botMs), timeOrNone(l.bestMs), TextArg::of(static_cast<std::int32_t>(std::min(l.likes, 2000000000LL)))});
+                   {TextArg::plain(shownName(l.author)), TextArg::runTime(l.botMs), timeOrNone(l.bestMs),
+                    TextArg::of(static_cast<std::int32_t>(std::min(l.likes, 2000000000LL)))});
   }
 }
 

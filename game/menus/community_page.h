@@ -22,16 +22,16 @@ class CommunityPage : public sky::Component {
  public:
   static constexpr int kRowsPerPage = 6;
 
-  sky::Ref<sky::SceneObject> list;       // rows go here
-  sky::TemplateRef rowTemplate;          // Name, Info and Open children
+  sky::Ref<sky::SceneObject> list;  // rows go here
+  sky::TemplateRef rowTemplate;  // Name, Info and Open children
   sky::Ref<sky::TextLabel> messageText;
   sky::Ref<sky::TextLabel> pageText;
   sky::Ref<sky::TextLabel> sortText;
-  sky::Ref<sky::SceneObject> detail;     // a level's page
+  sky::Ref<sky::SceneObject> detail;  // a level's page
   sky::Ref<sky::TextLabel> detailName;
   sky::Ref<sky::TextLabel> detailInfo;
   sky::Ref<sky::TextLabel> detailMessage;
-  sky::Ref<LeaderboardPanel> board;           // the level's board: any line races that run
+  sky::Ref<LeaderboardPanel> board;  // the level's board: any line races that run
   sky::Ref<sky::SceneObject> unpublishButton;  // optional: shown to the level's author only
   sky::Ref<sky::SceneObject> unpublishConfirm;
 
@@ -43,7 +43,7 @@ class CommunityPage : public sky::Component {
   void play();
   void like();
   void report();
-  void unpublish();         // asks first
+  void unpublish();  // asks first
   void confirmUnpublish();
   void cancelUnpublish();
   void back();

@@ -117,8 +117,10 @@ void ControlsPanel::show() {
       }
     }
   if (auto* m = Message.get()) {
-    if (!shared.empty()) m->setText("Two actions share {0}", {sky::TextArg::plain(shared)});
-    else m->text = "";
+    if (!shared.empty())
+      m->setText("Two actions share {0}", {sky::TextArg::plain(shared)});
+    else
+      m->text = "";
   }
 }
 

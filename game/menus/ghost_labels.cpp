@@ -7,7 +7,9 @@
 
 namespace skyhop {
 
-void GhostSwitch::describe(sky::TypeBuilder<GhostSwitch>& b) { b.field("State", &GhostSwitch::State).op("toggle", &GhostSwitch::toggle); }
+void GhostSwitch::describe(sky::TypeBuilder<GhostSwitch>& b) {
+  b.field("State", &GhostSwitch::State).op("toggle", &GhostSwitch::toggle);
+}
 
 void GhostSwitch::toggle() {
   auto& store = sky::progressStore();

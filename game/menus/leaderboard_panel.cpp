@@ -45,8 +45,10 @@ std::vector<sky::TextArg> lineArgs(const online::BoardEntry& e) {
 void showLine(sky::TextLabel& t, const online::BoardEntry& e, bool gap) {
   std::vector<sky::TextArg> args = lineArgs(e);
   if (e.me) args.push_back(sky::TextArg::text("(you)"));
-  if (gap) t.setText(e.me ? "...  {0}  {1}  {2}  {3}" : "...  {0}  {1}  {2}", std::move(args));
-  else t.setText(e.me ? "{0}  {1}  {2}  {3}" : "{0}  {1}  {2}", std::move(args));
+  if (gap)
+    t.setText(e.me ? "...  {0}  {1}  {2}  {3}" : "...  {0}  {1}  {2}", std::move(args));
+  else
+    t.setText(e.me ? "{0}  {1}  {2}  {3}" : "{0}  {1}  {2}", std::move(args));
 }
 
 void showBoardText(sky::TextLabel& t, const std::vector<online::BoardEntry>& entries) {
@@ -85,7 +87,8 @@ void showReason(sky::TextLabel& t, const std::string& why) {
   // The client's messages are the catalogue's texts; a status keeps its number.
   constexpr std::string_view kSaid = "The server said ";
   if (why.starts_with(kSaid) && why.size() > kSaid.size() && why.size() <= kSaid.size() + 3 &&
-      std::all_of(why.begin() + static_cast<std::ptrdiff_t>(kSaid.size()), why.end(), [](char c) { return c >= '0' && c <= '9'; }))
+      std::all_of(why.begin() + static_cast<std::ptrdiff_t>(kSaid.size()), why.end(),
+                  [](char c) { return c >= '0' && c <= '9'; }))
     return t.setText("The server said {0}", {sky::TextArg::of(std::stoi(why.substr(kSaid.size())))});
   t.setText("{0}", {sky::TextArg::text(why)});
 }
@@ -135,11 +138,14 @@ void LeaderboardPanel::show() {
   }
   if (auto* r = Rows.get()) {
     r->object().setActive(true);
-    if (on) r->setText("Asking the server...");
-    else if (!key_.empty()) r->setText("Online play is off (see the settings)");
+    if (on)
+      r->setText("Asking the server...");
+    else if (!key_.empty())
+      r->setText("Online play is off (see the settings)");
     else
-      r->setText("Online play is off. Turn it on to send your won runs to {0}, where they are checked, and to see the leaderboards.",
-                 {sky::TextArg::plain(sky::onlineSettings().server)});
+      r->setText(
+          "Online play is off. Turn it on to send your won runs to {0}, where they are checked, and to see the leaderboards.",
+          {sky::TextArg::plain(sky::onlineSettings().server)});
   }
   if (!on) return;
   awaitingOwnRun_ = ownRunPending();
@@ -153,16 +159,17 @@ bool LeaderboardPanel::ownRunPending() const {
 void LeaderboardPanel::fetch() {
   const int asked = asked_;
   sky::Ref<LeaderboardPanel> self = this;
-  online::fetchBoardOf(key_.empty() ? std::to_string(level_) : key_, [self, asked](std::vector<online::BoardEntry> entries, std::string why) {
-    LeaderboardPanel* me = self.get();
-    if (!me || me->asked_ != asked) return;  // the scene has ended, or another level was asked for
-    if (!why.empty()) {
-      if (auto* t = me->Rows.get()) showReason(*t, why);
-      return;
-    }
-    me->entries_ = std::move(entries);
-    me->showEntries();
-  });
+  online::fetchBoardOf(key_.empty() ? std::to_string(level_) : key_,
+                       [self, asked](std::vector<online::BoardEntry> entries, std::string why) {
+                         LeaderboardPanel* me = self.get();
+                         if (!me || me->asked_ != asked) return;  // the scene has ended, or another level was asked for
+                         if (!why.empty()) {
+                           if (auto* t = me->Rows.get()) showReason(*t, why);
+                           return;
+                         }
+                         me->entries_ = std::move(entries);
+                         me->showEntries();
+                       });
 }
 
 void LeaderboardPanel::showEntries() {
@@ -225,8 +232,10 @@ void LeaderboardPanel::onFrame() {
   } else if (browse && pressed("Right", "dpright")) {
     next();
   } else if (pressed("Backspace", "b")) {
-    if (closed_) closed_();
-    else close();
+    if (closed_)
+      closed_();
+    else
+      close();
   }
 }
 

@@ -26,13 +26,13 @@ class LeaderboardPanel : public sky::Component {
  public:
   sky::Ref<sky::SceneObject> Button;  // optional: opens the panel
   sky::Ref<sky::SceneObject> Panel;
-  sky::Ref<sky::TextLabel> Rows;      // messages; the whole list where there are no Entries
-  sky::Ref<sky::SceneObject> Race;    // optional
+  sky::Ref<sky::TextLabel> Rows;  // messages; the whole list where there are no Entries
+  sky::Ref<sky::SceneObject> Race;  // optional
   std::vector<sky::Ref<sky::UiButton>> Entries;  // optional: a button per line, with a TextLabel child
-  sky::Ref<sky::TextLabel> Title;     // optional
+  sky::Ref<sky::TextLabel> Title;  // optional
   sky::Ref<sky::SceneObject> PrevLevel, NextLevel;  // optional
   sky::Ref<sky::SceneObject> TurnOn, TurnOff;  // optional
-  bool browse = false;                // level select: any level, from the furthest reached
+  bool browse = false;  // level select: any level, from the furthest reached
 
   void onStart() override;
   void onFrame() override;
@@ -53,7 +53,7 @@ class LeaderboardPanel : public sky::Component {
   static void describe(sky::TypeBuilder<LeaderboardPanel>& b);
 
  private:
-  void show();   // asks for the board of level_
+  void show();  // asks for the board of level_
   void fetch();
   void showEntries();
   void highlight();

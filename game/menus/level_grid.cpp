@@ -71,14 +71,19 @@ void InterCheckerButton::showPassed(bool firstLevelForm) {
 void InterCheckerButton::onStart() {
   const std::int32_t levels = sky::progressStore().getInt(keys::kLevels);
   if (firstLevel) {
-    if (levels == 0) showCurrent();
-    else if (levels >= 1) showPassed(true);
+    if (levels == 0)
+      showCurrent();
+    else if (levels >= 1)
+      showPassed(true);
     return;
   }
   const auto* button = get<sky::UiButton>();
-  if (!button || !button->interactable()) showLocked();
-  else if (Index == levels) showCurrent();
-  else showPassed(false);
+  if (!button || !button->interactable())
+    showLocked();
+  else if (Index == levels)
+    showCurrent();
+  else
+    showPassed(false);
 }
 
 void InterCheckerButton::describe(sky::TypeBuilder<InterCheckerButton>& b) {

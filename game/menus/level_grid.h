@@ -51,7 +51,7 @@ class SkipLevel : public sky::Component {
   static constexpr std::int32_t kSkipPrice = 70;
 
   sky::Ref<sky::SceneObject> notEnoughMoney;  // optional
-  sky::Ref<sky::UiButton> skipButton;          // optional: greyed while a skip would open nothing
+  sky::Ref<sky::UiButton> skipButton;  // optional: greyed while a skip would open nothing
 
   void onStart() override;
   void BuySkipLevelLevelSelection();

@@ -81,7 +81,7 @@ class FitViewToCanvas : public sky::Component {
  private:
   float baseFov_ = 0.0f;
   sky::Quat untilted_{1.0f, 0.0f, 0.0f, 0.0f};  // the rotation before the tilt
-  sky::Quat written_{1.0f, 0.0f, 0.0f, 0.0f};   // the rotation the tilt left
+  sky::Quat written_{1.0f, 0.0f, 0.0f, 0.0f};  // the rotation the tilt left
 };
 
 // A 3D object of a menu's set that stands elsewhere while the screen is

@@ -17,8 +17,10 @@ void PauseKeys::onFrame() {
     return;
   }
   if (sky::input::controls().actionDown(sky::input::Action::kPause)) {
-    if (shown) ui->CloseMenuButtonContinue();
-    else ui->MenuButton();
+    if (shown)
+      ui->CloseMenuButtonContinue();
+    else
+      ui->MenuButton();
   }
 }
 

@@ -91,10 +91,10 @@ void PlayerOptionsPanel::nextControlSize() {
   show();
 }
 
-#define SKYHOP_TOGGLE(name, field)                                     \
-  void PlayerOptionsPanel::name() {                                    \
-    change([](sky::PlayerOptions& o) { o.field = !o.field; });        \
-    show();                                                            \
+#define SKYHOP_TOGGLE(name, field)                             \
+  void PlayerOptionsPanel::name() {                            \
+    change([](sky::PlayerOptions& o) { o.field = !o.field; }); \
+    show();                                                    \
   }
 SKYHOP_TOGGLE(toggleExtraTime, extraTime)
 SKYHOP_TOGGLE(toggleInfiniteHearts, infiniteHearts)

@@ -58,11 +58,13 @@ void ScSnap::onStart() {
   SetPage(startingPage);
 
   if (auto* o = nextButton.get())
-    if (auto* b = o->get<sky::UiButton>()) b->addListener([self = sky::Ref<ScSnap>(this)] {
+    if (auto* b = o->get<sky::UiButton>())
+      b->addListener([self = sky::Ref<ScSnap>(this)] {
         if (auto* s = self.get()) s->NextScreen();
       });
   if (auto* o = prevButton.get())
-    if (auto* b = o->get<sky::UiButton>()) b->addListener([self = sky::Ref<ScSnap>(this)] {
+    if (auto* b = o->get<sky::UiButton>())
+      b->addListener([self = sky::Ref<ScSnap>(this)] {
         if (auto* s = self.get()) s->PreviousScreen();
       });
 }
@@ -109,14 +111,17 @@ void ScSnap::SetPagePositions() {
 bool ScSnap::clampPage(int& page) const {
   const int last = static_cast<int>(_pagePositions.size()) - 1;
   if (last < 0) return false;
-  if (page < 0) page = 0;
-  else if (page > last) page = last;
+  if (page < 0)
+    page = 0;
+  else if (page > last)
+    page = last;
   return true;
 }
 
 void ScSnap::SetPage(int aPageIndex) {
   if (!clampPage(aPageIndex)) return;
-  if (auto* content = _container.get()) content->setAnchoredPosition(_pagePositions[static_cast<std::size_t>(aPageIndex)]);
+  if (auto* content = _container.get())
+    content->setAnchoredPosition(_pagePositions[static_cast<std::size_t>(aPageIndex)]);
   _currentPage = aPageIndex;
 }
 
@@ -138,8 +143,10 @@ void ScSnap::onFrame() {
   // A pad's shoulder buttons turn the page, as the arrows beside it do.
   const std::string pad = sky::input::controls().padButtonPressed();
   const int last = static_cast<int>(_pagePositions.size()) - 1;
-  if (pad == "rightshoulder" && _currentPage < last) NextScreen();
-  else if (pad == "leftshoulder" && _currentPage > 0) PreviousScreen();
+  if (pad == "rightshoulder" && _currentPage < last)
+    NextScreen();
+  else if (pad == "leftshoulder" && _currentPage > 0)
+    PreviousScreen();
   // A turned screen gives the viewport another size: place the pages again
   // and stay on the page shown.
   if (const sky::UiRect* v = _scrollRectRect.get(); v && !_pagePositions.empty() && v->rectSize() != _laidOutFor) {
@@ -156,8 +163,10 @@ void ScSnap::onFrame() {
   // decelerationRate x dt at 60 fps, the same glide in seconds at any rate.
   const float dt = sky::gameClock().deltaTime();
   float t = std::min(decelerationRate * dt, 1.0f);
-  if (t < 0.0f) t = 0.0f;
-  else if (t > 1.0f) t = 1.0f;
+  if (t < 0.0f)
+    t = 0.0f;
+  else if (t > 1.0f)
+    t = 1.0f;
   if (std::fabs(dt * 60.0f - 1.0f) >= 1e-4f) t = sky::easeFraction(decelerationRate / 60.0f, dt);
   const sky::Vec2 p = content->anchoredPosition();
   const sky::Vec2 next = p + t * (_lerpTo - p);
@@ -261,8 +270,10 @@ void ScSnap::onDragMove(const sky::PointerEvent&) {
   _timeStamp = sky::gameClock().unscaledTime();
   // The scroll view may already have moved the content by this first step;
   // the swipe is measured from where the drag began.
-  if (auto* view = _scrollRectComponent.get(); view && view->dragging()) _startPosition = view->dragStartPosition();
-  else if (auto* content = _container.get()) _startPosition = content->anchoredPosition();
+  if (auto* view = _scrollRectComponent.get(); view && view->dragging())
+    _startPosition = view->dragStartPosition();
+  else if (auto* content = _container.get())
+    _startPosition = content->anchoredPosition();
 }
 
 void ScSnap::onDragEnd(const sky::PointerEvent&) {
@@ -274,8 +285,10 @@ void ScSnap::onDragEnd(const sky::PointerEvent&) {
   const bool fast = elapsed < fastSwipeThresholdTime && distance > static_cast<float>(fastSwipeThresholdDistance) &&
                     distance < static_cast<float>(_fastSwipeThresholdMaxLimit);
   if (fast) {
-    if (d > 0.0f) NextScreen();
-    else PreviousScreen();
+    if (d > 0.0f)
+      NextScreen();
+    else
+      PreviousScreen();
   } else {
     // A slow drag that comes to rest on another page shows that page's
     // locks and title, as the buttons would.

@@ -64,8 +64,7 @@ void SettingsPanel::describe(sky::TypeBuilder<SettingsPanel>& b) {
 const SettingsPanel::Row& SettingsPanel::row(int i) {
   static const Row rows[5] = {
       {kAchievements[0], &SP::EarnedRookie, &SP::IconRookie, &SP::RewardTextRookie, &SP::feinishedButtonRookie},
-      {kAchievements[1], &SP::EarnedBeginner, &SP::IconBeginner, &SP::RewardTextBeginner,
-       &SP::feinishedButtonBeginner},
+      {kAchievements[1], &SP::EarnedBeginner, &SP::IconBeginner, &SP::RewardTextBeginner, &SP::feinishedButtonBeginner},
       {kAchievements[2], &SP::EarnedSemiPro, &SP::IconSemiPro, &SP::RewardTextSemiPro, &SP::feinishedButtonSemiPro},
       {kAchievements[3], &SP::EarnedPro, &SP::IconPro, &SP::RewardTextPro, &SP::feinishedButtonPro},
       {kAchievements[4], &SP::EarnedExtreme, &SP::IconExtreme, &SP::RewardTextExtreme, &SP::feinishedButtonExtreme},

@@ -19,7 +19,8 @@ void WinStars::onStart() {
   if (auto* label = StarsText.get()) {
     if (known)
       label->setText("Stars {0} / {1}",
-                     {sky::TextArg::of(std::clamp(sky::progressStore().getInt(last_win::kStars), 0, total)), sky::TextArg::of(total)});
+                     {sky::TextArg::of(std::clamp(sky::progressStore().getInt(last_win::kStars), 0, total)),
+                      sky::TextArg::of(total)});
     else
       label->text = "";
     if (!Line.get()) label->object().setActive(known);

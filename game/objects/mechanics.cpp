@@ -89,10 +89,14 @@ sky::Vec3 Patroller::placeAt(sky::Vec3 home, float t) const {
   float p = std::fmod(t, round);
   if (p < 0.0f) p += round;
   float k;
-  if (p < leg) k = p / leg;
-  else if (p < leg + r) k = 1.0f;
-  else if (p < 2.0f * leg + r) k = 1.0f - (p - leg - r) / leg;
-  else k = 0.0f;
+  if (p < leg)
+    k = p / leg;
+  else if (p < leg + r)
+    k = 1.0f;
+  else if (p < 2.0f * leg + r)
+    k = 1.0f - (p - leg - r) / leg;
+  else
+    k = 0.0f;
   return home + travel * k;
 }
 

@@ -125,7 +125,7 @@ class TimedDoor : public sky::Component {
   sky::Vec3 home_{0.0f};
   float startTime_ = 0.0f;
   float openedAt_ = -1e9f;  // switched doors: when it began to rise
-  float until_ = -1e9f;     // and when it starts down again
+  float until_ = -1e9f;  // and when it starts down again
   float last_ = 0.0f;
   bool under_ = false;
   sky::Ref<sky::SceneObject> warn_;
@@ -192,8 +192,10 @@ struct FieldTraits<skyhop::Direction> {
   static void read(FieldReader& r, skyhop::Direction& v) {
     const Vec3 d = r.readVec3();
     const float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-    if (!(length > 1e-6f) || !std::isfinite(length)) r.fail("a direction of more than zero length");
-    else v.value = d / length;
+    if (!(length > 1e-6f) || !std::isfinite(length))
+      r.fail("a direction of more than zero length");
+    else
+      v.value = d / length;
   }
 };
 template <>

@@ -43,8 +43,9 @@ sky::Routine FallDownPark::desb() {
     const float k = (sky::gameClock().time() - start) / kVanishDelay;
     const float t = sky::gameClock().time() * 40.0f;
     look->setLocalPosition({std::sin(t) * 0.05f * k, std::sin(t * 1.3f) * 0.02f * k, 0.0f});
-    if (shape) shape->color = sky::Color::rgba(base.r + (1.0f - base.r) * 0.5f * k, base.g * (1.0f - 0.3f * k),
-                                                base.b * (1.0f - 0.5f * k), base.a);
+    if (shape)
+      shape->color = sky::Color::rgba(base.r + (1.0f - base.r) * 0.5f * k, base.g * (1.0f - 0.3f * k),
+                                      base.b * (1.0f - 0.5f * k), base.a);
     co_await sky::nextFrame();
   }
   if (!look) co_await sky::waitSeconds(kVanishDelay);

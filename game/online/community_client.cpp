@@ -32,9 +32,8 @@ void withPlayer(const std::string& method, const std::string& path, std::string 
       none.error = why;
       return done(none, json());
     }
-    sky::http().request(method, path, bearer(token), body, [done](const sky::HttpAnswer& a) {
-      done(a, json::parse(a.body, nullptr, false));
-    });
+    sky::http().request(method, path, bearer(token), body,
+                        [done](const sky::HttpAnswer& a) { done(a, json::parse(a.body, nullptr, false)); });
   });
 }
 
@@ -48,28 +47,28 @@ std::string levelKey(const std::string& id) { return "shared:" + id; }
 
 void list(const std::string& sort, int page, ListDone done) {
   if (!sky::onlineSettings().enabled) return done({}, false, "Online play is off (see the settings)");
-  sky::http().request("GET", "/v1/levels?sort=" + sort + "&page=" + std::to_string(page), {}, "",
-                      [done](const sky::HttpAnswer& a) {
-                        const json reply = json::parse(a.body, nullptr, false);
-                        if (a.status != 200 || !reply.is_object() || !reply["levels"].is_array())
-                          return done({}, false, problem(a, reply));
-                        std::vector<SharedLevel> out;
-                        for (const json& l : reply["levels"]) {
-                          if (!l.is_object() || !l.value("id", json()).is_string()) continue;
-                          SharedLevel s;
-                          s.id = l["id"].get<std::string>();
-                          s.name = l.value("name", json()).is_string() ? l["name"].get<std::string>() : "";
-                          s.author = l.value("author", json()).is_string() ? l["author"].get<std::string>() : "";
-                          s.authorId = l.value("authorId", json()).is_string() ? l["authorId"].get<std::string>() : "";
-                          s.theme = l.value("theme", json()).is_string() ? l["theme"].get<std::string>() : "";
-                          s.botMs = l.value("botMs", json()).is_number_integer() ? l["botMs"].get<std::int32_t>() : 0;
-                          s.bestMs = l.value("bestMs", json()).is_number_integer() ? l["bestMs"].get<std::int32_t>() : 0;
-                          s.plays = l.value("plays", json()).is_number_integer() ? l["plays"].get<long long>() : 0;
-                          s.likes = l.value("likes", json()).is_number_integer() ? l["likes"].get<long long>() : 0;
-                          out.push_back(std::move(s));
-                        }
-                        done(std::move(out), !reply["next"].is_null(), "");
-                      });
+  sky::http().request(
+      "GET", "/v1/levels?sort=" + sort + "&page=" + std::to_string(page), {}, "", [done](const sky::HttpAnswer& a) {
+        const json reply = json::parse(a.body, nullptr, false);
+        if (a.status != 200 || !reply.is_object() || !reply["levels"].is_array())
+          return done({}, false, problem(a, reply));
+        std::vector<SharedLevel> out;
+        for (const json& l : reply["levels"]) {
+          if (!l.is_object() || !l.value("id", json()).is_string()) continue;
+          SharedLevel s;
+          s.id = l["id"].get<std::string>();
+          s.name = l.value("name", json()).is_string() ? l["name"].get<std::string>() : "";
+          s.author = l.value("author", json()).is_string() ? l["author"].get<std::string>() : "";
+          s.authorId = l.value("authorId", json()).is_string() ? l["authorId"].get<std::string>() : "";
+          s.theme = l.value("theme", json()).is_string() ? l["theme"].get<std::string>() : "";
+          s.botMs = l.value("botMs", json()).is_number_integer() ? l["botMs"].get<std::int32_t>() : 0;
+          s.bestMs = l.value("bestMs", json()).is_number_integer() ? l["bestMs"].get<std::int32_t>() : 0;
+          s.plays = l.value("plays", json()).is_number_integer() ? l["plays"].get<long long>() : 0;
+          s.likes = l.value("likes", json()).is_number_integer() ? l["likes"].get<long long>() : 0;
+          out.push_back(std::move(s));
+        }
+        done(std::move(out), !reply["next"].is_null(), "");
+      });
 }
 
 void fetchDesign(const std::string& id, std::function<void(std::string, std::string)> done) {
@@ -108,7 +107,8 @@ void publish(const std::string& document, std::function<void(Published)> done) {
       return done(p);
     }
     p.why = offlineOr(a, reply);
-    if (reply.is_object() && reply.value("blocker", json()).is_number_integer()) p.blocker = reply["blocker"].get<int>();
+    if (reply.is_object() && reply.value("blocker", json()).is_number_integer())
+      p.blocker = reply["blocker"].get<int>();
     done(p);
   });
 }

@@ -39,7 +39,7 @@ struct Published {
   std::string id;
   std::int32_t botMs = 0;
   int blocker = -1;  // the piece the server's bot could not pass
-  std::string why;   // "" when the level is out there
+  std::string why;  // "" when the level is out there
 };
 void publish(const std::string& document, std::function<void(Published)> done);
 

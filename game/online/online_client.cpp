@@ -36,9 +36,9 @@ struct State {
   int nameTries = 0;
   Rank latest;
   std::string latestFile;  // the queue file of the latest win
-  int latestLevel = 0;     // its level, known before the answer
+  int latestLevel = 0;  // its level, known before the answer
   std::string sharedFile;  // the queue file of the latest win on a shared level, until answered
-  std::string sharedKey;   // that level's key
+  std::string sharedKey;  // that level's key
 };
 
 State& state() {
@@ -102,8 +102,8 @@ void signUp(std::function<void(const std::string& why)> then = nullptr) {
       return;
     }
     if (a.status == 409 && ++s.nameTries < kMaxNameTries) return signUp(then);
-    const std::string why = a.status ? std::to_string(a.status) + " " + (reply.is_object() ? reply.value("message", "") : "")
-                                     : a.error;
+    const std::string why =
+        a.status ? std::to_string(a.status) + " " + (reply.is_object() ? reply.value("message", "") : "") : a.error;
     sky::logInfo("online: cannot sign up now: " + why);
     if (then) return then(a.status ? "The server refused the sign-up: " + why : "The server is out of reach");
     s.sending = false;
@@ -122,8 +122,8 @@ void answered(const std::string& file, const json& entry, const sky::HttpAnswer&
   if (!verdict) {
     // Offline, busy or still verifying: the run stays queued for later.
     if (a.status != 202)
-      sky::logInfo("online: the server did not take the run now (" +
-                   (a.status ? std::to_string(a.status) : a.error) + "); it stays queued");
+      sky::logInfo("online: the server did not take the run now (" + (a.status ? std::to_string(a.status) : a.error) +
+                   "); it stays queued");
     s.sending = false;
     return;
   }
@@ -134,7 +134,8 @@ void answered(const std::string& file, const json& entry, const sky::HttpAnswer&
     s.latest.note = a.status == 200 ? "" : reply.value("reason", "refused");
   }
   if (file == s.sharedFile) s.sharedFile.clear();
-  if (a.status == 422) sky::logWarning("online: the server refused the run of " + file + ": " + reply.value("reason", ""));
+  if (a.status == 422)
+    sky::logWarning("online: the server refused the run of " + file + ": " + reply.value("reason", ""));
   sky::userFiles().remove(kFolder, file);
   sendNext();
 }
@@ -180,8 +181,7 @@ void winShown(int level, std::int32_t ms) {
                       {"recording", run.recording},
                       {"claimedMs", ms}};
   char name[48];
-  std::snprintf(name, sizeof name, "%s%016llx.json", kQueuePrefix,
-                static_cast<unsigned long long>(fnv(run.recording)));
+  std::snprintf(name, sizeof name, "%s%016llx.json", kQueuePrefix, static_cast<unsigned long long>(fnv(run.recording)));
   std::string why;
   if (!sky::userFiles().write(kFolder, name, entry.dump(), &why)) {
     sky::logWarning(why + "; the run is not sent");
@@ -213,8 +213,11 @@ void withToken(std::function<void(const std::string& token, const std::string& w
 
 void queueRun(const std::string& levelKey, const std::string& recording, std::int32_t ms) {
   if (!sky::onlineSettings().enabled || recording.empty() || ms <= 0 || run_marks::assisted()) return;
-  const json entry = {{"level", levelKey}, {"content", sky::contentFingerprint()}, {"platform", kPlatform},
-                      {"recording", recording}, {"claimedMs", ms}};
+  const json entry = {{"level", levelKey},
+                      {"content", sky::contentFingerprint()},
+                      {"platform", kPlatform},
+                      {"recording", recording},
+                      {"claimedMs", ms}};
   char name[48];
   std::snprintf(name, sizeof name, "%s%016llx.json", kQueuePrefix, static_cast<unsigned long long>(fnv(recording)));
   std::string why;
@@ -266,7 +269,7 @@ void fetchBoardOf(const std::string& levelKey, std::function<void(std::vector<Bo
     sky::http().request("GET", base + "5&around=" + me, {}, "", [=](const sky::HttpAnswer& near) {
       parse(near, *entries);
       std::stable_sort(entries->begin(), entries->end(),
-                [](const BoardEntry& a, const BoardEntry& b) { return a.rank < b.rank; });
+                       [](const BoardEntry& a, const BoardEntry& b) { return a.rank < b.rank; });
       done(*entries, "");
     });
   });
@@ -274,15 +277,13 @@ void fetchBoardOf(const std::string& levelKey, std::function<void(std::vector<Bo
 
 void fetchRival(int level, const BoardEntry& entry, std::function<void(std::string why)> done) {
   const std::string name = entry.player;
-  sky::http().request("GET", "/v1/runs/" + entry.run + "/ghost", {}, "",
-                      [level, name, done](const sky::HttpAnswer& a) {
-                        if (a.status != 200 || a.body.empty())
-                          return done(a.status ? "No ghost for that run" : "The server is out of reach");
-                        rival_run::set(level, name, a.body);
-                        done("");
-                      });
+  sky::http().request("GET", "/v1/runs/" + entry.run + "/ghost", {}, "", [level, name, done](const sky::HttpAnswer& a) {
+    if (a.status != 200 || a.body.empty())
+      return done(a.status ? "No ghost for that run" : "The server is out of reach");
+    rival_run::set(level, name, a.body);
+    done("");
+  });
 }
-
 
 std::string rankText(int level, std::int32_t ms) {
   const Rank& r = state().latest;

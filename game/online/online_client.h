@@ -36,8 +36,8 @@ std::string playerId();
 struct Rank {
   int level = 0;
   std::int32_t ms = 0;
-  long long rank = 0;   // > 0 once the server verified the run
-  std::string note;     // why there is no rank (refused), else ""
+  long long rank = 0;  // > 0 once the server verified the run
+  std::string note;  // why there is no rank (refused), else ""
 };
 // The answer for the latest win, or a Rank with level 0 while there is none.
 const Rank& latestRank();

@@ -51,9 +51,7 @@ const sky::SoundClip& SoundManager::clipOf(Cue cue) const {
   return drop;
 }
 
-float SoundManager::fade(float distance) {
-  return std::clamp((kFar - distance) / (kFar - kNear), 0.0f, 1.0f);
-}
+float SoundManager::fade(float distance) { return std::clamp((kFar - distance) / (kFar - kNear), 0.0f, 1.0f); }
 
 void SoundManager::play(Cue cue, const sky::Vec3& where) {
   SoundManager* sm = instance.get();

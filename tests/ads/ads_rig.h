@@ -92,10 +92,7 @@ class AdsRig : public skytest::RigDriver {
     rt->addSystem(std::move(sys));
     ui = static_cast<sky::UiSystem*>(&rt->addSystem(sky::makeUiSystem(*rt, player)));
   }
-  ~AdsRig() {
-    rt.reset();
-  }
-
+  ~AdsRig() { rt.reset(); }
 
   sky::LocalAdsService& service() { return ads->service(); }
   std::int64_t frameCount() const { return sky::gameClock().frameCount(); }

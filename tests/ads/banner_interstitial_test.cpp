@@ -76,10 +76,10 @@ TEST_F(AdsBanner, ANewBannerReplacesOneStillOnScreen) {
   EXPECT_TRUE(first->isDestroyed());
   EXPECT_FALSE(second->isDestroyed());
   EXPECT_TRUE(onScreen());
-  EXPECT_EQ(rig.traced("ad banner"),
-            (std::vector<std::string>{"ad banner loaded frame 32", "ad banner shown frame 32",
-                                      "ad banner destroyed frame 43", "ad banner loaded frame 74",
-                                      "ad banner shown frame 74"}));
+  EXPECT_EQ(
+      rig.traced("ad banner"),
+      (std::vector<std::string>{"ad banner loaded frame 32", "ad banner shown frame 32", "ad banner destroyed frame 43",
+                                "ad banner loaded frame 74", "ad banner shown frame 74"}));
   // Destroying through the old handle does not touch the new banner.
   first->destroy();
   EXPECT_TRUE(onScreen());
@@ -185,15 +185,16 @@ TEST(AdsFullScreen, CoversTheBannerWhileItShows) {
     const sky::Vec2 px{1280.0f, 720.0f};
     const sky::AdOverlay before = rig.ads->overlay(px);
     ASSERT_TRUE(before.banner);
-    if (rewarded) rig.get<skyhop::ReklamCont>("Ads")->UserChoseToWatchAd();
-    else rig.get<skyhop::Inter>("Ads")->ShowAd();
+    if (rewarded)
+      rig.get<skyhop::ReklamCont>("Ads")->UserChoseToWatchAd();
+    else
+      rig.get<skyhop::Inter>("Ads")->ShowAd();
     rig.frames(30);
     const sky::AdOverlay o = rig.ads->overlay(px);
     ASSERT_TRUE(o.fullScreen);
     EXPECT_FALSE(o.banner);
     // Nothing of the banner is drawn: no rect and no text inside its box.
-    for (const auto& r : o.rects)
-      EXPECT_FALSE(r.min == before.bannerRect.min && r.max == before.bannerRect.max);
+    for (const auto& r : o.rects) EXPECT_FALSE(r.min == before.bannerRect.min && r.max == before.bannerRect.max);
     for (const auto& t : o.texts)
       EXPECT_FALSE(t.center == (before.bannerRect.min + before.bannerRect.max) * 0.5f) << t.text;
     rig.frames(400);

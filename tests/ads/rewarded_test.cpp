@@ -127,7 +127,8 @@ TEST_F(AdsRewarded, SkipClosesAsSoonAsTheCloseControlAppears) {
   runUntilLoaded();
   press();
   ASSERT_TRUE(rig.ads->command("skip", nullptr));
-  const int shown = rig.runUntil([this] { return !rig.service().fullScreenOpen() && rig.tracedAny("ad rewarded closed"); });
+  const int shown =
+      rig.runUntil([this] { return !rig.service().fullScreenOpen() && rig.tracedAny("ad rewarded closed"); });
   EXPECT_EQ(shown, 61);  // opened before the first of these frames, 1 s of video
   EXPECT_EQ(coins(), 0);
 }
@@ -217,8 +218,8 @@ constexpr const char* kQuick = R"({"rewarded": {"loadLatency": 0, "watchLength":
 
 struct Paid {
   std::vector<std::int32_t> balances;  // successive wallet values saved
-  std::int32_t lostAfter;              // "LosedEarnedCoin" afterwards
-  std::string label;                   // the watch button's label at start
+  std::int32_t lostAfter;  // "LosedEarnedCoin" afterwards
+  std::string label;  // the watch button's label at start
 };
 
 Paid watchOnce(const std::string& flags, std::int32_t lost, const std::string& ads = kQuick, bool wallet = true) {
@@ -272,8 +273,9 @@ TEST(AdsRewardedFlags, EachFlagPaysItsOwnRewardInOrder) {
 }
 
 TEST(AdsRewardedFlags, TheServicesOwnRewardAmountChangesNothing) {
-  const Paid p = watchOnce(R"("inMainMenu": true)", 0,
-                           R"({"rewarded": {"loadLatency": 0, "watchLength": 0, "closeAfter": 0, "rewardAmount": 1000}})");
+  const Paid p =
+      watchOnce(R"("inMainMenu": true)", 0,
+                R"({"rewarded": {"loadLatency": 0, "watchLength": 0, "closeAfter": 0, "rewardAmount": 1000}})");
   EXPECT_EQ(p.balances, (std::vector<std::int32_t>{7}));
 }
 
@@ -287,8 +289,10 @@ TEST(AdsRewardedFlags, ALostCountIsPaidOnceOnly) {
   AdsRig rig({{"Lose", adstest::rewardScene(R"("inLoseWinScene": true)")}}, kQuick);
   rig.store->setInt(keys::kLosedEarnedCoin, 5);
   for (int visit = 0; visit < 2; ++visit) {
-    if (visit == 0) rig.open("Lose");
-    else rig.rt->scenes().load(std::string("Lose"));
+    if (visit == 0)
+      rig.open("Lose");
+    else
+      rig.rt->scenes().load(std::string("Lose"));
     rig.frames(3);
     rig.get<ReklamCont>("Ads")->UserChoseToWatchAd();
     rig.ads->command("watch", nullptr);

@@ -49,8 +49,10 @@ class Anim : public ::testing::Test {
     auto rt = skytest::makeRuntime((dir.path() / "roster.json").string());
     std::vector<sky::LoadError> errors;
     const bool ok = rt->openFirst(0, errors);
-    if (errorsOut) *errorsOut = errors;
-    else EXPECT_TRUE(ok) << skytest::errorsText(errors);
+    if (errorsOut)
+      *errorsOut = errors;
+    else
+      EXPECT_TRUE(ok) << skytest::errorsText(errors);
     return rt;
   }
   static AnimationDriver& driver(sky::Runtime& rt) { return *rt.scene()->find("Player")->get<AnimationDriver>(); }
@@ -79,8 +81,9 @@ TEST_F(Anim, CharacterControllerDefinesTheSixParametersAndItsStates) {
   const sky::AnimationController* c = sky::loadAnimationController("animations/character.json", &err);
   ASSERT_NE(c, nullptr) << err;
   using T = sky::AnimationController::ParamType;
-  const std::vector<std::pair<int, T>> want = {{kDie, T::kTrigger}, {kGrounded, T::kBool},  {kSpeed, T::kFloat},
-                                               {kWin, T::kTrigger}, {kDoubleJump, T::kTrigger}, {kFireBall, T::kTrigger}};
+  const std::vector<std::pair<int, T>> want = {{kDie, T::kTrigger},        {kGrounded, T::kBool},
+                                               {kSpeed, T::kFloat},        {kWin, T::kTrigger},
+                                               {kDoubleJump, T::kTrigger}, {kFireBall, T::kTrigger}};
   for (const auto& [id, type] : want) {
     const int i = c->paramIndexOf(id);
     ASSERT_GE(i, 0);
@@ -225,8 +228,8 @@ std::string heroScene() {
   nlohmann::json model;
   for (const auto& c : doc["templates"]["Player"]["children"])
     if (c["name"] == "Model") model = c;
-  nlohmann::json driver = {{"type", "AnimationDriver"}, {"controller", "animations/character.json"},
-                            {"model", "Player/Model"}};
+  nlohmann::json driver = {
+      {"type", "AnimationDriver"}, {"controller", "animations/character.json"}, {"model", "Player/Model"}};
   nlohmann::json player = {{"name", "Player"},
                            {"components", nlohmann::json::array({driver})},
                            {"children", nlohmann::json::array({model})}};
@@ -349,7 +352,8 @@ TEST_F(Anim, KeyedMotionsEaseBetweenKeysHoldAtTheEndsAndLoop) {
   };
   // x: 1 before the first key, eased half way at 1 s, 3 after the last.
   // y: a sawtooth 0..1 a second, a quarter ahead, doubled by "k".
-  const std::vector<Want> want = {{15, 1.0f, 2 * (0.5f * 0.5f * 2.0f)}, {60, 2.0f, 2 * 0.15625f}, {120, 3.0f, 2 * 0.15625f}};
+  const std::vector<Want> want = {
+      {15, 1.0f, 2 * (0.5f * 0.5f * 2.0f)}, {60, 2.0f, 2 * 0.15625f}, {120, 3.0f, 2 * 0.15625f}};
   int done = 0;
   for (const auto& w : want) {
     rt->runFrames(w.frames - done);
@@ -475,8 +479,9 @@ TEST_F(Anim, BrokenControllerFilesNameTheFileAndThePlace) {
 
   // In a scene, a bad controller path fails the load with the field named.
   std::vector<sky::LoadError> errors;
-  open(R"({"objects": [{"name": "Player", "components": [{"type": "AnimationDriver", "controller": "scenes/boot.json"}]}]})",
-       &errors);
+  open(
+      R"({"objects": [{"name": "Player", "components": [{"type": "AnimationDriver", "controller": "scenes/boot.json"}]}]})",
+      &errors);
   ASSERT_FALSE(errors.empty());
   EXPECT_NE(errors[0].text().find("/objects/0/components/0/controller"), std::string::npos) << errors[0].text();
   EXPECT_NE(errors[0].text().find("under assets/animations/"), std::string::npos) << errors[0].text();

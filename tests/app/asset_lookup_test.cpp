@@ -27,14 +27,22 @@ TEST(AssetLookup, FirstPlaceThatHoldsAssetsWins) {
     std::string path;
     std::string from;
   } cases[] = {
-      {"the variable wins over an install", {root + "/elsewhere", root + "/usr/bin/skyhop", "../share/skyhop", ""},
-       root + "/elsewhere", "SKYHOP_ASSETS"},
-      {"installed binary", {"", root + "/usr/bin/skyhop", "../share/skyhop", root + "/src/assets"},
-       root + "/usr/share/skyhop", "install prefix"},
-      {"build tree above the binary", {"", root + "/checkout/build/release/skyhop", "../share/skyhop", root + "/src/assets"},
-       root + "/checkout/assets", "build tree"},
-      {"incomplete install falls through", {"", root + "/half/bin/skyhop", "../share/skyhop", root + "/src/assets"},
-       root + "/src/assets", "source tree"},
+      {"the variable wins over an install",
+       {root + "/elsewhere", root + "/usr/bin/skyhop", "../share/skyhop", ""},
+       root + "/elsewhere",
+       "SKYHOP_ASSETS"},
+      {"installed binary",
+       {"", root + "/usr/bin/skyhop", "../share/skyhop", root + "/src/assets"},
+       root + "/usr/share/skyhop",
+       "install prefix"},
+      {"build tree above the binary",
+       {"", root + "/checkout/build/release/skyhop", "../share/skyhop", root + "/src/assets"},
+       root + "/checkout/assets",
+       "build tree"},
+      {"incomplete install falls through",
+       {"", root + "/half/bin/skyhop", "../share/skyhop", root + "/src/assets"},
+       root + "/src/assets",
+       "source tree"},
       {"nothing anywhere", {"", root + "/half/bin/skyhop", "../share/skyhop", ""}, "assets", "none"},
   };
   for (const Case& c : cases) {

@@ -164,8 +164,7 @@ TEST_F(BadFiles, GamepadMappingsThatAreNoFileOrPastTheirCountAreRefusedQuickly) 
 TEST_F(BadFiles, ARecordingThatCannotBeWrittenFailsTheRun) {
   const auto r = bounded("--headless --frames 30 --record /dev/full --store " + store());
   EXPECT_EQ(r.status, 2) << r.out;
-  EXPECT_NE(r.out.find("/dev/full: cannot write the input recording ("), std::string::npos)
-      << r.out;
+  EXPECT_NE(r.out.find("/dev/full: cannot write the input recording ("), std::string::npos) << r.out;
 }
 
 TEST(JsonLimits, DeepScenesAndDocumentsAreRefusedBeforeAnythingWalksThem) {

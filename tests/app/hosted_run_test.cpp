@@ -41,7 +41,9 @@ Hosted host(const std::vector<std::string>& args) {
 
 class HostedRun : public ::testing::Test {
  protected:
-  void SetUp() override { old_ = sky::setLogSink([](sky::LogLevel, std::string_view) {}); }
+  void SetUp() override {
+    old_ = sky::setLogSink([](sky::LogLevel, std::string_view) {});
+  }
   void TearDown() override { sky::setLogSink(old_); }
   std::string store() const { return (dir.path() / "p.db").string(); }
   skytest::SceneDir dir;
@@ -56,12 +58,9 @@ TEST_F(HostedRun, EachEndStopsAfterTheRightFrame) {
     long long frames;  // -1: only checked against the scene
     int status;
   } cases[] = {
-      {{"--headless", "--frames", "5"}, 5, 0},
-      {{"--headless", "--frames", "0"}, 0, 0},
-      {{"--headless", "--frames", "1"}, 1, 0},
-      {{"--headless", "--until-scene", "MainMenu"}, -1, 0},
-      {{"--headless", "--input", script}, -1, 0},
-      {{"--headless", "--input", bad}, -1, 2},
+      {{"--headless", "--frames", "5"}, 5, 0},    {{"--headless", "--frames", "0"}, 0, 0},
+      {{"--headless", "--frames", "1"}, 1, 0},    {{"--headless", "--until-scene", "MainMenu"}, -1, 0},
+      {{"--headless", "--input", script}, -1, 0}, {{"--headless", "--input", bad}, -1, 2},
   };
   for (const auto& c : cases) {
     std::vector<std::string> args = c.args;
@@ -71,8 +70,10 @@ TEST_F(HostedRun, EachEndStopsAfterTheRightFrame) {
     EXPECT_EQ(h.status, c.status);
     // The call that ends the run still runs its frame (none for --frames 0).
     EXPECT_EQ(h.calls, h.frames > 0 ? h.frames - 1 : 0);
-    if (c.frames >= 0) EXPECT_EQ(h.frames, c.frames);
-    else EXPECT_EQ(h.scene, "MainMenu");
+    if (c.frames >= 0)
+      EXPECT_EQ(h.frames, c.frames);
+    else
+      EXPECT_EQ(h.scene, "MainMenu");
   }
 }
 

@@ -3,7 +3,6 @@
 // and a language switch shown at once.
 #include <gtest/gtest.h>
 
-
 #include "engine/app/engine_types.h"
 #include "engine/systems/player_options_service.h"
 #include "engine/systems/user_settings.h"
@@ -93,7 +92,8 @@ TEST(PlayerOptions, ABadFieldIsNamedAndItsSectionKeepsTheDefaults) {
       {R"({"gameSpeed": 40})", "/player/gameSpeed: expected a whole percent from 50 to 100 in steps of 10"},
       {R"({"controlSize": 151})", "/player/controlSize: expected a whole percent from 100 to 150"},
       {R"({"largeText": "yes"})", "/player/largeText: expected true or false"},
-      {R"({"colour": true})", "/player/colour: unknown key (expected one of: language, gameSpeed, controlSize, extraTime, infiniteHearts, leftHanded, holdToRun, colourSafe, reducedMotion, largeText)"},
+      {R"({"colour": true})",
+       "/player/colour: unknown key (expected one of: language, gameSpeed, controlSize, extraTime, infiniteHearts, leftHanded, holdToRun, colourSafe, reducedMotion, largeText)"},
   };
   for (const auto& [section, why] : cases) {
     const std::string user = dir.write("user.json", std::string(R"({"player": )") + section + "}");
@@ -147,7 +147,8 @@ TEST(PlayerOptions, TheControlsPanelShowsASharedKeyAndResets) {
   sky::Runtime rt(headless());
   ASSERT_TRUE(openMainMenu(rt));
   const std::string base = "Canvas/SettingsPanel/OptionsPanel/KeysPanel";
-  for (const std::string& p : {std::string("Canvas/SettingsPanel"), std::string("Canvas/SettingsPanel/OptionsPanel"), base})
+  for (const std::string& p :
+       {std::string("Canvas/SettingsPanel"), std::string("Canvas/SettingsPanel/OptionsPanel"), base})
     rt.scene()->find(p)->setActive(true);
   rt.frame();
   auto* panel = rt.scene()->find(base)->get<skyhop::ControlsPanel>();

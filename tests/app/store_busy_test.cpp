@@ -36,8 +36,8 @@ double playLevel(const std::string& store, const std::string& log, const std::fu
     dup2(out, 1);
     dup2(out, 2);
     setenv("SKYHOP_STORE_WRITE_FD", std::to_string(fds[1]).c_str(), 1);
-    execl(SKYHOP_HOOKED_BINARY, SKYHOP_HOOKED_BINARY, "--headless", "--scene", "1", "--input", script.c_str(), "--until-scene",
-          "WinScene", "--store", store.c_str(), static_cast<char*>(nullptr));
+    execl(SKYHOP_HOOKED_BINARY, SKYHOP_HOOKED_BINARY, "--headless", "--scene", "1", "--input", script.c_str(),
+          "--until-scene", "WinScene", "--store", store.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
   close(fds[1]);
@@ -69,7 +69,8 @@ TEST(StoreBusy, ALockTakenDuringALevelStallsNoFrameAndLosesNoWrite) {
   sqlite3* other = nullptr;
   ASSERT_EQ(sqlite3_open(store.c_str(), &other), SQLITE_OK);
   // The game may be committing just then: try again every millisecond.
-  sqlite3_busy_handler(other, [](void*, int n) { return usleep(1000) == 0 && n < 5000 ? 1 : 0; }, nullptr);
+  sqlite3_busy_handler(
+      other, [](void*, int n) { return usleep(1000) == 0 && n < 5000 ? 1 : 0; }, nullptr);
   std::thread release;
   bool early = false;
   const double held = playLevel(store, log, [&] {

@@ -40,26 +40,28 @@ TEST(UserSettings, PlayerFileOverDefaultsSectionBySection) {
   struct Case {
     const char* name;
     const char* user;  // nullptr: no file
-    json window;       // the run's window section
+    json window;  // the run's window section
     bool bannerFill;
     std::string warning;  // "" = none
   } cases[] = {
       {"no player file", nullptr, defaultWindow, true, ""},
       {"fields merge into the section, nested objects too",
        R"({"window": {"fullscreen": true}, "ads": {"banner": {"fill": false}}})",
-       {{"width", 1280}, {"height", 720}, {"vsync", true}, {"fullscreen", true}}, false, ""},
+       {{"width", 1280}, {"height", 720}, {"vsync", true}, {"fullscreen", true}},
+       false,
+       ""},
       {"a missing section keeps its defaults", R"({"ads": {"banner": {"fill": false}}})", defaultWindow, false, ""},
       {"not JSON: everything default", R"({"window": {"fullscreen": tru)", defaultWindow, true,
        "user.json: not valid JSON"},
       {"an unknown field spoils only its section",
-       R"({"window": {"fullscreen": true, "colour": "red"}, "ads": {"banner": {"fill": false}}})", defaultWindow,
-       false, "user.json: /window/colour: unknown key"},
+       R"({"window": {"fullscreen": true, "colour": "red"}, "ads": {"banner": {"fill": false}}})", defaultWindow, false,
+       "user.json: /window/colour: unknown key"},
       {"a bad value is named by its field", R"({"window": {"width": 10}})", defaultWindow, true,
        "user.json: /window/width: expected a whole number of pixels"},
-      {"a section that is no object", R"({"window": [1, 2], "ads": {"banner": {"fill": false}}})", defaultWindow,
-       false, "user.json: /window: expected an object; using the default window settings"},
-      {"an unknown section is ignored", R"({"sound": {"on": true}, "ads": {"banner": {"fill": false}}})",
-       defaultWindow, false, "user.json: /sound: unknown section (ignored)"},
+      {"a section that is no object", R"({"window": [1, 2], "ads": {"banner": {"fill": false}}})", defaultWindow, false,
+       "user.json: /window: expected an object; using the default window settings"},
+      {"an unknown section is ignored", R"({"sound": {"on": true}, "ads": {"banner": {"fill": false}}})", defaultWindow,
+       false, "user.json: /sound: unknown section (ignored)"},
       {"not an object at all", "[]", defaultWindow, true, "user.json: expected a JSON object of sections"},
   };
   for (const Case& c : cases) {
@@ -154,21 +156,24 @@ TEST(UserSettings, PanelWindowOptionsAreSavedAndReadBack) {
   const std::string env = "XDG_CONFIG_HOME=" + (dir.path() / "cfg").string() + " ";
   const std::string file = (dir.path() / "cfg/skyhop/settings.json").string();
   dir.write("cfg/skyhop/settings.json", R"({"bindings": {"Jump": {"keys": ["Up"]}}, "window": {"maxFps": 100}})");
-  const std::string script = dir.write("panel.txt",
-                                       "scene MainMenu\n+2 click Canvas/Settings\n+2 click Canvas/SettingsPanel/Vsync\n"
-                                       "+2 click Canvas/SettingsPanel/FrameCap\n+2 click Canvas/SettingsPanel/Fullscreen\n");
+  const std::string script =
+      dir.write("panel.txt",
+                "scene MainMenu\n+2 click Canvas/Settings\n+2 click Canvas/SettingsPanel/Vsync\n"
+                "+2 click Canvas/SettingsPanel/FrameCap\n+2 click Canvas/SettingsPanel/Fullscreen\n");
   const std::string store = " --store " + (dir.path() / "p.db").string();
   skytest::GameRun r = skytest::runGame("--headless --input " + script + store, env);
   ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(json::parse(readSettingsFile(file)), json::parse(R"({"bindings": {"Jump": {"keys": ["Up"]}},
       "window": {"maxFps": 120, "vsync": false, "fullscreen": true}})"));
   // Three more steps of the cap from the saved 120: 144, 240, no cap.
-  const std::string more = dir.write("more.txt",
-                                     "scene MainMenu\n+2 click Canvas/Settings\n+2 click Canvas/SettingsPanel/FrameCap\n"
-                                     "+1 click Canvas/SettingsPanel/FrameCap\n+1 click Canvas/SettingsPanel/FrameCap\n");
+  const std::string more =
+      dir.write("more.txt",
+                "scene MainMenu\n+2 click Canvas/Settings\n+2 click Canvas/SettingsPanel/FrameCap\n"
+                "+1 click Canvas/SettingsPanel/FrameCap\n+1 click Canvas/SettingsPanel/FrameCap\n");
   r = skytest::runGame("--headless --input " + more + store, env);
   ASSERT_EQ(r.status, 0) << r.out;
-  EXPECT_EQ(json::parse(readSettingsFile(file))["window"], json::parse(R"({"maxFps": 0, "vsync": false, "fullscreen": true})"));
+  EXPECT_EQ(json::parse(readSettingsFile(file))["window"],
+            json::parse(R"({"maxFps": 0, "vsync": false, "fullscreen": true})"));
 
   // A file named with --settings is the run's, not the player's: neither it
   // nor the player's file is rewritten.

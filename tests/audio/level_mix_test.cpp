@@ -27,11 +27,12 @@ TEST(LevelMix, ALevelPlayedWithSoundOnNeverReachesFullScale) {
   const std::string raw = (dir.path() / "mix.raw").string();
   // Eight seconds of the spinners' level in real time: the disk driver
   // writes at the device's pace.
-  const skytest::GameRun r = skytest::runGame(
-      "--scene Level21 --frames 480 --settings " + settings + " --store " + store + " --input " SKYHOP_SOURCE_DIR
-      "/assets/levels/solutions/level_21.txt",
-      "xvfb-run -a -s '-screen 0 1280x720x24' env LIBGL_ALWAYS_SOFTWARE=1 LSAN_OPTIONS=detect_leaks=0 "
-      "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + raw + " ");
+  const skytest::GameRun r =
+      skytest::runGame("--scene Level21 --frames 480 --settings " + settings + " --store " + store +
+                           " --input " SKYHOP_SOURCE_DIR "/assets/levels/solutions/level_21.txt",
+                       "xvfb-run -a -s '-screen 0 1280x720x24' env LIBGL_ALWAYS_SOFTWARE=1 LSAN_OPTIONS=detect_leaks=0 "
+                       "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" +
+                           raw + " ");
   ASSERT_EQ(r.status, 0) << r.out;
   ASSERT_NE(r.out.find("limited float mix"), std::string::npos) << r.out;
   std::ifstream in(raw, std::ios::binary);

@@ -38,8 +38,10 @@ TEST(Limiter, PassesQuietMixesAndHoldsLoudOnesUnderTheCeiling) {
     float peak = 0.0f;
     for (float x : s) peak = std::max(peak, std::fabs(x));
     EXPECT_LE(peak, lim.ceiling()) << c.what;
-    if (c.unchanged) EXPECT_EQ(s, in) << c.what;
-    else EXPECT_GT(peak, 0.8f * lim.ceiling()) << c.what << ": still loud, only limited";
+    if (c.unchanged)
+      EXPECT_EQ(s, in) << c.what;
+    else
+      EXPECT_GT(peak, 0.8f * lim.ceiling()) << c.what << ": still loud, only limited";
   }
 }
 
@@ -136,7 +138,7 @@ sky::SoundSource* source(sky::Runtime& rt, const char* name) { return rt.scene()
 TEST_F(DiskMix, EveryEffectAtOnceOverTheMusicStaysUnderFullScale) {
   const auto samples = record("{}", 1.0, [](sky::Runtime& rt) {
     source(rt, "Music")->play();
-    const char* loud[] = {"sounds/win.wav", "sounds/lose.wav", "sounds/fall.wav", "sounds/checkpoint.wav",
+    const char* loud[] = {"sounds/win.wav",  "sounds/lose.wav", "sounds/fall.wav",     "sounds/checkpoint.wav",
                           "sounds/coin.wav", "sounds/jump.wav", "sounds/purchase.wav", "sounds/denied.wav"};
     for (int round = 0; round < 3; ++round)
       for (const char* clip : loud) source(rt, "Effects")->playOneShot({clip});

@@ -192,8 +192,9 @@ TEST_F(Audio, ScenesNameBadClipsAndTheFieldVolumeIsClamped) {
   for (const Bad& b : {Bad{"\"sounds/missing.wav\"", "/objects/0/components/0/clip"},
                        Bad{"\"scenes/boot.json\"", "a sound file under assets/sounds/ or assets/music/"},
                        Bad{"3", "expected a path to a sound file under assets/"}}) {
-    dir.write("Main.json", std::string(R"({"objects": [{"name": "S", "components": [{"type": "SoundSource", "clip": )") +
-                               b.clip + "}]}]}");
+    dir.write("Main.json",
+              std::string(R"({"objects": [{"name": "S", "components": [{"type": "SoundSource", "clip": )") + b.clip +
+                  "}]}]}");
     auto rt = skytest::makeRuntime((dir.path() / "roster.json").string());
     std::vector<sky::LoadError> errors;
     EXPECT_FALSE(rt->openFirst(0, errors));
@@ -267,11 +268,12 @@ TEST_F(Audio, SettingsAreCheckedAndAMissingDeviceMeansSilence) {
     const char* json;
     const char* expected;
   };
-  for (const Bad& b : {Bad{R"({"audio": {"frequency": 5}})", ": /audio/frequency: expected a whole number"},
-                       Bad{R"({"audio": {"enabled": "yes"}})", ": /audio/enabled: expected true or false"},
-                       Bad{R"({"audio": {"volume": 1}})", ": /audio/volume: unknown key"},
-                       Bad{R"({"audio": {"musicVolume": 101}})", ": /audio/musicVolume: expected a whole number from 0 to 100"},
-                       Bad{R"({"audio": {"effectsVolume": 0.5}})", ": /audio/effectsVolume: expected a whole number"}}) {
+  for (const Bad& b :
+       {Bad{R"({"audio": {"frequency": 5}})", ": /audio/frequency: expected a whole number"},
+        Bad{R"({"audio": {"enabled": "yes"}})", ": /audio/enabled: expected true or false"},
+        Bad{R"({"audio": {"volume": 1}})", ": /audio/volume: unknown key"},
+        Bad{R"({"audio": {"musicVolume": 101}})", ": /audio/musicVolume: expected a whole number from 0 to 100"},
+        Bad{R"({"audio": {"effectsVolume": 0.5}})", ": /audio/effectsVolume: expected a whole number"}}) {
     const std::string path = dir.write("s.json", b.json);
     std::string err;
     auto settings = sky::Settings::load(path, &err);
@@ -291,8 +293,10 @@ TEST_F(Audio, SettingsAreCheckedAndAMissingDeviceMeansSilence) {
   std::string err;
   auto sys = sky::makeAudioSystem(*rt, false, sky::Settings::empty(), &err);
   sky::setLogSink(old);
-  if (before) setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
-  else unsetenv("SDL_AUDIODRIVER");
+  if (before)
+    setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+  else
+    unsetenv("SDL_AUDIODRIVER");
   ASSERT_TRUE(sys) << err;
   EXPECT_EQ(sky::AudioService::instance().backend(), nullptr);
   ASSERT_EQ(warnings.size(), 1u);
@@ -328,8 +332,10 @@ TEST_F(Audio, TheMixerPlaysEffectsAndMusicOnADummyDevice) {
     EXPECT_FALSE(fx->isPlaying());
   }
   EXPECT_EQ(sky::AudioService::instance().backend(), nullptr);
-  if (before) setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
-  else unsetenv("SDL_AUDIODRIVER");
+  if (before)
+    setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+  else
+    unsetenv("SDL_AUDIODRIVER");
 }
 
 }  // namespace

@@ -80,8 +80,8 @@ TEST_P(HazardsMatter, LeavingOutTheJumpAtAnySpinnerOrBlockLosesTheLevel) {
     const sky::BotResult r = play(n, without);
     ASSERT_NE(r.outcome, sky::BotResult::Outcome::Broken) << r.error;
     EXPECT_NE(r.outcome, sky::BotResult::Outcome::Won)
-        << "level " << n << ": won without the jump at the " << plan["cues"][skip].value("hazard", "")
-        << " at x " << plan["cues"][skip].value("x", 0.0f);
+        << "level " << n << ": won without the jump at the " << plan["cues"][skip].value("hazard", "") << " at x "
+        << plan["cues"][skip].value("x", 0.0f);
   }
 }
 
@@ -102,7 +102,8 @@ TEST_P(HazardsMatter, AStopAfterAGateSwitchLosesTheLevel) {
                         nlohmann::json{{"x", sx + 0.3f}, {"do", "pause"}, {"frames", 90}});
     const sky::BotResult r = play(n, slow);
     ASSERT_NE(r.outcome, sky::BotResult::Outcome::Broken) << r.error;
-    EXPECT_NE(r.outcome, sky::BotResult::Outcome::Won) << "level " << n << ": won with a stop after the switch at x " << sx;
+    EXPECT_NE(r.outcome, sky::BotResult::Outcome::Won)
+        << "level " << n << ": won with a stop after the switch at x " << sx;
   }
 }
 

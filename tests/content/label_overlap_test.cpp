@@ -53,7 +53,9 @@ struct Box {
   bool overlaps(const Box& o, float slack) const {
     return min.x + slack < o.max.x && o.min.x + slack < max.x && min.y + slack < o.max.y && o.min.y + slack < max.y;
   }
-  bool contains(const Box& o) const { return min.x <= o.min.x && min.y <= o.min.y && max.x >= o.max.x && max.y >= o.max.y; }
+  bool contains(const Box& o) const {
+    return min.x <= o.min.x && min.y <= o.min.y && max.x >= o.max.x && max.y >= o.max.y;
+  }
   Box clip(const Box& o) const { return {glm::max(min, o.min), glm::min(max, o.max)}; }
 };
 
@@ -169,9 +171,8 @@ std::vector<std::string> overlaps(const sky::Scene& scene, bool banner, float mi
   // the panel's edge; one wholly under the panel, or under a solid veil
   // drawn between them, is hidden.
   auto hidden = [&](const Drawn& d, std::size_t before) {
-    return std::any_of(covers.begin(), covers.end(), [&](const Drawn& c) {
-      return c.order > d.order && c.order < before && c.box.contains(d.box);
-    });
+    return std::any_of(covers.begin(), covers.end(),
+                       [&](const Drawn& c) { return c.order > d.order && c.order < before && c.box.contains(d.box); });
   };
   for (const auto* group : {&buttons, &pictures})
     for (const Drawn& d : *group) {
@@ -315,76 +316,77 @@ TEST_P(GameScenesLayout, NoTwoVisibleLabelsOverlapOnAnyScreen) {
   skytest::SceneDir dir;
   const std::string userLevel = skytest::playerMadeLevel(dir, "Overlap");
   for (int levels : {0, 5, 30}) {
-  sky::MemoryStore store;
-  // One runtime for every screen, so each scene file is read once.
-  sky::RuntimeOptions o;
-  o.headless = true;
-  o.store = &store;
-  sky::Runtime rt(o);
-  std::string err;
-  ASSERT_TRUE(rt.init(&err)) << err;
-  auto ads = sky::makeAdsSystem(rt, sky::Settings::empty(), nullptr, &err);
-  ASSERT_TRUE(ads) << err;
-  rt.addSystem(std::move(ads));
-  for (const auto& [px, minPixels, thumbPixels] : screens) {
-    sky::ui::setScreenPixels(px);  // a headless runtime starts on the reference screen
-    sky::ui::setTouchControlsShown(true);  // as on a phone: the thumb controls are up
-    sky::PlayerOptions options = sky::playerSettings().options();
-    options.language = look.language;
-    options.largeText = look.largeText;
-    options.leftHanded = look.leftHandedLarge;
-    options.controlSize = look.leftHandedLarge ? 150 : 100;
-    sky::playerSettings().setOptions(options);
-    sky::recordUntranslated(&untranslated);
-    const int count = rt.scenes().sceneCount();
-    // Every scene of the roster, then a player-made level.
-    for (int i = 0; i <= count; ++i) {
-      const bool made = i == count;
-      const std::string name = made ? "player-made level" : rt.scenes().roster().at(i)->name;
-      seed(store, levels);  // a level start raises the counter
-      leaveBannerUp();
-      std::vector<sky::LoadError> errors;
-      if (made) {
-        ASSERT_TRUE(rt.scenes().openFile(userLevel, errors)) << skytest::errorsText(errors);
-      } else if (i == skyhop::scenes::kAfterLastLevel) {
-        // Its one way in: the next-level button of the last level's win scene.
-        store.setInt(skyhop::keys::kButton, skyhop::scenes::kLastLevel);
-        ASSERT_TRUE(rt.openFirst(skyhop::scenes::kWinScene, errors)) << skytest::errorsText(errors);
+    sky::MemoryStore store;
+    // One runtime for every screen, so each scene file is read once.
+    sky::RuntimeOptions o;
+    o.headless = true;
+    o.store = &store;
+    sky::Runtime rt(o);
+    std::string err;
+    ASSERT_TRUE(rt.init(&err)) << err;
+    auto ads = sky::makeAdsSystem(rt, sky::Settings::empty(), nullptr, &err);
+    ASSERT_TRUE(ads) << err;
+    rt.addSystem(std::move(ads));
+    for (const auto& [px, minPixels, thumbPixels] : screens) {
+      sky::ui::setScreenPixels(px);  // a headless runtime starts on the reference screen
+      sky::ui::setTouchControlsShown(true);  // as on a phone: the thumb controls are up
+      sky::PlayerOptions options = sky::playerSettings().options();
+      options.language = look.language;
+      options.largeText = look.largeText;
+      options.leftHanded = look.leftHandedLarge;
+      options.controlSize = look.leftHandedLarge ? 150 : 100;
+      sky::playerSettings().setOptions(options);
+      sky::recordUntranslated(&untranslated);
+      const int count = rt.scenes().sceneCount();
+      // Every scene of the roster, then a player-made level.
+      for (int i = 0; i <= count; ++i) {
+        const bool made = i == count;
+        const std::string name = made ? "player-made level" : rt.scenes().roster().at(i)->name;
+        seed(store, levels);  // a level start raises the counter
+        leaveBannerUp();
+        std::vector<sky::LoadError> errors;
+        if (made) {
+          ASSERT_TRUE(rt.scenes().openFile(userLevel, errors)) << skytest::errorsText(errors);
+        } else if (i == skyhop::scenes::kAfterLastLevel) {
+          // Its one way in: the next-level button of the last level's win scene.
+          store.setInt(skyhop::keys::kButton, skyhop::scenes::kLastLevel);
+          ASSERT_TRUE(rt.openFirst(skyhop::scenes::kWinScene, errors)) << skytest::errorsText(errors);
+          rt.frame();
+          rt.scene()->find("Managers")->get<skyhop::UIManager>()->NextForWinScene();
+        } else {
+          ASSERT_TRUE(rt.openFirst(i, errors)) << skytest::errorsText(errors);
+        }
         rt.frame();
-        rt.scene()->find("Managers")->get<skyhop::UIManager>()->NextForWinScene();
-      } else {
-        ASSERT_TRUE(rt.openFirst(i, errors)) << skytest::errorsText(errors);
-      }
-      rt.frame();
-      const sky::Scene& s = *rt.scene();
-      if (!made && s.name() != name) continue;  // the boot scene moves on at once
-      const bool banner = bannerUp();
-      // No level, shipped or player-made, plays under the banner (it hides
-      // the bottom of the field and the thumb controls).
-      const bool level = std::any_of(s.objects().begin(), s.objects().end(),
-                                     [](const auto& o) { return o->template get<skyhop::PlayerManager>() != nullptr; });
-      if (level || made) {
-        EXPECT_FALSE(banner) << name;
-      }
-      const std::string where = name + " (Levels " + std::to_string(levels) + ") at " + std::to_string(static_cast<int>(px.x)) + "x" +
-                                std::to_string(static_cast<int>(px.y));
-      std::vector<skyhop::ScSnap*> pagers;
-      for (const auto& obj : s.objects())
-        if (auto* p = obj->get<skyhop::ScSnap>()) pagers.push_back(p);
-      std::set<std::string> seen;
-      if (pagers.empty()) {
-        checkStates(s, banner, minPixels, thumbPixels, where, faults, seen);
-        continue;
-      }
-      for (skyhop::ScSnap* p : pagers) {
-        auto* content = p->get<sky::ScrollView>()->content.get();
-        for (std::size_t page = 0; page < p->pagePositions().size(); ++page) {
-          content->setAnchoredPosition(p->pagePositions()[page]);
-          checkStates(s, banner, minPixels, thumbPixels, where + " page " + std::to_string(page + 1), faults, seen);
+        const sky::Scene& s = *rt.scene();
+        if (!made && s.name() != name) continue;  // the boot scene moves on at once
+        const bool banner = bannerUp();
+        // No level, shipped or player-made, plays under the banner (it hides
+        // the bottom of the field and the thumb controls).
+        const bool level = std::any_of(s.objects().begin(), s.objects().end(), [](const auto& o) {
+          return o->template get<skyhop::PlayerManager>() != nullptr;
+        });
+        if (level || made) {
+          EXPECT_FALSE(banner) << name;
+        }
+        const std::string where = name + " (Levels " + std::to_string(levels) + ") at " +
+                                  std::to_string(static_cast<int>(px.x)) + "x" + std::to_string(static_cast<int>(px.y));
+        std::vector<skyhop::ScSnap*> pagers;
+        for (const auto& obj : s.objects())
+          if (auto* p = obj->get<skyhop::ScSnap>()) pagers.push_back(p);
+        std::set<std::string> seen;
+        if (pagers.empty()) {
+          checkStates(s, banner, minPixels, thumbPixels, where, faults, seen);
+          continue;
+        }
+        for (skyhop::ScSnap* p : pagers) {
+          auto* content = p->get<sky::ScrollView>()->content.get();
+          for (std::size_t page = 0; page < p->pagePositions().size(); ++page) {
+            content->setAnchoredPosition(p->pagePositions()[page]);
+            checkStates(s, banner, minPixels, thumbPixels, where + " page " + std::to_string(page + 1), faults, seen);
+          }
         }
       }
     }
-  }
   }
   sky::ui::setTouchControlsShown(false);
   for (const auto& f : faults) ADD_FAILURE() << f;
@@ -403,7 +405,8 @@ std::vector<Look> looks() {
 INSTANTIATE_TEST_SUITE_P(EveryLanguage, GameScenesLayout, testing::ValuesIn(looks()), [](const auto& info) {
   std::string name = info.param.language;
   std::erase(name, '-');
-  return name + (info.param.largeText ? "LargeText" : "") + (info.param.leftHandedLarge ? "LeftHandedLargeControls" : "");
+  return name + (info.param.largeText ? "LargeText" : "") +
+         (info.param.leftHandedLarge ? "LeftHandedLargeControls" : "");
 });
 
 }  // namespace

@@ -57,7 +57,8 @@ std::vector<std::uint32_t> codepoints(const std::string& s) {
 }
 
 bool hasLetters(const std::string& s) {
-  return std::any_of(s.begin(), s.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)) || c & 0x80; });
+  return std::any_of(s.begin(), s.end(),
+                     [](char c) { return std::isalpha(static_cast<unsigned char>(c)) || c & 0x80; });
 }
 
 // Every text a scene or a data record shows: labels' texts, signs' texts,
@@ -99,26 +100,26 @@ TEST(Languages, EveryCatalogueTranslatesEveryTextAndKeepsItsValues) {
       }
       EXPECT_EQ(placeholders(it->second), placeholders(english)) << code << ": \"" << english << "\"";
     }
-    for (const auto& [key, text] : c)
-      EXPECT_TRUE(en.count(key)) << code << ": \"" << key << "\" is no English text";
+    for (const auto& [key, text] : c) EXPECT_TRUE(en.count(key)) << code << ": \"" << key << "\" is no English text";
   }
 }
 
 TEST(Languages, TheUiFontsDrawEveryCharacterOfEveryCatalogue) {
   if (!sky::render::Font::shared()) GTEST_SKIP() << "no UI font on this machine";
   for (const sky::render::FontFace face : {sky::render::FontFace::Text, sky::render::FontFace::Display}) {
-  const sky::render::Font* font = sky::render::Font::shared(face);
-  ASSERT_NE(font, nullptr);
-  for (const char* code : sky::languages()) {
-    std::set<std::uint32_t> missing;
-    for (const auto& [english, shown] : catalogue(code))
-      for (std::uint32_t cp : codepoints(shown))
-        if (cp != '\n' && !font->hasGlyph(cp)) missing.insert(cp);
-    // The languages' own names, shown in the language row.
-    for (std::uint32_t cp : codepoints(std::string(sky::languageName(code))))
-      if (!font->hasGlyph(cp)) missing.insert(cp);
-    for (std::uint32_t cp : missing) ADD_FAILURE() << code << ": U+" << std::hex << cp << " is not in " << font->file();
-  }
+    const sky::render::Font* font = sky::render::Font::shared(face);
+    ASSERT_NE(font, nullptr);
+    for (const char* code : sky::languages()) {
+      std::set<std::uint32_t> missing;
+      for (const auto& [english, shown] : catalogue(code))
+        for (std::uint32_t cp : codepoints(shown))
+          if (cp != '\n' && !font->hasGlyph(cp)) missing.insert(cp);
+      // The languages' own names, shown in the language row.
+      for (std::uint32_t cp : codepoints(std::string(sky::languageName(code))))
+        if (!font->hasGlyph(cp)) missing.insert(cp);
+      for (std::uint32_t cp : missing)
+        ADD_FAILURE() << code << ": U+" << std::hex << cp << " is not in " << font->file();
+    }
   }
 }
 
@@ -197,7 +198,8 @@ TEST(Languages, ALabelFollowsASwitchAndKeepsItsEnglishText) {
 TEST(Languages, ALocaleNamesItsLanguage) {
   const std::pair<const char*, const char*> cases[] = {
       {"de_DE.UTF-8", "de"}, {"fr_CA", "fr"}, {"pt_BR.utf8", "pt-BR"}, {"pt_PT", "pt-BR"}, {"pt-BR", "pt-BR"},
-      {"tr_TR@latin", "tr"}, {"pl", "pl"}, {"en-GB", "en"}, {"C", ""}, {"POSIX", ""}, {"ja_JP", ""}, {"", ""}};
+      {"tr_TR@latin", "tr"}, {"pl", "pl"},    {"en-GB", "en"},         {"C", ""},          {"POSIX", ""},
+      {"ja_JP", ""},         {"", ""}};
   for (const auto& [locale, code] : cases) EXPECT_EQ(sky::languageForLocale(locale), code) << locale;
 
   // The first variable set decides, as the C library's lookup does.
@@ -207,8 +209,10 @@ TEST(Languages, ALocaleNamesItsLanguage) {
   EXPECT_EQ(sky::systemLanguage(), "it");
   setenv("LC_ALL", "C", 1);
   EXPECT_EQ(sky::systemLanguage(), "en");
-  if (saved) setenv("LC_ALL", keep.c_str(), 1);
-  else unsetenv("LC_ALL");
+  if (saved)
+    setenv("LC_ALL", keep.c_str(), 1);
+  else
+    unsetenv("LC_ALL");
 }
 
 }  // namespace

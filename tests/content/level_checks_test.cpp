@@ -84,7 +84,8 @@ TEST(LevelContent, CheckpointsFallZoneLimitsAndRoutesHold) {
       ASSERT_TRUE(sky::physics::raycast(p + sky::Vec3{0.0f, 0.5f, 0.0f}, {0.0f, -1.0f, 0.0f}, 1.0f, kGround, &hit))
           << cp->path() << " at x " << p.x << " has no ground under it";
       EXPECT_NEAR(hit.point.y, p.y, 0.05f) << cp->path();
-      EXPECT_TRUE(isSolidGround(hit.collider->object())) << cp->path() << " stands on " << hit.collider->object().path();
+      EXPECT_TRUE(isSolidGround(hit.collider->object()))
+          << cp->path() << " stands on " << hit.collider->object().path();
     }
 
     // The fall zone spans the run and lies below everything solid, near
@@ -122,8 +123,8 @@ TEST(LevelContent, CheckpointsFallZoneLimitsAndRoutesHold) {
     EXPECT_GT(target->position().x - player->position().x, 2.0f) << "the camera does not look ahead";
     const auto* view = cam->object().get<sky::Camera>();
     ASSERT_NE(view, nullptr);
-    const float halfWidth = (cam->object().position().z - player->position().z) *
-                            std::tan(view->fov * 3.14159265f / 360.0f) * 16.0f / 9.0f;
+    const float halfWidth =
+        (cam->object().position().z - player->position().z) * std::tan(view->fov * 3.14159265f / 360.0f) * 16.0f / 9.0f;
     const sky::SceneObject* finish = nullptr;
     for (const auto& obj : s.objects())
       if (obj->compareTag(skyhop::tags::kFinish)) finish = obj.get();

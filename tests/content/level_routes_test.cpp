@@ -24,10 +24,10 @@ struct Replay {
 
 Replay replay(const std::string& level, const std::string& script, int fps) {
   skytest::SceneDir dir;
-  const skytest::GameRun r = skytest::runGame("--headless --trace --print-store --fps " + std::to_string(fps) +
-                                              " --scene Level" + level + " --input " + script +
-                                              " --until-scene WinScene --frames " + std::to_string(600 * fps) +
-                                              " --store " + (dir.path() / "p.db").string());
+  const skytest::GameRun r =
+      skytest::runGame("--headless --trace --print-store --fps " + std::to_string(fps) + " --scene Level" + level +
+                       " --input " + script + " --until-scene WinScene --frames " + std::to_string(600 * fps) +
+                       " --store " + (dir.path() / "p.db").string());
   Replay out;
   out.status = r.status;
   out.out = r.out;

@@ -20,7 +20,6 @@
 
 namespace {
 
-
 int timeLimitOf(int level) {
   std::ifstream in(std::string(SKYHOP_SOURCE_DIR) + "/assets/scenes/level_" + (level < 10 ? "0" : "") +
                    std::to_string(level) + ".json");
@@ -98,10 +97,10 @@ TEST_P(LevelReplay, SolutionWinsWithinTheLevelTime) {
   ASSERT_GT(limit, 0) << "level " << name << " has no PlayerManager timer";
   skytest::SceneDir dir;
   const std::string script = std::string(SKYHOP_SOURCE_DIR) + "/assets/levels/solutions/level_" + name + ".txt";
-  const skytest::GameRun r = skytest::runGame(
-      "--headless --trace --fps " + std::to_string(fps) + " --scene Level" + std::string(name) + " --input " +
-      script + " --until-scene WinScene --frames " + std::to_string((limit + 10) * fps) + " --store " +
-      (dir.path() / "p.db").string());
+  const skytest::GameRun r =
+      skytest::runGame("--headless --trace --fps " + std::to_string(fps) + " --scene Level" + std::string(name) +
+                       " --input " + script + " --until-scene WinScene --frames " + std::to_string((limit + 10) * fps) +
+                       " --store " + (dir.path() / "p.db").string());
   const std::string& out = r.out;
   EXPECT_EQ(r.status, 0) << out;
   const auto at = out.find("scene WinScene ");

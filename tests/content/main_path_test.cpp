@@ -20,9 +20,8 @@ class MainPath : public testing::TestWithParam<int> {};
 TEST_P(MainPath, FreshStoreThroughMenusLevelOneAndTheNextLevel) {
   skytest::SceneDir dir;
   const skytest::GameRun r = skytest::runGame("--headless --trace --print-store --fps " + std::to_string(GetParam()) +
-                                              " --input " +
-                                              std::string(SKYHOP_TEST_DIR) + "/content/main_path.txt --store " +
-                                              (dir.path() / "p.db").string());
+                                              " --input " + std::string(SKYHOP_TEST_DIR) +
+                                              "/content/main_path.txt --store " + (dir.path() / "p.db").string());
   const std::string& out = r.out;
   EXPECT_EQ(r.status, 0) << out;
   std::size_t at = 0;

@@ -35,8 +35,8 @@ TEST(GameScenes, EveryRosterSceneLoadsAndKeepsTheLevelRules) {
   const int count = rt.scenes().sceneCount();
   ASSERT_GE(count, 32);
   EXPECT_EQ(rt.scenes().roster().at(skyhop::scenes::kAfterLastLevel)->name, "Finale");
-  for (const char* name : {skyhop::scenes::kMainMenu, skyhop::scenes::kSelectionMenu,
-                           skyhop::scenes::kLevelSelection, skyhop::scenes::kWinScene, skyhop::scenes::kLoseScene})
+  for (const char* name : {skyhop::scenes::kMainMenu, skyhop::scenes::kSelectionMenu, skyhop::scenes::kLevelSelection,
+                           skyhop::scenes::kWinScene, skyhop::scenes::kLoseScene})
     EXPECT_GT(rt.scenes().roster().indexOf(name), skyhop::scenes::kAfterLastLevel) << name;
   for (int i = 0; i < count; ++i) {
     SCOPED_TRACE(rt.scenes().roster().at(i)->name);

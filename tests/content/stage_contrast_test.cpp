@@ -208,7 +208,8 @@ TEST(ColourSafeLook, EveryHazardShowsAPatternTellOnEveryLevel) {
       for (const auto& obj : rt.scene()->objects()) {
         const std::string& name = obj->name();
         bool hazard = false;
-        for (const char* kind : {"Spikes", "Spinner", "FallingBlock", "Patroller"}) hazard = hazard || name.rfind(kind, 0) == 0;
+        for (const char* kind : {"Spikes", "Spinner", "FallingBlock", "Patroller"})
+          hazard = hazard || name.rfind(kind, 0) == 0;
         if (!hazard) continue;
         const auto* tell = obj->get<skyhop::HazardTell>();
         ASSERT_NE(tell, nullptr) << name;

@@ -97,7 +97,8 @@ TEST_F(Hooks, LateFrameRunsAfterEveryFrameHook) {
 }
 
 TEST_F(Hooks, OnlyComponentsThatImplementAHookAreVisited) {
-  auto rt = open(R"({"objects": [{"name": "A", "components": [{"type": "FrameOnly"}, {"type": "Probe", "id": "a"}]}]})");
+  auto rt =
+      open(R"({"objects": [{"name": "A", "components": [{"type": "FrameOnly"}, {"type": "Probe", "id": "a"}]}]})");
   rt->frame();
   const sky::Scene& s = *rt->scene();
   EXPECT_EQ(s.hookListSize(sky::kHookFrame), 2u);
@@ -169,8 +170,10 @@ TEST_F(Hooks, SingletonHandleReadsAbsentOnceItsSceneEnded) {
 
 // Game code cannot reach the runtime's lifecycle calls on an object.
 template <class O>
-concept ReachesLifecycle = requires(O& o, sky::Component& c) { o.createNow(c); } ||
-                           requires(O& o) { o.markDestroyPending(); };
+concept ReachesLifecycle = requires(O& o, sky::Component& c) {
+  o.createNow(c);
+}
+|| requires(O& o) { o.markDestroyPending(); };
 static_assert(!ReachesLifecycle<sky::SceneObject>);
 
 // Upcasts convert; downcasts must say so and are checked.

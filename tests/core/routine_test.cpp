@@ -28,8 +28,10 @@ class Waiter : public sky::Component {
   float seconds = 0.5f;
   int frames = 0;
   void onStart() override {
-    if (frames > 0) startRoutine(countFrames());
-    else startRoutine(waitOnce());
+    if (frames > 0)
+      startRoutine(countFrames());
+    else
+      startRoutine(waitOnce());
   }
   sky::Routine waitOnce() {
     Guard g;

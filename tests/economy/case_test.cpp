@@ -21,8 +21,7 @@ constexpr const char* kItems = "Canvas/CaseView/Strip/Items";
 TEST(EconomyCase, DrawValuesFallIntoTheirTiersAtTheBoundaries) {
   const struct {
     int d, tier;
-  } cases[] = {{0, 0},   {600, 0}, {601, 1}, {830, 1}, {831, 2}, {930, 2},
-               {931, 3}, {990, 3}, {991, 4}, {999, 4}};
+  } cases[] = {{0, 0}, {600, 0}, {601, 1}, {830, 1}, {831, 2}, {930, 2}, {931, 3}, {990, 3}, {991, 4}, {999, 4}};
   for (const auto& c : cases) EXPECT_EQ(CaseScript::tierFor(c.d), c.tier) << c.d;
 }
 
@@ -89,8 +88,8 @@ TEST(EconomyCase, TheStripStopsAndTheItemUnderTheMarkerIsTheDrop) {
   EXPECT_NEAR(frames / 60.0f, 20.0f / velocity, 0.1f);
   EXPECT_EQ(cs->scrollSpeed, 0.0f);
   sky::physics::RayHit2D hit;
-  ASSERT_TRUE(sky::physics::raycast2D({0.0f, -1.0f}, {0.0f, 1.0f}, sky::kInfiniteDistance,
-                                      sky::kDefaultRaycastLayers, &hit));
+  ASSERT_TRUE(
+      sky::physics::raycast2D({0.0f, -1.0f}, {0.0f, 1.0f}, sky::kInfiniteDistance, sky::kDefaultRaycastLayers, &hit));
   const auto* itemImage = hit.collider->object().get<sky::UiImage>();
   const auto* drop = rig.get<sky::UiImage>("Canvas/CaseView/DropPanel/Drop");
   EXPECT_EQ(drop->picture, itemImage->picture);
@@ -218,8 +217,10 @@ TEST(EconomyCaseFrameRate, EveryRateAndSeedEndsWithADropOnTheSameItem) {
       const std::string& name = cs->itemUnderMarker();
       ASSERT_FALSE(name.empty());
       const int index = std::stoi(name.substr(name.find_last_not_of("0123456789") + 1));
-      if (fps == 60.0f) at60 = index;
-      else EXPECT_NEAR(index, at60, 1) << "seed " << seed << " at " << fps << " fps";
+      if (fps == 60.0f)
+        at60 = index;
+      else
+        EXPECT_NEAR(index, at60, 1) << "seed " << seed << " at " << fps << " fps";
       EXPECT_LT(index, 39) << "seed " << seed << ": the drop should not need the strip's end guard";
     }
   }

@@ -111,9 +111,7 @@ class EconRig : public skytest::RigDriver {
     if (ads) rt->addSystem(std::move(ads));
     ui = static_cast<sky::UiSystem*>(&rt->addSystem(sky::makeUiSystem(*rt, player)));
   }
-  ~EconRig() {
-    rt.reset();
-  }
+  ~EconRig() { rt.reset(); }
 
   // Clicks a button as a player would (press and release, through the UI).
   void click(const std::string& path) {

@@ -87,9 +87,9 @@ TEST(EconomySkins, BuyingTakesThePriceOnceAndOffersPlayNextFrame) {
     int wantCoins;
     int wantKey;
   } cases[] = {
-      {"hoodieShort", 1, 499, false, 499, 0},   {"hoodieExact", 1, 500, false, 0, 1},
-      {"hoodieOwned", 1, 600, true, 600, 1},    {"policeShort", 2, 2999, false, 2999, 0},
-      {"policeExact", 2, 3000, false, 0, 1},    {"policeMore", 2, 3500, false, 500, 1},
+      {"hoodieShort", 1, 499, false, 499, 0},  {"hoodieExact", 1, 500, false, 0, 1},
+      {"hoodieOwned", 1, 600, true, 600, 1},   {"policeShort", 2, 2999, false, 2999, 0},
+      {"policeExact", 2, 3000, false, 0, 1},   {"policeMore", 2, 3500, false, 500, 1},
       {"policeOwned", 2, 5000, true, 5000, 1},
   };
   for (const auto& c : cases) {
@@ -166,9 +166,8 @@ TEST(EconomySkins, ResultScenesShowTheSkinPlayed) {
     bool write;
     const char* want;
     bool owned = true;
-  } cases[] = {{0, false, "100"}, {0, true, "100"},         {1, true, "010"},        {2, true, "001"},
-               {3, true, "100"},  {7, true, "100"},         {-1, true, "100"},       {1, true, "100", false},
-               {2, true, "100", false}};
+  } cases[] = {{0, false, "100"}, {0, true, "100"},  {1, true, "010"},        {2, true, "001"},       {3, true, "100"},
+               {7, true, "100"},  {-1, true, "100"}, {1, true, "100", false}, {2, true, "100", false}};
   for (const char* scene : {"WinScene", "LoseScene"}) {
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(scene) + " choice " + std::to_string(c.choice));

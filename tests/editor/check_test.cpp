@@ -220,7 +220,8 @@ TEST(EditorCheck, TheBotsRunOverEachPieceKindWinsAgainAt30And144Fps) {
       ed::LevelDesign d;
       d.name = "One kind";
       d.timeLimit = 600;
-      d.pieces = {ed::defaultPiece(ed::PieceKind::Ground), ed::defaultPiece(k), ed::defaultPiece(ed::PieceKind::Ground)};
+      d.pieces = {ed::defaultPiece(ed::PieceKind::Ground), ed::defaultPiece(k),
+                  ed::defaultPiece(ed::PieceKind::Ground)};
       EditorRig rig(d, fps);
       rig.check();
       ASSERT_TRUE(ed::session().history.design().proven()) << ed::session().message;
@@ -294,8 +295,8 @@ TEST(EditorCheck, ACancelledCheckEndsItsChildAtOnce) {
   ASSERT_TRUE(files.readAsset(ed::baseSceneFor(d.theme), base, &err));
   ASSERT_TRUE(ed::buildLevel(d, base, built, &err)) << err;
   sky::ProcessLevelChecker checker(SKYHOP_BINARY);
-  sky::LevelChecker::Request req{ed::scenePath(d), built.planJson, skyhop::botRules(), skyhop::scenes::kWinScene,
-                                 skyhop::scenes::kLoseScene, 600};
+  sky::LevelChecker::Request req{
+      ed::scenePath(d), built.planJson, skyhop::botRules(), skyhop::scenes::kWinScene, skyhop::scenes::kLoseScene, 600};
   ASSERT_TRUE(checker.start(req, &err)) << err;
   EXPECT_EQ(checker.poll().state, sky::LevelChecker::State::Running);
   std::this_thread::sleep_for(std::chrono::milliseconds(50));

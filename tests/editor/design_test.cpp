@@ -63,7 +63,7 @@ TEST(EditorHistory, ImpossibleEditsChangeNothingAndLeaveNoUndoStep) {
   EXPECT_FALSE(h.move(0, 4));
   EXPECT_FALSE(h.move(2, 2));
   EXPECT_FALSE(h.insert(9, ed::defaultPiece(ed::PieceKind::Gap)));
-  EXPECT_FALSE(h.adjust(0, ed::Field::Rise, 1.0f));    // ground has no height change
+  EXPECT_FALSE(h.adjust(0, ed::Field::Rise, 1.0f));  // ground has no height change
   EXPECT_FALSE(h.adjust(0, ed::Field::Speed, 1.0f));
   EXPECT_FALSE(h.setTheme("moon"));
   // At the top of its range a value stays, and that is no edit either.
@@ -130,9 +130,10 @@ TEST(EditorRecord, BrokenAndHostileRecordsAreRefusedNamingTheField) {
       {"a text for a number", with("\"size\": 2.4", "\"size\": \"wide\""), "/pieces/1/size"},
       {"a platform without a speed", with("\"speed\": 1.8", "\"stars\": 0"), "/pieces/2/speed"},
       {"too many stars", with("\"stars\": 1", "\"stars\": 900"), "/pieces/0/stars"},
-      {"a forged proof", with("\"version\": 1", "\"version\": 1, \"proof\": {\"seconds\": 1, \"design\": \"zz\", \"script\": \"\"}"),
+      {"a forged proof",
+       with("\"version\": 1", "\"version\": 1, \"proof\": {\"seconds\": 1, \"design\": \"zz\", \"script\": \"\"}"),
        "/proof/design"},
-      {"pieces not a list", with("\"pieces\": [", "\"pieces\": {\"a\": [") , "/"},
+      {"pieces not a list", with("\"pieces\": [", "\"pieces\": {\"a\": ["), "/"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -150,9 +151,11 @@ TEST(EditorRecord, BrokenAndHostileRecordsAreRefusedNamingTheField) {
   std::string err;
   EXPECT_FALSE(ed::fromJson("big.level.json", big, out, &err));
   EXPECT_NE(err.find("larger than"), std::string::npos) << err;
-  std::string many = "{\"format\": \"skyhop-level\", \"version\": 1, \"name\": \"x\", \"theme\": \"meadow\", "
-                     "\"timeLimit\": 60, \"pieces\": [";
-  for (std::size_t i = 0; i <= ed::kMaxPieces; ++i) many += std::string(i ? "," : "") + "{\"kind\": \"ground\", \"size\": 2}";
+  std::string many =
+      "{\"format\": \"skyhop-level\", \"version\": 1, \"name\": \"x\", \"theme\": \"meadow\", "
+      "\"timeLimit\": 60, \"pieces\": [";
+  for (std::size_t i = 0; i <= ed::kMaxPieces; ++i)
+    many += std::string(i ? "," : "") + "{\"kind\": \"ground\", \"size\": 2}";
   many += "]}";
   EXPECT_FALSE(ed::fromJson("many.level.json", many, out, &err));
   EXPECT_EQ(err.rfind("many.level.json: /pieces", 0), 0u) << err;
@@ -230,7 +233,8 @@ TEST(EditorRecord, ARecordOfAnOlderBuildLoadsProvenAndWritesBackUnchanged) {
 TEST(EditorRecord, NewerKindsCheckpointsAndSignsAreCheckedOnImport) {
   auto record = [](const std::string& pieces) {
     return "{\"format\": \"skyhop-level\", \"version\": 1, \"name\": \"x\", \"theme\": \"haunted\", "
-           "\"timeLimit\": 60, \"pieces\": [" + pieces + "]}";
+           "\"timeLimit\": 60, \"pieces\": [" +
+           pieces + "]}";
   };
   const std::string cp = "{\"kind\": \"checkpoint\", \"size\": 6}";
   struct Case {
@@ -241,7 +245,8 @@ TEST(EditorRecord, NewerKindsCheckpointsAndSignsAreCheckedOnImport) {
   const Case cases[] = {
       {"four checkpoints", cp + "," + cp + "," + cp + "," + cp, nullptr},
       {"a fifth checkpoint", cp + "," + cp + "," + cp + "," + cp + "," + cp, "/pieces/4/kind"},
-      {"a lift that stands still", "{\"kind\": \"lift\", \"size\": 0, \"rise\": 0.2, \"speed\": 1.4}", "/pieces/0/rise"},
+      {"a lift that stands still", "{\"kind\": \"lift\", \"size\": 0, \"rise\": 0.2, \"speed\": 1.4}",
+       "/pieces/0/rise"},
       {"a lift diving", "{\"kind\": \"lift\", \"size\": 4, \"rise\": -3, \"speed\": 1.4}", nullptr},
       {"a lift without a speed", "{\"kind\": \"lift\", \"size\": 4, \"rise\": 2}", "/pieces/0/speed"},
       {"a belt that does not run", "{\"kind\": \"belt\", \"size\": 8, \"speed\": 0.5}", "/pieces/0/speed"},
@@ -270,9 +275,11 @@ TEST(EditorRecord, NewerKindsCheckpointsAndSignsAreCheckedOnImport) {
   // broken UTF-8 are dropped; what is left is kept as text.
   ed::LevelDesign out;
   std::string err;
-  ASSERT_TRUE(ed::fromJson("s.level.json",
-                           record("{\"kind\": \"ground\", \"size\": 6, \"sign\": \"Jump\\n\\u001b[2Jnow\\u202e {0} \\u00e9\\t!\"}"),
-                           out, &err)) << err;
+  ASSERT_TRUE(ed::fromJson(
+      "s.level.json",
+      record("{\"kind\": \"ground\", \"size\": 6, \"sign\": \"Jump\\n\\u001b[2Jnow\\u202e {0} \\u00e9\\t!\"}"), out,
+      &err))
+      << err;
   EXPECT_EQ(out.pieces[0].sign, "Jump[2Jnow {0} \u00e9!");
   EXPECT_EQ(ed::cleanSignText("ok\xff\xc3"), "ok");
   EXPECT_EQ(ed::cleanSignText(std::string(59, 'a') + "\u00e9"), std::string(59, 'a'));  // never half a character
@@ -296,9 +303,9 @@ TEST(EditorLayout, TheBlockingPieceIsTheHazardUnderTheBotOrTheNextPiece) {
   ed::LevelDesign d = sample();  // ground, gap, mover, ground
   const ed::LevelLayout l = ed::layOut(d);
   ASSERT_EQ(l.spans.size(), 4u);
-  EXPECT_EQ(ed::blockingPiece(d, l.spans[0].x1 - 0.3f), 1);   // stopped before the gap
-  EXPECT_EQ(ed::blockingPiece(d, l.spans[2].x0 + 1.0f), 2);   // on the platform
-  EXPECT_EQ(ed::blockingPiece(d, 0.0f), 0);                   // never left the start
+  EXPECT_EQ(ed::blockingPiece(d, l.spans[0].x1 - 0.3f), 1);  // stopped before the gap
+  EXPECT_EQ(ed::blockingPiece(d, l.spans[2].x0 + 1.0f), 2);  // on the platform
+  EXPECT_EQ(ed::blockingPiece(d, 0.0f), 0);  // never left the start
   EXPECT_EQ(ed::blockingPiece(d, l.endX + 5.0f), -1);
   // A hazard floor with a gap after it: the gap is what stopped the bot.
   ed::LevelDesign v = d;

@@ -104,9 +104,9 @@ TEST(EditorFlow, ALevelMadeByClicksAndDragsSavesReloadsToTheSameSceneAndPlays) {
 TEST(EditorFlow, PlayingAUserLevelNeverTouchesTheShippedProgressOrTheWallet) {
   skytest::SceneDir dir;
   const std::string db = (dir.path() / "progress.db").string();
-  const std::map<std::string, int> seeded = {{skyhop::keys::kLevels, 4},     {skyhop::keys::kButton, 2},
-                                             {skyhop::keys::kNextLevel, 2},  {skyhop::keys::kPrefCoin, 150},
-                                             {skyhop::keys::kPrefMoney, 3},  {skyhop::keys::kEarnedCoin, 5},
+  const std::map<std::string, int> seeded = {{skyhop::keys::kLevels, 4},          {skyhop::keys::kButton, 2},
+                                             {skyhop::keys::kNextLevel, 2},       {skyhop::keys::kPrefCoin, 150},
+                                             {skyhop::keys::kPrefMoney, 3},       {skyhop::keys::kEarnedCoin, 5},
                                              {skyhop::keys::kLosedEarnedCoin, 5}, {skyhop::keys::kSound, 0}};
   {
     auto store = sky::engine::SqliteStore::open(db);
@@ -119,22 +119,23 @@ TEST(EditorFlow, PlayingAUserLevelNeverTouchesTheShippedProgressOrTheWallet) {
   for (int i = 0; i < 25; ++i) shorter += "+1 click Canvas/TimeDown\n";
   const std::string script = dir.write("play.txt",
                                        "+1 click Canvas/Bar/New\n"
-                                       "+1 click Canvas/Bar/Check\n" + shorter +
-                                       "+2 click Canvas/Bar/Play\n"
-                                       "+0.2s hold Horizontal 1\n"
-                                       "+2 scene LevelEditor\n"
-                                       "hold Horizontal 0\n"
-                                       "+2 click Canvas/Bar/MyLevels\n"
-                                       "scene MyLevels\n"
-                                       "+2 click Canvas/List/Row1/Play\n"
-                                       "+0.2s hold Horizontal 1\n"
-                                       "+2 scene MyLevels\n"
-                                       "hold Horizontal 0\n"
-                                       "+2 click Canvas/List/Row1/Play\n"
-                                       "+10.5s click Canvas/TimeOut/GiveUp\n"
-                                       "+2 scene MyLevels\n"
-                                       "+2 click Canvas/Back\n"
-                                       "scene LevelSelection\n");
+                                       "+1 click Canvas/Bar/Check\n" +
+                                           shorter +
+                                           "+2 click Canvas/Bar/Play\n"
+                                           "+0.2s hold Horizontal 1\n"
+                                           "+2 scene LevelEditor\n"
+                                           "hold Horizontal 0\n"
+                                           "+2 click Canvas/Bar/MyLevels\n"
+                                           "scene MyLevels\n"
+                                           "+2 click Canvas/List/Row1/Play\n"
+                                           "+0.2s hold Horizontal 1\n"
+                                           "+2 scene MyLevels\n"
+                                           "hold Horizontal 0\n"
+                                           "+2 click Canvas/List/Row1/Play\n"
+                                           "+10.5s click Canvas/TimeOut/GiveUp\n"
+                                           "+2 scene MyLevels\n"
+                                           "+2 click Canvas/Back\n"
+                                           "scene LevelSelection\n");
   const auto run = skytest::runGame("--headless --scene LevelEditor --store " + db + " --input " + script +
                                     " --frames 6000 --until-scene LevelSelection --trace --print-store");
   ASSERT_EQ(run.status, 0) << run.out;

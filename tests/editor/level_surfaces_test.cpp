@@ -31,7 +31,7 @@ struct Survey {
   std::vector<std::string> plainSolids;  // solid pieces drawn without a pattern
   int lips = 0, fringes = 0, grounds = 0;
   std::vector<std::string> detailColliders;  // colliders under a turf (there must be none)
-  std::string earthOfGrounds;                // materials of the Ground boxes, each once
+  std::string earthOfGrounds;  // materials of the Ground boxes, each once
 };
 
 bool solid(const sky::SceneObject& o) {
@@ -122,7 +122,8 @@ TEST(UserLevelSurfaces, GroundAndPiecesAreDrawnInTheThemesMaterialsLikeItsShippe
     EXPECT_TRUE(made.materials.count(M::Moss) || made.materials.count(M::Pebbles) || made.materials.count(M::Litter) ||
                 made.materials.count(M::Puddle));
     for (M m : made.materials) EXPECT_TRUE(m == M::None || shipped.materials.count(m)) << static_cast<int>(m);
-    EXPECT_TRUE(made.plainSolids.empty()) << made.plainSolids.size() << " drawn plain, first " << made.plainSolids.front();
+    EXPECT_TRUE(made.plainSolids.empty())
+        << made.plainSolids.size() << " drawn plain, first " << made.plainSolids.front();
     // Every stretch of ground under its turf, every turf with its fringe,
     // and none of that detail in the way.
     EXPECT_EQ(made.earthOfGrounds, std::to_string(static_cast<int>(earth.at(theme))));

@@ -46,8 +46,8 @@ class InputWatcher : public sky::Component {
  public:
   void onFrame() override {
     using namespace sky::input;
-    seen().push_back({axis(kHorizontal), buttonDown(kJump), button(kJump), buttonUp(kJump), keyDown("F"),
-                      keyDown("Escape")});
+    seen().push_back(
+        {axis(kHorizontal), buttonDown(kJump), button(kJump), buttonUp(kJump), keyDown("F"), keyDown("Escape")});
   }
 };
 
@@ -176,27 +176,36 @@ struct ScriptCase {
 
 TEST_F(Input, ScriptCommandsGiveEdgesOnTheRightFrames) {
   const std::vector<ScriptCase> cases = {
-      {"tap", "tap Jump\n",
-       {{0, true, true, false, false, false}, {0, false, false, true, false, false}, kNone}},
-      {"down then up", "down Jump\n+3 up Jump\n",
+      {"tap", "tap Jump\n", {{0, true, true, false, false, false}, {0, false, false, true, false, false}, kNone}},
+      {"down then up",
+       "down Jump\n+3 up Jump\n",
        {{0, true, true, false, false, false},
         {0, false, true, false, false, false},
         {0, false, true, false, false, false},
         {0, false, false, true, false, false},
         kNone}},
       {"down and up in one frame", "down Jump\nup Jump\n", {{0, true, true, true, false, false}, kNone}},
-      {"tap on two frames in a row", "tap Jump\n+1 tap Jump\n",
-       {{0, true, true, false, false, false}, {0, true, true, true, false, false}, {0, false, false, true, false, false}}},
-      {"down after a tap keeps it held", "tap Jump\n+1 down Jump\n",
-       {{0, true, true, false, false, false}, {0, true, true, true, false, false}, {0, false, true, false, false, false}}},
-      {"hold until changed", "hold Horizontal -1\n+2 hold Horizontal 0.5\n+1 hold Horizontal 0\n",
+      {"tap on two frames in a row",
+       "tap Jump\n+1 tap Jump\n",
+       {{0, true, true, false, false, false},
+        {0, true, true, true, false, false},
+        {0, false, false, true, false, false}}},
+      {"down after a tap keeps it held",
+       "tap Jump\n+1 down Jump\n",
+       {{0, true, true, false, false, false},
+        {0, true, true, true, false, false},
+        {0, false, true, false, false, false}}},
+      {"hold until changed",
+       "hold Horizontal -1\n+2 hold Horizontal 0.5\n+1 hold Horizontal 0\n",
        {{-1, false, false, false, false, false},
         {-1, false, false, false, false, false},
         {0.5f, false, false, false, false, false},
         kNone}},
-      {"raw keys go down for one frame", "key F\n+1 key Escape\n",
+      {"raw keys go down for one frame",
+       "key F\n+1 key Escape\n",
        {{0, false, false, false, true, false}, {0, false, false, false, false, true}, kNone}},
-      {"first wait counts from the first frame", "+2 tap Jump\n",
+      {"first wait counts from the first frame",
+       "+2 tap Jump\n",
        {kNone, kNone, {0, true, true, false, false, false}, {0, false, false, true, false, false}}},
   };
   for (const auto& c : cases) {
@@ -244,9 +253,9 @@ TEST_F(Input, KeyboardEventsFollowTheDefaultBindings) {
     bool down;
     float axis;
   };
-  for (const Step& s : {Step{SDLK_LEFT, true, -1}, Step{SDLK_d, true, 0}, Step{SDLK_LEFT, false, 1},
-                        Step{SDLK_RIGHT, true, 1}, Step{SDLK_d, false, 1}, Step{SDLK_RIGHT, false, 0},
-                        Step{SDLK_a, true, -1}, Step{SDLK_a, false, 0}}) {
+  for (const Step& s :
+       {Step{SDLK_LEFT, true, -1}, Step{SDLK_d, true, 0}, Step{SDLK_LEFT, false, 1}, Step{SDLK_RIGHT, true, 1},
+        Step{SDLK_d, false, 1}, Step{SDLK_RIGHT, false, 0}, Step{SDLK_a, true, -1}, Step{SDLK_a, false, 0}}) {
     send(keyEvent(s.key, s.down));
     rt->frame();
     EXPECT_EQ(seen().back().axis, s.axis) << SDL_GetKeyName(s.key) << (s.down ? " down" : " up");
@@ -323,11 +332,13 @@ TEST_F(Input, MappingsFileMakesUnknownPadsUsableAndHotPlugWorksAtOnce) {
   SDL_JoystickGetGUIDString(SDL_JoystickGetDeviceGUID(first), guid.data(), static_cast<int>(guid.size()));
   // Mapping lines carry the GUID without the name checksum SDL keeps in bytes 2-3.
   for (int i = 4; i < 8; ++i) guid[static_cast<std::size_t>(i)] = '0';
-  const std::string mappings = dir.write("gamepads.txt",
-      "# pads of my own\n"
-      "03000000000000000000000000000000,Other system pad,a:b0,platform:Windows,\n"
-      "not a mapping\n"
-      "  " + std::string(guid.data()) + ",Hopper Pad,a:b0,b:b1,leftx:a0,lefty:a1,platform:Linux\r\n");
+  const std::string mappings =
+      dir.write("gamepads.txt",
+                "# pads of my own\n"
+                "03000000000000000000000000000000,Other system pad,a:b0,platform:Windows,\n"
+                "not a mapping\n"
+                "  " +
+                    std::string(guid.data()) + ",Hopper Pad,a:b0,b:b1,leftx:a0,lefty:a1,platform:Linux\r\n");
   std::vector<std::string> warnings;
   EXPECT_EQ(sky::loadGamepadMappings(mappings, &warnings), 1);
   ASSERT_EQ(warnings.size(), 1u);
@@ -408,11 +419,14 @@ TEST_F(Input, BadBindingsNameTheFileAndTheField) {
   const std::vector<Bad> cases = {
       {R"({"bindings": {"buttons": {"Jump": {"keys": ["Spcae"]}}}})",
        ": /bindings/buttons/Jump/keys/0: unknown key name 'Spcae'"},
-      {R"({"bindings": {"buttons": {"Jump": {"pad": ["z"]}}}})", ": /bindings/buttons/Jump/pad/0: unknown gamepad button 'z'"},
-      {R"({"bindings": {"axes": {"Horizontal": {"padAxis": "sideways"}}}})", ": /bindings/axes/Horizontal/padAxis: expected"},
+      {R"({"bindings": {"buttons": {"Jump": {"pad": ["z"]}}}})",
+       ": /bindings/buttons/Jump/pad/0: unknown gamepad button 'z'"},
+      {R"({"bindings": {"axes": {"Horizontal": {"padAxis": "sideways"}}}})",
+       ": /bindings/axes/Horizontal/padAxis: expected"},
       {R"({"bindings": {"axes": {"Horizontal": {"left": ["A"]}}}})", ": /bindings/axes/Horizontal/left: unknown key"},
       {R"({"bindings": {"deadZone": 1.5}})", ": /bindings/deadZone: expected a number from 0 to below 1"},
-      {R"({"bindings": {"buttons": {"Big Jump": {"keys": []}}}})", ": /bindings/buttons/Big Jump: a name must be one word"},
+      {R"({"bindings": {"buttons": {"Big Jump": {"keys": []}}}})",
+       ": /bindings/buttons/Big Jump: a name must be one word"},
       {R"({"bindings": {"keys": {}}})", ": /bindings/keys: unknown key"},
       {R"({"bindings": {"padKeys": {"start": 5}}})", ": /bindings/padKeys/start: expected a key name"},
   };
@@ -427,8 +441,9 @@ TEST_F(Input, BadBindingsNameTheFileAndTheField) {
     EXPECT_NE(err.find(path + c.expected), std::string::npos) << err;
   }
   std::string err;
-  EXPECT_EQ(sky::makeInputSystem(*rt, sky::Settings::empty(), nullptr, (dir.path() / "no/such/dir/rec.txt").string(), &err),
-            nullptr);
+  EXPECT_EQ(
+      sky::makeInputSystem(*rt, sky::Settings::empty(), nullptr, (dir.path() / "no/such/dir/rec.txt").string(), &err),
+      nullptr);
   EXPECT_NE(err.find("rec.txt: cannot write the input recording"), std::string::npos) << err;
 }
 
@@ -574,11 +589,17 @@ TEST_F(Input, AKeyReboundInTheSettingsPanelSurvivesARestartAndPlays) {
   const std::string env = "XDG_CONFIG_HOME=" + (dir.path() / "cfg").string() + " ";
   const std::string file = (dir.path() / "cfg/skyhop/settings.json").string();
   const std::string keys = "Canvas/SettingsPanel/OptionsPanel/KeysPanel/";
-  const std::string script = dir.write(
-      "bind.txt", "scene MainMenu\n+2 click Canvas/Settings\n+2 click Canvas/SettingsPanel/Options\n"
-                  "+2 click Canvas/SettingsPanel/OptionsPanel/Controls\n+2 click " + keys + "JumpKey\n+2 key K\n"
-                  "+2 click " + keys + "LeftKey\n+2 key Escape\n"  // Escape keeps the old key
-                  "+2 click " + keys + "FireKey\n+2 key G\n+2 click " + keys + "PauseKey\n+2 key P\n");
+  const std::string script =
+      dir.write("bind.txt",
+                "scene MainMenu\n+2 click Canvas/Settings\n+2 click Canvas/SettingsPanel/Options\n"
+                "+2 click Canvas/SettingsPanel/OptionsPanel/Controls\n+2 click " +
+                    keys +
+                    "JumpKey\n+2 key K\n"
+                    "+2 click " +
+                    keys +
+                    "LeftKey\n+2 key Escape\n"  // Escape keeps the old key
+                    "+2 click " +
+                    keys + "FireKey\n+2 key G\n+2 click " + keys + "PauseKey\n+2 key P\n");
   const skytest::GameRun r =
       skytest::runGame("--headless --input " + script + " --store " + (dir.path() / "p.db").string(), env);
   ASSERT_EQ(r.status, 0) << r.out;
@@ -627,10 +648,12 @@ TEST_F(Input, AKeyReboundInTheSettingsPanelSurvivesARestartAndPlays) {
   // In a level of the next start, P pauses and Escape leaves the pause menu
   // standing (clicking its button would fail on a closed menu).
   const std::string play = dir.write(
-      "play.txt", "scene Level01\n+0.5s key P\nshown Canvas/Pause\n+0.2s key Escape\n+0.2s click Canvas/Pause/MainMenu\n");
-  const skytest::GameRun p = skytest::runGame("--headless --scene Level01 --frames 600 --until-scene MainMenu --trace --input " +
-                                                  play + " --store " + (dir.path() / "p.db").string(),
-                                              env);
+      "play.txt",
+      "scene Level01\n+0.5s key P\nshown Canvas/Pause\n+0.2s key Escape\n+0.2s click Canvas/Pause/MainMenu\n");
+  const skytest::GameRun p =
+      skytest::runGame("--headless --scene Level01 --frames 600 --until-scene MainMenu --trace --input " + play +
+                           " --store " + (dir.path() / "p.db").string(),
+                       env);
   ASSERT_EQ(p.status, 0) << p.out;
   EXPECT_NE(p.out.find("scene MainMenu"), std::string::npos) << p.out;
 }

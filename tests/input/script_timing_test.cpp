@@ -28,8 +28,7 @@ TEST(ScriptTiming, SecondWaitsDoNotDriftOverManyLines) {
     }
     ASSERT_EQ(taps.size(), 40u) << fps << " fps";
     for (std::size_t k = 0; k < taps.size(); ++k)
-      EXPECT_NEAR(taps[k] - taps[0], std::lround(1.25 * fps * static_cast<double>(k)), 1.0)
-          << fps << " fps, tap " << k;
+      EXPECT_NEAR(taps[k] - taps[0], std::lround(1.25 * fps * static_cast<double>(k)), 1.0) << fps << " fps, tap " << k;
   }
 }
 

@@ -24,7 +24,7 @@ void setOptions(bool infiniteHearts, int gameSpeed) {
 }
 
 struct Falls {
-  int respawns = 0;   // times the runner was put back
+  int respawns = 0;  // times the runner was put back
   int heartsShown = 0;
   bool gameOver = false;
   std::string scene;
@@ -75,7 +75,7 @@ TEST(Assists, InfiniteHeartsKeepEveryHeartThroughRepeatedFalls) {
 
 struct Pace {
   float timerUsed = 0.0f;  // of the level's clock, over half a real second
-  float ran = 0.0f;        // how far the runner got meanwhile
+  float ran = 0.0f;  // how far the runner got meanwhile
   bool assisted = false;
 };
 

@@ -25,9 +25,9 @@ TEST_F(LevelCamera, FollowsInsideItsBandsAndClampsOutside) {
     float min, max, tx, ty, cx, cy;
   };
   const Case cases[] = {
-      {-6.5f, 40.0f, 3.0f, 5.0f, 3.0f, 5.0f},    // inside: exact, no offset
+      {-6.5f, 40.0f, 3.0f, 5.0f, 3.0f, 5.0f},  // inside: exact, no offset
       {-6.5f, 40.0f, -10.0f, 2.0f, -6.5f, 4.0f},  // below both bands
-      {-6.5f, 40.0f, 55.0f, 9.0f, 40.0f, 6.0f},   // above both bands
+      {-6.5f, 40.0f, 55.0f, 9.0f, 40.0f, 6.0f},  // above both bands
       {-6.5f, 40.0f, 12.25f, 4.5f, 12.25f, 4.5f},
       {0.0f, -5.0f, -3.0f, 5.0f, 0.0f, 5.0f},  // max below min: below min gives min...
       {0.0f, -5.0f, 2.0f, 5.0f, -5.0f, 5.0f},  // ...anything else gives max

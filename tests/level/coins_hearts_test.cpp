@@ -52,13 +52,10 @@ TEST(LevelHeartTable, EachStateHidesTheNextHeartOrEndsTheLevel) {
     bool endsLevel;
   };
   const Case cases[] = {
-      {{true, true, true}, {false, true, true}, false},
-      {{false, true, true}, {false, false, true}, false},
-      {{false, false, true}, {false, false, false}, false},
-      {{false, false, false}, {false, false, false}, true},
+      {{true, true, true}, {false, true, true}, false},     {{false, true, true}, {false, false, true}, false},
+      {{false, false, true}, {false, false, false}, false}, {{false, false, false}, {false, false, false}, true},
       {{true, false, true}, {true, false, true}, false},  // outside the table: nothing
-      {{true, true, false}, {true, true, false}, false},
-      {{false, true, false}, {false, true, false}, false},
+      {{true, true, false}, {true, true, false}, false},    {{false, true, false}, {false, true, false}, false},
   };
   for (const Case& c : cases) {
     leveltest::LevelRig r(leveltest::fixture("outcome.json"));

@@ -60,7 +60,7 @@ class LateProbe final : public sky::RuntimeSystem {
 
 // Plays level 1 with a script until it leaves the level or time is up.
 GhostTrace play(const std::string& script, float fps, sky::UserFiles& files, float seconds = 20.0f,
-           const std::function<void(leveltest::LevelRig&)>& setup = {}) {
+                const std::function<void(leveltest::LevelRig&)>& setup = {}) {
   leveltest::LevelRig rig(leveltest::sceneAsset("level_01.json"), {}, fps);
   sky::installUserFiles(&files);  // into the rig's run, over the rig's own files
   if (setup) setup(rig);
@@ -170,7 +170,7 @@ TEST(BestRun, OnlyAFasterWinReplacesTheKeptRun) {
   // A best time without a kept run (the folder was emptied) still counts.
   TempFiles empty;
   const GhostTrace emptied = play(solution(), 60.0f, empty.files, 20.0f,
-       [](leveltest::LevelRig& rig) { rig.store.setInt("BestTime1", 20000); });
+                                  [](leveltest::LevelRig& rig) { rig.store.setInt("BestTime1", 20000); });
   EXPECT_TRUE(emptied.outcome.beatKept);
   EXPECT_EQ(emptied.outcome.gainMs, 20000 - emptied.outcome.timeMs);
   EXPECT_EQ(empty.kept().timeMs, emptied.outcome.timeMs);
@@ -357,7 +357,7 @@ TEST(BestRun, TheSwitchHidesTheGhostButBestRunsAreStillKept) {
   TempFiles f;
   play(delayed("0.5"), 60.0f, f.files);
   const GhostTrace off = play(solution(), 60.0f, f.files, 20.0f,
-                         [](leveltest::LevelRig& rig) { rig.store.setInt(GhostRun::kGhostsOffKey, 1); });
+                              [](leveltest::LevelRig& rig) { rig.store.setInt(GhostRun::kGhostsOffKey, 1); });
   EXPECT_TRUE(off.ghost.empty());
   EXPECT_TRUE(off.outcome.beatKept);
   EXPECT_EQ(f.kept().timeMs, off.outcome.timeMs);
@@ -380,9 +380,9 @@ TEST(BestRun, KillingTheGameWhileItKeepsARunLeavesTheOldOneIntact) {
   const std::string slow = dir.write("slow.txt", delayed("0.5"));
   const std::string fast = std::string(SKYHOP_SOURCE_DIR) + "/assets/levels/solutions/level_01.txt";
   auto run = [&](const std::string& script) {
-    return skytest::runGame("--headless --scene Level01 --input " + script +
-                                " --until-scene WinScene --frames 2000 --store " + store,
-                            "", skytest::kHookedGame);
+    return skytest::runGame(
+        "--headless --scene Level01 --input " + script + " --until-scene WinScene --frames 2000 --store " + store, "",
+        skytest::kHookedGame);
   };
   ASSERT_EQ(run(slow).status, 0);
   sky::DiskUserFiles files(dir.path().string());

@@ -79,7 +79,8 @@ TEST(LevelShowcase, RunningBlindCostsEveryHeartAndLosesTheLevel) {
     rig.frame();
     if (rig.sceneName() != "Level01") break;
     int shown = 0;
-    for (const char* h : {"Canvas/Hearts/H1", "Canvas/Hearts/H2", "Canvas/Hearts/H3"}) shown += rig.find(h)->activeSelf();
+    for (const char* h : {"Canvas/Hearts/H1", "Canvas/Hearts/H2", "Canvas/Hearts/H3"})
+      shown += rig.find(h)->activeSelf();
     heartsLeftSeen = std::min(heartsLeftSeen, shown);
   }
   EXPECT_EQ(rig.sceneName(), "LoseScene");
@@ -104,9 +105,9 @@ TEST(LevelFirst, ShowsTheControlsOfTheDeviceInUseForItsFirstSeconds) {
     const char* path = "Canvas/ControlsHint/Text";
     EXPECT_TRUE(rig.find("Canvas/ControlsHint")->activeInHierarchy());
     EXPECT_EQ(rig.get<sky::TextLabel>(path)->text, ControlsHint::kKeyboardText);
-    const std::pair<Device, const char*> devices[] = {
-        {Device::kGamepad, ControlsHint::kGamepadText}, {Device::kTouch, ControlsHint::kTouchText},
-        {Device::kKeyboard, ControlsHint::kKeyboardText}};
+    const std::pair<Device, const char*> devices[] = {{Device::kGamepad, ControlsHint::kGamepadText},
+                                                      {Device::kTouch, ControlsHint::kTouchText},
+                                                      {Device::kKeyboard, ControlsHint::kKeyboardText}};
     for (const auto& [device, text] : devices) {
       sky::VirtualInput::instance().noteDevice(device);
       rig.frame();

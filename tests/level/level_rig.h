@@ -33,7 +33,9 @@
 namespace leveltest {
 
 inline std::string fixture(const std::string& name) { return std::string(SKYHOP_TEST_DIR) + "/level/fixtures/" + name; }
-inline std::string sceneAsset(const std::string& name) { return std::string(SKYHOP_SOURCE_DIR) + "/assets/scenes/" + name; }
+inline std::string sceneAsset(const std::string& name) {
+  return std::string(SKYHOP_SOURCE_DIR) + "/assets/scenes/" + name;
+}
 
 // Every runtime and game type, as the game binary has them.
 inline void registerAll() {
@@ -67,20 +69,25 @@ class LevelRig : public skytest::RigDriver {
     registerAll();
     sky::installUserFiles(&files);  // into the rig's context: best runs stay in this rig's folder
     const std::string empty = dir.write("empty.json", R"({"objects": []})");
-    std::vector<std::pair<std::string, std::string>> scenes = {
-        {"Boot", empty}, {"Level01", std::move(levelFile)}, {"WinScene", empty}, {"LoseScene", empty},
-        {"MainMenu", empty}};
+    std::vector<std::pair<std::string, std::string>> scenes = {{"Boot", empty},
+                                                               {"Level01", std::move(levelFile)},
+                                                               {"WinScene", empty},
+                                                               {"LoseScene", empty},
+                                                               {"MainMenu", empty}};
     // An extra scene of a name already listed replaces it (a real result scene).
     for (auto& e : extra) {
       auto same = std::find_if(scenes.begin(), scenes.end(), [&](const auto& s) { return s.first == e.first; });
-      if (same != scenes.end()) same->second = std::move(e.second);
-      else scenes.push_back(std::move(e));
+      if (same != scenes.end())
+        same->second = std::move(e.second);
+      else
+        scenes.push_back(std::move(e));
     }
     std::string roster = "{\"scenes\": [";
     for (std::size_t i = 0; i < scenes.size(); ++i)
       roster += (i ? ", " : "") + std::string("{\"name\": \"") + scenes[i].first + "\", \"file\": \"" +
                 scenes[i].second + "\"}";
-    roster += "], \"layers\": {\"Default\": 0, \"UI\": 5, \"Ground\": 8, \"Player\": 9, \"Pickup\": 10, \"Hazard\": 11}}";
+    roster +=
+        "], \"layers\": {\"Default\": 0, \"UI\": 5, \"Ground\": 8, \"Player\": 9, \"Pickup\": 10, \"Hazard\": 11}}";
     sky::RuntimeOptions o;
     o.headless = true;
     o.fps = fps;

@@ -11,7 +11,7 @@ namespace keys = skyhop::keys;
 TEST(LevelRecord, StartRecordsTheLevelAndRaisesTheHighestReached) {
   struct Case {
     int levelsBefore;  // -1: never written
-    int start;         // build index started
+    int start;  // build index started
     int levels, button;
   };
   const Case cases[] = {

@@ -146,9 +146,7 @@ TEST_F(LevelOutcome, WinStoresTheLevelAndClearsTheLostCoins) {
 // A win opens the next level at once, so leaving the win scene by any button
 // keeps it open; a higher counter stays.
 TEST(LevelWin, OpensTheNextLevelWithoutLoweringTheHighestReached) {
-  const struct {
-    int before, after;
-  } cases[] = {{-99, 2}, {0, 2}, {1, 2}, {2, 2}, {9, 9}, {-5, 2}};
+  const struct { int before, after; } cases[] = {{-99, 2}, {0, 2}, {1, 2}, {2, 2}, {9, 9}, {-5, 2}};
   for (const auto& c : cases) {
     leveltest::LevelRig r(leveltest::fixture("outcome.json"));
     if (c.before != -99) r.store.setInt(keys::kLevels, c.before);
@@ -244,12 +242,11 @@ TEST(LevelSkins, SelectionShowsItsModelWhenOwnedAndLeavesOthersAlone) {
   struct Case {
     int selection;  // -99: key never written
     bool hoodie, police;
-    int played;     // the skin shown; -1 the scene's own
+    int played;  // the skin shown; -1 the scene's own
   };
   const Case cases[] = {
-      {-99, false, false, 0}, {0, true, true, 0},   {1, true, false, 1},  {1, false, true, 0},
-      {2, false, true, 2},    {2, true, false, 1},  {2, false, false, 0}, {3, true, true, -1},
-      {-1, true, true, -1},
+      {-99, false, false, 0}, {0, true, true, 0},   {1, true, false, 1}, {1, false, true, 0},  {2, false, true, 2},
+      {2, true, false, 1},    {2, false, false, 0}, {3, true, true, -1}, {-1, true, true, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("selection " + std::to_string(c.selection) + " hoodie " + std::to_string(c.hoodie) + " police " +

@@ -77,8 +77,11 @@ TEST(PhoneScreen, ThumbControlsKeepTheirSizeHeldEitherWayAndStayApart) {
     const struct {
       const char* path;
       float w, h;
-    } controls[] = {{"Canvas/Left", 130, 130}, {"Canvas/Right", 130, 130}, {"Canvas/Jump", 150, 150},
-                    {"Canvas/PauseButton", 100, 100}, {"Canvas/Timer", 200, 60}};
+    } controls[] = {{"Canvas/Left", 130, 130},
+                    {"Canvas/Right", 130, 130},
+                    {"Canvas/Jump", 150, 150},
+                    {"Canvas/PauseButton", 100, 100},
+                    {"Canvas/Timer", 200, 60}};
     for (const auto& [path, w, h] : controls) {
       const sky::SceneObject* c = sky::findObject(path);
       ASSERT_NE(c, nullptr) << path;
@@ -108,7 +111,8 @@ TEST(PhoneScreen, ThumbControlsMirrorAndGrowForThePlayer) {
     sky::Runtime& rt = *level.rt;
     auto boxesNow = [&] {
       std::vector<PixelBox> b;
-      for (const char* path : {"Canvas/Left", "Canvas/Right", "Canvas/Jump"}) b.push_back(onScreen(*sky::findObject(path), px));
+      for (const char* path : {"Canvas/Left", "Canvas/Right", "Canvas/Jump"})
+        b.push_back(onScreen(*sky::findObject(path), px));
       return b;
     };
     const std::vector<PixelBox> before = boxesNow();
@@ -178,9 +182,9 @@ TEST(PhoneScreenWindow, TheRunnerStaysOnScreenWithTheWayAheadOnUprightPhones) {
     const std::string what = std::to_string(c.w) + "x" + std::to_string(c.h) + " at " + std::to_string(c.fps) +
                              " fps, " + c.seconds + " s in";
     SCOPED_TRACE(what);
-    const std::string settings = dir.write("window.json", "{\"window\": {\"vsync\": false, \"width\": " +
-                                                            std::to_string(c.w) + ", \"height\": " +
-                                                            std::to_string(c.h) + "}}");
+    const std::string settings =
+        dir.write("window.json", "{\"window\": {\"vsync\": false, \"width\": " + std::to_string(c.w) +
+                                     ", \"height\": " + std::to_string(c.h) + "}}");
     const int frames = static_cast<int>(std::stof(c.seconds) * static_cast<float>(c.fps));
     const std::string png = (dir.path() / "shot.png").string();
     const skytest::GameRun r = skytest::runGame(

@@ -33,8 +33,10 @@ class LevelPlayer : public ::testing::Test {
   void jumpOnFrames(std::set<std::int64_t> frames) {
     rig.onInput([this, frames] {
       const auto f = rig.frameCount();
-      if (frames.count(f)) leveltest::pressJump();
-      else if (frames.count(f - 1)) leveltest::releaseJump();
+      if (frames.count(f))
+        leveltest::pressJump();
+      else if (frames.count(f - 1))
+        leveltest::releaseJump();
     });
   }
   PlayerController* pc() { return rig.get<PlayerController>("Player"); }
@@ -55,7 +57,7 @@ TEST_F(LevelPlayer, GroundJumpUsesTheSkinsJumpForceAndPlaysTheJumpSound) {
   rig.open();
   rig.frames(19);
   EXPECT_FLOAT_EQ(pc()->velocity().y, -1.0f);  // standing: pressed onto the ground
-  EXPECT_FLOAT_EQ(pc()->jumpForce, 7.0f);       // skin 0 of the skin table
+  EXPECT_FLOAT_EQ(pc()->jumpForce, 7.0f);  // skin 0 of the skin table
   rig.frame();
   EXPECT_EQ(pc()->velocity().y, 7.0f);
   EXPECT_EQ(jumpSounds(), 1);
@@ -71,8 +73,8 @@ TEST(LevelPlayerSkins, SkinTableGivesSpeedAndJumpForce) {
     bool owned = true;  // skins 1 and 2 bought
   };
   // An unbought choice plays as skin 0 (the best owned one below it).
-  const Case cases[] = {{0, 4.5f, 7.0f},        {1, 5.0f, 7.5f},        {2, 5.8f, 7.8f}, {7, 8.0f, 10.0f},
-                        {1, 4.5f, 7.0f, false}, {2, 4.5f, 7.0f, false}};
+  const Case cases[] = {{0, 4.5f, 7.0f},  {1, 5.0f, 7.5f},        {2, 5.8f, 7.8f},
+                        {7, 8.0f, 10.0f}, {1, 4.5f, 7.0f, false}, {2, 4.5f, 7.0f, false}};
   for (const Case& c : cases) {
     leveltest::LevelRig rig(leveltest::fixture("player.json"));
     rig.store.setInt(keys::kPlayerSelection, c.selection);
@@ -114,8 +116,10 @@ TEST(LevelPlayerLanding, JumpPressedOnTheLandingFrameIsAGroundJump) {
     rig.store.setInt(keys::kSound, 1);
     rig.onInput([&rig, presses] {
       const auto f = rig.frameCount();
-      if (presses.count(f)) leveltest::pressJump();
-      else if (presses.count(f - 1)) leveltest::releaseJump();
+      if (presses.count(f))
+        leveltest::pressJump();
+      else if (presses.count(f - 1))
+        leveltest::releaseJump();
     });
     rig.open();
     rig.frames(20);
@@ -146,8 +150,10 @@ TEST_F(LevelPlayer, WalkingOffALedgeLeavesOneDoubleJumpWithJumpForce) {
     leveltest::holdAxis(1.0f);
     // Press twice once the character has left the ledge, releasing between.
     if (airborne > 0 && presses < 4) {
-      if (presses % 2 == 0) leveltest::pressJump();
-      else leveltest::releaseJump();
+      if (presses % 2 == 0)
+        leveltest::pressJump();
+      else
+        leveltest::releaseJump();
       ++presses;
     }
   });
@@ -324,8 +330,8 @@ TEST(LevelPlayerDepth, PushedOffThePlaneIsPutBackOnTheNextQualifyingFrame) {
     std::int64_t correctedAt;  // -1: never
   };
   const Case cases[] = {
-      {60.0f, false, 330},   // frame 330 holds a physics step
-      {60.0f, true, -1},     // switched off by the scene
+      {60.0f, false, 330},  // frame 330 holds a physics step
+      {60.0f, true, -1},  // switched off by the scene
       {144.0f, false, 660},  // frame 330 holds no physics step: wait for 660
   };
   for (const Case& c : cases) {
@@ -340,8 +346,10 @@ TEST(LevelPlayerDepth, PushedOffThePlaneIsPutBackOnTheNextQualifyingFrame) {
       rig.frame();
       // The body's own sweeps leave tiny drifts; the correction leaves 0.
       const float z = rig.find("Player")->position().z;
-      if (std::fabs(z) < 1e-4f) at = rig.frameCount();
-      else EXPECT_NEAR(z, 0.3f, 1e-4f);
+      if (std::fabs(z) < 1e-4f)
+        at = rig.frameCount();
+      else
+        EXPECT_NEAR(z, 0.3f, 1e-4f);
     }
     EXPECT_EQ(at, c.correctedAt) << "fps " << c.fps << " resetZ " << c.resetZ;
     EXPECT_TRUE(rig.get<sky::CharacterBody>("Player")->enabled());

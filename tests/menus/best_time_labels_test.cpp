@@ -9,9 +9,9 @@ namespace keys = skyhop::keys;
 namespace best_times = skyhop::best_times;
 
 TEST(MenusBestTimes, TimeTexts) {
-  const std::pair<int, const char*> cases[] = {{0, "0.00 s"},     {20, "0.02 s"},       {12349, "12.34 s"},
-                                               {59999, "59.99 s"}, {60000, "1:00.00"}, {65320, "1:05.32"},
-                                               {-5, "0.00 s"},     {2147483647, "35791:23.64"}};
+  const std::pair<int, const char*> cases[] = {
+      {0, "0.00 s"},      {20, "0.02 s"},     {12349, "12.34 s"}, {59999, "59.99 s"},
+      {60000, "1:00.00"}, {65320, "1:05.32"}, {-5, "0.00 s"},     {2147483647, "35791:23.64"}};
   for (const auto& [ms, want] : cases) EXPECT_EQ(best_times::text(ms), want) << ms;
   EXPECT_EQ(best_times::keyFor(7), "BestTime7");
   EXPECT_EQ(best_times::keyFor(0), "");
@@ -47,7 +47,7 @@ TEST(MenusBestTimes, GridShowsEachWonLevelsBestAndClaimsNoOtherWin) {
   rig.seed(keys::kLevels, 5);
   rig.seed(best_times::keyFor(2).c_str(), 65320);
   rig.seed(best_times::keyFor(5).c_str(), 9000);  // won, and still the current level
-  rig.seed(best_times::keyFor(4).c_str(), -7);    // hand-edited: no best
+  rig.seed(best_times::keyFor(4).c_str(), -7);  // hand-edited: no best
   rig.open("LevelSelection");
   rig.frame();
   auto button = [](int n) { return std::string("Canvas/Pager/Content/Page1/Level0") + std::to_string(n); };

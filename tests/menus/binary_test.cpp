@@ -14,7 +14,6 @@
 
 namespace {
 
-
 TEST(MenusBinary, ShopSkinAndSkipSessionPrintsItsProgress) {
   skytest::SceneDir dir;
   const std::string script = dir.write("session.in",
@@ -37,7 +36,8 @@ TEST(MenusBinary, ShopSkinAndSkipSessionPrintsItsProgress) {
   const std::string& out = r.out;
   ASSERT_EQ(r.status, 0) << out;
   // 1000 money: 800 for 1500 coins, 70 for 120; the hoodie for 500, a skip for 70.
-  for (const char* line : {"prefMoney=130\n", "prefCoin=1050\n", "PlayerHodie=1\n", "PlayerSelection=1\n", "Levels=2\n"})
+  for (const char* line :
+       {"prefMoney=130\n", "prefCoin=1050\n", "PlayerHodie=1\n", "PlayerSelection=1\n", "Levels=2\n"})
     EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
 }
 

@@ -29,7 +29,9 @@ TEST(BoardText, LinesAndMessagesSpeakThePlayersLanguage) {
     bool gap;
     std::string shown;
   } lines[] = {
-      {"a rank past ten thousand and a time past a minute", {12345, "Robin", 65320, "r1", false}, false,
+      {"a rank past ten thousand and a time past a minute",
+       {12345, "Robin", 65320, "r1", false},
+       false,
        "12.345  Robin  1:05,32"},
       {"the player's own, after a gap", {7, "Me", 5400, "r2", true}, true, "...  7  Me  5,40 s  (du)"},
       {"a name with a control character", {1, "Ro\x1b[2Jbin", 5000, "r3", false}, false, "1  Ro?[2Jbin  5,00 s"},

@@ -26,13 +26,17 @@ TEST(MenusFlow, ResultButtonsOpenTheLastStartedLevelOrTheNextAndTakeTheBannerDow
     int lastStarted;
     const char* wantScene;
   } cases[] = {
-      {"LoseScene", "Canvas/Retry", 0, "Boot"},  {"WinScene", "Canvas/Next", 0, "Level1"},
-      {"LoseScene", "Canvas/Retry", 5, "Level5"}, {"WinScene", "Canvas/Next", 5, "Level6"},
-      {"WinScene", "Canvas/Retry", 12, "Level12"}, {"WinScene", "Canvas/Next", 29, "Level30"},
+      {"LoseScene", "Canvas/Retry", 0, "Boot"},
+      {"WinScene", "Canvas/Next", 0, "Level1"},
+      {"LoseScene", "Canvas/Retry", 5, "Level5"},
+      {"WinScene", "Canvas/Next", 5, "Level6"},
+      {"WinScene", "Canvas/Retry", 12, "Level12"},
+      {"WinScene", "Canvas/Next", 29, "Level30"},
       {"WinScene", "Canvas/Next", 30, "Finale"},
       // The next index stops at the top of the range; no scene has it.
       {"WinScene", "Canvas/Next", kNoLimit, "MainMenu"},
-      {"WinScene", "Canvas/MainMenu", 5, "MainMenu"}, {"LoseScene", "Canvas/MainMenu", 5, "MainMenu"},
+      {"WinScene", "Canvas/MainMenu", 5, "MainMenu"},
+      {"LoseScene", "Canvas/MainMenu", 5, "MainMenu"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.scene) + " " + c.button + " after " + std::to_string(c.lastStarted));
@@ -53,14 +57,16 @@ TEST(MenusFlow, ResultButtonsOpenTheLastStartedLevelOrTheNextAndTakeTheBannerDow
 // A level stand-in with a pause menu and every UIManager operation on a button.
 std::string pauseLevel() {
   std::string buttons;
-  const char* ops[] = {"MenuButton", "CloseMenuButtonContinue", "NewGame", "nextLevelPref", "retryy",
-                       "retryForLoseScene", "NextForWinScene", "gtmm", "openSettingsPanel", "openbasarilarPanelBG"};
+  const char* ops[] = {
+      "MenuButton",        "CloseMenuButtonContinue", "NewGame", "nextLevelPref",     "retryy",
+      "retryForLoseScene", "NextForWinScene",         "gtmm",    "openSettingsPanel", "openbasarilarPanelBG"};
   int y = 300;
   for (const char* op : ops) {
     buttons += std::string(buttons.empty() ? "" : ",") + R"({"name": ")" + op +
                R"(", "components": [{"type": "UiRect", "sizeDelta": [200, 50], "anchoredPosition": [500, )" +
                std::to_string(y) + R"(]}, {"type": "UiImage"}, {"type": "UiButton", "onClick": [{"target": "Menu",
-               "component": "UIManager", "op": ")" + op + R"("}]}]})";
+               "component": "UIManager", "op": ")" +
+               op + R"("}]}]})";
     y -= 60;
   }
   return R"({"objects": [
@@ -79,7 +85,7 @@ TEST(MenusFlow, PauseStopsTheClockAndEveryWayOutRunsTheNextSceneAtFullSpeed) {
   const struct {
     const char* button;
     const char* wantScene;
-  } ways[] = {{"NewGame", "Level3"},          {"nextLevelPref", "Level8"}, {"retryy", "Level7"},
+  } ways[] = {{"NewGame", "Level3"},           {"nextLevelPref", "Level8"},   {"retryy", "Level7"},
               {"retryForLoseScene", "Level2"}, {"NextForWinScene", "Level3"}, {"gtmm", "MainMenu"}};
   for (const auto& w : ways) {
     SCOPED_TRACE(w.button);
@@ -135,8 +141,10 @@ TEST(MenusFlow, NextLevelKeyedOperationsFromAFreshInstallAndAtTheTop) {
     int nextLevel;
     const char* button;
     const char* wantScene;
-  } cases[] = {{0, "retryy", "Boot"},          {0, "nextLevelPref", "Level1"},
-               {0, "retryForLoseScene", "Boot"}, {0, "NextForWinScene", "Level1"},
+  } cases[] = {{0, "retryy", "Boot"},
+               {0, "nextLevelPref", "Level1"},
+               {0, "retryForLoseScene", "Boot"},
+               {0, "NextForWinScene", "Level1"},
                {kNoLimit, "nextLevelPref", "MainMenu"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.button);

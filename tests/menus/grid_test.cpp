@@ -111,10 +111,17 @@ TEST(MenusGrid, SkipCostsSeventyCoinsAndRaisesTheHighestLevel) {
     bool reloaded;
     bool message = !reloaded;
   } cases[] = {
-      {0, 70, 2, 0, true},  {1, 70, 2, 0, true},   {7, 70, 8, 0, true},  {7, 500, 8, 430, true},
-      {0, 69, 0, 69, false}, {7, 69, 7, 69, false}, {29, 100, 30, 30, true},
+      {0, 70, 2, 0, true},
+      {1, 70, 2, 0, true},
+      {7, 70, 8, 0, true},
+      {7, 500, 8, 430, true},
+      {0, 69, 0, 69, false},
+      {7, 69, 7, 69, false},
+      {29, 100, 30, 30, true},
       // Once every level is open a skip would open nothing: it takes nothing.
-      {30, 100, 30, 100, false, false}, {31, 100, 31, 100, false, false}, {40, 100, 40, 100, false, false},
+      {30, 100, 30, 100, false, false},
+      {31, 100, 31, 100, false, false},
+      {40, 100, 40, 100, false, false},
       {std::numeric_limits<int>::max(), 100, std::numeric_limits<int>::max(), 100, false, false},
       {-1, 100, -1, 100, false, false},
   };

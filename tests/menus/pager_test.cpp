@@ -11,8 +11,8 @@ namespace {
 
 using econtest::EconRig;
 using econtest::RigOptions;
-using skyhop::ScSnap;
 using sky::Vec2;
+using skyhop::ScSnap;
 namespace keys = skyhop::keys;
 
 constexpr const char* kPager = "Canvas/Pager";
@@ -102,13 +102,19 @@ struct Swipe {
 
 TEST(MenusPager, FastAndSlowSwipesAtTheirThresholds) {
   const Swipe swipes[] = {
-      {"fast150", 150, 12, 0, 2, true},       {"timeAtThreshold", 150, 12, 1, 1, false},
-      {"timeJustInside", 150, 12, 2, 2, true}, {"slow150", 150, 24, 0, 1, false},
-      {"distance100", 100, 6, 0, 1, false},   {"distance101", 101, 6, 0, 2, true},
+      {"fast150", 150, 12, 0, 2, true},
+      {"timeAtThreshold", 150, 12, 1, 1, false},
+      {"timeJustInside", 150, 12, 2, 2, true},
+      {"slow150", 150, 24, 0, 1, false},
+      {"distance100", 100, 6, 0, 1, false},
+      {"distance101", 101, 6, 0, 2, true},
       // A slow drag that comes to rest on another page also sets its title.
-      {"distance799", 799, 6, 0, 2, true},    {"distance800", 800, 6, 0, 2, true},
-      {"distance900", 900, 6, 0, 2, true},    {"back150", -150, 6, 0, 0, true},
-      {"back100", -100, 6, 0, 1, false},      {"slowFarToNearest", 450, 30, 0, 2, true},
+      {"distance799", 799, 6, 0, 2, true},
+      {"distance800", 800, 6, 0, 2, true},
+      {"distance900", 900, 6, 0, 2, true},
+      {"back150", -150, 6, 0, 0, true},
+      {"back100", -100, 6, 0, 1, false},
+      {"slowFarToNearest", 450, 30, 0, 2, true},
   };
   for (const auto& w : swipes) {
     SCOPED_TRACE(w.name);
@@ -167,16 +173,16 @@ TEST(MenusPager, RealSwipesAtTheThresholdsWithAnyNumberOfSteps) {
     float d;
     int wantPage;
   } swipes[] = {
-      {100, 1},   // not farther than 100: glides back to the nearest page
-      {101, 2},   // fast: one page on
+      {100, 1},  // not farther than 100: glides back to the nearest page
+      {101, 2},  // fast: one page on
       {-101, 0},  // fast, back
-      {799, 2},   // fast
+      {799, 2},  // fast
       {1201, 3},  // 800 or more is never fast: the nearest page
   };
   for (const Run& r : runs) {
     for (const auto& w : swipes) {
-      SCOPED_TRACE(std::to_string(w.d) + " units in " + std::to_string(r.steps) + " steps at " +
-                   std::to_string(r.fps) + " fps");
+      SCOPED_TRACE(std::to_string(w.d) + " units in " + std::to_string(r.steps) + " steps at " + std::to_string(r.fps) +
+                   " fps");
       EconRig rig(atFps(r.fps));
       restOnSecondPage(rig);
       const Vec2 before = contentAt(rig);
@@ -356,7 +362,8 @@ std::string sixPages(bool horizontal = true, bool vertical = false, int pageCoun
     {"name": "Pager", "components": [{"type": "UiRect", "sizeDelta": [400.7, 300.9]},
       {"type": "ScrollView", "content": "Canvas/Pager/Content", "horizontal": )" +
          b + R"(, "vertical": )" + v + R"(, "movement": "unrestricted", "inertia": false},
-      {"type": "ScSnap", "startingPage": )" + std::to_string(startingPage) + R"(, "Stage2Locked": "Canvas/S2",
+      {"type": "ScSnap", "startingPage": )" +
+         std::to_string(startingPage) + R"(, "Stage2Locked": "Canvas/S2",
        "Stage3Locked": "Canvas/S3", "Stage4Locked": "Canvas/S4", "StoryText": "Canvas/Title", "_pageCount": )" +
          std::to_string(pageCount) + (buttons ? R"(, "prevButton": "Canvas/Prev", "nextButton": "Canvas/Next")" : "") +
          R"(}], "children": [{"name": "Content", "components": [{"type": "UiRect"}], "children": [)" + pages +
@@ -374,18 +381,29 @@ TEST(MenusPager, OverlayAndTitleTablesOfBothDirections) {
   const Row rows[] = {
       // The tables of both operations, except that a stage already open
       // never shows its lock (it would cover open levels).
-      {'N', 0, 0, "HHH", "Beginner Story"}, {'N', 0, 99, "HHH", "Beginner Story"},
-      {'N', 1, 10, "SKK", "Fruit Story"},   {'N', 1, 11, "HKK", "Fruit Story"},
-      {'N', 1, 25, "HHK", "Fruit Story"},   {'N', 2, 20, "HSK", "Scream Story"},
-      {'N', 2, 21, "HHK", "Scream Story"},  {'N', 2, 5, "SSK", "Scream Story"},
-      {'N', 3, 30, "HHS", ""},              {'N', 3, 31, "HHH", ""},
-      {'N', 3, 15, "HSS", ""},              {'N', 4, 0, "SSS", ""},
+      {'N', 0, 0, "HHH", "Beginner Story"},
+      {'N', 0, 99, "HHH", "Beginner Story"},
+      {'N', 1, 10, "SKK", "Fruit Story"},
+      {'N', 1, 11, "HKK", "Fruit Story"},
+      {'N', 1, 25, "HHK", "Fruit Story"},
+      {'N', 2, 20, "HSK", "Scream Story"},
+      {'N', 2, 21, "HHK", "Scream Story"},
+      {'N', 2, 5, "SSK", "Scream Story"},
+      {'N', 3, 30, "HHS", ""},
+      {'N', 3, 31, "HHH", ""},
+      {'N', 3, 15, "HSS", ""},
+      {'N', 4, 0, "SSS", ""},
       {'N', 5, 99, "HHH", ""},
-      {'P', 0, 0, "HHH", "Beginner Story"}, {'P', 0, 99, "HHH", "Beginner Story"},
-      {'P', 1, 10, "SHH", "Fruit Story"},   {'P', 1, 11, "HHH", "Fruit Story"},
-      {'P', 2, 20, "HSH", "Scream Story"},  {'P', 2, 21, "HHH", "Scream Story"},
-      {'P', 3, 30, "HHS", ""},              {'P', 3, 31, "HHH", ""},
-      {'P', 4, 0, "HHS", ""},               {'P', 4, 99, "HHH", ""},
+      {'P', 0, 0, "HHH", "Beginner Story"},
+      {'P', 0, 99, "HHH", "Beginner Story"},
+      {'P', 1, 10, "SHH", "Fruit Story"},
+      {'P', 1, 11, "HHH", "Fruit Story"},
+      {'P', 2, 20, "HSH", "Scream Story"},
+      {'P', 2, 21, "HHH", "Scream Story"},
+      {'P', 3, 30, "HHS", ""},
+      {'P', 3, 31, "HHH", ""},
+      {'P', 4, 0, "HHS", ""},
+      {'P', 4, 99, "HHH", ""},
   };
   RigOptions o;
   o.sceneText["Pages"] = sixPages();

@@ -79,8 +79,8 @@ TEST(ResultSets, TheStarsLineReadsTheStoreAndStaysHiddenWithoutATotal) {
   } cases[] = {
       {5, 8, true, "Stars 5 / 8"},
       {0, 3, true, "Stars 0 / 3"},
-      {0, 0, false, ""},    // a store from before the total was kept
-      {4, -2, false, ""},   // edited by hand
+      {0, 0, false, ""},  // a store from before the total was kept
+      {4, -2, false, ""},  // edited by hand
       {12, 8, true, "Stars 8 / 8"},
       {-3, 8, true, "Stars 0 / 8"},
   };
@@ -108,9 +108,9 @@ TEST(ResultSets, EachSceneShowsTheChosenHeroPosedInTheStageJustPlayed) {
   } cases[] = {
       {"WinScene", keys::kNextLevel, 12, 1, "Set/Orchard", "Win"},
       {"WinScene", keys::kNextLevel, 30, 2, "Set/Haunted", "Win"},
-      {"WinScene", keys::kNextLevel, 0, 0, "Set/Meadow", "Win"},    // nothing won yet
+      {"WinScene", keys::kNextLevel, 0, 0, "Set/Meadow", "Win"},  // nothing won yet
       {"LoseScene", keys::kButton, 21, 0, "Set/Haunted", "Die"},
-      {"LoseScene", keys::kButton, 31, 2, "Set/Meadow", "Die"},     // no level: the first stage
+      {"LoseScene", keys::kButton, 31, 2, "Set/Meadow", "Die"},  // no level: the first stage
       {"LoseScene", keys::kNextLevel, 15, 1, "Set/Meadow", "Die"},  // the lose scene follows the level started
       {"MainMenu", keys::kButton, 25, 2, nullptr, "Idle"},
   };
@@ -192,8 +192,9 @@ bool shoot(skytest::SceneDir& dir, const char* scene, int skin, int w, int h, co
     s->setInt(keys::kPlayerHodie, 1);
     s->setInt(keys::kPlayerPolice, 1);
   }
-  const std::string settings = dir.write("window.json", "{\"window\": {\"vsync\": false, \"width\": " +
-                                                          std::to_string(w) + ", \"height\": " + std::to_string(h) + "}}");
+  const std::string settings =
+      dir.write("window.json", "{\"window\": {\"vsync\": false, \"width\": " + std::to_string(w) +
+                                   ", \"height\": " + std::to_string(h) + "}}");
   const skytest::GameRun r = skytest::runGame(
       std::string("--scene ") + scene + " --frames 20 --fps 60 --seed 7 --store " + store + " --settings " + settings +
           " --screenshot " + png,

@@ -40,7 +40,11 @@ struct Shop {
 const Shop kShops[] = {
     {"skip", "LevelSelection", {}, "Canvas/Skip", "Canvas/NotEnoughMoney", "Not enough coins"},
     {"skin", "SelectionMenu", {"Canvas/Next"}, "Canvas/Buy1", "Canvas/NotEnoughCoins", "Not enough coins"},
-    {"coin pack", "MainMenu", {"Canvas/Shop"}, "Canvas/SalePanel/Pack70", "Canvas/SalePanel/NotEnoughMoney",
+    {"coin pack",
+     "MainMenu",
+     {"Canvas/Shop"},
+     "Canvas/SalePanel/Pack70",
+     "Canvas/SalePanel/NotEnoughMoney",
      "Not enough money"},
 };
 

@@ -149,8 +149,8 @@ TEST(Mechanics, DoorKeepsItsRoundAndASwitchedDoorItsTime) {
   d.shut.value = 1.0f;
   const struct {
     float t, k, left;
-  } round[] = {{0.0f, 0.0f, 0.0f}, {1.15f, 0.5f, 1.65f}, {2.0f, 1.0f, 0.8f},
-               {2.95f, 0.5f, 0.0f}, {3.2f, 0.0f, 0.0f}, {5.1f, 1.0f, 0.8f}};
+  } round[] = {{0.0f, 0.0f, 0.0f},  {1.15f, 0.5f, 1.65f}, {2.0f, 1.0f, 0.8f},
+               {2.95f, 0.5f, 0.0f}, {3.2f, 0.0f, 0.0f},   {5.1f, 1.0f, 0.8f}};
   for (const auto& c : round) {
     EXPECT_NEAR(d.openness(c.t), c.k, 1e-4f) << "t " << c.t;
     EXPECT_NEAR(d.timeLeft(c.t), c.left, 1e-4f) << "t " << c.t;
@@ -216,11 +216,11 @@ std::string wallScene(const skytest::SceneDir& dir, Face face, float speed) {
         {"type": "BoxCollider", "size": [1.6, 0.6, 3]},
         {"type": "BoxCollider", "isTrigger": true, "size": [1.8, 0.8, 3.2]},
         {"type": "BreakableWall", "toward": [0, 1, 0], )"
-                    : face == Face::Side ? R"("position": [3, 1.5, 0], "components": [
+                    : face == Face::Side  ? R"("position": [3, 1.5, 0], "components": [
         {"type": "BoxCollider", "size": [0.6, 3, 3]},
         {"type": "BoxCollider", "isTrigger": true, "size": [0.8, 3.2, 3.2]},
         {"type": "BreakableWall", "toward": [1, 0, 0], )"
-                                         : R"("position": [0, 0.8, 0], "components": [
+                                          : R"("position": [0, 0.8, 0], "components": [
         {"type": "BoxCollider", "size": [2.4, 0.4, 4]},
         {"type": "BoxCollider", "isTrigger": true, "size": [2.3, 1.4, 3], "center": [0, 0.5, 0]},
         {"type": "BreakableWall", "toward": [0, -1, 0], )";
@@ -314,8 +314,8 @@ TEST(Mechanics, SceneMustGiveSpeedsAndDelaysAboveZero) {
   EXPECT_FALSE(rig.rt->openFirst(1, errors));
   std::string all;
   for (const auto& e : errors) all += e.text() + "\n";
-  for (const char* field : {"/force", "/delay", "/speed", "/open", "/lift", "/door", "/time", "/objects/5/components/0/speed",
-                            "/toward"})
+  for (const char* field :
+       {"/force", "/delay", "/speed", "/open", "/lift", "/door", "/time", "/objects/5/components/0/speed", "/toward"})
     EXPECT_NE(all.find(field), std::string::npos) << all;
   EXPECT_NE(all.find("more than zero length"), std::string::npos) << all;
   EXPECT_NE(all.find("bad.json"), std::string::npos) << all;

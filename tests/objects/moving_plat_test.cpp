@@ -35,9 +35,9 @@ TEST_F(ObjectsMovingPlat, LegsAndRestsAlternateBetweenTheMarkers) {
   };
   // speed 2 over 10 units: 5 s a leg, then a 1 s rest.
   const Step steps[] = {
-      {1.0f, 2.0f, false, "To"},    {2.5f, 5.0f, false, "To"},  {4.9f, 9.8f, false, "To"},
-      {5.5f, 10.0f, true, "To"},    {6.5f, 9.0f, false, "From"}, {8.5f, 5.0f, false, "From"},
-      {11.5f, 0.0f, true, "From"},  {12.5f, 1.0f, false, "To"},  {14.0f, 4.0f, false, "To"},
+      {1.0f, 2.0f, false, "To"},   {2.5f, 5.0f, false, "To"},   {4.9f, 9.8f, false, "To"},
+      {5.5f, 10.0f, true, "To"},   {6.5f, 9.0f, false, "From"}, {8.5f, 5.0f, false, "From"},
+      {11.5f, 0.0f, true, "From"}, {12.5f, 1.0f, false, "To"},  {14.0f, 4.0f, false, "To"},
   };
   for (const Step& s : steps) {
     runTo(s.at);
@@ -75,11 +75,11 @@ TEST(ObjectsMovingPlatEnds, ArrivalDistanceSpeedZeroAndOddPlacements) {
     float x;  // where the platform is after a second
   };
   const Case cases[] = {
-      {0.01f, 0.0f, 0, 0, true, 0.0f},     // exactly 0.01 away counts as arrived
+      {0.01f, 0.0f, 0, 0, true, 0.0f},  // exactly 0.01 away counts as arrived
       {0.0101f, 0.0f, 0, 0, false, 0.0f},  // any further is still travelling
-      {10.0f, 0.0f, 0, 0, false, 0.0f},    // speed 0 never leaves
-      {10.0f, 2.0f, 3, 5, false, 2.0f},    // off the path at load: snaps onto it
-      {0.0f, 2.0f, 3, 0, true, 0.0f},      // markers on one spot: no leg, no NaN
+      {10.0f, 0.0f, 0, 0, false, 0.0f},  // speed 0 never leaves
+      {10.0f, 2.0f, 3, 5, false, 2.0f},  // off the path at load: snaps onto it
+      {0.0f, 2.0f, 3, 0, true, 0.0f},  // markers on one spot: no leg, no NaN
   };
   for (const Case& c : cases) {
     skytest::SceneDir dir;

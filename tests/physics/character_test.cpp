@@ -84,8 +84,8 @@ TEST_F(PhysicsCharacter, WalkingIntoAWallStopsAndMovingAtAnAngleSlidesAlongIt) {
 
 struct Obstacle {
   const char* what;
-  float height;      // a step of this height, or
-  float slopeDeg;    // a ramp at this angle
+  float height;  // a step of this height, or
+  float slopeDeg;  // a ramp at this angle
   bool passes;
 };
 

@@ -61,8 +61,10 @@ class Walker : public sky::Component {
     const float dt = sky::gameClock().deltaTime();
     direction.x = speed;
     onGround = sky::physics::overlapsSphere(object().position() - sky::Vec3(0, feet, 0), 0.15f, groundLayer);
-    if (onGround) direction.y = -1.0f;
-    else direction.y += gravity * dt;
+    if (onGround)
+      direction.y = -1.0f;
+    else
+      direction.y += gravity * dt;
     body->move(direction * dt);
   }
 };

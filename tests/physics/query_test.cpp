@@ -31,18 +31,14 @@ TEST_F(PhysicsQueries, SphereOverlapSeesSolidCollidersOnTheMaskedLayersOnly) {
     LayerMask mask;
     bool expected;
   } cases[] = {
-      {{0, 0.1f, 0}, 0.15f, layers({8}), true},
-      {{0, 0.1f, 0}, 0.15f, layers({0, 9}), false},
-      {{0, 0.1f, 0}, 0.15f, kAllLayers, true},
-      {{0, 0.2f, 0}, 0.15f, kAllLayers, false},    // 5 cm above the ground
-      {{20, 1, 0}, 0.3f, kAllLayers, false},       // triggers never count
-      {{30, 0.5f, 0}, 0.3f, kAllLayers, true},
-      {{30, 0.5f, 0}, 0.3f, kDefaultRaycastLayers, false},
-      {{40, 0.5f, 0}, 0.3f, kAllLayers, false},    // collider switched off
-      {{50, 0.5f, 0}, 0.3f, kAllLayers, false},    // object inactive
+      {{0, 0.1f, 0}, 0.15f, layers({8}), true},  {{0, 0.1f, 0}, 0.15f, layers({0, 9}), false},
+      {{0, 0.1f, 0}, 0.15f, kAllLayers, true},   {{0, 0.2f, 0}, 0.15f, kAllLayers, false},  // 5 cm above the ground
+      {{20, 1, 0}, 0.3f, kAllLayers, false},  // triggers never count
+      {{30, 0.5f, 0}, 0.3f, kAllLayers, true},   {{30, 0.5f, 0}, 0.3f, kDefaultRaycastLayers, false},
+      {{40, 0.5f, 0}, 0.3f, kAllLayers, false},  // collider switched off
+      {{50, 0.5f, 0}, 0.3f, kAllLayers, false},  // object inactive
       {{60, 2.4f, 0}, 0.15f, layers({8}), true},  // a body's collider
-      {{70, 1.1f, 0}, 0.15f, kAllLayers, true},
-      {{70, 1.2f, 0}, 0.15f, kAllLayers, false},
+      {{70, 1.1f, 0}, 0.15f, kAllLayers, true},  {{70, 1.2f, 0}, 0.15f, kAllLayers, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(physics::overlapsSphere(c.at, c.radius, c.mask), c.expected)

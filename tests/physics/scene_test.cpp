@@ -128,8 +128,7 @@ TEST_F(PhysicsScene, BadPhysicsFieldsAreReportedWithFileAndPath) {
   EXPECT_FALSE(rt->scenes().openFile((dir_.path() / "bad_objects.json").string(), errors));
   const std::string t2 = skytest::errorsText(errors);
   EXPECT_NE(t2.find("/objects/0/components/0/size: expected [x, y, z]"), std::string::npos) << t2;
-  EXPECT_NE(t2.find("/objects/1/components/0/stepOfset: unknown field 'stepOfset' of CharacterBody"),
-            std::string::npos)
+  EXPECT_NE(t2.find("/objects/1/components/0/stepOfset: unknown field 'stepOfset' of CharacterBody"), std::string::npos)
       << t2;
   EXPECT_NE(t2.find("/objects/2/components/0/isKinematic: expected true or false"), std::string::npos) << t2;
 }

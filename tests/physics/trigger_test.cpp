@@ -30,8 +30,8 @@ class PhysicsTriggers : public physics_test::World {
 
 TEST_F(PhysicsTriggers, CharacterWalkingThroughGetsOneEnterAndOneExitOnEachSideInIdOrder) {
   ground();
-  auto& a = zone("A", {3, 1, 0}, {1, 3, 4});         // stands on the ground: no events from that
-  auto& b = zone("B", {3.2f, 1, 0}, {1, 3, 4});      // entered in the same step as A
+  auto& a = zone("A", {3, 1, 0}, {1, 3, 4});  // stands on the ground: no events from that
+  auto& b = zone("B", {3.2f, 1, 0}, {1, 3, 4});  // entered in the same step as A
   auto& body = character({0, 0.02f, 0});
   auto* me = body.object().add<TriggerLog>();
   me->id = "player";
@@ -39,8 +39,8 @@ TEST_F(PhysicsTriggers, CharacterWalkingThroughGetsOneEnterAndOneExitOnEachSideI
   walker->speed = 4.0f;
   frames(100);
   EXPECT_GT(body.object().position().x, 6.0f);
-  EXPECT_EQ(take(), (Lines{"A enter Player", "player enter A", "B enter Player", "player enter B",
-                           "A exit Player", "player exit A", "B exit Player", "player exit B"}));
+  EXPECT_EQ(take(), (Lines{"A enter Player", "player enter A", "B enter Player", "player enter B", "A exit Player",
+                           "player exit A", "B exit Player", "player exit B"}));
   EXPECT_EQ(a.enters + a.exits + b.enters + b.exits, 4);
   EXPECT_EQ(me->enters, 2);
   EXPECT_EQ(me->exits, 2);
@@ -87,7 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
         Change{"trigger_collider_off",
                [](TriggerLog& z, CharacterBody&) { z.object().get<BoxCollider>()->setEnabled(false); },
                Lines{"Zone exit Player", "player exit Zone"}},
-        Change{"listener_off", [](TriggerLog& z, CharacterBody& b) {
+        Change{"listener_off",
+               [](TriggerLog& z, CharacterBody& b) {
                  z.setEnabled(false);
                  b.object().setPosition({5, 1, 0});
                },

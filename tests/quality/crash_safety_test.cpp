@@ -48,8 +48,8 @@ TEST(CrashSafety, KilledGameKeepsEveryWriteThatReturned) {
       dup2(devnull, 2);
       const std::string fd = std::to_string(fds[1]);
       setenv("SKYHOP_STORE_WRITE_FD", fd.c_str(), 1);
-      execl(SKYHOP_HOOKED_BINARY, SKYHOP_HOOKED_BINARY, "--headless", "--input", script.c_str(), "--store", store.c_str(),
-            static_cast<char*>(nullptr));
+      execl(SKYHOP_HOOKED_BINARY, SKYHOP_HOOKED_BINARY, "--headless", "--input", script.c_str(), "--store",
+            store.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
     close(fds[1]);
@@ -77,8 +77,10 @@ TEST(CrashSafety, KilledGameKeepsEveryWriteThatReturned) {
     EXPECT_TRUE(opened->persistent());
     EXPECT_TRUE(opened->movedAsidePath().empty()) << "the store was found corrupt after a kill";
     for (const auto& [k, v] : last) {
-      if (k == "prefMoney") EXPECT_GE(opened->getInt(k), v) << "run " << run;
-      else EXPECT_EQ(opened->getInt(k), v) << k << " in run " << run;
+      if (k == "prefMoney")
+        EXPECT_GE(opened->getInt(k), v) << "run " << run;
+      else
+        EXPECT_EQ(opened->getInt(k), v) << k << " in run " << run;
     }
   }
   EXPECT_EQ(runsWithWrites, 12);

@@ -84,8 +84,12 @@ class Robustness : public ::testing::Test {
 };
 
 TEST_F(Robustness, TamperedStoresOpenEveryScene) {
-  const Tamper values[] = {{"negative", -5}, {"huge", 2147483647}, {"most negative", -2147483647 - 1},
-                           {"past the last level", 31}, {"far past it", 1000}, {"unknown skin", 3},
+  const Tamper values[] = {{"negative", -5},
+                           {"huge", 2147483647},
+                           {"most negative", -2147483647 - 1},
+                           {"past the last level", 31},
+                           {"far past it", 1000},
+                           {"unknown skin", 3},
                            {"claim of 2", 2}};
   for (const Tamper& t : values) {
     SCOPED_TRACE(t.label);

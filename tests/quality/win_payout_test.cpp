@@ -46,8 +46,8 @@ pid_t startKilledRun(const std::string& store, const std::string& script, const 
     dup2(devnull, 1);
     dup2(devnull, 2);
     setenv(killVar, std::to_string(at).c_str(), 1);
-    execl(SKYHOP_HOOKED_BINARY, SKYHOP_HOOKED_BINARY, "--headless", "--scene", "1", "--input", script.c_str(), "--until-scene",
-          "WinScene", "--store", store.c_str(), static_cast<char*>(nullptr));
+    execl(SKYHOP_HOOKED_BINARY, SKYHOP_HOOKED_BINARY, "--headless", "--scene", "1", "--input", script.c_str(),
+          "--until-scene", "WinScene", "--store", store.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
   return child;
@@ -66,9 +66,10 @@ TEST(WinPayout, AKillAtAnyFrameAfterTheFinishPaysTheStarsExactlyOnce) {
   const std::string whole = (dir.path() / "whole.db").string();
   const std::string writes = (dir.path() / "writes.txt").string();
   seed(whole);
-  const auto run = skytest::runGame("--headless --scene 1 --input " + script +
-                                        " --until-scene WinScene --trace --print-store --store " + whole + " 3>" + writes,
-                                    "SKYHOP_STORE_WRITE_FD=3 ", skytest::kHookedGame);
+  const auto run =
+      skytest::runGame("--headless --scene 1 --input " + script +
+                           " --until-scene WinScene --trace --print-store --store " + whole + " 3>" + writes,
+                       "SKYHOP_STORE_WRITE_FD=3 ", skytest::kHookedGame);
   ASSERT_EQ(run.status, 0) << run.out;
   const auto at = run.out.find("scene WinScene ");
   ASSERT_NE(at, std::string::npos) << run.out;
@@ -130,7 +131,8 @@ TEST(WinPayout, AKillAtAnyFrameAfterTheFinishPaysTheStarsExactlyOnce) {
     }
     const long long expected = kSeedCoins + (won ? stars : 0);
     for (int start = 0; start < 2; ++start) {
-      const auto again = skytest::runGame("--headless --until-scene MainMenu --frames 600 --print-store --store " + path);
+      const auto again =
+          skytest::runGame("--headless --until-scene MainMenu --frames 600 --print-store --store " + path);
       ASSERT_EQ(again.status, 0) << again.out;
       auto v = storedNumbers(again.out);
       EXPECT_EQ(v["prefCoin"], expected) << "start " << start + 1;

@@ -20,7 +20,8 @@ namespace {
 // icon (80 units) starts at the rect's left edge, canvas x 100; the same
 // icon on a disabled button at (-400, -200). The icon is white on its top
 // half and see-through below, so an upside-down draw shows.
-constexpr const char* kLabelIconScene = R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+constexpr const char* kLabelIconScene =
+    R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
   {"name": "Back", "components": [{"type": "UiRect", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
      {"type": "UiImage", "color": "black"}]},
   {"name": "Alone", "components": [{"type": "UiRect", "sizeDelta": [200, 200], "anchoredPosition": [-400, 100]},

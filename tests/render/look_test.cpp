@@ -14,7 +14,6 @@
 
 namespace {
 
-
 // Ground at y 0 with a gap from x 2 to 5, a slab floating above the ground
 // at x -3, the sun straight overhead. `%s` is the sun's shadow strength.
 constexpr const char* kLookScene = R"({"objects": [
@@ -46,10 +45,11 @@ struct Picture {
   ~Picture() { stbi_image_free(px); }
   // The pixel where a world point shows, for the test scene's camera.
   const unsigned char* at(sky::Vec3 p) const {
-    const sky::Mat4 cam = glm::translate(sky::Mat4(1.0f), {0, 6, 10}) *
-                          glm::rotate(sky::Mat4(1.0f), glm::radians(-30.0f), {1, 0, 0});
-    const sky::Vec4 c = glm::perspective(glm::radians(55.0f), static_cast<float>(w) / static_cast<float>(h), 0.3f,
-                                         1000.0f) * glm::inverse(cam) * sky::Vec4(p, 1.0f);
+    const sky::Mat4 cam =
+        glm::translate(sky::Mat4(1.0f), {0, 6, 10}) * glm::rotate(sky::Mat4(1.0f), glm::radians(-30.0f), {1, 0, 0});
+    const sky::Vec4 c =
+        glm::perspective(glm::radians(55.0f), static_cast<float>(w) / static_cast<float>(h), 0.3f, 1000.0f) *
+        glm::inverse(cam) * sky::Vec4(p, 1.0f);
     const int x = static_cast<int>((c.x / c.w * 0.5f + 0.5f) * static_cast<float>(w));
     const int y = static_cast<int>((0.5f - c.y / c.w * 0.5f) * static_cast<float>(h));
     return px + (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4;

@@ -25,39 +25,39 @@ using sky::Vec3;
 
 TEST(RenderShapes, EveryShapeIsAClosedMeshInsideItsUnitBox) {
   for (bool coarse : {false, true})
-  for (sky::Shape s : {sky::Shape::Box, sky::Shape::Sphere, sky::Shape::Capsule, sky::Shape::Cylinder,
-                       sky::Shape::Cone, sky::Shape::Star, sky::Shape::Torus}) {
-    SCOPED_TRACE(static_cast<int>(s) + (coarse ? 100 : 0));
-    const auto m = sky::render::buildShape(s, coarse);
-    ASSERT_FALSE(m.indices.empty());
-    EXPECT_EQ(m.indices.size() % 3, 0u);
-    // Faces turn counter-clockwise seen from outside: the far sides are
-    // culled, so an inward face would leave a hole.
-    int inward = 0;
-    for (std::size_t i = 0; i + 2 < m.indices.size(); i += 3) {
-      const auto& a = m.vertices[m.indices[i]];
-      const auto& b = m.vertices[m.indices[i + 1]];
-      const auto& c = m.vertices[m.indices[i + 2]];
-      const Vec3 face = glm::cross(b.position - a.position, c.position - a.position);
-      if (glm::length(face) < 1e-6f) continue;  // the poles' slivers
-      if (glm::dot(face, a.normal + b.normal + c.normal) < 0.0f) ++inward;
+    for (sky::Shape s : {sky::Shape::Box, sky::Shape::Sphere, sky::Shape::Capsule, sky::Shape::Cylinder,
+                         sky::Shape::Cone, sky::Shape::Star, sky::Shape::Torus}) {
+      SCOPED_TRACE(static_cast<int>(s) + (coarse ? 100 : 0));
+      const auto m = sky::render::buildShape(s, coarse);
+      ASSERT_FALSE(m.indices.empty());
+      EXPECT_EQ(m.indices.size() % 3, 0u);
+      // Faces turn counter-clockwise seen from outside: the far sides are
+      // culled, so an inward face would leave a hole.
+      int inward = 0;
+      for (std::size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+        const auto& a = m.vertices[m.indices[i]];
+        const auto& b = m.vertices[m.indices[i + 1]];
+        const auto& c = m.vertices[m.indices[i + 2]];
+        const Vec3 face = glm::cross(b.position - a.position, c.position - a.position);
+        if (glm::length(face) < 1e-6f) continue;  // the poles' slivers
+        if (glm::dot(face, a.normal + b.normal + c.normal) < 0.0f) ++inward;
+      }
+      EXPECT_EQ(inward, 0);
+      Vec3 mn(1e9f), mx(-1e9f);
+      for (const auto& v : m.vertices) {
+        mn = glm::min(mn, v.position);
+        mx = glm::max(mx, v.position);
+        EXPECT_NEAR(glm::length(v.normal), 1.0f, 1e-4f);
+      }
+      for (auto i : m.indices) ASSERT_LT(i, m.vertices.size());
+      const float halfHeight = s == sky::Shape::Capsule ? 1.0f : 0.5f;
+      EXPECT_LE(glm::max(glm::abs(mn), glm::abs(mx)).x, 0.5f + 1e-4f);
+      EXPECT_LE(glm::max(glm::abs(mn), glm::abs(mx)).z, 0.5f + 1e-4f);
+      if (s == sky::Shape::Star) continue;  // five points do not reach every side
+      EXPECT_NEAR(mx.x, 0.5f, 1e-4f);
+      EXPECT_NEAR(mx.y, halfHeight, 1e-4f);
+      EXPECT_NEAR(mn.y, -halfHeight, 1e-4f);
     }
-    EXPECT_EQ(inward, 0);
-    Vec3 mn(1e9f), mx(-1e9f);
-    for (const auto& v : m.vertices) {
-      mn = glm::min(mn, v.position);
-      mx = glm::max(mx, v.position);
-      EXPECT_NEAR(glm::length(v.normal), 1.0f, 1e-4f);
-    }
-    for (auto i : m.indices) ASSERT_LT(i, m.vertices.size());
-    const float halfHeight = s == sky::Shape::Capsule ? 1.0f : 0.5f;
-    EXPECT_LE(glm::max(glm::abs(mn), glm::abs(mx)).x, 0.5f + 1e-4f);
-    EXPECT_LE(glm::max(glm::abs(mn), glm::abs(mx)).z, 0.5f + 1e-4f);
-    if (s == sky::Shape::Star) continue;  // five points do not reach every side
-    EXPECT_NEAR(mx.x, 0.5f, 1e-4f);
-    EXPECT_NEAR(mx.y, halfHeight, 1e-4f);
-    EXPECT_NEAR(mn.y, -halfHeight, 1e-4f);
-  }
 }
 
 class RenderScene : public ::testing::Test {
@@ -76,8 +76,10 @@ class RenderScene : public ::testing::Test {
     auto rt = skytest::makeRuntime((dir.path() / "roster.json").string());
     std::vector<sky::LoadError> e;
     const bool ok = rt->openFirst(0, e);
-    if (errors) *errors = e;
-    else EXPECT_TRUE(ok) << skytest::errorsText(e);
+    if (errors)
+      *errors = e;
+    else
+      EXPECT_TRUE(ok) << skytest::errorsText(e);
     return rt;
   }
   skytest::SceneDir dir;
@@ -322,20 +324,25 @@ TEST(RenderWindow, SettingsAreCheckedFieldByField) {
   EXPECT_NE(err3.find("settings.json: /window/width"), std::string::npos) << err3;
   auto [ok4, o4, err4] = load(R"({"window": {"vsnyc": true}})");
   EXPECT_FALSE(ok4);
-  EXPECT_NE(err4.find("/window/vsnyc: unknown key (expected one of: vsync, width, height, fullscreen, maxFps, renderScale)"), std::string::npos) << err4;
+  EXPECT_NE(
+      err4.find("/window/vsnyc: unknown key (expected one of: vsync, width, height, fullscreen, maxFps, renderScale)"),
+      std::string::npos)
+      << err4;
   // The frame cap: the display's rate by default, 0 for none, else 10..1000.
   EXPECT_EQ(o2.maxFps, sky::WindowOptions::kMaxFpsDisplay);
   const struct {
     const char* value;
     bool ok;
     int fps;
-  } caps[] = {{"0", true, 0}, {"144", true, 144}, {"10", true, 10}, {"9", false, 0}, {"-1", false, 0},
-              {"1001", false, 0}, {"60.5", false, 0}, {"\"60\"", false, 0}};
+  } caps[] = {{"0", true, 0},   {"144", true, 144}, {"10", true, 10},   {"9", false, 0},
+              {"-1", false, 0}, {"1001", false, 0}, {"60.5", false, 0}, {"\"60\"", false, 0}};
   for (const auto& c : caps) {
     auto [okc, oc, errc] = load(std::string(R"({"window": {"maxFps": )") + c.value + "}}");
     EXPECT_EQ(okc, c.ok) << c.value;
-    if (c.ok) EXPECT_EQ(oc.maxFps, c.fps) << c.value;
-    else EXPECT_NE(errc.find("/window/maxFps"), std::string::npos) << errc;
+    if (c.ok)
+      EXPECT_EQ(oc.maxFps, c.fps) << c.value;
+    else
+      EXPECT_NE(errc.find("/window/maxFps"), std::string::npos) << errc;
   }
   // The 3D passes' share of the pixels: automatic by default, else 0.25..1.
   EXPECT_EQ(o2.renderScale, sky::WindowOptions::kRenderScaleAuto);
@@ -343,13 +350,16 @@ TEST(RenderWindow, SettingsAreCheckedFieldByField) {
     const char* value;
     bool ok;
     float scale;
-  } scales[] = {{"0.5", true, 0.5f}, {"1", true, 1.0f}, {"0.25", true, 0.25f}, {"\"auto\"", true, 0.0f},
-                {"0.2", false, 0}, {"1.5", false, 0}, {"0", false, 0}, {"\"half\"", false, 0}, {"true", false, 0}};
+  } scales[] = {{"0.5", true, 0.5f},      {"1", true, 1.0f},      {"0.25", true, 0.25f},
+                {"\"auto\"", true, 0.0f}, {"0.2", false, 0},      {"1.5", false, 0},
+                {"0", false, 0},          {"\"half\"", false, 0}, {"true", false, 0}};
   for (const auto& c : scales) {
     auto [oks, os, errs] = load(std::string(R"({"window": {"renderScale": )") + c.value + "}}");
     EXPECT_EQ(oks, c.ok) << c.value;
-    if (c.ok) EXPECT_EQ(os.renderScale, c.scale) << c.value;
-    else EXPECT_NE(errs.find("/window/renderScale"), std::string::npos) << errs;
+    if (c.ok)
+      EXPECT_EQ(os.renderScale, c.scale) << c.value;
+    else
+      EXPECT_NE(errs.find("/window/renderScale"), std::string::npos) << errs;
   }
 }
 

@@ -30,7 +30,8 @@ struct Slot {
   sky::Vec2 min, max;
 };
 Slot slot(int f, int i, bool big) {
-  const float top = big ? 350.0f - static_cast<float>(f * 3 + i) * 56.0f : -20.0f - static_cast<float>(f * 3 + i) * 18.0f;
+  const float top =
+      big ? 350.0f - static_cast<float>(f * 3 + i) * 56.0f : -20.0f - static_cast<float>(f * 3 + i) * 18.0f;
   const float h = big ? 56.0f : 18.0f;
   return {{-620.0f, top - h}, {620.0f, top}};
 }
@@ -65,7 +66,9 @@ TEST(RenderSmallTextChild, DrawAndSave) {
 struct Gray {
   int w = 0, h = 0;
   std::vector<float> v;
-  float at(int x, int y) const { return x < 0 || y < 0 || x >= w || y >= h ? 0.0f : v[static_cast<std::size_t>(y * w + x)]; }
+  float at(int x, int y) const {
+    return x < 0 || y < 0 || x >= w || y >= h ? 0.0f : v[static_cast<std::size_t>(y * w + x)];
+  }
 };
 
 TEST(RenderSmallText, EveryGlyphKeepsItsStrokes) {

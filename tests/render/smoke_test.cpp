@@ -192,7 +192,10 @@ TEST(RenderSmoke, ScreenshotUnderXvfb) {
   EXPECT_GT(dark, 10000);
   // The panel's corners are rounded: its very corner shows the sky, a
   // little way in it is the panel.
-  auto lum = [&](int x, int y) { const unsigned char* p = at(x, y); return p[0] + p[1] + p[2]; };
+  auto lum = [&](int x, int y) {
+    const unsigned char* p = at(x, y);
+    return p[0] + p[1] + p[2];
+  };
   EXPECT_GT(lum(21, 21), 150);
   EXPECT_LT(lum(30, 30), 120);
   // The button casts a soft shadow just below its bottom edge (y 690).
@@ -209,7 +212,8 @@ TEST(RenderSmoke, ScreenshotUnderXvfb) {
   EXPECT_GT(icon[0], 200);
   EXPECT_GT(icon[2], 200);
   stbi_image_free(img);
-  if (const char* keep = std::getenv("SKYHOP_SMOKE_KEEP")) fs::copy_file(png, keep, fs::copy_options::overwrite_existing);
+  if (const char* keep = std::getenv("SKYHOP_SMOKE_KEEP"))
+    fs::copy_file(png, keep, fs::copy_options::overwrite_existing);
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ class SceneFiles : public ::testing::Test {
 struct BrokenCase {
   const char* label;
   const char* json;
-  const char* path;      // JSON path the error must name
+  const char* path;  // JSON path the error must name
   const char* expected;  // words the message must hold
 };
 
@@ -45,8 +45,7 @@ const BrokenCase kBroken[] = {
      "/objects/0/components/0/count", "expected a 32-bit whole number"},
     {"bad list element", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "numbers": [1, "x"]}]}]})",
      "/objects/0/components/0/numbers/1", "expected a 32-bit whole number"},
-    {"bad reference",
-     R"({"objects": [{"name": "A", "components": [{"type": "Needy", "target": "Canvas/Nowhere"}]}]})",
+    {"bad reference", R"({"objects": [{"name": "A", "components": [{"type": "Needy", "target": "Canvas/Nowhere"}]}]})",
      "/objects/0/components/0/target", "no object at path 'Canvas/Nowhere'"},
     {"missing required reference", R"({"objects": [{"name": "A", "components": [{"type": "Needy"}]}]})",
      "/objects/0/components/0/target", "missing required reference 'target' of Needy"},
@@ -58,13 +57,11 @@ const BrokenCase kBroken[] = {
      "/objects/2/components/0/target", "names 2 objects"},
     {"unknown object key", R"({"objects": [{"name": "A", "postion": [0, 0, 0]}]})", "/objects/0/postion",
      "unknown key 'postion'"},
-    {"bad vector", R"({"objects": [{"name": "A", "position": [0, 0]}]})", "/objects/0/position",
-     "expected [x, y, z]"},
+    {"bad vector", R"({"objects": [{"name": "A", "position": [0, 0]}]})", "/objects/0/position", "expected [x, y, z]"},
     {"bad layer", R"({"objects": [{"name": "A", "layer": "Lava"}]})", "/objects/0/layer", "layer name"},
     {"missing name", R"({"objects": [{"tag": "Player"}]})", "/objects/0/name", "non-empty object name"},
     {"slash in name", R"({"objects": [{"name": "A/B"}]})", "/objects/0/name", "cannot hold '/'"},
-    {"unknown template", R"({"objects": [{"instance": "Star"}]})", "/objects/0/instance",
-     "no template named 'Star'"},
+    {"unknown template", R"({"objects": [{"instance": "Star"}]})", "/objects/0/instance", "no template named 'Star'"},
     {"broken template",
      R"({"templates": {"T": {"name": "T", "components": [{"type": "Probe", "flag": 1}]}}, "objects": []})",
      "/templates/T/components/0/flag", "expected true or false"},
@@ -193,7 +190,8 @@ TEST_F(SceneFiles, OperationBindingsAreCheckedAndCallable) {
   for (const char* b : bad) {
     SCOPED_TRACE(b);
     dir.write("Bad.json", std::string(R"({"objects": [{"name": "P", "components": [{"type": "Probe", "id": "p"}]},
-      {"name": "H", "components": [{"type": "Holder", "onClick": [)") + b + "]}]}]}");
+      {"name": "H", "components": [{"type": "Holder", "onClick": [)") +
+                              b + "]}]}]}");
     auto rt = skytest::makeRuntime((dir.path() / "roster.json").string());
     std::vector<sky::LoadError> errors;
     EXPECT_FALSE(rt->openFirst(1, errors));

@@ -70,8 +70,8 @@ TEST(SoundAchievementThresholds, OpenStrictlyAboveTheLevelsPassed) {
     int levels;  // -1: never written
     int unlocked;
   };
-  const Case cases[] = {{-1, 0}, {0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}, {5, 2}, {6, 3},
-                        {10, 3}, {11, 4}, {20, 4}, {21, 5}, {31, 5}};
+  const Case cases[] = {{-1, 0}, {0, 0},  {1, 0},  {2, 1},  {3, 1},  {4, 2}, {5, 2},
+                        {6, 3},  {10, 3}, {11, 4}, {20, 4}, {21, 5}, {31, 5}};
   for (const Case& c : cases) {
     AdsRig r({{"Menu", soundtest::panelScene()}});
     if (c.levels >= 0) r.store->setInt(keys::kLevels, c.levels);
@@ -80,7 +80,7 @@ TEST(SoundAchievementThresholds, OpenStrictlyAboveTheLevelsPassed) {
     for (int i = 0; i < 5; ++i) {
       const std::string base = std::string("Canvas/") + kRows[i] + "/";
       const AchievementLook l{r.find(base + "Earned")->activeSelf(), r.find(base + "Icon")->activeSelf(),
-                   r.find(base + "Text")->activeSelf(), r.find(base + "Claim")->activeSelf()};
+                              r.find(base + "Text")->activeSelf(), r.find(base + "Claim")->activeSelf()};
       EXPECT_EQ(l, i < c.unlocked ? kUnlocked : kLocked) << kRows[i] << " with Levels " << c.levels;
     }
   }

@@ -17,7 +17,8 @@ struct PanelOptions {
 inline std::string button(const std::string& name, float x, float y, const std::string& op, bool active = true) {
   return R"({"name": ")" + name + R"(", "active": )" + (active ? "true" : "false") +
          R"(, "components": [{"type": "UiRect", "sizeDelta": [80, 40], "anchoredPosition": [)" + std::to_string(x) +
-         ", " + std::to_string(y) + R"(]}, {"type": "UiImage"}, {"type": "UiButton", "onClick": [{"target": "Panel", "component": "SettingsPanel", "op": ")" +
+         ", " + std::to_string(y) +
+         R"(]}, {"type": "UiImage"}, {"type": "UiButton", "onClick": [{"target": "Panel", "component": "SettingsPanel", "op": ")" +
          op + R"("}]}]})";
 }
 
@@ -49,7 +50,8 @@ inline std::string panelScene(const PanelOptions& o = {}) {
          o.musics + R"(, "mainSource": "Music"}]},
     {"name": "Effects", "components": [{"type": "SoundSource", "volume": 0.5}]},
     {"name": "Voice", "components": [{"type": "SoundSource", "volume": 0.25}]})";
-  if (o.wallet) s += R"(,
+  if (o.wallet)
+    s += R"(,
     {"name": "Wallet", "components": [{"type": "CoinManager"}]})";
   s += "]}";
   return s;

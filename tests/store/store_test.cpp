@@ -216,10 +216,18 @@ TEST_F(StoreTest, HandEditedValuesReadAsDocumented) {
     std::int32_t expected;
   };
   const Case cases[] = {
-      {"5000000000", kMax},  {"-5000000000", kMin}, {"9223372036854775807", kMax},
-      {"2147483647", kMax},  {"3.9", 3},            {"-3.9", -3},
-      {"1e300", kMax},       {"-1e300", kMin},      {"9e999", kMax},
-      {"'abc'", 0},          {"x'0102'", 0},        {"'12'", 12},
+      {"5000000000", kMax},
+      {"-5000000000", kMin},
+      {"9223372036854775807", kMax},
+      {"2147483647", kMax},
+      {"3.9", 3},
+      {"-3.9", -3},
+      {"1e300", kMax},
+      {"-1e300", kMin},
+      {"9e999", kMax},
+      {"'abc'", 0},
+      {"x'0102'", 0},
+      {"'12'", 12},
   };
   {
     Shell shell(path);
@@ -266,8 +274,9 @@ TEST_F(StoreTest, CorruptFileIsMovedAsideKeptAndAFreshStoreBegins) {
          {
            Shell s(p);
            s.exec(kSchema);
-           s.exec("WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 2000) "
-                  "INSERT INTO progress SELECT 'key' || i, i FROM c");
+           s.exec(
+               "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 2000) "
+               "INSERT INTO progress SELECT 'key' || i, i FROM c");
          }
          std::string bytes = readBytes(p);
          ASSERT_GT(bytes.size(), 4u * 4096);
@@ -573,7 +582,8 @@ TEST_F(StoreTest, FullDiskAndReadOnlyMountStartFromTheFilesValuesAndSayWhy) {
       if (store->getInt("prefCoin") != 100) problems += "full disk: not read: " + allLogs();
       store->setInt("prefCoin", 113);
       if (store->getInt("prefCoin") != 113) problems += "full disk: play does not advance; ";
-      if (allLogs().find("is full") == std::string::npos) problems += "full disk: the message does not say so: " + allLogs();
+      if (allLogs().find("is full") == std::string::npos)
+        problems += "full disk: the message does not say so: " + allLogs();
       const bool persistent = store->persistent();
       fs::remove(mnt / "filler");
       store->retryPending();

@@ -55,8 +55,9 @@ class SceneDir {
 };
 
 // A headless runtime over a SceneDir's roster.
-inline std::unique_ptr<sky::Runtime> makeRuntime(const std::string& rosterPath, std::vector<std::string>* trace = nullptr,
-                                                 std::uint64_t seed = 0, float fps = 60.0f) {
+inline std::unique_ptr<sky::Runtime> makeRuntime(const std::string& rosterPath,
+                                                 std::vector<std::string>* trace = nullptr, std::uint64_t seed = 0,
+                                                 float fps = 60.0f) {
   sky::RuntimeOptions o;
   o.headless = true;
   o.fps = fps;

@@ -22,8 +22,8 @@ inline bool xvfbAvailable() { return std::system("command -v xvfb-run >/dev/null
 // leaks that cannot be attributed, so the child does not report leaks;
 // memory errors are still caught.
 inline int runSelfUnderXvfb(const std::string& gtestFilter, const std::vector<std::string>& env) {
-  std::vector<std::string> args = {"xvfb-run", "-a", "-s", "-screen 0 1280x720x24", "env", "LIBGL_ALWAYS_SOFTWARE=1",
-                                   "LSAN_OPTIONS=detect_leaks=0"};
+  std::vector<std::string> args = {
+      "xvfb-run", "-a", "-s", "-screen 0 1280x720x24", "env", "LIBGL_ALWAYS_SOFTWARE=1", "LSAN_OPTIONS=detect_leaks=0"};
   args.insert(args.end(), env.begin(), env.end());
   args.push_back(std::filesystem::read_symlink("/proc/self/exe").string());
   args.push_back("--gtest_filter=" + gtestFilter);

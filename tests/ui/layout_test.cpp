@@ -5,8 +5,8 @@
 
 namespace {
 
-using skytest::UiFixture;
 using sky::Vec2;
+using skytest::UiFixture;
 
 struct LayoutCase {
   const char* name;
@@ -38,7 +38,8 @@ TEST_F(UiLayout, AnchorAndPivotTable) {
             ", \"sizeDelta\": " + v2(c.sizeDelta) + ", \"anchoredPosition\": " + v2(c.anchoredPos) + "}]}";
   }
   open(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}, {"type": "UiRect"}], "children": [
-      {"name": "Parent", "components": [)" + skytest::rect(400, 200, 0, 0) + R"(], "children": [)" + kids + "]}]}]}");
+      {"name": "Parent", "components": [)" +
+       skytest::rect(400, 200, 0, 0) + R"(], "children": [)" + kids + "]}]}]}");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     auto* r = comp<sky::UiRect>(std::string("Canvas/Parent/") + c.name);

@@ -10,9 +10,9 @@
 
 namespace {
 
+using sky::Vec2;
 using skytest::rect;
 using skytest::UiFixture;
-using sky::Vec2;
 
 std::string button(const std::string& name, float w, float h, float x, float y, const std::string& pokeId,
                    bool interactable = true, const std::string& children = "") {
@@ -26,8 +26,8 @@ std::string probes(std::initializer_list<const char*> ids) {
   std::string s = R"({"name": "Probes", "children": [)";
   bool first = true;
   for (const char* id : ids) {
-    s += std::string(first ? "" : ",") + R"({"name": ")" + id + R"(", "components": [{"type": "Probe", "id": ")" +
-         id + R"("}]})";
+    s += std::string(first ? "" : ",") + R"({"name": ")" + id + R"(", "components": [{"type": "Probe", "id": ")" + id +
+         R"("}]})";
     first = false;
   }
   return s + "]}";
@@ -55,16 +55,21 @@ class UiPointer : public UiFixture {
 
 const std::string kClickScene = R"({"objects": [)" + probes({"a", "b", "c", "d", "e", "f"}) + R"(,
   {"name": "Overlay", "components": [{"type": "Canvas", "sortOrder": 1}], "children": [
-    {"name": "Shield", "components": [)" + rect(100, 100, 400, -250) + R"(, {"type": "UiImage"}]}]},
+    {"name": "Shield", "components": [)" +
+                                rect(100, 100, 400, -250) + R"(, {"type": "UiImage"}]}]},
   {"name": "Canvas", "components": [{"type": "Canvas"}, {"type": "UiRect"}], "children": [
-    )" + button("A", 200, 80, -300, 0, "a") + "," + button("B", 200, 80, 300, 0, "b", false) + "," +
-                                 button("C", 200, 80, 0, 200, "c", true,
-                                        R"({"name": "Label", "components": [)" + rect(180, 60, 0, 0) +
-                                            R"(, {"type": "TextLabel", "text": "Go", "raycastTarget": true}]})") +
-                                 "," + button("D", 200, 80, 0, -200, "d") + R"(,
-    {"name": "Panel", "components": [)" + rect(400, 200, 0, -200) + R"(, {"type": "UiImage"}]},
-    {"name": "Glass", "components": [)" + rect(400, 200, 0, -200) + R"(, {"type": "UiImage", "raycastTarget": false}]},
-    )" + button("E", 20, 20, 500, 300, "e") + "," + button("F", 100, 100, 400, -250, "f") + "]}]}";
+    )" + button("A", 200, 80, -300, 0, "a") +
+                                "," + button("B", 200, 80, 300, 0, "b", false) + "," +
+                                button("C", 200, 80, 0, 200, "c", true,
+                                       R"({"name": "Label", "components": [)" + rect(180, 60, 0, 0) +
+                                           R"(, {"type": "TextLabel", "text": "Go", "raycastTarget": true}]})") +
+                                "," + button("D", 200, 80, 0, -200, "d") + R"(,
+    {"name": "Panel", "components": [)" +
+                                rect(400, 200, 0, -200) + R"(, {"type": "UiImage"}]},
+    {"name": "Glass", "components": [)" +
+                                rect(400, 200, 0, -200) + R"(, {"type": "UiImage", "raycastTarget": false}]},
+    )" + button("E", 20, 20, 500, 300, "e") +
+                                "," + button("F", 100, 100, 400, -250, "f") + "]}]}";
 
 TEST_F(UiPointer, ClicksReachOnlyTheTopmostInteractableButton) {
   open(kClickScene);
@@ -133,10 +138,13 @@ TEST_F(UiPointer, ReleaseElsewhereOrAfterDisablingGivesNoClick) {
 
 const std::string kDragScene = R"({"objects": [)" + probes({"btn"}) + R"(,
   {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
-    {"name": "Area", "components": [)" + rect(600, 400, 0, 0) + R"(, {"type": "UiImage"}, {"type": "DragProbe", "id": "area"}],
-     "children": [)" + button("Btn", 200, 100, 0, 0, "btn") + R"(]},
-    {"name": "Off", "components": [)" + rect(100, 100, 500, 300) +
-                                R"(, {"type": "UiImage"}, {"type": "DragProbe", "id": "off"}]}]}]})";
+    {"name": "Area", "components": [)" +
+                               rect(600, 400, 0, 0) + R"(, {"type": "UiImage"}, {"type": "DragProbe", "id": "area"}],
+     "children": [)" + button("Btn", 200, 100, 0, 0, "btn") +
+                               R"(]},
+    {"name": "Off", "components": [)" +
+                               rect(100, 100, 500, 300) +
+                               R"(, {"type": "UiImage"}, {"type": "DragProbe", "id": "off"}]}]}]})";
 
 TEST_F(UiPointer, DragHooksRunOnTheNearestParentWithHooksAndCancelTheClick) {
   open(kDragScene);
@@ -174,11 +182,14 @@ TEST_F(UiPointer, SwitchedOffComponentGetsNoDragHooks) {
 TEST_F(UiPointer, TouchControlsHoldAxesAndButtonsPerFinger) {
   open(R"({"objects": [)" + probes({"jumped", "landed"}) + R"(,
     {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
-      {"name": "Left", "components": [)" + rect(120, 120, -500, -250) +
+      {"name": "Left", "components": [)" +
+       rect(120, 120, -500, -250) +
        R"(, {"type": "UiImage"}, {"type": "TouchControl", "axis": "Horizontal", "axisValue": -1}]},
-      {"name": "Right", "components": [)" + rect(120, 120, -350, -250) +
+      {"name": "Right", "components": [)" +
+       rect(120, 120, -350, -250) +
        R"(, {"type": "UiImage"}, {"type": "TouchControl", "axis": "Horizontal", "axisValue": 1}]},
-      {"name": "Jump", "components": [)" + rect(140, 140, 500, -250) +
+      {"name": "Jump", "components": [)" +
+       rect(140, 140, 500, -250) +
        R"(, {"type": "UiImage"}, {"type": "TouchControl", "button": "Jump",
           "onPress": [{"target": "Probes/jumped", "component": "Probe", "op": "poke"}],
           "onRelease": [{"target": "Probes/landed", "component": "Probe", "op": "poke"}]}]}]}]})");
@@ -227,9 +238,11 @@ TEST_F(UiPointer, TouchControlsHoldAxesAndButtonsPerFinger) {
 TEST_F(UiPointer, LatchingControlsHoldFromOneTapToTheNext) {
   open(R"({"objects": [)" + probes({"pressed", "released"}) + R"(,
     {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
-      {"name": "Left", "components": [)" + rect(120, 120, -500, -250) +
+      {"name": "Left", "components": [)" +
+       rect(120, 120, -500, -250) +
        R"(, {"type": "UiImage"}, {"type": "TouchControl", "axis": "Horizontal", "axisValue": -1, "latch": true}]},
-      {"name": "Right", "components": [)" + rect(120, 120, -350, -250) +
+      {"name": "Right", "components": [)" +
+       rect(120, 120, -350, -250) +
        R"(, {"type": "UiImage"}, {"type": "TouchControl", "axis": "Horizontal", "axisValue": 1, "latch": true,
           "onPress": [{"target": "Probes/pressed", "component": "Probe", "op": "poke"}],
           "onRelease": [{"target": "Probes/released", "component": "Probe", "op": "poke"}]}]}]}]})");

@@ -10,14 +10,20 @@ using skytest::UiFixture;
 const std::string kScriptScene = R"({"objects": [
   {"name": "P", "components": [{"type": "Probe", "id": "p"}]},
   {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
-    {"name": "Play", "components": [)" + rect(200, 80, 0, 0) + R"(, {"type": "UiImage"},
+    {"name": "Play", "components": [)" +
+                                 rect(200, 80, 0, 0) + R"(, {"type": "UiImage"},
       {"type": "UiButton", "onClick": [{"target": "P", "component": "Probe", "op": "poke"}]}]},
-    {"name": "Locked", "components": [)" + rect(200, 80, 0, 200) + R"(, {"type": "UiImage"},
+    {"name": "Locked", "components": [)" +
+                                 rect(200, 80, 0, 200) + R"(, {"type": "UiImage"},
       {"type": "UiButton", "interactable": false, "onClick": [{"target": "P", "component": "Probe", "op": "poke"}]}]},
-    {"name": "Hidden", "active": false, "components": [)" + rect(200, 80, 0, -200) + R"(, {"type": "UiButton"}]},
-    {"name": "Title", "components": [)" + rect(400, 80, 0, 300) + R"(, {"type": "TextLabel", "text": "Skyhop"}]},
-    {"name": "Pad", "components": [)" + rect(300, 300, -400, 0) + R"(, {"type": "UiImage"}, {"type": "DragProbe"}]},
-    {"name": "Jump", "components": [)" + rect(120, 120, 500, -250) + R"(, {"type": "UiImage"},
+    {"name": "Hidden", "active": false, "components": [)" +
+                                 rect(200, 80, 0, -200) + R"(, {"type": "UiButton"}]},
+    {"name": "Title", "components": [)" +
+                                 rect(400, 80, 0, 300) + R"(, {"type": "TextLabel", "text": "Skyhop"}]},
+    {"name": "Pad", "components": [)" +
+                                 rect(300, 300, -400, 0) + R"(, {"type": "UiImage"}, {"type": "DragProbe"}]},
+    {"name": "Jump", "components": [)" +
+                                 rect(120, 120, 500, -250) + R"(, {"type": "UiImage"},
       {"type": "TouchControl", "button": "Jump"}]}]}]})";
 
 class UiScript : public UiFixture {

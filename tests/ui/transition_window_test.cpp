@@ -25,12 +25,11 @@ struct Picture {
 
 // The main menu at `fps`: `script` runs, and the picture is of the frame
 // `after` - 1 frames past the one its first line acts on (0.5 s in).
-bool shoot(const skytest::SceneDir& dir, int fps, const std::string& script, int after, bool reduced,
-           Picture& out) {
-  const std::string settings = dir.write(
-      "settings.json", std::string("{\"window\": {\"vsync\": false, \"renderScale\": 0.5, \"width\": ") +
-                           std::to_string(kW) + ", \"height\": " + std::to_string(kH) +
-                           "}, \"player\": {\"reducedMotion\": " + (reduced ? "true" : "false") + "}}");
+bool shoot(const skytest::SceneDir& dir, int fps, const std::string& script, int after, bool reduced, Picture& out) {
+  const std::string settings =
+      dir.write("settings.json", std::string("{\"window\": {\"vsync\": false, \"renderScale\": 0.5, \"width\": ") +
+                                     std::to_string(kW) + ", \"height\": " + std::to_string(kH) +
+                                     "}, \"player\": {\"reducedMotion\": " + (reduced ? "true" : "false") + "}}");
   const std::string input = dir.write("input.txt", script);
   const int open = fps / 2;
   const std::string png = (dir.path() / "shot.png").string();

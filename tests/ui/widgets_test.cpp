@@ -10,9 +10,9 @@
 
 namespace {
 
+using sky::Vec2;
 using skytest::rect;
 using skytest::UiFixture;
-using sky::Vec2;
 
 class UiWidgets : public UiFixture {
  protected:
@@ -20,10 +20,13 @@ class UiWidgets : public UiFixture {
   // left edge starts at the viewport's left edge.
   void openScroller(const std::string& movement, const std::string& script = "") {
     open(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
-      {"name": "View", "components": [)" + rect(400, 300, 0, 0) + R"(, {"type": "UiImage"},
-        {"type": "ScrollView", "content": "Canvas/View/Content", "vertical": false, "movement": ")" + movement +
+      {"name": "View", "components": [)" +
+             rect(400, 300, 0, 0) + R"(, {"type": "UiImage"},
+        {"type": "ScrollView", "content": "Canvas/View/Content", "vertical": false, "movement": ")" +
+             movement +
              R"("}], "children": [
-        {"name": "Content", "components": [)" + rect(1200, 300, 400, 0) + R"(]}]}]}]})",
+        {"name": "Content", "components": [)" +
+             rect(1200, 300, 400, 0) + R"(]}]}]}]})",
          script);
   }
   sky::UiRect* content() { return comp<sky::UiRect>("Canvas/View/Content"); }
@@ -145,8 +148,10 @@ TEST_F(UiWidgets, PanelScrollFollowsADragCoastsAndStaysInBounds) {
   const std::string scene = R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
       {"name": "Panel", "components": [{"type": "UiRect", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
         {"type": "UiImage"}, {"type": "PanelScroll"}], "children": [
-        {"name": "Top", "components": [)" + rect(200, 100, 0, 200) + R"(, {"type": "UiImage"}, {"type": "UiButton"}]},
-        {"name": "Bottom", "components": [)" + rect(200, 100, 0, -700) + R"(, {"type": "UiImage"}]}]}]}]})";
+        {"name": "Top", "components": [)" +
+                            rect(200, 100, 0, 200) + R"(, {"type": "UiImage"}, {"type": "UiButton"}]},
+        {"name": "Bottom", "components": [)" +
+                            rect(200, 100, 0, -700) + R"(, {"type": "UiImage"}]}]}]}]})";
   std::vector<float> rests;
   for (float rate : {30.0f, 60.0f, 144.0f}) {
     SCOPED_TRACE(rate);
@@ -185,7 +190,8 @@ TEST_F(UiWidgets, PanelScrollFollowsADragCoastsAndStaysInBounds) {
   open(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
       {"name": "Panel", "components": [{"type": "UiRect", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
         {"type": "UiImage"}, {"type": "PanelScroll"}], "children": [
-        {"name": "Top", "components": [)" + rect(200, 100, 0, 200) + R"(, {"type": "UiImage"}]}]}]}]})",
+        {"name": "Top", "components": [)" +
+           rect(200, 100, 0, 200) + R"(, {"type": "UiImage"}]}]}]}]})",
        "drag Canvas/Panel/Top 0 200 5\n");
   rt->runFrames(60);
   EXPECT_EQ(comp<sky::PanelScroll>("Canvas/Panel")->offset(), 0.0f);
@@ -194,8 +200,10 @@ TEST_F(UiWidgets, PanelScrollFollowsADragCoastsAndStaysInBounds) {
 
 TEST_F(UiWidgets, AlphaFadeRunsOnScaledTimeAndHoldsAtTimeScaleZero) {
   open(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
-    {"name": "Fade", "components": [)" + rect(1280, 720, 0, 0) + R"(, {"type": "UiImage", "color": "black"}]},
-    {"name": "Real", "components": [)" + rect(10, 10, 0, 0) + R"(, {"type": "UiImage"}]}]}]})");
+    {"name": "Fade", "components": [)" +
+       rect(1280, 720, 0, 0) + R"(, {"type": "UiImage", "color": "black"}]},
+    {"name": "Real", "components": [)" +
+       rect(10, 10, 0, 0) + R"(, {"type": "UiImage"}]}]}]})");
   auto* fade = comp<sky::UiImage>("Canvas/Fade");
   auto* real = comp<sky::UiImage>("Canvas/Real");
   rt->frame();
@@ -231,7 +239,8 @@ TEST_F(UiWidgets, AlphaFadeRunsOnScaledTimeAndHoldsAtTimeScaleZero) {
 
 TEST_F(UiWidgets, SliderValueIsClampedAndDraggable) {
   open(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
-    {"name": "Bar", "components": [)" + rect(400, 40, 0, 0) + R"(, {"type": "UiSlider", "interactable": true}]}]}]})",
+    {"name": "Bar", "components": [)" +
+           rect(400, 40, 0, 0) + R"(, {"type": "UiSlider", "interactable": true}]}]}]})",
        "drag Canvas/Bar 100 0 2\n");
   auto* s = comp<sky::UiSlider>("Canvas/Bar");
   s->setValue(1.5f);
@@ -300,8 +309,11 @@ TEST(UiTextCountUp, TheScreenCountsToTheNumberTheTextHolds) {
   struct Step {
     float now;
     const char* shown;
-  } steps[] = {{10.0f, "Earned Coins : 0"}, {10.5f, "Earned Coins : 30"}, {10.99f, "Earned Coins : 40"},
-               {11.0f, "Earned Coins : 40"}, {12.0f, "Earned Coins : 40"}};
+  } steps[] = {{10.0f, "Earned Coins : 0"},
+               {10.5f, "Earned Coins : 30"},
+               {10.99f, "Earned Coins : 40"},
+               {11.0f, "Earned Coins : 40"},
+               {12.0f, "Earned Coins : 40"}};
   for (const Step& s : steps) EXPECT_EQ(l.shownText(s.now), s.shown) << s.now;
   // Down from where it stands, mid-way through a count.
   l.text = "Earned Coins : 100";

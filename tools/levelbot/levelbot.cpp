@@ -33,13 +33,20 @@ int main(int argc, char** argv) {
   int seconds = 300;
   int traceEvery = 0;
   for (int i = 1; i + 1 < argc; i += 2) {
-    if (!std::strcmp(argv[i], "--scene")) scene = argv[i + 1];
-    else if (!std::strcmp(argv[i], "--plan")) planPath = argv[i + 1];
-    else if (!std::strcmp(argv[i], "--out")) outPath = argv[i + 1];
-    else if (!std::strcmp(argv[i], "--seconds")) seconds = std::atoi(argv[i + 1]);
-    else if (!std::strcmp(argv[i], "--route")) route = argv[i + 1];
-    else if (!std::strcmp(argv[i], "--report")) reportPath = argv[i + 1];
-    else if (!std::strcmp(argv[i], "--trace-every")) traceEvery = std::atoi(argv[i + 1]);
+    if (!std::strcmp(argv[i], "--scene"))
+      scene = argv[i + 1];
+    else if (!std::strcmp(argv[i], "--plan"))
+      planPath = argv[i + 1];
+    else if (!std::strcmp(argv[i], "--out"))
+      outPath = argv[i + 1];
+    else if (!std::strcmp(argv[i], "--seconds"))
+      seconds = std::atoi(argv[i + 1]);
+    else if (!std::strcmp(argv[i], "--route"))
+      route = argv[i + 1];
+    else if (!std::strcmp(argv[i], "--report"))
+      reportPath = argv[i + 1];
+    else if (!std::strcmp(argv[i], "--trace-every"))
+      traceEvery = std::atoi(argv[i + 1]);
   }
   if (scene.empty() || planPath.empty() || (route != "main" && route != "stars")) {
     std::fprintf(stderr,
@@ -79,8 +86,9 @@ int main(int argc, char** argv) {
                r.cueCount, r.stars, r.totalStars, r.falls);
   if (r.falls > 0) std::fprintf(stderr, "levelbot: first fall from x %.2f\n", static_cast<double>(r.firstFallX));
   if (!reportPath.empty()) {
-    nlohmann::json rep = {{"scene", scene}, {"route", route},           {"won", won},
-                          {"seconds", r.frames / 60.0}, {"stars", r.stars}, {"totalStars", r.totalStars},
+    nlohmann::json rep = {{"scene", scene},   {"route", route},
+                          {"won", won},       {"seconds", r.frames / 60.0},
+                          {"stars", r.stars}, {"totalStars", r.totalStars},
                           {"falls", r.falls}};
     if (std::isfinite(r.margin)) rep["margin"] = std::round(r.margin * 100.0f) / 100.0f;
     std::ofstream(reportPath) << rep.dump() << "\n";
