@@ -15,22 +15,28 @@
 #include "engine/ui/ui_tree.h"
 #include "platform/ui.h"
 
+// clang-format off
 EM_JS(void, skyhopJsStoreUnavailable, (const char* why), {
   if (Module.skyhopStoreUnavailable) Module.skyhopStoreUnavailable(UTF8ToString(why));
 });
+// clang-format on
+// clang-format off
 EM_JS(void, skyhopJsStoreChanged, (), {
   if (Module.skyhopStoreChanged) Module.skyhopStoreChanged();
 });
+// clang-format on
 // Browsers report no touch device until the first touch; the page knows sooner.
+// clang-format off
 EM_JS(int, skyhopJsTouchScreen, (), {
-  return (typeof matchMedia != = 'undefined' && matchMedia('(pointer: coarse)').matches) ||
-                 (typeof navigator != = 'undefined' && navigator.maxTouchPoints > 0)
-             ? 1
-             : 0;
+  return (typeof matchMedia !== 'undefined' && matchMedia('(pointer: coarse)').matches) ||
+         (typeof navigator !== 'undefined' && navigator.maxTouchPoints > 0) ? 1 : 0;
 });
+// clang-format on
+// clang-format off
 EM_JS(void, skyhopJsStoreFlush, (), {
   if (Module.skyhopStoreFlush) Module.skyhopStoreFlush();
 });
+// clang-format on
 
 namespace sky::web {
 namespace {

@@ -35,13 +35,14 @@ extern char** environ;
 #ifdef SKYHOP_WORKER_CHECKS
 // A page cannot start processes: the check runs in a Web Worker holding a
 // second, headless copy of the game (web/check_worker.js), given the files.
+// clang-format off
 EM_JS(int, skyhopJsCheckStart, (const char* argsJson, const char* sceneText, const char* planText), {
   if (!Module.skyhopCheckStart) return 0;
-  return Module.skyhopCheckStart(JSON.parse(UTF8ToString(argsJson)), UTF8ToString(sceneText), UTF8ToString(planText))
-             ? 1
-             : 0;
+  return Module.skyhopCheckStart(JSON.parse(UTF8ToString(argsJson)), UTF8ToString(sceneText), UTF8ToString(planText)) ? 1 : 0;
 });
+// clang-format on
 // "running P", "done RESULTJSON" or "failed WHY"; the caller frees it.
+// clang-format off
 EM_JS(char*, skyhopJsCheckPoll, (), {
   var t = Module.skyhopCheckPoll ? Module.skyhopCheckPoll() : 'failed no check runs';
   var n = lengthBytesUTF8(t) + 1;
@@ -49,9 +50,12 @@ EM_JS(char*, skyhopJsCheckPoll, (), {
   stringToUTF8(t, p, n);
   return p;
 });
+// clang-format on
+// clang-format off
 EM_JS(void, skyhopJsCheckCancel, (), {
   if (Module.skyhopCheckCancel) Module.skyhopCheckCancel();
 });
+// clang-format on
 #endif
 
 namespace sky {

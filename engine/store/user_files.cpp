@@ -19,10 +19,16 @@
 #if defined(__EMSCRIPTEN__)
 #include <emscripten.h>
 
-EM_JS(int, skyhopJsHandOut, (const char* path, const char* name),
-      { return Module.skyhopDownload && Module.skyhopDownload(UTF8ToString(path), UTF8ToString(name)) ? 1 : 0; });
-EM_JS(int, skyhopJsAskForFiles, (const char* folder, int maxBytes),
-      { return Module.skyhopUpload && Module.skyhopUpload(UTF8ToString(folder), maxBytes) ? 1 : 0; });
+// clang-format off
+EM_JS(int, skyhopJsHandOut, (const char* path, const char* name), {
+  return Module.skyhopDownload && Module.skyhopDownload(UTF8ToString(path), UTF8ToString(name)) ? 1 : 0;
+});
+// clang-format on
+// clang-format off
+EM_JS(int, skyhopJsAskForFiles, (const char* folder, int maxBytes), {
+  return Module.skyhopUpload && Module.skyhopUpload(UTF8ToString(folder), maxBytes) ? 1 : 0;
+});
+// clang-format on
 #endif
 
 namespace sky {

@@ -5,19 +5,25 @@
 
 #include <array>
 
+// clang-format off
 EM_JS(int, skyhopJsAskText, (const char* prompt, const char* current, int maxLength), {
   return Module.skyhopAskText && Module.skyhopAskText(UTF8ToString(prompt), UTF8ToString(current), maxLength) ? 1 : 0;
 });
+// clang-format on
+// clang-format off
 EM_JS(void, skyhopJsCloseText, (), {
   if (Module.skyhopCloseText) Module.skyhopCloseText();
 });
+// clang-format on
 // 0 open, 1 done (the text in `out`), 2 cancelled, 3 nothing asked.
+// clang-format off
 EM_JS(int, skyhopJsTextAnswer, (char* out, int size), {
   var a = Module.skyhopTextAnswer ? Module.skyhopTextAnswer() : null;
   if (!a) return 3;
-  if (a.state == = 1) stringToUTF8(a.text, out, size);
+  if (a.state === 1) stringToUTF8(a.text, out, size);
   return a.state;
 });
+// clang-format on
 #endif
 
 namespace sky::textEntry {

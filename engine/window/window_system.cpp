@@ -24,14 +24,20 @@
 #if defined(__EMSCRIPTEN__)
 // In a page, full screen is the document's (the page asks within the tap's
 // grace period); the canvas follows the page's size on its own.
+// clang-format off
 EM_JS(int, skyhopJsFullscreen, (), { return document.fullscreenElement ? 1 : 0; });
+// clang-format on
+// clang-format off
 EM_JS(void, skyhopJsSetFullscreen, (int on), {
   if (Module.skyhopFullscreen) Module.skyhopFullscreen(!!on);
 });
+// clang-format on
 // The page sizes the canvas by its pixel ratio, at most `cap`.
+// clang-format off
 EM_JS(void, skyhopJsSetPixelCap, (float cap), {
   if (Module.skyhopSetPixelCap) Module.skyhopSetPixelCap(cap);
 });
+// clang-format on
 #endif
 
 namespace sky {
