@@ -29,6 +29,10 @@ include_directories(SYSTEM "${CMAKE_SOURCE_DIR}/web/compat" "${SKYHOP_WEB_DEPS}/
 # The compat <coroutine> maps onto std::experimental, which this compiler
 # calls deprecated.
 add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine)
+# Compiled for size: the download is the page's budget, and a frame is
+# nearly all pixels, not code. Only the compiles: the link keeps its own
+# level, so the exports keep their names.
+add_compile_options(-Os)
 add_link_options(-fexceptions)
 
 set(SKYHOP_WEB_FONT "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")
