@@ -292,7 +292,9 @@ test('at a pixel ratio of 3 the canvas has two pixels per CSS pixel, fewer while
   // so every control's, stays.
   const pauseBefore = await page.evaluate(() => Module.skyhopUiPoint('Canvas/PauseButton'));
   const cdp = await context.newCDPSession(page);
-  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 6 });
+  // Slowed enough that frames stay long even with the 3D at its floor on a
+  // fast machine (at 6 the floor alone could make them short again).
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 20 });
   await page.keyboard.down('ArrowRight');
   await page.waitForFunction(() => canvas.width < 780, null, { timeout: 90000, polling: 500 })
     .catch(async () => assert.fail('the canvas stayed ' + (await page.evaluate(() => `${canvas.width} x ${canvas.height}`))));
