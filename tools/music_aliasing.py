@@ -71,11 +71,11 @@ def bands(samples, rate, windows):
     step = max(1, (len(samples) - size) // windows)
     for w in range(windows):
         at = w * step
-        spec = fft([complex(samples[at + k] * hann[k]) for k in range(size)])
+        spectrum = fft([complex(samples[at + k] * hann[k]) for k in range(size)])
         for k in range(1, size // 2):
             f = k * rate / size
             if f < TOP:
-                acc[int(f / BAND)] += abs(spec[k]) ** 2 / size
+                acc[int(f / BAND)] += abs(spectrum[k]) ** 2 / size
     total = sum(acc) or 1.0
     return [a / total for a in acc]
 
